@@ -1,0 +1,47 @@
+# Adds every immediate subdirectory that has a CMakeLists.txt, in name order.
+function(tiv_add_subdirs)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${child}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt")
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# tiv_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [PLAIN_MAIN])
+# One GoogleTest executable per module. Each gets its own fresh device root
+# (wiped by the test main at start), Tokyo local time and a time limit.
+function(tiv_add_test name)
+  if(NOT TIV_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "PLAIN_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  if(T_PLAIN_MAIN)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} tiv_test_main GTest::gtest GTest::gmock)
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${T_TIMEOUT}
+    LABELS "${T_LABELS}"
+    ENVIRONMENT "TIV_DEVICE_ROOT=${CMAKE_CURRENT_BINARY_DIR}/${name}.device;TZ=Asia/Tokyo")
+endfunction()
+
+# tiv_shared_library(<name> SOURCES ... EXPORTS <version-script> [LIBS ...])
+# A suite library loaded by its C exports only; everything else stays hidden.
+function(tiv_shared_library name)
+  cmake_parse_arguments(L "" "EXPORTS" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${L_SOURCES})
+  target_link_libraries(${name} PRIVATE ${L_LIBS})
+  if(L_EXPORTS)
+    target_link_options(${name} PRIVATE "-Wl,--version-script=${L_EXPORTS}")
+    set_target_properties(${name} PROPERTIES LINK_DEPENDS "${L_EXPORTS}")
+  endif()
+  set_target_properties(${name} PROPERTIES PREFIX "lib")
+endfunction()

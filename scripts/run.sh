@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the suite (release) and starts a program under the console shell.
+# Usage: scripts/run.sh [PROGRAM [ARGUMENT]]  (keys are read from the terminal)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/deps.sh" "$top/scripts/packages-build.txt"
+build="$top/build"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIV_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build"
+cmake --build "$build" --target install-device >/dev/null 2>&1 || true
+console="$build/platform/shell/tivconsole"
+if [ ! -x "$console" ]; then
+  echo "Built. The console shell is not built yet."
+  exit 0
+fi
+exec "$console" "$@"
