@@ -1,0 +1,48 @@
+// INI settings file held as lines: lookups and changes in memory, the whole file
+// rewritten on save with the previous one kept as "<path>.BAK" meanwhile.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "afx.h"
+
+class CIniFile {
+public:
+    explicit CIniFile(const CString& path);
+    virtual ~CIniFile() = default;
+
+    CString GetString(const CString& section, const CString& key, const CString& defaultValue) const;
+    int GetInt(const CString& section, const CString& key, int defaultValue) const;
+    void SetString(const CString& section, const CString& key, const CString& value);
+    // -1 when the file was not loaded; otherwise changes memory and, with save, the file.
+    int WriteString(const CString& section, const CString& key, const CString& value, BOOL save);
+    // The compass library's form: always rewrites the file.
+    int WriteString(const CString& section, const CString& key, const CString& value)
+    {
+        return WriteString(section, key, value, TRUE);
+    }
+
+    bool IsLoaded() const { return m_loaded; }
+    const CStringArray& Lines() const { return m_lines; }
+    // Rewrites the file from the lines; false when it could not be written whole
+    // (the previous file is then back in place).
+    bool Save();
+
+protected:
+    // Opens the new file for a rewrite (a seam for tests).
+    virtual FILE* OpenForWrite(const std::string& hostPath);
+
+private:
+    // Index of the key's line in the section, or where a missing key goes.
+    struct Position {
+        int sectionLine = -1;
+        int keyLine = -1;
+        int insertAt = -1;
+    };
+    Position Find(const CString& section, const CString& key) const;
+
+    CString m_path;
+    bool m_loaded = false;
+    CStringArray m_lines;
+};

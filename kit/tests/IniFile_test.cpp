@@ -1,0 +1,152 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+#include "IniFile.h"
+#include "winfile.h"
+
+namespace {
+
+const CString kPath = u"\\flashdisk\\program\\Test.ini";
+
+std::string Host()
+{
+    return DevicePathToHost(std::u16string_view(kPath.str()));
+}
+
+void WriteRaw(const std::string& text)
+{
+    std::filesystem::create_directories(std::filesystem::path(Host()).parent_path());
+    std::ofstream(Host(), std::ios::binary) << text;
+}
+
+std::string ReadRaw()
+{
+    std::ifstream in(Host(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+TEST(IniFile, LookupsAsDesigned)
+{
+    WriteRaw("top=1\n[A]\nkey=va lue\nnum=42abc\nempty=\nerr=__error__\n [B] \nkey=b\n[A]\nonlysecond=x\n");
+    CIniFile ini(kPath);
+    ASSERT_TRUE(ini.IsLoaded());
+    struct Row {
+        const char16_t *section, *key, *expected;
+    } strings[] = {
+        { u"A", u"key", u"value" }, // blanks removed at load
+        { u"B", u"key", u"b" }, // section line's blanks removed too
+        { u"A", u"onlysecond", u"dflt" }, // a second section of the same name is never seen
+        { u"A", u"top", u"dflt" }, { u"C", u"key", u"dflt" }, { u"a", u"key", u"dflt" }, // case-sensitive
+    };
+    for (const auto& r : strings)
+        EXPECT_EQ(ini.GetString(r.section, r.key, u"dflt"), r.expected) << CString(r.key);
+    EXPECT_EQ(ini.GetInt(u"A", u"num", 5), 42);
+    EXPECT_EQ(ini.GetInt(u"A", u"empty", 5), 0);
+    EXPECT_EQ(ini.GetInt(u"A", u"err", 5), 5);
+    EXPECT_EQ(ini.GetInt(u"A", u"missing", 5), 5);
+}
+
+TEST(IniFile, SetStringPlacesLines)
+{
+    WriteRaw("[A]\nx=1\n[B]\ny=2\n");
+    CIniFile ini(kPath);
+    ini.SetString(u"A", u"x", u"one");
+    ini.SetString(u"A", u"z", u"new"); // before the next section line
+    ini.SetString(u"B", u"w", u"end"); // last section: appended
+    ini.SetString(u"C", u"k", u"v"); // new section at the end
+    std::vector<CString> lines(ini.Lines().begin(), ini.Lines().end());
+    std::vector<CString> expected { u"[A]", u"x=one", u"z=new", u"[B]", u"y=2", u"w=end", u"[C]", u"k=v" };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(ini.GetString(u"A", u"x", u""), u"one");
+}
+
+TEST(IniFile, WriteStringSavesOnlyWhenAsked)
+{
+    WriteRaw("[S]\na=1\r\n");
+    CIniFile ini(kPath);
+    EXPECT_EQ(ini.WriteString(u"S", u"b", u"two words", FALSE), 0);
+    EXPECT_EQ(ReadRaw(), "[S]\na=1\r\n");
+    EXPECT_EQ(ini.GetString(u"S", u"b", u""), u"two words"); // blanks kept in memory
+    EXPECT_EQ(ini.WriteString(u"S", u"c", u"3"), 0);
+    EXPECT_EQ(ReadRaw(), "[S]\na=1\nb=two words\nc=3\n");
+    EXPECT_FALSE(std::filesystem::exists(Host() + ".BAK"));
+    CIniFile again(kPath);
+    EXPECT_EQ(again.GetString(u"S", u"b", u""), u"twowords");
+}
+
+TEST(IniFile, LongLinesStayWhole)
+{
+    std::string value(3000, 'v');
+    WriteRaw("[L]\nlong=" + value + "\nafter=1\n");
+    CIniFile ini(kPath);
+    EXPECT_EQ(ini.GetString(u"L", u"long", u"").GetLength(), 3000);
+    EXPECT_EQ(ini.GetInt(u"L", u"after", 0), 1);
+    ini.WriteString(u"L", u"more", CString(u'w', 1000), TRUE);
+    EXPECT_EQ(ReadRaw(), "[L]\nlong=" + value + "\nafter=1\nmore=" + std::string(1000, 'w') + "\n");
+}
+
+TEST(IniFile, JapaneseValuesRoundTripInCp932)
+{
+    WriteRaw("");
+    CIniFile ini(kPath);
+    ini.WriteString(u"J", u"title", u"予定表", TRUE);
+    EXPECT_EQ(ReadRaw(), "[J]\ntitle=\x97\x5c\x92\xe8\x95\x5c\n");
+    CIniFile again(kPath);
+    EXPECT_EQ(again.GetString(u"J", u"title", u""), u"予定表");
+}
+
+TEST(IniFile, UnopenableFileIsUnloaded)
+{
+    CIniFile ini(u"\\flashdisk\\no\\such\\folder\\x.ini");
+    EXPECT_FALSE(ini.IsLoaded());
+    EXPECT_EQ(ini.GetString(u"A", u"b", u"d"), u"d");
+    EXPECT_EQ(ini.GetInt(u"A", u"b", 9), 9);
+    EXPECT_EQ(ini.WriteString(u"A", u"b", u"c", TRUE), -1);
+}
+
+namespace {
+
+// The new file cannot be created, or fills up after a few bytes.
+class FailingIni : public CIniFile {
+public:
+    FailingIni(const CString& path, bool openFails)
+        : CIniFile(path)
+        , m_openFails(openFails)
+    {
+    }
+
+protected:
+    FILE* OpenForWrite(const std::string&) override
+    {
+        if (m_openFails) return nullptr;
+        FILE* f = fmemopen(m_buffer, sizeof m_buffer, "w");
+        if (f) setvbuf(f, nullptr, _IONBF, 0);
+        return f;
+    }
+
+private:
+    bool m_openFails;
+    char m_buffer[8];
+};
+
+} // namespace
+
+TEST(IniFile, FailedRewriteKeepsTheSettings)
+{
+    for (bool openFails : { true, false }) {
+        WriteRaw("[S]\nkeep=1\nmore=22222\n");
+        FailingIni ini(kPath, openFails);
+        ASSERT_TRUE(ini.IsLoaded());
+        ini.SetString(u"S", u"new", u"2");
+        EXPECT_FALSE(ini.Save()) << openFails;
+        EXPECT_EQ(ReadRaw(), "[S]\nkeep=1\nmore=22222\n") << openFails;
+        EXPECT_FALSE(std::filesystem::exists(Host() + ".BAK")) << openFails;
+    }
+}

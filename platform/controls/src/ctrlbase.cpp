@@ -1,0 +1,86 @@
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "tivctrl.h"
+#include "tivdevice.h"
+
+namespace tiv {
+
+namespace {
+
+std::mutex g_loaderMu;
+ResourceTextLoader g_loader;
+
+} // namespace
+
+void SetResourceTextLoader(ResourceTextLoader loader)
+{
+    std::lock_guard lock(g_loaderMu);
+    g_loader = std::move(loader);
+}
+
+CString LoadResourceText(const CString& module, UINT id)
+{
+    ResourceTextLoader loader;
+    {
+        std::lock_guard lock(g_loaderMu);
+        loader = g_loader;
+    }
+    if (loader) return loader(module, id);
+    // The device's text modules, read as data.
+    HMODULE h = LoadLibraryExW(module, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!h) return CString();
+    CString text(LoadModuleText(h, id));
+    FreeLibrary(h);
+    return text;
+}
+
+const JPNDATA* JpnDataFrom(const COPYDATASTRUCT* cds)
+{
+    if (!cds || cds->dwData != JPNDATA_COPYDATA_ID || !cds->lpData || cds->cbData < sizeof(JPNDATA))
+        return nullptr;
+    return static_cast<const JPNDATA*>(cds->lpData);
+}
+
+} // namespace tiv
+
+BOOL CTivCtrlBase::Create(CWnd* parent, UINT id)
+{
+    m_parent = parent;
+    m_id = id;
+    return CreateEx(
+        0, u"TivCtrl", u"", WS_CHILD, 0, 0, 0, 0, parent ? parent->GetSafeHwnd() : nullptr, nullptr);
+}
+
+void CTivCtrlBase::Speak(const CString& text)
+{
+    if (text.IsEmpty()) return;
+    tiv::RecordDeviceEvent({ tiv::DeviceEvent::Speech, text.str(), {}, 0 });
+}
+
+void CTivCtrlBase::ShowBraille(const CString& text, int cursor)
+{
+    tiv::RecordDeviceEvent({ tiv::DeviceEvent::Braille, text.str(), {}, cursor < 0 ? -1 : cursor });
+}
+
+CString CTivCtrlBase::LabelPrefix() const
+{
+    if (m_label.IsEmpty() || m_label[m_label.GetLength() - 1] == u' ') return m_label;
+    return m_label + u' ';
+}
+
+void CTivCtrlBase::Beep() const
+{
+    if (!m_taskWnd) return;
+    // The shell's beep request: a fixed text in 8192 UTF-16 units, a 32-bit 0 and the kind.
+    constexpr char16_t kTag[] = u"PyxkSddpzmhMxpeNYWTBY";
+    constexpr std::size_t kTextBytes = 8192 * sizeof(char16_t);
+    std::vector<BYTE> record(kTextBytes + 8, 0);
+    std::memcpy(record.data(), kTag, sizeof(kTag) - sizeof(char16_t));
+    const std::int32_t kind = 32;
+    std::memcpy(record.data() + kTextBytes + 4, &kind, sizeof(kind));
+    COPYDATASTRUCT cds { 4, static_cast<DWORD>(record.size()), record.data() };
+    ::SendMessageW(
+        m_taskWnd, WM_COPYDATA, reinterpret_cast<WPARAM>(m_localWnd), reinterpret_cast<LPARAM>(&cds));
+}

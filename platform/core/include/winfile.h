@@ -1,0 +1,229 @@
+// Files and device paths.
+//
+// A device path starts with a backslash ("\flashdisk\program\Foo.ini") or is a
+// forward-slash path whose first folder is one of the device's storage folders
+// ("/NAND/x"). It maps into the device root (environment variable TIV_DEVICE_ROOT, else
+// the build's default): "\flashdisk\..." -> "<root>/flashdisk/...", likewise "NAND", "SD",
+// "windows" and "temp" (the first folder's case does not matter). Any other path (relative,
+// or a host path starting with "/") is used as it is. ".." may not climb above the root.
+// The device's file system ignores case: opening a device path that misses looks each
+// component up again without regard to case. Host file names are UTF-8.
+#pragma once
+
+#include "windows.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#ifndef ERROR_TOO_MANY_OPEN_FILES
+#define ERROR_TOO_MANY_OPEN_FILES 4L
+#endif
+#ifndef ERROR_NO_MORE_FILES
+#define ERROR_NO_MORE_FILES 18L
+#endif
+#ifndef ERROR_WRITE_FAULT
+#define ERROR_WRITE_FAULT 29L
+#endif
+#ifndef ERROR_READ_FAULT
+#define ERROR_READ_FAULT 30L
+#endif
+#ifndef ERROR_SHARING_VIOLATION
+#define ERROR_SHARING_VIOLATION 32L
+#endif
+#ifndef ERROR_FILE_EXISTS
+#define ERROR_FILE_EXISTS 80L
+#endif
+#ifndef ERROR_DISK_FULL
+#define ERROR_DISK_FULL 112L
+#endif
+#ifndef ERROR_NEGATIVE_SEEK
+#define ERROR_NEGATIVE_SEEK 131L
+#endif
+#ifndef ERROR_DIR_NOT_EMPTY
+#define ERROR_DIR_NOT_EMPTY 145L
+#endif
+#ifndef ERROR_BAD_PATHNAME
+#define ERROR_BAD_PATHNAME 161L
+#endif
+#ifndef ERROR_DIRECTORY
+#define ERROR_DIRECTORY 267L
+#endif
+#ifndef ERROR_FILENAME_EXCED_RANGE
+#define ERROR_FILENAME_EXCED_RANGE 206L
+#endif
+
+#define GENERIC_READ 0x80000000u
+#define GENERIC_WRITE 0x40000000u
+#define GENERIC_ALL 0x10000000u
+#define FILE_SHARE_READ 0x00000001u
+#define FILE_SHARE_WRITE 0x00000002u
+#define FILE_SHARE_DELETE 0x00000004u
+
+#define CREATE_NEW 1u
+#define CREATE_ALWAYS 2u
+#define OPEN_EXISTING 3u
+#define OPEN_ALWAYS 4u
+#define TRUNCATE_EXISTING 5u
+
+#define FILE_ATTRIBUTE_READONLY 0x00000001u
+#define FILE_ATTRIBUTE_HIDDEN 0x00000002u
+#define FILE_ATTRIBUTE_SYSTEM 0x00000004u
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
+#define FILE_ATTRIBUTE_ARCHIVE 0x00000020u
+#define FILE_ATTRIBUTE_NORMAL 0x00000080u
+#define FILE_ATTRIBUTE_TEMPORARY 0x00000100u
+#define FILE_FLAG_WRITE_THROUGH 0x80000000u
+#define FILE_FLAG_RANDOM_ACCESS 0x10000000u
+#define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
+
+#define FILE_BEGIN 0u
+#define FILE_CURRENT 1u
+#define FILE_END 2u
+#define INVALID_SET_FILE_POINTER 0xFFFFFFFFu
+#define INVALID_FILE_SIZE 0xFFFFFFFFu
+
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+using LPFILETIME = FILETIME*;
+
+struct SECURITY_ATTRIBUTES {
+    DWORD nLength;
+    LPVOID lpSecurityDescriptor;
+    BOOL bInheritHandle;
+};
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+
+struct OVERLAPPED; // accepted for the call shape; I/O is always synchronous
+using LPOVERLAPPED = OVERLAPPED*;
+using PLONG = LONG*;
+
+// The device's find record (no short names on the device).
+struct WIN32_FIND_DATAW {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD dwOID;
+    WCHAR cFileName[MAX_PATH];
+};
+using LPWIN32_FIND_DATAW = WIN32_FIND_DATAW*;
+using WIN32_FIND_DATA = WIN32_FIND_DATAW;
+
+// ---- Win32 file calls. Failures set GetLastError. ----
+
+// Opens a file, or a stream driver ("COM1:", see RegisterStreamDriver). Sharing, security
+// and flags are accepted and ignored. Directories cannot be opened (ERROR_ACCESS_DENIED).
+// CREATE_ALWAYS and OPEN_ALWAYS set ERROR_ALREADY_EXISTS when the file was there, else 0.
+HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+    DWORD flags, HANDLE templateFile);
+#define CreateFile CreateFileW
+
+// Reads up to size bytes; *read = 0 at end of file (still TRUE).
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD read, LPOVERLAPPED overlapped);
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD written, LPOVERLAPPED overlapped);
+// The new position's low 32 bits (high 32 bits into *distanceHigh when given);
+// INVALID_SET_FILE_POINTER on failure (last error 0 when that is a real position).
+DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method);
+// Low 32 bits of the size (high into *sizeHigh); INVALID_FILE_SIZE on failure.
+DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
+BOOL SetEndOfFile(HANDLE file);
+BOOL FlushFileBuffers(HANDLE file);
+// Closes a file, find, stream-driver, event or thread handle (see handles.h).
+BOOL CloseHandle(HANDLE handle);
+
+BOOL DeleteFileW(LPCWSTR path);
+#define DeleteFile DeleteFileW
+// Fails with ERROR_ALREADY_EXISTS when the target exists; moves across file systems.
+BOOL MoveFileW(LPCWSTR existing, LPCWSTR target);
+#define MoveFile MoveFileW
+// failIfExists: ERROR_FILE_EXISTS when the target exists.
+BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists);
+#define CopyFile CopyFileW
+BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security);
+#define CreateDirectory CreateDirectoryW
+BOOL RemoveDirectoryW(LPCWSTR path);
+#define RemoveDirectory RemoveDirectoryW
+// FILE_ATTRIBUTE_DIRECTORY, or FILE_ATTRIBUTE_NORMAL / FILE_ATTRIBUTE_READONLY for a file;
+// INVALID_FILE_ATTRIBUTES when it does not exist.
+DWORD GetFileAttributesW(LPCWSTR path);
+#define GetFileAttributes GetFileAttributesW
+// Only FILE_ATTRIBUTE_READONLY has an effect.
+BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes);
+#define SetFileAttributes SetFileAttributesW
+
+// Searches a folder with a pattern ("\flashdisk\maps\*.dat"; "*" and "?" match without
+// regard to case, "*.*" matches every name). Entries come sorted by name, without "."
+// and "..". No match: INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND (ERROR_PATH_NOT_FOUND
+// when the folder is missing). FindNextFileW ends with ERROR_NO_MORE_FILES.
+HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data);
+#define FindFirstFile FindFirstFileW
+BOOL FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW data);
+#define FindNextFile FindNextFileW
+BOOL FindClose(HANDLE find);
+
+// "\temp\" (6 characters). Returns the length without the terminator, or the size needed
+// with the terminator when the buffer is too small.
+DWORD GetTempPathW(DWORD size, LPWSTR buffer);
+#define GetTempPath GetTempPathW
+
+// ---- Stream drivers ----
+
+// Opens a device name such as "COM6:" for CreateFileW: returns a handle made with
+// RegisterStreamHandle(HandleKind::Device, ...), or INVALID_HANDLE_VALUE with the last
+// error set. The name is passed as the caller gave it.
+using StreamDriverOpen = std::function<HANDLE(std::u16string_view name, DWORD access, DWORD disposition)>;
+// Registers the driver for a three-letter prefix ("COM", "AMI", "HKP"; any case), replacing
+// an earlier one. A device name without a driver gives ERROR_FILE_NOT_FOUND.
+void RegisterStreamDriver(std::u16string_view prefix, StreamDriverOpen open);
+
+// ---- Device paths (C++ helpers) ----
+
+// The device root folder on the host, without a trailing slash.
+std::string GetDeviceRoot();
+// True for a device path (see the top of this file).
+bool IsDevicePath(std::u16string_view path);
+// The host path of a device path, mapped by name only (no case matching); "" when it would
+// climb above the device root. Other paths come back unchanged (as UTF-8).
+std::string DevicePathToHost(std::u16string_view devicePath);
+std::string DevicePathToHost(std::string_view cp932DevicePath);
+// As DevicePathToHost, then each component that does not exist is matched against its
+// folder without regard to case; components that match nothing keep the given name. The
+// device's storage folders are created in the device root on first use.
+std::string ResolveDevicePath(std::u16string_view path);
+// The device path of a host path inside the device root ("\flashdisk\x"); other host
+// paths come back unchanged.
+std::u16string HostPathToDevice(std::string_view hostPath);
+
+// fopen on a device path (or any other path, used as it is); a "t" in the mode is ignored.
+// NULL with errno set on failure (EACCES for a path above the device root).
+FILE* DeviceFopen(const char* cp932DevicePath, const char* mode);
+FILE* DeviceWfopen(const WCHAR* devicePath, const WCHAR* mode);
+FILE* DeviceFopen(std::u16string_view devicePath, const char* mode);
+
+// ---- Host file helpers for the platform's own settings files ----
+
+// Reads a whole host file; false when it cannot be read.
+bool ReadHostFile(const std::string& hostPath, std::string& contents);
+// Replaces a host file atomically: the data goes to a new file beside it, which is then
+// renamed over the old one. sync also flushes it to the disk first.
+bool WriteHostFileAtomically(const std::string& hostPath, std::string_view contents, bool sync = true);
+
+// An exclusive advisory lock (flock) on a lock file, held while the object lives. Works
+// between processes and between threads of one process.
+class HostFileLock {
+public:
+    explicit HostFileLock(const std::string& lockPath);
+    ~HostFileLock();
+    HostFileLock(const HostFileLock&) = delete;
+    HostFileLock& operator=(const HostFileLock&) = delete;
+    bool Locked() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};

@@ -1,0 +1,20 @@
+// Kernel internals shared by the MFC layer and the shell.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <string_view>
+
+#include "windows.h"
+
+namespace tiv::kernel {
+
+extern std::mutex g_mu;
+extern std::condition_variable g_cv;
+
+// Enters a window into the table, owned by the calling thread.
+HWND CreateWindowWithProc(WNDPROC proc, std::u16string_view className, std::u16string_view name);
+bool RemoveWindow(HWND hwnd);
+void KillWindowTimers(HWND hwnd);
+
+} // namespace tiv::kernel

@@ -1,0 +1,82 @@
+#include "tivdevice.h"
+
+#include <mutex>
+
+#include "mmsystem.h"
+
+namespace tiv {
+
+namespace {
+
+std::mutex g_mu;
+std::vector<DeviceEvent> g_events;
+std::function<void(const DeviceEvent&)> g_listener;
+
+} // namespace
+
+const char* DeviceEventKindName(DeviceEvent::Kind kind)
+{
+    switch (kind) {
+    case DeviceEvent::Speech:
+        return "speech";
+    case DeviceEvent::Braille:
+        return "braille";
+    case DeviceEvent::Sound:
+        return "sound";
+    case DeviceEvent::Beep:
+        return "beep";
+    case DeviceEvent::Run:
+        return "run";
+    case DeviceEvent::Note:
+        return "note";
+    }
+    return "?";
+}
+
+void RecordDeviceEvent(DeviceEvent event)
+{
+    std::function<void(const DeviceEvent&)> listener;
+    {
+        std::lock_guard lock(g_mu);
+        g_events.push_back(event);
+        listener = g_listener;
+    }
+    if (listener) listener(event);
+}
+
+std::vector<DeviceEvent> DeviceTranscript()
+{
+    std::lock_guard lock(g_mu);
+    return g_events;
+}
+
+void ClearDeviceTranscript()
+{
+    std::lock_guard lock(g_mu);
+    g_events.clear();
+}
+
+void SetDeviceListener(std::function<void(const DeviceEvent&)> listener)
+{
+    std::lock_guard lock(g_mu);
+    g_listener = std::move(listener);
+}
+
+} // namespace tiv
+
+BOOL sndPlaySoundW(LPCWSTR sound, UINT)
+{
+    if (sound && *sound) tiv::RecordDeviceEvent({ tiv::DeviceEvent::Sound, sound, u"", 0 });
+    return TRUE;
+}
+
+BOOL PlaySoundW(LPCWSTR sound, HMODULE, DWORD flags)
+{
+    return sndPlaySoundW(sound, flags);
+}
+
+BOOL MessageBeep(UINT type)
+{
+    tiv::RecordDeviceEvent({ tiv::DeviceEvent::Beep, u"", u"", static_cast<int>(type) });
+    return TRUE;
+}

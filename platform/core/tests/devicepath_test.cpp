@@ -1,0 +1,76 @@
+#include "codepage.h"
+#include "winfile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(DevicePath, MapsIntoTheDeviceRoot)
+{
+    const std::string root = GetDeviceRoot();
+    struct {
+        std::u16string device;
+        std::string host; // "" means refused; a leading "=" means unchanged
+    } rows[] = {
+        { u"\\flashdisk\\program\\a.ini", "/flashdisk/program/a.ini" },
+        { u"\\FLASHDISK\\Program\\A.ini", "/flashdisk/Program/A.ini" },
+        { u"\\nand\\apps\\TivInfojpn.lng", "/NAND/apps/TivInfojpn.lng" },
+        { u"/SD/books/x.bes", "/SD/books/x.bes" },
+        { u"\\temp\\", "/temp" },
+        { u"\\windows\\\\.\\tivwrdJpn.lng", "/windows/tivwrdJpn.lng" },
+        { u"\\flashdisk\\a\\..\\b", "/flashdisk/b" },
+        { u"\\routedata\\x", "/routedata/x" },
+        { u"\\flashdisk\\..\\..\\etc\\passwd", "" },
+        { u"\\..\\x", "" },
+        { u"relative\\x.txt", "=relative\\x.txt" },
+        { u"/usr/share/x", "=/usr/share/x" },
+    };
+    for (const auto& r : rows) {
+        std::string expected = r.host.empty() ? "" : r.host[0] == '=' ? r.host.substr(1) : root + r.host;
+        EXPECT_EQ(DevicePathToHost(r.device), expected) << r.host;
+    }
+}
+
+TEST(DevicePath, NarrowPathsAreCp932)
+{
+    // 0x5C is the trail byte of 表: it must not split the name.
+    EXPECT_EQ(DevicePathToHost(std::string_view("\\flashdisk\\\x95\x5c.txt")),
+        GetDeviceRoot() + "/flashdisk/表.txt");
+}
+
+TEST(DevicePath, ResolveMatchesComponentsWithoutCase)
+{
+    const std::string root = GetDeviceRoot();
+    ResolveDevicePath(u"\\"); // creates the storage folders
+    for (const char* folder : { "flashdisk/program", "NAND", "SD", "windows", "temp" })
+        EXPECT_TRUE(fs::is_directory(root + "/" + folder)) << folder;
+
+    fs::create_directories(root + "/flashdisk/Maps/Tokyo");
+    std::ofstream(root + "/flashdisk/Maps/Tokyo/Mesh.DAT") << "x";
+    EXPECT_EQ(
+        ResolveDevicePath(u"\\FlashDisk\\maps\\TOKYO\\mesh.dat"), root + "/flashdisk/Maps/Tokyo/Mesh.DAT");
+    // A new file keeps its own name in the matched folder.
+    EXPECT_EQ(ResolveDevicePath(u"\\flashdisk\\MAPS\\new.txt"), root + "/flashdisk/Maps/new.txt");
+    // Below a missing folder nothing is matched.
+    EXPECT_EQ(ResolveDevicePath(u"\\flashdisk\\none\\Tokyo"), root + "/flashdisk/none/Tokyo");
+    EXPECT_EQ(ResolveDevicePath(u"\\flashdisk\\..\\.."), "");
+}
+
+TEST(DevicePath, HostPathsComeBackAsDevicePaths)
+{
+    const std::string root = GetDeviceRoot();
+    EXPECT_EQ(HostPathToDevice(root + "/flashdisk/program/x.ini"), u"\\flashdisk\\program\\x.ini");
+    EXPECT_EQ(HostPathToDevice(root), u"\\");
+    EXPECT_EQ(HostPathToDevice(root + "other/x"), u"" + MbToWide(root + "other/x", CP_UTF8)); // not inside
+    EXPECT_EQ(HostPathToDevice("/usr/x"), u"/usr/x");
+    EXPECT_TRUE(IsDevicePath(u"\\x"));
+    EXPECT_TRUE(IsDevicePath(u"/nand/x"));
+    EXPECT_FALSE(IsDevicePath(u"/usr/x"));
+    EXPECT_FALSE(IsDevicePath(u"x\\y"));
+}
+
+} // namespace

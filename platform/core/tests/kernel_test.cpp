@@ -1,0 +1,172 @@
+#include <atomic>
+#include <gtest/gtest.h>
+
+#include "afxwin.h"
+#include "tivclock.h"
+
+namespace {
+
+struct Recorder : CWnd {
+    std::vector<UINT> seen;
+    LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override
+    {
+        seen.push_back(message);
+        if (message == WM_USER + 1) return static_cast<LRESULT>(w * 2);
+        return CWnd::WindowProc(message, w, l);
+    }
+};
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessage(&msg);
+}
+
+struct Worker {
+    HWND target;
+    LRESULT result = 0;
+};
+
+DWORD SendFromWorker(LPVOID p)
+{
+    auto* w = static_cast<Worker*>(p);
+    w->result = SendMessage(w->target, WM_USER + 1, 21, 0);
+    return 7;
+}
+
+} // namespace
+
+TEST(Kernel, UnknownWindowIsHarmlessTarget)
+{
+    HWND bogus = HwndFromId(-1);
+    EXPECT_FALSE(PostMessage(bogus, WM_USER, 0, 0));
+    EXPECT_EQ(SendMessage(bogus, WM_USER, 0, 0), 0);
+    EXPECT_EQ(SendMessage(nullptr, WM_USER, 0, 0), 0);
+    EXPECT_FALSE(IsWindow(bogus));
+}
+
+TEST(Kernel, RegisteredMessagesAreStablePerName)
+{
+    UINT a = RegisterWindowMessage(u"WinInetEndThread");
+    EXPECT_GE(a, 0xC000u);
+    EXPECT_EQ(a, RegisterWindowMessage(u"WinInetEndThread"));
+    EXPECT_NE(a, RegisterWindowMessage(u"WinInetFileName"));
+}
+
+TEST(Kernel, PostQueuesAndSendCallsDirectlyOnSameThread)
+{
+    Recorder w;
+    ASSERT_TRUE(w.CreateEx(0, u"T", u"", 0, 0, 0, 0, 0, nullptr, nullptr));
+    EXPECT_EQ(w.SendMessage(WM_USER + 1, 5, 0), 10);
+    w.PostMessage(WM_USER + 2);
+    EXPECT_EQ(w.seen.back(), WM_USER + 1u);
+    Pump();
+    EXPECT_EQ(w.seen.back(), WM_USER + 2u);
+}
+
+// The owner waits for the worker while the worker sends to the owner: the
+// owner's wait must handle the sent message or both would block forever.
+TEST(Kernel, CrossThreadSendWhileOwnerWaitsForWorker)
+{
+    Recorder w;
+    ASSERT_TRUE(w.CreateEx(0, u"T", u"", 0, 0, 0, 0, 0, nullptr, nullptr));
+    Worker job { w.m_hWnd };
+    HANDLE t = CreateThread(nullptr, 0, SendFromWorker, &job, 0, nullptr);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(WaitForSingleObject(t, 5000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeThread(t, &code));
+    EXPECT_EQ(code, 7u);
+    EXPECT_EQ(job.result, 42);
+    EXPECT_TRUE(CloseKernelHandle(t));
+}
+
+TEST(Kernel, EventsManualAndAutoReset)
+{
+    HANDLE manual = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE automatic = CreateEvent(nullptr, FALSE, TRUE, nullptr);
+    EXPECT_EQ(WaitForSingleObject(manual, 10), WAIT_TIMEOUT);
+    SetEvent(manual);
+    EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(automatic, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(automatic, 0), WAIT_TIMEOUT);
+    HANDLE both[] = { automatic, manual };
+    EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, 0), WAIT_OBJECT_0 + 1);
+    CloseKernelHandle(manual);
+    CloseKernelHandle(automatic);
+    EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_FAILED);
+}
+
+namespace {
+std::vector<DWORD> g_fired;
+void CountTick(HWND, UINT, UINT_PTR, DWORD now)
+{
+    g_fired.push_back(now);
+}
+} // namespace
+
+TEST(Kernel, TimersFollowTheVirtualClock)
+{
+    tiv::UseVirtualClock(1767225600); // 2026-01-01 09:00 in Tokyo
+    g_fired.clear();
+    DWORD start = GetTickCount();
+    UINT_PTR id = SetTimer(nullptr, 0, 20, CountTick);
+    ASSERT_NE(id, 0u);
+    Pump();
+    EXPECT_TRUE(g_fired.empty());
+    for (int i = 0; i < 5; ++i) {
+        tiv::AdvanceVirtualClock(20);
+        Pump();
+    }
+    ASSERT_EQ(g_fired.size(), 5u);
+    EXPECT_EQ(g_fired.front(), start + 20);
+    EXPECT_EQ(g_fired.back(), start + 100);
+    KillTimer(nullptr, id);
+    tiv::AdvanceVirtualClock(100);
+    Pump();
+    EXPECT_EQ(g_fired.size(), 5u);
+
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    EXPECT_EQ(st.wYear, 2026);
+    EXPECT_EQ(st.wHour, 9);
+    tiv::UseRealClock();
+}
+
+TEST(Kernel, WindowTimerArrivesAsWmTimer)
+{
+    tiv::UseVirtualClock(1767225600);
+    Recorder w;
+    ASSERT_TRUE(w.CreateEx(0, u"T", u"", 0, 0, 0, 0, 0, nullptr, nullptr));
+    w.SetTimer(3, 1000);
+    tiv::AdvanceVirtualClock(999);
+    Pump();
+    EXPECT_EQ(std::count(w.seen.begin(), w.seen.end(), WM_TIMER), 0);
+    tiv::AdvanceVirtualClock(1);
+    Pump();
+    EXPECT_EQ(std::count(w.seen.begin(), w.seen.end(), WM_TIMER), 1);
+    w.DestroyWindow();
+    tiv::AdvanceVirtualClock(5000);
+    Pump();
+    tiv::UseRealClock();
+}
+
+TEST(Kernel, AfxBeginThreadRunsAndDeletesItself)
+{
+    static std::atomic<int> ran { 0 };
+    static int value = 5;
+    CWinThread* t = AfxBeginThread(
+        [](LPVOID p) -> UINT {
+            ran = *static_cast<int*>(p);
+            return 0;
+        },
+        &value, 3, 0, CREATE_SUSPENDED);
+    ASSERT_NE(t, nullptr);
+    t->m_bAutoDelete = FALSE;
+    t->ResumeThread();
+    EXPECT_EQ(WaitForSingleObject(t->m_hThread, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(ran, 5);
+    delete t;
+}

@@ -1,0 +1,49 @@
+// Test front end of the stand-in shell: runs a program on the calling thread
+// on the virtual clock, sends keys by name and reads the transcript.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tivdevice.h"
+#include "tivshell.h"
+
+namespace tiv {
+
+class ShellHarness {
+public:
+    // 2026-04-01 10:00 in Tokyo unless told otherwise.
+    explicit ShellHarness(std::time_t wallStart = 1775005200);
+    ~ShellHarness();
+    ShellHarness(const ShellHarness&) = delete;
+    ShellHarness& operator=(const ShellHarness&) = delete;
+
+    bool Start(CWinApp& app, const std::u16string& program, const std::u16string& argument = u"");
+    // Blank-separated key names ("1-2-4 sp+1-4 ent"); false on an unknown name.
+    bool Keys(std::string_view names);
+    void Route(unsigned cell);
+    void Text(const std::u16string& text);
+    // Moves the virtual clock on, firing every timer at its due time.
+    void Advance(std::uint64_t ms);
+    // Handles everything queued for this thread.
+    void Pump();
+    // Pumps until the predicate holds or the real time limit passes.
+    bool WaitUntil(const std::function<bool()>& done, int realMs = 5000);
+    // Closes the program's main window.
+    void Close();
+
+    StandInShell& Shell() { return *m_shell; }
+    std::vector<DeviceEvent> Transcript() const { return DeviceTranscript(); }
+    std::vector<std::u16string> Texts(DeviceEvent::Kind kind) const;
+    void ClearTranscript() { ClearDeviceTranscript(); }
+
+private:
+    std::unique_ptr<StandInShell> m_shell;
+    CWinApp* m_app = nullptr;
+};
+
+} // namespace tiv

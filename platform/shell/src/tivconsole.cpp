@@ -1,0 +1,209 @@
+#include "tivconsole.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <spawn.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "codepage.h"
+#include "tivdevice.h"
+#include "tivkeys.h"
+#include "tivshell.h"
+
+extern char** environ;
+
+namespace tiv {
+
+namespace {
+
+constexpr UINT kConsoleLine = WM_APP + 0x100;
+
+std::map<std::string, std::function<void(std::string_view)>>& Commands()
+{
+    static std::map<std::string, std::function<void(std::string_view)>> commands;
+    return commands;
+}
+
+std::string Utf8(const std::u16string& s)
+{
+    return WideToMb(s, CP_UTF8);
+}
+
+void PrintEvent(const DeviceEvent& e)
+{
+    switch (e.kind) {
+    case DeviceEvent::Speech:
+        std::printf("speech: %s\n", Utf8(e.text).c_str());
+        break;
+    case DeviceEvent::Braille:
+        std::printf("braille: %s\n", Utf8(e.text).c_str());
+        break;
+    case DeviceEvent::Sound:
+        std::printf("sound: %s\n", Utf8(e.text).c_str());
+        break;
+    case DeviceEvent::Beep:
+        std::printf("beep: %d\n", e.value);
+        break;
+    case DeviceEvent::Run:
+        std::printf("run: %s %s\n", Utf8(e.text).c_str(), Utf8(e.extra).c_str());
+        break;
+    case DeviceEvent::Note:
+        std::printf("note: %s\n", Utf8(e.text).c_str());
+        break;
+    }
+    std::fflush(stdout);
+}
+
+// Folder of this executable, where the suite's programs are installed.
+std::string ProgramFolder()
+{
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    std::string path(buf, static_cast<std::size_t>(n));
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// A suite program asked for by the shell: "\flashdisk\program\Pagewalk.exe" or "Pagewalk.exe".
+void SpawnProgram(const std::u16string& program, const std::u16string& argument)
+{
+    std::string name = Utf8(program);
+    auto cut = name.find_last_of("\\/");
+    if (cut != std::string::npos) name = name.substr(cut + 1);
+    if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".exe") == 0)
+        name.resize(name.size() - 4);
+    std::string path = ProgramFolder() + "/" + name;
+    if (name.empty() || name.find("..") != std::string::npos || access(path.c_str(), X_OK) != 0) return;
+    std::string arg = Utf8(argument);
+    char* argv[] = { path.data(), arg.data(), nullptr };
+    pid_t pid;
+    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) == 0)
+        RecordDeviceEvent({ DeviceEvent::Note, u"started " + program, u"", static_cast<int>(pid) });
+}
+
+class ConsoleShell : public StandInShell {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != kConsoleLine) return StandInShell::WindowProc(message, wParam, lParam);
+        std::unique_ptr<std::string> line(reinterpret_cast<std::string*>(lParam));
+        Handle(*line);
+        return 0;
+    }
+
+private:
+    void Handle(const std::string& line)
+    {
+        std::string_view text(line);
+        while (!text.empty() && (text.back() == '\r' || text.back() == ' '))
+            text.remove_suffix(1);
+        while (!text.empty() && text.front() == ' ')
+            text.remove_prefix(1);
+        if (text.empty() || text.front() == '#') return;
+        auto space = text.find(' ');
+        std::string word(text.substr(0, space));
+        std::string_view rest = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+        if (word == "quit") {
+            Quit();
+        } else if (word == "route") {
+            SendCursorKey(static_cast<unsigned>(std::strtoul(std::string(rest).c_str(), nullptr, 10)));
+        } else if (word == "text") {
+            SendJapaneseText(MbToWide(rest, CP_UTF8));
+        } else if (auto it = Commands().find(word); it != Commands().end()) {
+            it->second(rest);
+        } else {
+            SendKeys(text);
+        }
+    }
+
+    void SendKeys(std::string_view names)
+    {
+        while (!names.empty()) {
+            auto end = names.find(' ');
+            std::string_view name = names.substr(0, end);
+            if (!name.empty()) {
+                if (auto code = ParseKeyName(name))
+                    SendBrailleKey(*code);
+                else
+                    std::printf("unknown key: %.*s\n", static_cast<int>(name.size()), name.data());
+            }
+            names.remove_prefix(end == std::string_view::npos ? names.size() : end + 1);
+        }
+        std::fflush(stdout);
+    }
+
+public:
+    void Quit()
+    {
+        if (HWND frame = RegisteredFrame()) ::SendMessage(frame, WM_CLOSE, 0, 0);
+        PostQuitMessage(0);
+    }
+};
+
+void ReadLines(std::istream& in, HWND shell)
+{
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("wait ", 0) == 0) {
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(std::strtoul(line.c_str() + 5, nullptr, 10)));
+            continue;
+        }
+        auto* copy = new std::string(line);
+        if (!::PostMessage(shell, kConsoleLine, 0, reinterpret_cast<LPARAM>(copy))) {
+            delete copy;
+            return;
+        }
+    }
+    auto* quit = new std::string("quit");
+    if (!::PostMessage(shell, kConsoleLine, 0, reinterpret_cast<LPARAM>(quit))) delete quit;
+}
+
+} // namespace
+
+void RegisterConsoleCommand(const std::string& name, std::function<void(std::string_view)> handler)
+{
+    Commands()[name] = std::move(handler);
+}
+
+int RunConsole(CWinApp& app, const std::u16string& program, int argc, char** argv)
+{
+    std::string script;
+    std::u16string argument;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc)
+            script = argv[++i];
+        else
+            argument = MbToWide(argv[i], CP_UTF8);
+    }
+    SetDeviceListener(PrintEvent);
+    ConsoleShell shell;
+    shell.onRun = SpawnProgram;
+    if (!shell.StartProgram(app, program, argument)) {
+        std::fprintf(stderr, "%s did not start\n", Utf8(program).c_str());
+        return 1;
+    }
+    HWND shellWnd = shell.m_hWnd;
+    std::thread reader([script, shellWnd] {
+        if (script.empty()) {
+            ReadLines(std::cin, shellWnd);
+        } else {
+            std::ifstream in(script);
+            if (!in) std::fprintf(stderr, "cannot open %s\n", script.c_str());
+            ReadLines(in, shellWnd);
+        }
+    });
+    reader.detach();
+    int code = app.Run();
+    SetDeviceListener({});
+    return code;
+}
+
+} // namespace tiv

@@ -1,0 +1,122 @@
+#include "tivharness.h"
+
+#include <chrono>
+#include <thread>
+
+#include "tivclock.h"
+#include "tivkeys.h"
+
+namespace tiv {
+
+ShellHarness::ShellHarness(std::time_t wallStart)
+{
+    UseVirtualClock(wallStart);
+    ClearDeviceTranscript();
+    m_shell = std::make_unique<StandInShell>();
+}
+
+ShellHarness::~ShellHarness()
+{
+    Close();
+    m_shell.reset();
+    Pump();
+    UseRealClock();
+}
+
+bool ShellHarness::Start(CWinApp& app, const std::u16string& program, const std::u16string& argument)
+{
+    m_app = &app;
+    bool ok = m_shell->StartProgram(app, program, argument);
+    Pump();
+    return ok;
+}
+
+bool ShellHarness::Keys(std::string_view names)
+{
+    while (!names.empty()) {
+        auto start = names.find_first_not_of(' ');
+        if (start == std::string_view::npos) break;
+        names.remove_prefix(start);
+        auto end = names.find(' ');
+        auto code = ParseKeyName(names.substr(0, end));
+        if (!code) return false;
+        m_shell->SendBrailleKey(*code);
+        Pump();
+        names.remove_prefix(end == std::string_view::npos ? names.size() : end);
+    }
+    return true;
+}
+
+void ShellHarness::Route(unsigned cell)
+{
+    m_shell->SendCursorKey(cell);
+    Pump();
+}
+
+void ShellHarness::Text(const std::u16string& text)
+{
+    m_shell->SendJapaneseText(text);
+    Pump();
+}
+
+void ShellHarness::Pump()
+{
+    MSG msg;
+    for (int guard = 0; guard < 1000000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) {
+        if (msg.message == WM_QUIT) continue;
+        DispatchMessage(&msg);
+    }
+}
+
+void ShellHarness::Advance(std::uint64_t ms)
+{
+    std::uint64_t target = ClockNowMs() + ms;
+    Pump();
+    for (;;) {
+        std::uint64_t now = ClockNowMs();
+        std::uint64_t due = NextTimerDue();
+        if (due > target) break;
+        if (due > now) AdvanceVirtualClock(due - now);
+        Pump();
+    }
+    std::uint64_t now = ClockNowMs();
+    if (target > now) AdvanceVirtualClock(target - now);
+    Pump();
+}
+
+bool ShellHarness::WaitUntil(const std::function<bool()>& done, int realMs)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
+    for (;;) {
+        Pump();
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void ShellHarness::Close()
+{
+    // The application may already be gone (a test object destroyed first).
+    if (m_app && AfxGetApp() != m_app) m_app = nullptr;
+    if (m_app && m_app->m_pMainWnd) {
+        m_app->m_pMainWnd->SendMessage(WM_CLOSE);
+        Pump();
+        if (m_app->m_pMainWnd) m_app->m_pMainWnd->DestroyWindow();
+        Pump();
+    }
+    if (m_app) {
+        m_app->ExitInstance();
+        m_app = nullptr;
+    }
+}
+
+std::vector<std::u16string> ShellHarness::Texts(DeviceEvent::Kind kind) const
+{
+    std::vector<std::u16string> out;
+    for (const auto& e : DeviceTranscript())
+        if (e.kind == kind) out.push_back(e.text);
+    return out;
+}
+
+} // namespace tiv

@@ -1,0 +1,93 @@
+#include "tivshell.h"
+
+#include <cstring>
+
+#include "tivdevice.h"
+#include "tivshellmsg.h"
+
+namespace tiv {
+
+std::u16string FieldText(const char16_t* field, std::size_t units)
+{
+    std::size_t n = 0;
+    while (n < units && field[n])
+        ++n;
+    return std::u16string(field, n);
+}
+
+StandInShell::StandInShell()
+{
+    CreateEx(0, u"TivShell", u"TivShell", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr);
+}
+
+StandInShell::~StandInShell()
+{
+    DestroyWindow();
+}
+
+bool StandInShell::StartProgram(CWinApp& app, const std::u16string& program, const std::u16string& argument)
+{
+    CString commandLine;
+    commandLine.Format(u"%s %d", argument.c_str(), static_cast<int>(HwndToId(m_hWnd)));
+    app.SetStartup(CString(program), commandLine);
+    SetModuleFileName(u"\\flashdisk\\program\\" + program + u".exe");
+    return app.InitInstance() != FALSE;
+}
+
+void StandInShell::SendBrailleKey(unsigned code)
+{
+    ::SendMessage(m_registered, WM_TIV_SHELL_BRAILLEKEY, code, 0);
+}
+
+void StandInShell::SendCursorKey(unsigned cell)
+{
+    ::SendMessage(m_registered, WM_TIV_SHELL_CURSORKEY, cell, 0);
+}
+
+void StandInShell::SendJapaneseText(const std::u16string& text)
+{
+    JPNDATA data {};
+    std::size_t n = std::min<std::size_t>(text.size(), JPNDATA_TEXT_MAX - 1);
+    data.dwSize = sizeof data;
+    data.dwLength = static_cast<DWORD>(n);
+    data.dwInput = 1;
+    std::memcpy(data.szText, text.data(), n * sizeof(char16_t));
+    COPYDATASTRUCT cds { TIV_COPYDATA_JPNTEXT, sizeof data, &data };
+    ::SendMessage(
+        m_registered, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hWnd), reinterpret_cast<LPARAM>(&cds));
+}
+
+LRESULT StandInShell::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_TIV_REGISTER:
+        m_registered = reinterpret_cast<HWND>(wParam);
+        return 0;
+    case WM_TIV_UNREGISTER:
+        if (m_registered == reinterpret_cast<HWND>(wParam)) m_registered = nullptr;
+        return 0;
+    case WM_COPYDATA: {
+        auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (!cds || !cds->lpData) return 0;
+        if (cds->dwData == TIV_COPYDATA_BEEP && cds->cbData >= 16392) {
+            std::int32_t kind;
+            std::memcpy(&kind, static_cast<const char*>(cds->lpData) + 16388, sizeof kind);
+            RecordDeviceEvent({ DeviceEvent::Beep, u"", u"", kind });
+            return 1;
+        }
+        if (cds->dwData == TIV_COPYDATA_RUN && cds->cbData >= 32768) {
+            auto* units = static_cast<const char16_t*>(cds->lpData);
+            std::u16string argument = FieldText(units, 8192);
+            std::u16string program = FieldText(units + 8192, 8192);
+            RecordDeviceEvent({ DeviceEvent::Run, program, argument, 0 });
+            if (onRun) onRun(program, argument);
+            return 1;
+        }
+        return 0;
+    }
+    default:
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+}
+
+} // namespace tiv
