@@ -1,0 +1,18 @@
+// Offset and gain estimation from the field vectors that are extreme along
+// twelve directions plus a cloud of well-separated points, fitted as an
+// axis-aligned ellipsoid.
+#pragma once
+
+#include "ami_numeric.h"
+#include "ami_records.h"
+
+namespace amialgo {
+
+// m: corrected magnetic vector in sensor axes. Returns 1 when new offsets were
+// published to the estimate store (and the gains updated), else 0.
+int EstimateOffsetAndGain(const Vec3& m);
+void ResetEstimator(const AmiOffsetRecord& record);
+// p in mapped axes; returns 1 when a fit can be tried.
+int CollectExtremePoints(const Vec3& p);
+
+} // namespace amialgo

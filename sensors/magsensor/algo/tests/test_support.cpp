@@ -1,0 +1,48 @@
+#include "test_support.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+uint32_t TestSeed()
+{
+    static const uint32_t seed = [] {
+        uint32_t s;
+        if (const char* env = std::getenv("TIV_TEST_SEED"))
+            s = static_cast<uint32_t>(std::strtoul(env, nullptr, 10));
+        else
+            s = std::random_device {}();
+        std::printf("TIV_TEST_SEED=%u\n", s);
+        return s;
+    }();
+    return seed;
+}
+
+AmiParam NeutralParam()
+{
+    AmiParam p {};
+    for (int k = 0; k < 3; ++k) {
+        p.magSensitivity[k] = 1000;
+        p.magGain[k] = 1000;
+        p.magRawZero[k] = 2048;
+        p.accSensitivity[k] = 1000;
+        p.accRawZero[k] = 2048;
+    }
+    for (int16_t& c : p.magInterference)
+        c = 127;
+    p.magAxisMap = 6;
+    p.magAxisSigns = 7;
+    p.accAxisMap = 6;
+    p.accAxisSigns = 7;
+    return p;
+}
+
+amialgo::Vec3 RandomDirection(std::mt19937& rng)
+{
+    std::normal_distribution<double> n(0, 1);
+    for (;;) {
+        double x = n(rng), y = n(rng), z = n(rng);
+        double len = std::sqrt(x * x + y * y + z * z);
+        if (len > 1e-6) return { x / len, y / len, z / len };
+    }
+}
