@@ -1,0 +1,30 @@
+// Lines waiting to be sent: 256 slots and two 8-bit counters, so at most 255 lines wait.
+// Not locked; TcpClient guards it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace boardnet {
+
+class SendQueue {
+public:
+    static constexpr int kMaxWaiting = 255;
+
+    // 1 with a copy of text queued, or 0 when 255 lines wait (the text is dropped).
+    int Push(std::string_view text);
+    // Puts text back in front of the waiting lines (a line taken but not sent); 0 when full.
+    int PushFront(std::string_view text);
+    // 1 with the oldest line moved into out, or 0 when none waits (out is then empty).
+    int Pop(std::string& out);
+    int Count() const { return static_cast<std::uint8_t>(write_ - read_); }
+    void Clear();
+
+private:
+    std::string slots_[256];
+    std::uint8_t write_ = 0;
+    std::uint8_t read_ = 0;
+};
+
+} // namespace boardnet
