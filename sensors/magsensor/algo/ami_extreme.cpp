@@ -144,16 +144,20 @@ int CollectExtremePoints(const Vec3& p)
             }
         }
     }
-    bool far = true;
-    for (uint32_t i = 0; i < s.count && far; ++i)
-        far = PointDistance(p, s.list[i]) >= kListSpacing;
-    if (far) {
-        if (s.count < kSpreadListSize)
-            s.list[s.count++] = p;
-        else
-            s.list[kSpreadListSize - 1] = p;
-    }
+    AddSpreadPoint(s.list, s.count, p);
     return ReadyToFit(s) ? 1 : 0;
+}
+
+void AddSpreadPoint(Vec3* list, uint32_t& count, const Vec3& p)
+{
+    bool far = true;
+    for (uint32_t i = 0; i < count && far; ++i)
+        far = PointDistance(p, list[i]) >= kListSpacing;
+    if (!far) return;
+    if (count < kSpreadListSize)
+        list[count++] = p;
+    else
+        list[kSpreadListSize - 1] = p;
 }
 
 int EstimateOffsetAndGain(const Vec3& m)

@@ -14,5 +14,8 @@ int EstimateOffsetAndGain(const Vec3& m);
 void ResetEstimator(const AmiOffsetRecord& record);
 // p in mapped axes; returns 1 when a fit can be tried.
 int CollectExtremePoints(const Vec3& p);
+// Keeps p in the spread list when it lies at least 70 from every point there;
+// a full list has its last point replaced.
+void AddSpreadPoint(Vec3* list, uint32_t& count, const Vec3& p);
 
 } // namespace amialgo

@@ -4,13 +4,13 @@
 
 #include "ami_convert.h"
 #include "ami_ellipsoid.h"
+#include "ami_extreme.h"
 #include "ami_vector.h"
 
 namespace amialgo {
 
 namespace {
 
-constexpr double kListSpacing = 70;
 
 MeasurementState& State()
 {
@@ -35,15 +35,7 @@ void Collect(MeasurementState& s, const Vec3& p)
             s.slots[i] = p;
         }
     }
-    bool far = true;
-    for (uint32_t i = 0; i < s.count && far; ++i)
-        far = PointDistance(p, s.list[i]) >= kListSpacing;
-    if (far) {
-        if (s.count < kSpreadListSize)
-            s.list[s.count++] = p;
-        else
-            s.list[kSpreadListSize - 1] = p;
-    }
+    AddSpreadPoint(s.list, s.count, p);
     ++s.samples;
 }
 

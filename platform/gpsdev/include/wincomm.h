@@ -1,0 +1,135 @@
+// Serial ports and device I/O control: the stand-ins for the GPS receiver's drivers.
+//
+// RegisterGpsDevices plugs two stream drivers into CreateFileW:
+// - "HKP1:", the receiver's power switch. DeviceIoControl 0x4E4C with the 32-bit input
+//   0x1000 | state (1 on, 0 off) sets the state; 0x4E54 (input 16) is accepted. The state
+//   is kept in "<device root>/gps_power" ("0" or "1") so that every module sees it.
+// - "COMn:", serial ports on host terminals (termios). Each port's host path comes from
+//   "<device root>/ports.ini", one "COMn=/dev/..." line per port. A port without a line
+//   gives ERROR_FILE_NOT_FOUND; a port is opened by one handle at a time.
+// The same file may hold "HKP1=absent": the power switch then cannot be opened.
+// Reads follow COMMTIMEOUTS: interval MAXDWORD with zero multiplier and constant returns
+// at once with what is queued; otherwise the total time-out bounds the wait (0: none).
+#pragma once
+
+#include "windows.h"
+#include "winfile.h"
+
+#include <cstdint>
+#include <string>
+
+#ifndef MAXDWORD
+#define MAXDWORD 0xFFFFFFFFu
+#endif
+#ifndef ERROR_NOT_SUPPORTED
+#define ERROR_NOT_SUPPORTED 50L
+#endif
+#ifndef ERROR_GEN_FAILURE
+#define ERROR_GEN_FAILURE 31L
+#endif
+
+#define FILE_FLAG_OVERLAPPED 0x40000000u
+
+struct OVERLAPPED {
+    ULONG_PTR Internal;
+    ULONG_PTR InternalHigh;
+    DWORD Offset;
+    DWORD OffsetHigh;
+    HANDLE hEvent;
+};
+
+// Event mask bits.
+#define EV_RXCHAR 0x0001u
+#define EV_BREAK 0x0040u
+#define EV_ERR 0x0080u
+
+// Purge actions.
+#define PURGE_TXABORT 0x0001u
+#define PURGE_RXABORT 0x0002u
+#define PURGE_TXCLEAR 0x0004u
+#define PURGE_RXCLEAR 0x0008u
+
+#define NOPARITY 0
+#define ODDPARITY 1
+#define EVENPARITY 2
+#define ONESTOPBIT 0
+#define TWOSTOPBITS 2
+#define CBR_4800 4800u
+#define CBR_9600 9600u
+#define CBR_19200 19200u
+#define CBR_38400 38400u
+#define CBR_57600 57600u
+#define CBR_115200 115200u
+
+struct DCB {
+    DWORD DCBlength;
+    DWORD BaudRate;
+    DWORD fBinary : 1;
+    DWORD fParity : 1;
+    DWORD fOutxCtsFlow : 1;
+    DWORD fOutxDsrFlow : 1;
+    DWORD fDtrControl : 2;
+    DWORD fDsrSensitivity : 1;
+    DWORD fTXContinueOnXoff : 1;
+    DWORD fOutX : 1;
+    DWORD fInX : 1;
+    DWORD fErrorChar : 1;
+    DWORD fNull : 1;
+    DWORD fRtsControl : 2;
+    DWORD fAbortOnError : 1;
+    DWORD fDummy2 : 17;
+    WORD wReserved;
+    WORD XonLim;
+    WORD XoffLim;
+    BYTE ByteSize;
+    BYTE Parity;
+    BYTE StopBits;
+    char XonChar;
+    char XoffChar;
+    char ErrorChar;
+    char EofChar;
+    char EvtChar;
+    WORD wReserved1;
+};
+using LPDCB = DCB*;
+
+struct COMMTIMEOUTS {
+    DWORD ReadIntervalTimeout;
+    DWORD ReadTotalTimeoutMultiplier;
+    DWORD ReadTotalTimeoutConstant;
+    DWORD WriteTotalTimeoutMultiplier;
+    DWORD WriteTotalTimeoutConstant;
+};
+using LPCOMMTIMEOUTS = COMMTIMEOUTS*;
+
+struct COMSTAT {
+    DWORD fFlags; // hold and end-of-file flags; always 0 here
+    DWORD cbInQue;
+    DWORD cbOutQue;
+};
+using LPCOMSTAT = COMSTAT*;
+
+// Every call fails with ERROR_INVALID_HANDLE for a handle that is not such a device.
+BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
+    LPDWORD returned, LPOVERLAPPED overlapped);
+BOOL SetCommMask(HANDLE port, DWORD mask);
+BOOL GetCommMask(HANDLE port, LPDWORD mask);
+BOOL SetupComm(HANDLE port, DWORD inQueue, DWORD outQueue);
+BOOL PurgeComm(HANDLE port, DWORD flags);
+BOOL SetCommTimeouts(HANDLE port, LPCOMMTIMEOUTS timeouts);
+BOOL GetCommTimeouts(HANDLE port, LPCOMMTIMEOUTS timeouts);
+// Baud rates 1200 to 115200, 5 to 8 data bits, no/odd/even parity, 1 or 2 stop bits;
+// anything else fails with ERROR_INVALID_PARAMETER.
+BOOL GetCommState(HANDLE port, LPDCB dcb);
+BOOL SetCommState(HANDLE port, LPDCB dcb);
+// *errors = 0; status->cbInQue receives the bytes waiting to be read.
+BOOL ClearCommError(HANDLE port, LPDWORD errors, LPCOMSTAT status);
+
+// ---- C++ helpers ----
+
+// Registers the "HKP" and "COM" drivers (once per module; later calls do nothing).
+void RegisterGpsDevices();
+// The host path of the port settings file.
+std::string GetPortsFilePath();
+// The power switch's last state: 1 on, 0 off, -1 never switched.
+int GetGpsPowerState();
