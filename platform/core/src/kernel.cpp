@@ -200,6 +200,15 @@ bool TakePostedLocked(ThreadQueue* q, MSG* out, HWND hwnd, UINT first, UINT last
     return false;
 }
 
+// Caller holds g_mu.
+BOOL PostLocked(ThreadQueue* q, HWND hwnd, UINT msg, WPARAM w, LPARAM l)
+{
+    if (!q) return FALSE;
+    q->posted.push_back(MSG { hwnd, msg, w, l, static_cast<DWORD>(NowLocked()), {} });
+    g_cv.notify_all();
+    return TRUE;
+}
+
 KObject* ObjectLocked(HANDLE h)
 {
     auto it = g_objects.find(h);
@@ -344,21 +353,13 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
         if (it == g_windows.end()) return FALSE;
         tid = it->second.owner;
     }
-    ThreadQueue* q = hwnd ? QueueOf(tid) : MyQueue();
-    if (!q) return FALSE;
-    q->posted.push_back(MSG { hwnd, msg, w, l, static_cast<DWORD>(NowLocked()), {} });
-    g_cv.notify_all();
-    return TRUE;
+    return PostLocked(hwnd ? QueueOf(tid) : MyQueue(), hwnd, msg, w, l);
 }
 
 BOOL PostThreadMessageW(DWORD threadId, UINT msg, WPARAM w, LPARAM l)
 {
     std::lock_guard lock(g_mu);
-    ThreadQueue* q = threadId == t_state.tid ? MyQueue() : QueueOf(threadId);
-    if (!q) return FALSE;
-    q->posted.push_back(MSG { nullptr, msg, w, l, static_cast<DWORD>(NowLocked()), {} });
-    g_cv.notify_all();
-    return TRUE;
+    return PostLocked(threadId == t_state.tid ? MyQueue() : QueueOf(threadId), nullptr, msg, w, l);
 }
 
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM w, LPARAM l)

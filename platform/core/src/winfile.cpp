@@ -370,10 +370,14 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWO
     return h;
 }
 
-BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD read, LPOVERLAPPED)
+namespace {
+
+// The checks ReadFile and WriteFile share, then the transfer itself.
+template <class Buffer, class Transfer>
+BOOL StreamTransfer(HANDLE file, Buffer buffer, DWORD size, LPDWORD done, Transfer transfer)
 {
-    DWORD done = 0;
-    if (read) *read = 0;
+    DWORD count = 0;
+    if (done) *done = 0;
     auto stream = LookupStream(file);
     if (!stream) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -383,27 +387,23 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD read, LPOVERLAPPED
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    bool ok = stream->Read(buffer, size, &done);
-    if (read) *read = done;
+    bool ok = transfer(*stream, &count);
+    if (done) *done = count;
     return ok ? TRUE : FALSE;
+}
+
+} // namespace
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD read, LPOVERLAPPED)
+{
+    return StreamTransfer(file, buffer, size, read,
+        [&](HandleStream& stream, DWORD* count) { return stream.Read(buffer, size, count); });
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD written, LPOVERLAPPED)
 {
-    DWORD done = 0;
-    if (written) *written = 0;
-    auto stream = LookupStream(file);
-    if (!stream) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    if (!buffer && size > 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    bool ok = stream->Write(buffer, size, &done);
-    if (written) *written = done;
-    return ok ? TRUE : FALSE;
+    return StreamTransfer(file, buffer, size, written,
+        [&](HandleStream& stream, DWORD* count) { return stream.Write(buffer, size, count); });
 }
 
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method)

@@ -5,22 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace tiv {
+#include "tivkeycodes.h"
 
-// Key code bits of the braille keyboard.
-enum BrailleKeyBits : unsigned {
-    kKeyBackspace = 1,
-    kKeyDot3 = 2,
-    kKeyDot2 = 4,
-    kKeyDot1 = 8,
-    kKeySpace = 16,
-    kKeyDot4 = 32,
-    kKeyDot5 = 64,
-    kKeyDot6 = 128,
-    kKeyEnter = 256,
-    kKeyScrollUp = 0x2000,
-    kKeyScrollDown = 0x4000,
-};
+namespace tiv {
 
 // A chord of names joined by "+": dots as "1-2-4", "sp", "bs" ("bs^^"),
 // "ent" ("ent^^"), "up", "down". Empty for an unknown name.

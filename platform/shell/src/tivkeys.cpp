@@ -7,7 +7,8 @@ namespace tiv {
 
 namespace {
 
-constexpr std::array<unsigned, 6> kDots = { kKeyDot1, kKeyDot2, kKeyDot3, kKeyDot4, kKeyDot5, kKeyDot6 };
+constexpr std::array<unsigned, 6> kDots
+    = { brlkey::Dot1, brlkey::Dot2, brlkey::Dot3, brlkey::Dot4, brlkey::Dot5, brlkey::Dot6 };
 
 struct NamedKey {
     std::string_view name;
@@ -15,14 +16,14 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamed[] = {
-    { "sp", kKeySpace },
-    { "sp^^", kKeySpace },
-    { "bs", kKeyBackspace },
-    { "bs^^", kKeyBackspace },
-    { "ent", kKeyEnter },
-    { "ent^^", kKeyEnter },
-    { "up", kKeyScrollUp },
-    { "down", kKeyScrollDown },
+    { "sp", brlkey::Space },
+    { "sp^^", brlkey::Space },
+    { "bs", brlkey::Backspace },
+    { "bs^^", brlkey::Backspace },
+    { "ent", brlkey::Enter },
+    { "ent^^", brlkey::Enter },
+    { "up", brlkey::ScrollUp },
+    { "down", brlkey::ScrollDown },
 };
 
 std::optional<unsigned> ParseDots(std::string_view text)
@@ -74,11 +75,11 @@ std::string KeyCodeName(unsigned code)
         if (!out.empty()) out += '+';
         out += part;
     };
-    if (code & kKeySpace) add("sp");
-    if (code & kKeyBackspace) add("bs");
-    if (code & kKeyEnter) add("ent");
-    if (code & kKeyScrollUp) add("up");
-    if (code & kKeyScrollDown) add("down");
+    if (code & brlkey::Space) add("sp");
+    if (code & brlkey::Backspace) add("bs");
+    if (code & brlkey::Enter) add("ent");
+    if (code & brlkey::ScrollUp) add("up");
+    if (code & brlkey::ScrollDown) add("down");
     std::string dots;
     for (std::size_t i = 0; i < kDots.size(); ++i)
         if (code & kDots[i]) {
@@ -86,7 +87,8 @@ std::string KeyCodeName(unsigned code)
             dots += static_cast<char>('1' + i);
         }
     if (!dots.empty()) add(dots);
-    unsigned known = kKeySpace | kKeyBackspace | kKeyEnter | kKeyScrollUp | kKeyScrollDown;
+    unsigned known
+        = brlkey::Space | brlkey::Backspace | brlkey::Enter | brlkey::ScrollUp | brlkey::ScrollDown;
     for (unsigned d : kDots)
         known |= d;
     if (code & ~known)
