@@ -43,7 +43,21 @@ function(tiv_add_test name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
     LABELS "${T_LABELS}"
-    ENVIRONMENT "TIV_DEVICE_ROOT=${CMAKE_CURRENT_BINARY_DIR}/${name}.device;TZ=Asia/Tokyo")
+    ENVIRONMENT "TIV_DEVICE_ROOT=${CMAKE_CURRENT_BINARY_DIR}/${name}.device;TIV_DEVICE_SEED=${TIV_DEVICE_SEED_DIR};TZ=Asia/Tokyo")
+endfunction()
+
+# tiv_device_files(DEST <device folder> FILES ...): files the suite installs on the
+# device, e.g. tiv_device_files(DEST flashdisk/program FILES data/FOO_MSG.lng). They are
+# copied into the device seed at configure time (again whenever one changes).
+function(tiv_device_files)
+  cmake_parse_arguments(D "" "DEST" "FILES" ${ARGN})
+  foreach(file ${D_FILES})
+    if(NOT IS_ABSOLUTE "${file}")
+      set(file "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
+    endif()
+    get_filename_component(leaf "${file}" NAME)
+    configure_file("${file}" "${TIV_DEVICE_SEED_DIR}/${D_DEST}/${leaf}" COPYONLY)
+  endforeach()
 endfunction()
 
 # tiv_shared_library(<name> SOURCES ... EXPORTS <version-script> [LIBS ...])

@@ -7,7 +7,6 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIV_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build"
-cmake --build "$build" --target install-device >/dev/null 2>&1 || true
 console="$build/bin/tivconsole"
 if [ ! -x "$console" ]; then
   echo "Built. The console shell is not built yet."

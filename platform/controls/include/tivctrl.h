@@ -341,3 +341,23 @@ private:
     bool m_open = false;
     UINT m_selectKey = 0;
 };
+
+// The file chooser. Programs create it with the other controls and pass it their reading
+// options; choosing a file is not offered yet.
+class CTivFileDialog : public CTivCtrlBase {
+public:
+    BOOL OpenRes(const CString& module)
+    {
+        m_module = module;
+        return TRUE;
+    }
+    void SetLanguMode(int mode) { m_languMode = mode; }
+    void SetJpnLangMode(int mode) { m_jpnLangMode = mode; }
+    void SetJpnKeyMode(int mode) { m_jpnKeyMode = mode; }
+    int GetJpnLangMode() const { return m_jpnLangMode; }
+    int GetJpnKeyMode() const { return m_jpnKeyMode; }
+
+private:
+    CString m_module;
+    int m_languMode = 0, m_jpnLangMode = 0, m_jpnKeyMode = 0;
+};

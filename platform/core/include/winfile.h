@@ -182,10 +182,19 @@ using StreamDriverOpen = std::function<HANDLE(std::u16string_view name, DWORD ac
 // an earlier one. A device name without a driver gives ERROR_FILE_NOT_FOUND.
 void RegisterStreamDriver(std::u16string_view prefix, StreamDriverOpen open);
 
+// Passes a control code to a stream driver's device (HandleDeviceControl in handles.h);
+// FALSE with ERROR_INVALID_HANDLE for any other handle.
+BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
+    LPDWORD returned, LPOVERLAPPED overlapped);
+
 // ---- Device paths (C++ helpers) ----
 
 // The device root folder on the host, without a trailing slash.
 std::string GetDeviceRoot();
+// Copies the suite's installed device files (text modules, data) from a seed folder into
+// the device root, replacing older copies; user files are left alone. The folder is
+// TIV_DEVICE_SEED, else the build's. False when a file could not be copied.
+bool InstallDeviceSeed();
 // True for a device path (see the top of this file).
 bool IsDevicePath(std::u16string_view path);
 // The host path of a device path, mapped by name only (no case matching); "" when it would

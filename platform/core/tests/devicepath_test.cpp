@@ -74,3 +74,34 @@ TEST(DevicePath, HostPathsComeBackAsDevicePaths)
 }
 
 } // namespace
+
+TEST(DevicePath, SeedInstallsNewerFilesAndKeepsUserFiles)
+{
+    namespace fs = std::filesystem;
+    fs::path root = GetDeviceRoot();
+    fs::path seed = root.parent_path() / (root.filename().string() + ".seed-test");
+    fs::remove_all(seed);
+    fs::create_directories(seed / "flashdisk/program");
+    std::ofstream(seed / "flashdisk/program/A_MSG.lng") << "1\tnew\n";
+    fs::create_directories(root / "flashdisk/program");
+    std::ofstream(root / "flashdisk/program/A_MSG.lng") << "1\told\n";
+    fs::last_write_time(root / "flashdisk/program/A_MSG.lng",
+                        fs::last_write_time(seed / "flashdisk/program/A_MSG.lng") - std::chrono::hours(1));
+    std::ofstream(root / "flashdisk/program/user.ini") << "mine\n";
+
+    const char* old = std::getenv("TIV_DEVICE_SEED");
+    std::string saved = old ? old : "";
+    setenv("TIV_DEVICE_SEED", seed.c_str(), 1);
+    EXPECT_TRUE(InstallDeviceSeed());
+    if (old)
+        setenv("TIV_DEVICE_SEED", saved.c_str(), 1);
+    else
+        unsetenv("TIV_DEVICE_SEED");
+
+    std::string text;
+    ASSERT_TRUE(ReadHostFile((root / "flashdisk/program/A_MSG.lng").string(), text));
+    EXPECT_EQ(text, "1\tnew\n");
+    ASSERT_TRUE(ReadHostFile((root / "flashdisk/program/user.ini").string(), text));
+    EXPECT_EQ(text, "mine\n");
+    fs::remove_all(seed);
+}

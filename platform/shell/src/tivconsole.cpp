@@ -183,6 +183,7 @@ int RunConsole(CWinApp& app, const std::u16string& program, int argc, char** arg
         else
             argument = MbToWide(argv[i], CP_UTF8);
     }
+    if (!InstallDeviceSeed()) std::fprintf(stderr, "some device files could not be installed\n");
     SetDeviceListener(PrintEvent);
     ConsoleShell shell;
     shell.onRun = SpawnProgram;

@@ -1,0 +1,17 @@
+#include "FolderPath.h"
+
+bool PathExists(const CString& path)
+{
+    return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+int CreateDirectoryPath(const CString& path)
+{
+    const std::u16string& text = path.str();
+    for (size_t i = 1; i < text.size(); ++i) {
+        if (text[i] != u'\\') continue;
+        CString folder(text.substr(0, i));
+        if (!PathExists(folder) && !CreateDirectoryW(folder, nullptr)) return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,14 @@
+// Folder helpers for device paths.
+#pragma once
+
+#include "afxstr.h"
+#include "windows.h"
+
+// True when the path names an existing file or folder.
+bool PathExists(const CString& path);
+
+// Makes every missing folder of the path: the text before each "\" after the first
+// character names a folder. The text after the last "\" is never made, so a path that
+// ends in "\" makes all its folders and a file path the folders the file needs.
+// 1, or 0 at the first folder that cannot be made.
+int CreateDirectoryPath(const CString& path);

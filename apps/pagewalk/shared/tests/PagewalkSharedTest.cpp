@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FolderPath.h"
+#include "ModuleText.h"
+#include "winfile.h"
+
+TEST(FolderPath, MakesEveryMissingFolderBeforeTheLastBackslash)
+{
+    EXPECT_EQ(CreateDirectoryPath(u"\\flashdisk\\a\\b\\c\\"), 1);
+    EXPECT_TRUE(PathExists(u"\\flashdisk\\a\\b\\c"));
+    // A file path makes only the folders the file needs.
+    EXPECT_EQ(CreateDirectoryPath(u"\\flashdisk\\d\\file.txt"), 1);
+    EXPECT_TRUE(PathExists(u"\\flashdisk\\d"));
+    EXPECT_FALSE(PathExists(u"\\flashdisk\\d\\file.txt"));
+    // Existing folders are walked through.
+    EXPECT_EQ(CreateDirectoryPath(u"\\flashdisk\\a\\b\\e\\"), 1);
+    EXPECT_TRUE(PathExists(u"\\flashdisk\\a\\b\\e"));
+}
+
+TEST(FolderPath, StopsAtAFolderThatCannotBeMade)
+{
+    // A file stands where a folder should be.
+    HANDLE f = CreateFileW(u"\\flashdisk\\blocker", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    CloseHandle(f);
+    EXPECT_EQ(CreateDirectoryPath(u"\\flashdisk\\blocker\\x\\y\\"), 0);
+    EXPECT_FALSE(PathExists(u"\\flashdisk\\blocker\\x"));
+}
+
+TEST(ModuleText, ReadsByNumberAndCutsAt1023)
+{
+    std::string longText(1500, 'x');
+    ASSERT_TRUE(CreateDirectoryPath(u"\\flashdisk\\program\\"));
+    ASSERT_TRUE(
+        WriteHostFileAtomically(DevicePathToHost(std::u16string_view(u"\\flashdisk\\program\\T_MSG.lng")),
+            "1\tこんにちは\n2\t" + longText + "\n"));
+    HMODULE module = LoadLibraryW(u"T_MSG.lng");
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(LoadModuleString(module, 1).str(), u"こんにちは");
+    EXPECT_EQ(LoadModuleString(module, 2).GetLength(), 1023);
+    EXPECT_TRUE(LoadModuleString(module, 3).IsEmpty());
+    EXPECT_TRUE(LoadModuleString(nullptr, 1).IsEmpty());
+    FreeLibrary(module);
+}
