@@ -371,6 +371,7 @@ std::string_view ServerCommandName(int command)
 int ParseServerCommand(CommandRecordSet& set, std::string_view line, const std::filesystem::path& dumpFolder)
 {
     try {
+        line = line.substr(0, line.find('\0')); // the line ends at its first NUL
         const value v = ReadLineValue(line);
         if (!v.is<object>()) return kUnknownCommand;
         const object& o = v.get<object>();

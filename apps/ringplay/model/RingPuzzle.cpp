@@ -75,6 +75,19 @@ bool RingPuzzle::SetupLevel(int level)
     return true;
 }
 
+void RingPuzzle::ResetGame()
+{
+    m_cellCount = 0;
+    m_cells[0] = 0;
+    m_level = 0;
+    m_bonus = 0;
+    m_touchesLeft = 0;
+    m_gameClearPoints = 0;
+    m_score = 0;
+    m_recordNote.clear();
+    m_lastClearBonus = false;
+}
+
 int RingPuzzle::TouchCell(int index)
 {
     const int n = m_cellCount;

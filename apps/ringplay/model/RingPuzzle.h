@@ -43,6 +43,9 @@ public:
     // Prepares the ring of a level (0 to 19); level 0 also starts a new game.
     // Returns false and changes nothing for a level outside the table.
     bool SetupLevel(int level);
+    // Before the first game: every counter 0, no record note, an empty ring.
+    // The high score stays.
+    void ResetGame();
     // 1 when the index lies in the ring and its neighbours were turned, else 0.
     int TouchCell(int index);
     bool IsSolved() const;

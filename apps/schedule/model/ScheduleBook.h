@@ -66,6 +66,14 @@ public:
     void DeletePast();
     void Clear();
 
+    // The schedule file: a header line, then one CR LF line per day with the date and
+    // its ten texts. weekdayNames[1..7] name Sunday to Saturday in the date column.
+    // Save: 0, or -1 when the file could not be written whole (the old file then stays).
+    int Save(const CString& path, const CString& header, const CString* weekdayNames);
+    // Load: 0; -1 when the file cannot be opened (the book is unchanged); -2 when a
+    // repeat text found its slot taken by another text.
+    int Load(const CString& path);
+
     int IsModified() const { return m_modified; }
     void SetModified(int value) { m_modified = value; }
     ScheduleDate Today() const { return m_today; }
@@ -80,6 +88,10 @@ public:
     TextPool& Pool() { return m_pool; }
 
 private:
+    void LoadLine(const CString& line, ScheduleDate& lastDate, int& status);
+    bool AcceptDate(const CString& column, ScheduleDate lastDate, ScheduleDate& date) const;
+    void LoadText(int position, int field, const CString& text, int& status);
+
     enum class Step { Day, Week, MonthSameWeek };
 
     static ScheduleDate StepDate(ScheduleDate date, Step step);

@@ -130,6 +130,11 @@ const ParseCase kCases[] = {
             EXPECT_EQ(s.m_WatchNum.gid, 3);
             EXPECT_EQ(s.m_WatchNum.num, 0);
         } },
+    { "NulEndsTheLine", std::string("{\"cmd\":\"MOVED\",\"gid\":5,\"move\":\"a\0b\"}", 36), kMoved,
+        [](const CommandRecordSet& s) {
+            EXPECT_EQ(s.m_Moved.gid, 5);
+            EXPECT_EQ(s.m_Moved.move, "a");
+        } },
     { "LowerCaseName", R"({"cmd":"moved","gid":12})", kUnknownCommand, nullptr },
     { "UnknownName", R"({"cmd":"SOMETHING"})", kUnknownCommand, nullptr },
     { "NoCmd", R"({"gid":12})", kUnknownCommand, nullptr },

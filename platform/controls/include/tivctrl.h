@@ -310,8 +310,14 @@ private:
 };
 
 // A prompt: a question with yes and no (kind 1) or a message with one answer (kind 0).
+// The answers' words are texts 1 (yes), 2 (no) and 3 (the one answer) of the module given
+// to OpenRes, the platform's "\windows\tivwrdJpn.lng".
 class CTivPromptCtrl : public CTivCtrlBase {
 public:
+    static constexpr UINT kYesText = 1;
+    static constexpr UINT kNoText = 2;
+    static constexpr UINT kOkText = 3;
+
     BOOL OpenRes(const CString& module);
     // Opens the prompt; choice 0 starts on yes, 1 on no.
     void SetPrompt(const CString& text, int kind, int choice);
@@ -356,6 +362,8 @@ public:
     void SetJpnKeyMode(int mode) { m_jpnKeyMode = mode; }
     int GetJpnLangMode() const { return m_jpnLangMode; }
     int GetJpnKeyMode() const { return m_jpnKeyMode; }
+    // Japanese text input while the dialog is open; not taken yet (FALSE).
+    BOOL OnCopyData(CWnd*, COPYDATASTRUCT*) { return FALSE; }
 
 private:
     CString m_module;

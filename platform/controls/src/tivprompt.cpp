@@ -17,6 +17,10 @@ void CTivPromptCtrl::SetPrompt(const CString& text, int kind, int choice)
 
 CString CTivPromptCtrl::ChoiceText(int choice) const
 {
+    const UINT id = m_kind == 0 ? kOkText : (choice == 0 ? kYesText : kNoText);
+    CString text = m_module.IsEmpty() ? CString() : tiv::LoadResourceText(m_module, id);
+    if (!text.IsEmpty()) return text;
+    // Without the module the answers still say something.
     if (m_kind == 0) return u"OK";
     return choice == 0 ? u"はい" : u"いいえ";
 }

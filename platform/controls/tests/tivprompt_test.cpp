@@ -90,3 +90,21 @@ TEST_F(PromptTest, ClosedPromptTakesNoKey)
 }
 
 } // namespace
+
+TEST_F(PromptTest, AnswersComeFromThePromptModule)
+{
+    tiv::SetResourceTextLoader([](const CString& module, UINT id) {
+        if (module != CString(u"\\windows\\tivwrdJpn.lng")) return CString();
+        return id == CTivPromptCtrl::kYesText ? CString(u"する")
+            : id == CTivPromptCtrl::kNoText   ? CString(u"しない")
+                                              : CString();
+    });
+    Ask(1);
+    EXPECT_EQ(LastSpeech(), u"保存しますか？ しない");
+    prompt.OnBrailleKey(Previous);
+    EXPECT_EQ(LastSpeech(), u"する");
+    prompt.SetPrompt(u"完了", 0, 0); // no text 3: the built-in answer
+    prompt.SetFocus();
+    EXPECT_EQ(LastSpeech(), u"完了 OK");
+    tiv::SetResourceTextLoader(nullptr);
+}

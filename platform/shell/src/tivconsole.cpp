@@ -93,12 +93,27 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message != kConsoleLine) return StandInShell::WindowProc(message, wParam, lParam);
-        std::unique_ptr<std::string> line(reinterpret_cast<std::string*>(lParam));
-        Handle(*line);
+        Handle(*reinterpret_cast<const std::string*>(lParam));
+        DrainQueue();
         return 0;
     }
 
 private:
+    // Lets the program handle everything a line caused (keys, the messages they post)
+    // before the next line is read, so a script runs as if typed slowly.
+    static void DrainQueue()
+    {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                return;
+            }
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
+
     void Handle(const std::string& line)
     {
         std::string_view text(line);
@@ -156,14 +171,12 @@ void ReadLines(std::istream& in, HWND shell)
                 std::chrono::milliseconds(std::strtoul(line.c_str() + 5, nullptr, 10)));
             continue;
         }
-        auto* copy = new std::string(line);
-        if (!::PostMessage(shell, kConsoleLine, 0, reinterpret_cast<LPARAM>(copy))) {
-            delete copy;
-            return;
-        }
+        // Sent, not posted: the next line waits until this one has been handled.
+        if (!::IsWindow(shell)) return;
+        ::SendMessage(shell, kConsoleLine, 0, reinterpret_cast<LPARAM>(&line));
     }
-    auto* quit = new std::string("quit");
-    if (!::PostMessage(shell, kConsoleLine, 0, reinterpret_cast<LPARAM>(quit))) delete quit;
+    std::string quit = "quit";
+    if (::IsWindow(shell)) ::SendMessage(shell, kConsoleLine, 0, reinterpret_cast<LPARAM>(&quit));
 }
 
 } // namespace

@@ -150,6 +150,17 @@ TEST(RingPuzzleTest, NewGameResetsCountersButKeepsHighScore)
     EXPECT_EQ(0, puzzle.GameClearPoints());
     EXPECT_TRUE(puzzle.RecordNoteText().empty());
     EXPECT_EQ(5000, puzzle.HighScore());
+
+    // The window's reset before the first game: an empty ring and every counter 0.
+    puzzle.SetScore(700);
+    puzzle.ResetGame();
+    EXPECT_EQ(0, puzzle.CellCount());
+    EXPECT_EQ(0, puzzle.Cells()[0]);
+    EXPECT_EQ(0, puzzle.Level());
+    EXPECT_EQ(0, puzzle.Bonus());
+    EXPECT_EQ(0, puzzle.TouchesLeft());
+    EXPECT_EQ(0, puzzle.Score());
+    EXPECT_EQ(5000, puzzle.HighScore());
 }
 
 // One touch at cell 2 of this ring solves it.
