@@ -268,3 +268,7 @@ CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();
+
+// A window class with these attributes, registered once; the name stays valid for the process.
+LPCWSTR AfxRegisterWndClass(
+    UINT classStyle, void* cursor = nullptr, void* background = nullptr, void* icon = nullptr);

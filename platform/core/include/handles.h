@@ -32,6 +32,14 @@ public:
     virtual bool Flush() { return true; }
 };
 
+// A stream driver's device that answers DeviceIoControl (see winfile.h): the driver's
+// stream object also derives from this.
+class HandleDeviceControl {
+public:
+    virtual ~HandleDeviceControl() = default;
+    virtual bool IoControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned) = 0;
+};
+
 // Adds an object. onClose runs once, on the thread that calls CloseHandle, after the
 // handle left the table (the object itself is freed when its last user lets go).
 HANDLE RegisterHandle(HandleKind kind, std::shared_ptr<void> object, std::function<void()> onClose = {});

@@ -352,3 +352,22 @@ HINSTANCE AfxGetResourceHandle()
 {
     return AfxGetInstanceHandle();
 }
+
+LPCWSTR AfxRegisterWndClass(UINT classStyle, void* cursor, void* background, void* icon)
+{
+    static std::mutex mu;
+    static std::map<std::u16string, bool> names;
+    CString name;
+    auto bits = [](void* p) { return static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(p)); };
+    name.Format(u"Afx:%x:%llx:%llx:%llx", classStyle, bits(cursor), bits(background), bits(icon));
+    std::lock_guard lock(mu);
+    auto [it, added] = names.emplace(name.str(), true);
+    if (added) {
+        WNDCLASSW wc {};
+        wc.style = classStyle;
+        wc.lpfnWndProc = &DefWindowProcW;
+        wc.lpszClassName = it->first.c_str();
+        RegisterClassW(&wc);
+    }
+    return it->first.c_str();
+}

@@ -44,30 +44,42 @@ constexpr const char* kWideName = std::endian::native == std::endian::little ? "
 const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
 
 // iconv descriptors are costly to open: each thread keeps its own, one per direction.
+// The cache holds only plain members, so a conversion made after the thread's cache was
+// destroyed (a library's static destructor at process exit) still finds valid storage.
 class IconvCache {
 public:
     ~IconvCache()
     {
-        for (auto& e : m_entries)
-            iconv_close(e.cd);
+        for (int i = 0; i < m_count; ++i)
+            iconv_close(m_entries[i].cd);
+        m_count = 0;
     }
     iconv_t Get(const char* name, bool toWide)
     {
-        for (auto& e : m_entries)
-            if (e.name == name && e.toWide == toWide) return e.cd;
+        for (int i = 0; i < m_count; ++i)
+            if (m_entries[i].name == name && m_entries[i].toWide == toWide) return m_entries[i].cd;
         iconv_t cd = toWide ? iconv_open(kWideName, name) : iconv_open(name, kWideName);
-        if (cd == kNoIconv) return cd;
-        m_entries.push_back({ name, toWide, cd });
+        if (cd == kNoIconv || m_count == kMaxEntries) return cd == kNoIconv ? cd : Replace(name, toWide, cd);
+        m_entries[m_count++] = { name, toWide, cd };
         return cd;
     }
 
 private:
+    static constexpr int kMaxEntries = 16;
+    // A full cache gives up its last slot.
+    iconv_t Replace(const char* name, bool toWide, iconv_t cd)
+    {
+        iconv_close(m_entries[kMaxEntries - 1].cd);
+        m_entries[kMaxEntries - 1] = { name, toWide, cd };
+        return cd;
+    }
     struct Entry {
         const char* name;
         bool toWide;
         iconv_t cd;
     };
-    std::vector<Entry> m_entries;
+    Entry m_entries[kMaxEntries] = {};
+    int m_count = 0;
 };
 
 thread_local IconvCache t_iconv;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "handles.h"
+#include "hostbridge.h"
 #include "kernel_internal.h"
 #include "tivclock.h"
 #include "windows.h"
@@ -467,6 +468,7 @@ UINT RegisterWindowMessageW(LPCWSTR name)
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
 {
+    if (auto* host = tiv::host::Host(); host && !hwnd) return host->setTimer(hwnd, id, elapse, proc);
     std::lock_guard lock(g_mu);
     DWORD tid = t_state.tid;
     if (hwnd) {
@@ -500,6 +502,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id)
 {
+    if (auto* host = tiv::host::Host(); host && !hwnd) return host->killTimer(hwnd, id);
     std::lock_guard lock(g_mu);
     bool removed = false;
     for (auto& [tid, q] : g_queues) {
@@ -523,12 +526,18 @@ namespace tiv {
 
 std::uint64_t ClockNowMs()
 {
+    if (auto* host = tiv::host::Host()) return host->clockNowMs();
     std::lock_guard lock(kernel::g_mu);
     return kernel::NowLocked();
 }
 
 WallTime ClockWallTime()
 {
+    if (auto* host = tiv::host::Host()) {
+        WallTime now {};
+        host->clockWallTime(&now.seconds, &now.milliseconds);
+        return now;
+    }
     std::lock_guard lock(kernel::g_mu);
     if (kernel::g_virtual) {
         return WallTime { kernel::g_virtualWallStart + static_cast<std::time_t>(kernel::g_virtualNow / 1000),

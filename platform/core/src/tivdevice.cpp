@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "hostbridge.h"
 #include "mmsystem.h"
 
 namespace tiv {
@@ -35,6 +36,7 @@ const char* DeviceEventKindName(DeviceEvent::Kind kind)
 
 void RecordDeviceEvent(DeviceEvent event)
 {
+    if (auto* host = host::Host()) return host->recordEvent(std::move(event));
     std::function<void(const DeviceEvent&)> listener;
     {
         std::lock_guard lock(g_mu);

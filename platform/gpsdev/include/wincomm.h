@@ -110,8 +110,6 @@ struct COMSTAT {
 using LPCOMSTAT = COMSTAT*;
 
 // Every call fails with ERROR_INVALID_HANDLE for a handle that is not such a device.
-BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
-    LPDWORD returned, LPOVERLAPPED overlapped);
 BOOL SetCommMask(HANDLE port, DWORD mask);
 BOOL GetCommMask(HANDLE port, LPDWORD mask);
 BOOL SetupComm(HANDLE port, DWORD inQueue, DWORD outQueue);

@@ -24,15 +24,6 @@ constexpr DWORD kPowerSelect = 0x4E4C;
 constexpr DWORD kPowerApply = 0x4E54;
 constexpr DWORD kPowerLineBit = 0x1000;
 
-// A device that answers DeviceIoControl.
-class ControlDevice {
-public:
-    virtual ~ControlDevice() = default;
-    virtual bool IoControl(
-        DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned)
-        = 0;
-};
-
 std::string PowerStatePath()
 {
     return GetDeviceRoot() + "/gps_power";
@@ -73,7 +64,7 @@ std::string PortSetting(std::string_view key)
     return {};
 }
 
-class PowerSwitch : public HandleStream, public ControlDevice {
+class PowerSwitch : public HandleStream, public HandleDeviceControl {
 public:
     bool Read(void*, DWORD, DWORD* done) override
     {
@@ -368,17 +359,6 @@ std::shared_ptr<SerialPort> PortOf(HANDLE handle)
 }
 
 } // namespace
-
-BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
-    LPDWORD returned, LPOVERLAPPED)
-{
-    auto control = std::dynamic_pointer_cast<ControlDevice>(LookupStream(device));
-    if (!control) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    return control->IoControl(code, in, inSize, out, outSize, returned) ? TRUE : FALSE;
-}
 
 BOOL SetCommMask(HANDLE handle, DWORD mask)
 {
