@@ -1,5 +1,6 @@
 // The simulated compass chip behind "AMI1:".
 #include "amidev.h"
+#include "ami_ioctl.h"
 
 #include "handles.h"
 #include "winfile.h"
@@ -25,14 +26,6 @@ namespace tiv {
 
 namespace {
 
-constexpr DWORD kPowerOn = 0x2001;
-constexpr DWORD kPowerOff = 0x2002;
-constexpr DWORD kReadDataBlock = 0x2003;
-constexpr DWORD kStartMeasuring = 0x2005;
-constexpr DWORD kStopMeasuring = 0x2006;
-constexpr DWORD kRereadDataBlock = 0x2007;
-constexpr DWORD kReadCalibrationBlock = 0x2008;
-constexpr DWORD kReadSample = 0x2009;
 constexpr DWORD kStartBlockSize = 56;
 
 // One field of the state file: its key and where it lives.
@@ -169,16 +162,16 @@ public:
     {
         if (returned) *returned = 0;
         switch (code) {
-        case kPowerOn:
-        case kPowerOff:
+        case kAmiPowerOn:
+        case kAmiPowerOff:
             return UpdateAmiState([&](AmiSimState& s) {
-                s.powered = code == kPowerOn;
+                s.powered = code == kAmiPowerOn;
                 s.measuring = false;
-                ++(code == kPowerOn ? s.powerOnCount : s.powerOffCount);
+                ++(code == kAmiPowerOn ? s.powerOnCount : s.powerOffCount);
             }) || Fail(ERROR_GEN_FAILURE);
-        case kStartMeasuring:
+        case kAmiStartMeasuring:
             return StartMeasuring(in, inSize);
-        case kStopMeasuring:
+        case kAmiStopMeasuring:
             return UpdateAmiState([](AmiSimState& s) { s.measuring = false; }) || Fail(ERROR_GEN_FAILURE);
         default:
             return ReadOut(code, out, outSize, returned);
@@ -215,18 +208,18 @@ private:
     static bool ReadOut(DWORD code, void* out, DWORD outSize, DWORD* returned)
     {
         AmiSimState s = GetAmiState();
-        if (code != kReadDataBlock && code != kRereadDataBlock && code != kReadCalibrationBlock
-            && code != kReadSample)
+        if (code != kAmiReadDataBlock && code != kAmiRereadDataBlock && code != kAmiReadCalibrationBlock
+            && code != kAmiReadSample)
             return Fail(ERROR_INVALID_PARAMETER);
         if (!s.powered) return Fail(ERROR_NOT_READY);
         amichip::AmiChipModel model = ModelOf(s);
         switch (code) {
-        case kReadDataBlock:
+        case kAmiReadDataBlock:
             return CopyOut(model.DataBlock(), out, outSize, returned);
-        case kRereadDataBlock:
+        case kAmiRereadDataBlock:
             if (s.failDataReads) return Fail(ERROR_READ_FAULT);
             return CopyOut(model.DataBlock(), out, outSize, returned);
-        case kReadCalibrationBlock:
+        case kAmiReadCalibrationBlock:
             return CopyOut(model.CalibrationBlock(), out, outSize, returned);
         default:
             if (!s.measuring) return Fail(ERROR_NOT_READY);

@@ -1,5 +1,6 @@
 // The GPS receiver's drivers over the host: a power switch kept in a file and serial
 // ports on host terminals.
+#include "text_util.h"
 #include "wincomm.h"
 
 #include "handles.h"
@@ -29,22 +30,8 @@ std::string PowerStatePath()
     return GetDeviceRoot() + "/gps_power";
 }
 
-std::string Upper(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
+using tiv::gpsdev::Trim;
+using tiv::gpsdev::Upper;
 
 // The value of a key of the ports file ("" when missing).
 std::string PortSetting(std::string_view key)

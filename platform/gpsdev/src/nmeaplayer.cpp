@@ -1,6 +1,7 @@
 // The NMEA log player: a pseudo-terminal in place of the receiver, fed one fix a second
 // from the platform clock's timers.
 #include "nmeaplay.h"
+#include "text_util.h"
 
 #include "codepage.h"
 #include "tivclock.h"
@@ -30,22 +31,8 @@ constexpr std::uint64_t kFixIntervalMs = 1000;
 // so that a reader that opens later gets fresh fixes, as from a live receiver.
 constexpr int kStaleInputBytes = 4000;
 
-std::string Upper(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
+using tiv::gpsdev::Trim;
+using tiv::gpsdev::Upper;
 
 void Note(const std::string& text)
 {

@@ -1,4 +1,5 @@
 #include "AmiSensor.h"
+#include "ami_ioctl.h"
 
 #include "compass_algo.h"
 #include "readoption.h"
@@ -10,15 +11,6 @@
 #include <limits>
 
 namespace {
-
-constexpr DWORD kPowerOnCode = 0x2001;
-constexpr DWORD kPowerOffCode = 0x2002;
-constexpr DWORD kReadDataBlock = 0x2003;
-constexpr DWORD kStartMeasuring = 0x2005;
-constexpr DWORD kStopMeasuring = 0x2006;
-constexpr DWORD kRereadDataBlock = 0x2007;
-constexpr DWORD kReadCalibrationBlock = 0x2008;
-constexpr DWORD kReadSample = 0x2009;
 
 constexpr const char16_t* kParamPath = u"\\NAND\\ami_Sensor_param.pam";
 constexpr size_t kDataBlockOffset = 44;
@@ -223,7 +215,7 @@ int CAmiSensor::PowerOn()
 {
     IncrementCompassSensorCount();
     AmiDriver driver;
-    driver.Control(kPowerOnCode);
+    driver.Control(kAmiPowerOn);
     for (int attempt = 0; attempt < kPowerOnAttempts; ++attempt) {
         StartBlock start {};
         std::memset(&g_param, 0, sizeof g_param);
@@ -233,8 +225,8 @@ int CAmiSensor::PowerOn()
             g_param.magAxisSigns = 7;
             g_param.accAxisMap = 6;
             g_param.accAxisSigns = 7;
-            driver.Control(kReadDataBlock, nullptr, 0, ParamBytes() + kDataBlockOffset, kDataBlockSize);
-            driver.Control(kReadCalibrationBlock, nullptr, 0, ParamBytes(), kDataBlockOffset);
+            driver.Control(kAmiReadDataBlock, nullptr, 0, ParamBytes() + kDataBlockOffset, kDataBlockSize);
+            driver.Control(kAmiReadCalibrationBlock, nullptr, 0, ParamBytes(), kDataBlockOffset);
             WriteParamFile();
         }
         start.one = 1;
@@ -242,15 +234,15 @@ int CAmiSensor::PowerOn()
         std::memcpy(start.chipData, ParamBytes() + kDataBlockOffset, kDataBlockSize);
         CompassAlgo_Init(&g_param);
         CompassAlgo_Start(20, 0);
-        if (driver.Control(kStartMeasuring, &start, sizeof start)) {
+        if (driver.Control(kAmiStartMeasuring, &start, sizeof start)) {
             CompassAlgo_SetMode(0);
             CompassAlgo_SetParamCallback(&OnParamUpdate, 0);
             return 0;
         }
-        driver.Control(kStopMeasuring);
+        driver.Control(kAmiStopMeasuring);
     }
     // Given up: undo the power-up unless another program still holds the chip.
-    if (DecrementCompassSensorCount() == 0) driver.Control(kPowerOffCode);
+    if (DecrementCompassSensorCount() == 0) driver.Control(kAmiPowerOff);
     return kChipStartFailed;
 }
 
@@ -258,15 +250,15 @@ void CAmiSensor::PowerOff()
 {
     if (DecrementCompassSensorCount() != 0) return;
     AmiDriver driver;
-    driver.Control(kStopMeasuring);
-    driver.Control(kPowerOffCode);
+    driver.Control(kAmiStopMeasuring);
+    driver.Control(kAmiPowerOff);
 }
 
 bool CAmiSensor::ReadResult(AmiResult* result)
 {
     AmiDriver driver;
     uint8_t bytes[14] = {};
-    if (!driver.Control(kReadSample, nullptr, 0, bytes, sizeof bytes)) return false;
+    if (!driver.Control(kAmiReadSample, nullptr, 0, bytes, sizeof bytes)) return false;
     AmiRawSample raw {};
     uint16_t values[7];
     for (int i = 0; i < 7; ++i)
@@ -279,7 +271,7 @@ bool CAmiSensor::ReadResult(AmiResult* result)
 
     std::memset(result, 0, sizeof *result);
     if (CompassAlgo_CheckRawSample(&raw) == 1) {
-        if (!driver.Control(kRereadDataBlock, nullptr, 0, ParamBytes() + kDataBlockOffset, kDataBlockSize))
+        if (!driver.Control(kAmiRereadDataBlock, nullptr, 0, ParamBytes() + kDataBlockOffset, kDataBlockSize))
             return true; // the result stays zero
         CompassAlgo_Init(&g_param);
         CompassAlgo_SetMode(0);
