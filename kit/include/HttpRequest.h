@@ -1,0 +1,101 @@
+// One HTTP transaction over WinInet in asynchronous mode, run on a download worker thread.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+
+#include "afxmt.h"
+#include "afxwin.h"
+#include "wininet.h"
+
+// Where a request failed, and the WinInet or system code.
+struct HttpError {
+    int stage; // 0 none, 1 URL not parsed, 2 cancelled, 3 time-out, 4 open, 5 send, 6 read, 7 completed with
+               // error
+    int code;
+};
+
+class CHttpRequest {
+public:
+    explicit CHttpRequest(HINTERNET internet);
+    virtual ~CHttpRequest();
+    CHttpRequest(const CHttpRequest&) = delete;
+    CHttpRequest& operator=(const CHttpRequest&) = delete;
+
+    BOOL Get(const CString& host, const CString& object, INTERNET_PORT port);
+    BOOL Post(const CString& host, const CString& object, INTERNET_PORT port, const CString& body);
+
+    void Cancel();
+    BOOL IsCancelled() const;
+    HttpError* GetError() { return &m_error; }
+    void GetData(CByteArray& data);
+    CString GetUrl();
+    CString GetFileName();
+    CString GetContentType();
+    // The HTTP status code of the final response, 0 before its headers came.
+    DWORD GetStatusCode();
+    void SetFileName(const CString& path);
+
+    void SetUrl(const CString& url);
+    void SetFileMode(BOOL fileMode) { m_bFileMode = fileMode; }
+    void SetNotify(HWND wnd, UINT progressMessage, UINT fileNameMessage);
+    // TLS for this request; without a call it is used when the port is 443.
+    void SetSecure(BOOL secure) { m_secure = secure ? 1 : 0; }
+
+    // Waits for the event or the cancel event; ms 0 counts as timed out.
+    BOOL WaitForEvent(HANDLE event, DWORD ms);
+    HANDLE HandleCreatedEvent() const { return m_hCreated; }
+    HANDLE RequestCompleteEvent() const { return m_hComplete; }
+
+    // The longest wait for each asynchronous step, for every request of the process.
+    static void SetStepTimeout(DWORD ms);
+    static DWORD GetStepTimeout();
+
+    static void StatusCallback(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID info, DWORD length);
+
+protected:
+    BOOL SendRequest(const CString& host, const CString& object, INTERNET_PORT port, LPCWSTR verb,
+        LPCWSTR headers, const CString* body);
+
+private:
+    static constexpr DWORD kReadSize = 4096;
+    struct ReadSlot {
+        INTERNET_BUFFERSA description;
+        BYTE data[kReadSize];
+    };
+
+    void ReadHeaders();
+    BOOL BeginBody();
+    BOOL ReadBody(ReadSlot& slot);
+    BOOL StoreChunk(const BYTE* data, DWORD size);
+    BOOL AppendToFile(const BYTE* data, DWORD size);
+    void ReportProgress(ULONGLONG before, ULONGLONG after);
+    void CloseHandles();
+
+    BOOL m_bFileMode = FALSE;
+    LONGLONG m_contentLength = 0;
+    ULONGLONG m_received = 0;
+    HWND m_hNotifyWnd = nullptr;
+    UINT m_progressMessage = 0;
+    UINT m_fileNameMessage = 0;
+    CString m_targetFile;
+    HINTERNET m_hInternet;
+    HttpError m_error { 0, 0 };
+    HANDLE m_hCancel;
+    CCriticalSection m_lock;
+    CByteArray m_data;
+    std::size_t m_dataSize = 0;
+    CString m_url;
+    CString m_fileName;
+    CString m_contentType;
+    DWORD m_statusCode = 0;
+    HINTERNET m_hConnect = nullptr;
+    HINTERNET m_hRequest = nullptr;
+    HANDLE m_hCreated;
+    HANDLE m_hComplete;
+    std::atomic<bool> m_endOfData { false };
+    int m_secure = -1;
+    std::atomic<bool> m_cancelled { false };
+    std::mutex m_urlLock;
+};

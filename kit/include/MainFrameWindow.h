@@ -1,0 +1,15 @@
+// The main-frame pieces that several programs share.
+#pragma once
+
+#include "Announce.h"
+#include "afxwin.h"
+
+// Body of CMainFrame::PreCreateWindow: no style, no extended style, the frame's default
+// preparation, then a plain window class (no class style, cursor, brush or icon).
+BOOL MainFramePreCreateWindow(CFrameWnd& frame, CREATESTRUCT& cs);
+
+// Body of CMainFrame::OnWinInetRecvProgress: plays "copy.wav" for every message; wParam 0
+// (length unknown) shows the whole mebibytes received ("%dmb") in braille; 100 is spoken
+// and shown, waiting for the speech; any other percent is spoken once, when it differs
+// from the last one announced by the program. Returns 0.
+LRESULT OnWinInetRecvProgress(CAnnouncer& frame, WPARAM wParam, LPARAM lParam);
