@@ -5,6 +5,8 @@
 #include <mmsystem.h>
 
 #include "EscapingIniFile.h"
+#include "MainFrameWindow.h"
+#include "ProgramFilePath.h"
 #include "ReadAllHandlers.h"
 #include "RingFiles.h"
 #include "ShellRequests.h"
@@ -71,9 +73,7 @@ CMainFrame::~CMainFrame()
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 {
-    cs.style = 0;
-    cs.dwExStyle = 0;
-    return CTivFrameWnd::PreCreateWindow(cs) ? TRUE : FALSE;
+    return MainFramePreCreateWindow(*this, cs);
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT cs)
@@ -137,14 +137,14 @@ void CMainFrame::ResetGame()
 
 void CMainFrame::LoadHighScore()
 {
-    radio::CIniFile ini(ringplay::GetProgramFilePath(ringplay::kSettingsName));
+    radio::CIniFile ini(GetProgramFilePath(ringplay::kSettingsName));
     m_puzzle.SetHighScore(ini.GetInt(kSection, kHighScoreKey, 0));
     SaveHighScore();
 }
 
 void CMainFrame::SaveHighScore()
 {
-    radio::CIniFile ini(ringplay::GetProgramFilePath(ringplay::kSettingsName));
+    radio::CIniFile ini(GetProgramFilePath(ringplay::kSettingsName));
     ini.WriteString(kSection, kHighScoreKey, Formatted(u"%ld", m_puzzle.HighScore()), TRUE);
 }
 

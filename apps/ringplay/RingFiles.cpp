@@ -24,15 +24,6 @@ bool ModuleFolder(CString& folder)
 
 } // namespace
 
-CString GetProgramFilePath(const CString& name)
-{
-    CString folder;
-    if (!ModuleFolder(folder)) return name;
-    CString path;
-    path.Format(u"%s\\%s", folder, name);
-    return path;
-}
-
 CString GetSoundFolder()
 {
     CString folder;

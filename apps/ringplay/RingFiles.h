@@ -1,4 +1,4 @@
-// RingPlay's files in its program folder: the settings file path, the sound
+// RingPlay's files in its program folder: the settings file name, the sound
 // folder and the debug log.
 #pragma once
 
@@ -9,9 +9,6 @@ namespace ringplay {
 inline constexpr const char16_t* kSettingsName = u"RingPlay.ini";
 inline constexpr const char16_t* kDebugLogPath = u"\\flashdisk\\PROGRAM\\ringplay_dbg.txt";
 
-// The running program's folder, a backslash and the name; the bare name when the
-// module path cannot be read.
-CString GetProgramFilePath(const CString& name);
 // The running program's folder without a trailing backslash; "\flashdisk\PROGRAM"
 // when the module path cannot be read.
 CString GetSoundFolder();

@@ -20,6 +20,10 @@ public:
     CTivWinApp();
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // The rest of every program's start: the registry key "Local AppWizard-Generated
+    // Applications", then the frame as the main window, loaded from frame resource 128
+    // with WS_OVERLAPPEDWINDOW and FWS_ADDTOTITLE. Returns TRUE.
+    BOOL StartMainFrame(CFrameWnd* frame);
 
     CString m_strArgument;
     HWND m_hShellWnd = nullptr;

@@ -68,6 +68,14 @@ int CTivWinApp::ExitInstance()
     return CWinApp::ExitInstance();
 }
 
+BOOL CTivWinApp::StartMainFrame(CFrameWnd* frame)
+{
+    SetRegistryKey(u"Local AppWizard-Generated Applications");
+    m_pMainWnd = frame;
+    frame->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE);
+    return TRUE;
+}
+
 CTivWinApp* TivGetApp()
 {
     return dynamic_cast<CTivWinApp*>(AfxGetApp());

@@ -1,5 +1,7 @@
 #include "MainFrame.h"
 
+#include "KeyNameStrings.h"
+#include "MainFrameWindow.h"
 #include "ModuleText.h"
 #include "ReadAllHandlers.h"
 #include "ShellRequests.h"
@@ -8,10 +10,6 @@
 #include <winmodule.h>
 
 namespace {
-
-// The kit's key-name texts of the menu items' key labels.
-constexpr const char16_t* kKeyNameEnter = u"ent^^";
-constexpr const char16_t* kKeyNameSpace = u"sp^^";
 
 constexpr UINT kKeyEnter = 256;
 constexpr UINT kKeyBack = 88;
@@ -33,6 +31,11 @@ ON_MESSAGE(WM_TIV_READSTOP_POSITION, OnReadStop)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    return MainFramePreCreateWindow(*this, cs);
+}
 
 CMainFrame::~CMainFrame()
 {
@@ -309,16 +312,18 @@ void CMainFrame::ShowMainMenu()
     m_layer = LayerMainMenu;
     m_pMenu->InitPrompt();
     HTIVMENU file = m_pMenu->AddMenu(nullptr, 1, 44, 1, CString());
-    if (m_book.IsModified()) m_pMenu->AddMenu(file, 8, 38, 0, CString(kKeyNameEnter) + u"s");
-    m_pMenu->AddMenu(file, 2, 202, 0, CString(kKeyNameSpace) + u"z");
+    if (m_book.IsModified()) m_pMenu->AddMenu(file, 8, 38, 0, KeyNameStrings[KEYNAME_ENT] + u"s");
+    m_pMenu->AddMenu(file, 2, 202, 0, KeyNameStrings[KEYNAME_SP] + u"z");
     HTIVMENU add = m_pMenu->AddMenu(nullptr, 3, 72, 1, CString());
     m_pMenu->AddMenu(add, 4, 104, 0, CString());
     m_pMenu->AddMenu(add, 5, 228, 0, CString());
     m_pMenu->AddMenu(add, 6, 42, 0, CString());
     m_pMenu->AddMenu(add, 7, 78, 0, CString());
     HTIVMENU view = m_pMenu->AddMenu(nullptr, 9, 142, 1, CString());
-    if (m_navigation != NavigateByCalendar) m_pMenu->AddMenu(view, 10, 142, 0, CString(kKeyNameSpace) + u"v");
-    if (m_navigation != NavigateByEntries) m_pMenu->AddMenu(view, 11, 142, 0, CString(kKeyNameSpace) + u"v");
+    if (m_navigation != NavigateByCalendar)
+        m_pMenu->AddMenu(view, 10, 142, 0, KeyNameStrings[KEYNAME_SP] + u"v");
+    if (m_navigation != NavigateByEntries)
+        m_pMenu->AddMenu(view, 11, 142, 0, KeyNameStrings[KEYNAME_SP] + u"v");
     m_pMenu->SetFocus();
     m_pMenu->DoModal();
 }

@@ -71,6 +71,7 @@ public:
 
     CMainFrame();
     ~CMainFrame() override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
     void Announce(const CString& text, int brlPos, int brlMode, BOOL wait) override;
     void AnnounceBrailleOnly(const CString& text, int brlPos, int brlMode) override;

@@ -5,11 +5,7 @@
 BOOL CMainApp::InitInstance()
 {
     CTivWinApp::InitInstance();
-    SetRegistryKey(u"Local AppWizard-Generated Applications");
-    auto* frame = new CMainFrame;
-    m_pMainWnd = frame;
-    frame->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE);
-    return TRUE;
+    return StartMainFrame(new CMainFrame);
 }
 
 CMainFrame* CMainApp::Frame() const
