@@ -7,6 +7,7 @@
 
 #include "RingPuzzle.h"
 #include "codepage.h"
+#include "tivconsole.h"
 #include "tivdevice.h"
 #include "winfile.h"
 
@@ -17,25 +18,7 @@ inline std::string Utf8(const std::u16string& s)
     return WideToMb(s, CP_UTF8);
 }
 
-// One event as the console prints it.
-inline std::string ConsoleLine(const tiv::DeviceEvent& e)
-{
-    switch (e.kind) {
-    case tiv::DeviceEvent::Speech:
-        return "speech: " + Utf8(e.text);
-    case tiv::DeviceEvent::Braille:
-        return "braille: " + Utf8(e.text);
-    case tiv::DeviceEvent::Sound:
-        return "sound: " + Utf8(e.text);
-    case tiv::DeviceEvent::Beep:
-        return "beep: " + std::to_string(e.value);
-    case tiv::DeviceEvent::Run:
-        return "run: " + Utf8(e.text) + " " + Utf8(e.extra);
-    case tiv::DeviceEvent::Note:
-        return "note: " + Utf8(e.text);
-    }
-    return {};
-}
+using tiv::ConsoleLine;
 
 inline std::vector<std::string> ConsoleLines()
 {

@@ -4,20 +4,13 @@
 #include "MainFrameWindow.h"
 #include "ModuleText.h"
 #include "ReadAllHandlers.h"
+#include "ScheduleKeys.h"
 #include "ShellRequests.h"
 #include "tivshellmsg.h"
 
 #include <winmodule.h>
 
-namespace {
-
-constexpr UINT kKeyEnter = 256;
-constexpr UINT kKeyBack = 88;
-constexpr UINT kKeyExit = 218;
-constexpr UINT kKeyYes = 234;
-constexpr UINT kKeyNo = 106;
-
-} // namespace
+using namespace schedule_keys;
 
 BEGIN_MESSAGE_MAP(CMainFrame, CTivFrameWnd)
 ON_WM_CREATE()

@@ -1,19 +1,9 @@
 #include "MainFrame.h"
+#include "ScheduleKeys.h"
 
 namespace {
 
-constexpr UINT kKeyEnter = 256;
-constexpr UINT kKeyBack = 88;
-constexpr UINT kKeyExit = 218;
-constexpr UINT kKeyYes = 234;
-constexpr UINT kKeyNo = 106;
-constexpr UINT kKeyTextEntry = 41;
-constexpr UINT kKeyPrevItem = 28;
-constexpr UINT kKeyNextItem = 112;
-constexpr UINT kKeyRepeat = 94;
-constexpr UINT kKeyFirst = 30;
-constexpr UINT kKeyLast = 240;
-constexpr UINT kKeyFullDate = 250;
+using namespace schedule_keys;
 
 bool IsPrevious(UINT key)
 {

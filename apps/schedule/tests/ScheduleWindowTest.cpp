@@ -3,6 +3,7 @@
 
 #include <codepage.h>
 #include <gtest/gtest.h>
+#include <tivconsole.h>
 #include <tivharness.h>
 #include <winfile.h>
 
@@ -237,22 +238,7 @@ TEST_F(ScheduleWindowTest, FailedSaveKeepsTheProgramOpen)
 
 namespace {
 
-// The console's lines for the transcript: "speech: ...", "braille: ...", "beep: 32".
-std::string ConsoleLine(const tiv::DeviceEvent& e)
-{
-    switch (e.kind) {
-    case tiv::DeviceEvent::Speech:
-        return "speech: " + Utf8(e.text);
-    case tiv::DeviceEvent::Braille:
-        return "braille: " + Utf8(e.text);
-    case tiv::DeviceEvent::Sound:
-        return "sound: " + Utf8(e.text);
-    case tiv::DeviceEvent::Beep:
-        return "beep: " + std::to_string(e.value);
-    default:
-        return "note: " + Utf8(e.text);
-    }
-}
+using tiv::ConsoleLine;
 
 std::string ReadText(const std::string& path)
 {

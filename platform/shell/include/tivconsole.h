@@ -8,12 +8,17 @@
 #include <string_view>
 
 #include "afxwin.h"
+#include "tivdevice.h"
 
 namespace tiv {
 
 // Extra console commands that drivers add (a simulated compass, a GPS log...).
 // The handler runs on the program's thread with the rest of the line.
 void RegisterConsoleCommand(const std::string& name, std::function<void(std::string_view args)> handler);
+
+// One device event as the console prints it: "speech: …", "braille: …", "sound: …",
+// "beep: 32", "run: PROGRAM ARGUMENT", "note: …".
+std::string ConsoleLine(const DeviceEvent& event);
 
 // Runs the program until its main window closes or input ends. Arguments:
 // [--script FILE] [ARGUMENT]. Returns the program's exit code.

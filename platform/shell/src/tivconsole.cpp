@@ -37,26 +37,7 @@ std::string Utf8(const std::u16string& s)
 
 void PrintEvent(const DeviceEvent& e)
 {
-    switch (e.kind) {
-    case DeviceEvent::Speech:
-        std::printf("speech: %s\n", Utf8(e.text).c_str());
-        break;
-    case DeviceEvent::Braille:
-        std::printf("braille: %s\n", Utf8(e.text).c_str());
-        break;
-    case DeviceEvent::Sound:
-        std::printf("sound: %s\n", Utf8(e.text).c_str());
-        break;
-    case DeviceEvent::Beep:
-        std::printf("beep: %d\n", e.value);
-        break;
-    case DeviceEvent::Run:
-        std::printf("run: %s %s\n", Utf8(e.text).c_str(), Utf8(e.extra).c_str());
-        break;
-    case DeviceEvent::Note:
-        std::printf("note: %s\n", Utf8(e.text).c_str());
-        break;
-    }
+    std::printf("%s\n", ConsoleLine(e).c_str());
     std::fflush(stdout);
 }
 
@@ -180,6 +161,25 @@ void ReadLines(std::istream& in, HWND shell)
 }
 
 } // namespace
+
+std::string ConsoleLine(const DeviceEvent& e)
+{
+    switch (e.kind) {
+    case DeviceEvent::Speech:
+        return "speech: " + Utf8(e.text);
+    case DeviceEvent::Braille:
+        return "braille: " + Utf8(e.text);
+    case DeviceEvent::Sound:
+        return "sound: " + Utf8(e.text);
+    case DeviceEvent::Beep:
+        return "beep: " + std::to_string(e.value);
+    case DeviceEvent::Run:
+        return "run: " + Utf8(e.text) + " " + Utf8(e.extra);
+    case DeviceEvent::Note:
+        break;
+    }
+    return "note: " + Utf8(e.text);
+}
 
 void RegisterConsoleCommand(const std::string& name, std::function<void(std::string_view)> handler)
 {
