@@ -4,8 +4,6 @@
 
 #include "board_net_client.h"
 
-#include <exception>
-
 namespace {
 
 boardnet::BoardNetClient& Client()
@@ -18,8 +16,8 @@ template <typename F> int Guarded(F&& body)
 {
     try {
         return body();
-    } catch (const std::exception&) {
-        return 0;
+    } catch (...) {
+        return 0; // nothing may cross the C boundary
     }
 }
 

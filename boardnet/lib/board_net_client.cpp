@@ -4,6 +4,7 @@
 #include "codepage.h"
 #include "sent_commands.h"
 #include "utf8_text.h"
+#include "winfile.h"
 #include "winuser.h"
 
 #include <chrono>
@@ -74,7 +75,8 @@ void BoardNetClient::Initialize(NPGameEventCallback callback)
     log_.SetFolder(HostProgramFolder());
     log_.Delete();
     log_.Write("initialize\n");
-    tcp_.SetSentLogPath(log_.Folder().empty() ? std::string() : (log_.Folder() / "s_log.txt").string());
+    // The sent-line log has a fixed place of its own, whatever folder the host runs from.
+    tcp_.SetSentLogPath(ResolveDevicePath(u"\\flashdisk\\PROGRAM\\s_log.txt"));
 }
 
 int BoardNetClient::Connect(const char* host, int port, const char* user, const char* password)

@@ -109,7 +109,6 @@ public:
     const NPPositionRecord& Position() const { return position_; }
     const NPGameConditions& Conditions() const { return conditions_; }
     void SetOwnName(std::string name) { ownName_ = std::move(name); }
-    const std::filesystem::path& ProgramFolder() const { return log_.Folder(); }
 
 private:
     using Handler = void (BoardNetClient::*)();

@@ -1,9 +1,9 @@
 #include "lobby_records.h"
 
+#include "code_tables.h"
 #include "utf8_text.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace boardnet {
 namespace {
@@ -63,7 +63,7 @@ std::int8_t StrengthOfWord(std::string_view word)
 
 int RoomIndexOfCode(std::string_view code)
 {
-    return IndexOfWord(code, { "L", "F", "R", "T", "M" }, -1);
+    return RoomWords().Find(code);
 }
 
 int WaitIndexOfCode(std::string_view code)
@@ -73,14 +73,14 @@ int WaitIndexOfCode(std::string_view code)
 
 int TimeIndexOfWord(std::string_view word)
 {
-    return IndexOfWord(word, { "S1", "S2", "15" }, 3);
+    const int i = TimeLimitWords().Find(word);
+    return i < 0 ? 3 : i;
 }
 
 int HandicapTypeOfWord(std::string_view word)
 {
-    static constexpr int kTypes[] = { 0, 1, 3, 4, 5, 6, 8, 11 };
-    const int i = IndexOfWord(word, { "HIRATE", "KYO", "KAKU", "HI", "HIKYO", "2MAI", "4MAI", "6MAI" }, -1);
-    return i < 0 ? 0 : kTypes[i];
+    const int i = HandicapWords().Find(word);
+    return i < 0 ? 0 : HandicapTypeOfIndex(i);
 }
 
 NPUserRecord MakeUserListRecord(const UserEntry& user)

@@ -3,10 +3,16 @@
 #include "event_recorder.h"
 #include "fake_game_server.h"
 
+#include "winfile.h"
+#include "winmodule.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <sstream>
 #include <thread>
 
 namespace boardnet {
@@ -281,6 +287,38 @@ TEST_F(Client, LobbyCommandsReachTheHost)
     EXPECT_EQ(EventRecorder::Get().WaitFor('s', 5).event, 5);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(EventRecorder::Get().CountAfterMark('s', 5), 0);
+}
+
+// A host program outside the suite's program folder: its traces go beside it, the sent-line
+// log still to the program folder.
+TEST_F(Client, TracesGoBesideTheHostAndSentLinesToTheProgramFolder)
+{
+    namespace fs = std::filesystem;
+    const auto read = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    WCHAR previous[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, previous, MAX_PATH);
+    const fs::path hostFolder = DevicePathToHost(u"\\SD\\shogi");
+    const fs::path programFolder = DevicePathToHost(u"\\flashdisk\\program");
+    fs::create_directories(hostFolder);
+    fs::create_directories(programFolder);
+    fs::remove(programFolder / "s_log.txt");
+    SetModuleFileName(u"\\SD\\shogi\\Host.exe");
+    client->Initialize(&EventRecorder::OnGame);
+    SetModuleFileName(reinterpret_cast<const char16_t*>(previous));
+    LogIn();
+    client->Delete();
+
+    EXPECT_EQ(read(hostFolder / "log.txt").rfind("initialize\n", 0), 0u);
+    EXPECT_NE(read(hostFolder / "CMD_R_LOGIN_RESULT.txt"), "");
+    const std::string sent = read(programFolder / "s_log.txt");
+    EXPECT_EQ(sent.rfind("connect", 0), 0u) << sent;
+    EXPECT_NE(sent.find(R"("cmd":"LOGIN")"), std::string::npos) << sent;
+    EXPECT_FALSE(fs::exists(hostFolder / "s_log.txt"));
 }
 
 // Callbacks that call back into NPConnect or NPDelete.
