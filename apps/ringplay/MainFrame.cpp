@@ -159,9 +159,11 @@ void CMainFrame::OnClose()
 BOOL CMainFrame::OnCopyData(CWnd* wnd, COPYDATASTRUCT* data)
 {
     if (const JPNDATA* text = tiv::JpnDataFrom(data); text && text->dwInput == 1) {
-        // The file dialog takes typed text only while it is open; RingPlay never
-        // opens it, so the text goes to the edit.
-        if (!GetModalKeyWnd()) m_edit->OnReadJPNEditTXT(text);
+        // A registered modal key window means the file dialog is open and takes the text.
+        if (GetModalKeyWnd())
+            m_fileDialog->OnCopyData(wnd, data);
+        else
+            m_edit->OnReadJPNEditTXT(text);
     }
     return CTivFrameWnd::OnCopyData(wnd, data);
 }

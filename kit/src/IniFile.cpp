@@ -106,7 +106,7 @@ int CIniFile::WriteString(const CString& section, const CString& key, const CStr
 
 bool CIniFile::Save()
 {
-    std::string path = DevicePathToHost(std::u16string_view(m_path.str()));
+    std::string path = ResolveDevicePath(std::u16string_view(m_path.str()));
     std::string backup = path + ".BAK";
     bool hadFile = std::rename(path.c_str(), backup.c_str()) == 0;
     FILE* f = OpenForWrite(path);

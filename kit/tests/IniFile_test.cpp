@@ -81,6 +81,19 @@ TEST(IniFile, WriteStringSavesOnlyWhenAsked)
     EXPECT_EQ(again.GetString(u"S", u"b", u""), u"twowords");
 }
 
+TEST(IniFile, SaveRewritesTheFileFoundWithoutRegardToCase)
+{
+    WriteRaw("[S]\na=1\n");
+    const CString otherCase = u"\\FLASHDISK\\Program\\test.INI";
+    CIniFile ini(otherCase);
+    ASSERT_EQ(ini.GetString(u"S", u"a", u""), u"1");
+    EXPECT_EQ(ini.WriteString(u"S", u"a", u"2", TRUE), 0);
+    EXPECT_EQ(ReadRaw(), "[S]\na=2\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(Host()).parent_path()),
+                  std::filesystem::directory_iterator()),
+        1);
+}
+
 TEST(IniFile, LongLinesStayWhole)
 {
     std::string value(3000, 'v');

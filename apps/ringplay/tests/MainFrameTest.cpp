@@ -292,8 +292,16 @@ TEST_F(RingPlayTest, OutputSwitchSilencesAnnouncementsButNotTheScreen)
     Frame().SendMessage(WM_TIV_OPTION_CHANGED, 99, 3);
     EXPECT_EQ(Frame().Output().GetAdvanceVoice(), 3);
 
-    // Typed Japanese text reaches the read-only output edit, which keeps the screen.
+    // Typed Japanese text reaches the read-only output edit, which refuses it and keeps
+    // the screen; while a modal key window is registered the text is the file dialog's.
+    h.ClearTranscript();
     h.Text(u"テスト");
+    EXPECT_EQ(ConsoleLines(), kBeep);
+    Frame().SendMessage(WM_TIV_SET_MODAL, reinterpret_cast<WPARAM>(&Frame()), 0);
+    h.ClearTranscript();
+    h.Text(u"テスト");
+    EXPECT_EQ(ConsoleLines(), Lines {});
+    Frame().SendMessage(WM_TIV_CLEAR_MODAL, 0, 0);
     EXPECT_TRUE(Running());
     EXPECT_EQ(After("sp+1-2-3"), Lines { Shown(Utf8(Ring())) });
 }
