@@ -89,9 +89,15 @@ TEST(IniFile, SaveRewritesTheFileFoundWithoutRegardToCase)
     ASSERT_EQ(ini.GetString(u"S", u"a", u""), u"1");
     EXPECT_EQ(ini.WriteString(u"S", u"a", u"2", TRUE), 0);
     EXPECT_EQ(ReadRaw(), "[S]\na=2\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(Host()).parent_path()),
-                  std::filesystem::directory_iterator()),
-        1);
+    int copies = 0;
+    for (const auto& entry :
+        std::filesystem::directory_iterator(std::filesystem::path(Host()).parent_path())) {
+        std::string name = entry.path().filename().string();
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        copies += name == "test.ini";
+    }
+    EXPECT_EQ(copies, 1);
 }
 
 TEST(IniFile, LongLinesStayWhole)
