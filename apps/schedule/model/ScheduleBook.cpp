@@ -40,13 +40,6 @@ bool Holds(const DateList& list, int pos, ScheduleDate date)
 
 } // namespace
 
-const CString* TextPool::Find(const CString& text) const
-{
-    auto it = std::lower_bound(m_texts.begin(), m_texts.end(), View(text),
-        [](const std::unique_ptr<CString>& a, std::u16string_view b) { return View(*a) < b; });
-    return it != m_texts.end() && View(**it) == View(text) ? it->get() : nullptr;
-}
-
 const CString* TextPool::Intern(const CString& text)
 {
     auto it = std::lower_bound(m_texts.begin(), m_texts.end(), View(text),

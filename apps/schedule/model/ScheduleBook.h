@@ -30,7 +30,6 @@ class TextPool {
 public:
     // The pool's copy of the text, added when absent.
     const CString* Intern(const CString& text);
-    const CString* Find(const CString& text) const;
     int GetSize() const { return static_cast<int>(m_texts.size()); }
     void RemoveAll() { m_texts.clear(); }
 

@@ -55,38 +55,12 @@ bool ReadAll(const CString& path, std::string& bytes)
     return ok;
 }
 
-bool WriteAll(const CString& path, const std::string& bytes)
-{
-    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != FALSE
-        && written == bytes.size();
-    ok = CloseHandle(file) != FALSE && ok;
-    if (!ok) DeleteFileW(path);
-    return ok;
-}
-
-// The new file is written beside the old one and only then takes its place, so a
-// failed write never leaves a cut schedule behind.
+// The new file is written beside the old one and renamed over it, so a save stopped at
+// any moment leaves either the old schedule or the new one, never a cut or missing file.
 bool ReplaceFile(const CString& path, const std::string& bytes)
 {
-    const CString fresh = path + u".new";
-    const CString old = path + u".BAK";
-    if (!WriteAll(fresh, bytes)) return false;
-    DeleteFileW(old);
-    const bool hadOld = GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
-    if (hadOld && !MoveFileW(path, old)) {
-        DeleteFileW(fresh);
-        return false;
-    }
-    if (!MoveFileW(fresh, path)) {
-        if (hadOld) MoveFileW(old, path);
-        DeleteFileW(fresh);
-        return false;
-    }
-    if (hadOld) DeleteFileW(old);
-    return true;
+    const std::string host = ResolveDevicePath(path.str());
+    return !host.empty() && WriteHostFileAtomically(host, bytes);
 }
 
 void AppendLine(std::string& out, const CString& line)
@@ -134,6 +108,9 @@ int ScheduleBook::Save(const CString& path, const CString& header, const CString
             // one keeps the columns intact (it reads back as that byte's character).
             CString text = entry.GetField(field);
             text.Replace(u'\u00A5', u'\\');
+            // A line break (pasted Japanese input can hold one) would split the day's line.
+            text.Replace(u'\r', u' ');
+            text.Replace(u'\n', u' ');
             line += EscapeScheduleText(text);
         }
         AppendLine(out, line);

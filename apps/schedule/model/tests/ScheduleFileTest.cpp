@@ -167,6 +167,35 @@ TEST(ScheduleFileTest, YenSignKeepsTheColumns)
     EXPECT_EQ(CString(u"a\\"), again.Entries()[0].GetField(1));
 }
 
+TEST(ScheduleFileTest, LineBreaksInTextsNeverSplitADay)
+{
+    // Japanese input can paste a line break into the single-line editor.
+    ScheduleBook book(D(2015, 1, 1));
+    book.SetTitle(D(2015, 1, 5), u"a\nb");
+    book.AddDaily(D(2015, 1, 5), D(2015, 1, 5), u"x\r\ny", -1);
+    book.SetTitle(D(2015, 1, 6), u"next");
+    ASSERT_EQ(0, book.Save(kPath, u"h", kNames));
+    ScheduleBook again(D(2015, 1, 1));
+    ASSERT_EQ(0, again.Load(kPath));
+    ASSERT_EQ(2, again.Entries().GetSize());
+    EXPECT_EQ(CString(u"a b"), again.Entries()[0].GetTitle());
+    EXPECT_EQ(CString(u"x  y"), again.Entries()[0].GetField(1));
+    EXPECT_EQ(CString(u"next"), again.Entries()[1].GetTitle());
+}
+
+TEST(ScheduleFileTest, SaveReplacesOnlyTheScheduleFile)
+{
+    const CString backup = kPath + u".BAK";
+    WriteFileBytes(backup, "the user's own copy");
+    WriteFileBytes(kPath, "old");
+    ScheduleBook book(D(2015, 1, 1));
+    book.SetTitle(D(2015, 1, 5), u"t");
+    ASSERT_EQ(0, book.Save(kPath, u"h", kNames));
+    EXPECT_EQ(Sjis(u"h\r\n2015/1/5(月),t,,,,,,,,,\r\n"), ReadFileBytes(kPath));
+    EXPECT_EQ("the user's own copy", ReadFileBytes(backup));
+    DeleteFileW(backup);
+}
+
 TEST(ScheduleFileTest, LongLinesAreNeverCut)
 {
     const ScheduleDate today = D(2015, 1, 1);
