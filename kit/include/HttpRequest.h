@@ -65,6 +65,7 @@ private:
         BYTE data[kReadSize];
     };
 
+    void SetError(int stage, int code);
     void ReadHeaders();
     BOOL BeginBody();
     BOOL ReadBody(ReadSlot& slot);

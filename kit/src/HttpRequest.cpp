@@ -130,18 +130,27 @@ void CHttpRequest::SetNotify(HWND wnd, UINT progressMessage, UINT fileNameMessag
     m_fileNameMessage = fileNameMessage;
 }
 
+void CHttpRequest::SetError(int stage, int code)
+{
+    CSingleLock lock(&m_lock, TRUE);
+    m_error = { stage, code };
+}
+
 BOOL CHttpRequest::WaitForEvent(HANDLE event, DWORD ms)
 {
     if (ms != 0) {
         HANDLE handles[2] = { event, m_hCancel };
         DWORD result = WaitForMultipleObjects(2, handles, FALSE, ms);
-        if (result == WAIT_OBJECT_0) return m_error.stage == 0;
+        if (result == WAIT_OBJECT_0) {
+            CSingleLock lock(&m_lock, TRUE);
+            return m_error.stage == 0;
+        }
         if (result == WAIT_OBJECT_0 + 1) {
-            m_error = { 2, 0 };
+            SetError(2, 0);
             return FALSE;
         }
     }
-    m_error = { 3, 0 };
+    SetError(3, 0);
     return FALSE;
 }
 
@@ -159,7 +168,8 @@ void CHttpRequest::StatusCallback(HINTERNET, DWORD_PTR context, DWORD status, LP
         break;
     case INTERNET_STATUS_REQUEST_COMPLETE: {
         const auto* result = static_cast<INTERNET_ASYNC_RESULT*>(info);
-        if (result->dwResult == 0) self->m_error = { 7, static_cast<int>(result->dwError) };
+        // WinInet's thread: the worker may be setting a cancel or time-out at the same moment.
+        if (result->dwResult == 0) self->SetError(7, static_cast<int>(result->dwError));
         SetEvent(self->m_hComplete);
         break;
     }
@@ -186,7 +196,7 @@ BOOL CHttpRequest::SendRequest(const CString& host, const CString& object, INTER
     for (int i = 0; i < kConnectAttempts && !m_hConnect; ++i)
         m_hConnect = InternetConnectW(m_hInternet, host, port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
     if (!m_hConnect) {
-        m_error = { 4, static_cast<int>(GetLastError()) };
+        SetError(4, static_cast<int>(GetLastError()));
         return FALSE;
     }
     InternetSetStatusCallbackW(m_hConnect, &CHttpRequest::StatusCallback);
@@ -203,7 +213,7 @@ BOOL CHttpRequest::SendRequest(const CString& host, const CString& object, INTER
     } else {
         DWORD error = GetLastError();
         if (error != ERROR_IO_PENDING) {
-            m_error = { 4, static_cast<int>(error) };
+            SetError(4, static_cast<int>(error));
             return FALSE;
         }
         if (!WaitForEvent(m_hCreated, GetStepTimeout())) return FALSE;
@@ -219,7 +229,7 @@ BOOL CHttpRequest::SendRequest(const CString& host, const CString& object, INTER
     } else {
         DWORD error = GetLastError();
         if (error != ERROR_IO_PENDING) {
-            m_error = { 5, static_cast<int>(error) };
+            SetError(5, static_cast<int>(error));
             return FALSE;
         }
     }
@@ -264,7 +274,8 @@ void CHttpRequest::ReadHeaders()
 
 BOOL CHttpRequest::BeginBody()
 {
-    if (IsTextType(m_contentType)) {
+    // Without a file-name message nobody can name a file: the body stays in memory.
+    if (IsTextType(m_contentType) || m_fileNameMessage == 0) {
         m_bFileMode = FALSE;
         return TRUE;
     }
@@ -294,7 +305,7 @@ BOOL CHttpRequest::ReadBody(ReadSlot& slot)
         if (!InternetReadFileExA(m_hRequest, &read, 0, reinterpret_cast<DWORD_PTR>(this))) {
             DWORD error = GetLastError();
             if (error != ERROR_IO_PENDING) {
-                m_error = { 6, static_cast<int>(error) };
+                SetError(6, static_cast<int>(error));
                 return FALSE;
             }
             if (!WaitForEvent(m_hComplete, GetStepTimeout())) return FALSE;
@@ -330,6 +341,7 @@ BOOL CHttpRequest::StoreChunk(const BYTE* data, DWORD size)
     return TRUE;
 }
 
+// Runs under the lock.
 BOOL CHttpRequest::AppendToFile(const BYTE* data, DWORD size)
 {
     if (m_targetFile.IsEmpty()) {

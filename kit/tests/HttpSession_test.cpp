@@ -333,6 +333,28 @@ TEST_F(HttpSessionTest, RedirectsLeaveTheFinalUrl)
     EXPECT_EQ(out.url, CString(tls.WideUrl("/final")));
 }
 
+TEST_F(HttpSessionTest, AnyRedirectWithALocationIsFollowedWhole)
+{
+    for (int code : { 300, 306, 307 }) {
+        SCOPED_TRACE(code);
+        LoopbackServer server([&](const LoopbackRequest& request, LoopbackReply& reply) {
+            if (request.target == "/start")
+                reply.Send(code, "Content-Type: application/zip\r\nLocation: /end\r\n", "moved");
+            else
+                reply.Send(200, "Content-Type: text/html\r\n", "the end");
+        });
+        owner.target = u"\\flashdisk\\moved.zip";
+        owner.fileNameAsks = 0;
+        Outcome out = Download(owner, server.WideUrl("/start"));
+        EXPECT_EQ(out.error.stage, 0);
+        EXPECT_EQ(out.status, 200u);
+        EXPECT_EQ(out.contentType, CString(u"text/html"));
+        EXPECT_EQ(out.data, "the end");
+        EXPECT_EQ(out.url, CString(server.WideUrl("/end")));
+        EXPECT_EQ(owner.fileNameAsks, 0);
+    }
+}
+
 TEST_F(HttpSessionTest, ErrorPageIsDeliveredWithItsStatus)
 {
     LoopbackServer server([](const LoopbackRequest&, LoopbackReply& reply) {
@@ -507,6 +529,26 @@ TEST_F(HttpSessionTest, CancelFromTheFileNameHandler)
     EXPECT_EQ(out.error.stage, 0);
     EXPECT_EQ(out.ends, 1);
     EXPECT_FALSE(DeviceFileExists(u"\\flashdisk\\refused.zip"));
+}
+
+TEST_F(HttpSessionTest, WithoutAFileNameMessageEveryBodyStaysInMemory)
+{
+    LoopbackServer server([](const LoopbackRequest&, LoopbackReply& reply) {
+        reply.Send(200, "Content-Type: application/rss+xml\r\n", "<rss/>");
+    });
+    owner.ends = 0;
+    CHttpSession session(owner.m_hWnd, owner.endMsg, CString(server.WideUrl("/feed")), 443, nullptr, 0, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return owner.ends > 0; }, 20000));
+    session.WaitForThread();
+    EXPECT_EQ(session.GetError()->stage, 0);
+    EXPECT_EQ(session.GetContentType(), CString(u"application/rss+xml"));
+    CByteArray data;
+    session.GetData(data);
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(data.GetData()), static_cast<std::size_t>(data.GetSize())),
+        "<rss/>");
+    EXPECT_EQ(owner.fileNameAsks, 0);
+    EXPECT_TRUE(owner.progress.empty());
 }
 
 TEST_F(HttpSessionTest, FileWithoutTargetEndsAtStageSix)

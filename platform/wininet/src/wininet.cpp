@@ -308,9 +308,10 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user)
         st.block.clear();
         return size * count;
     }
+    // curl follows every 3xx that carries a Location, so each of them is a redirect here too:
+    // the final headers must belong to the body that follows.
     std::string location;
-    bool redirect = !(st.flags & INTERNET_FLAG_NO_AUTO_REDIRECT)
-        && (status == 301 || status == 302 || status == 303 || status == 307 || status == 308)
+    bool redirect = !(st.flags & INTERNET_FLAG_NO_AUTO_REDIRECT) && status >= 300 && status < 400
         && FindHeader(st.block, "Location", location) && !location.empty();
     if (redirect) {
         std::string target = ResolveLocation(st.url, location);
