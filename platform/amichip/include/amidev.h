@@ -30,10 +30,11 @@ struct AmiSimState {
     amichip::Vec3 field { 300, 0, 350 }; // earth field, world north/east/down, 0.1 uT
     amichip::Vec3 offset; // the chip's hard-iron offset, chip axes, 0.1 uT
     amichip::Vec3 motion; // motion acceleration, world frame, 1/1000 g
-    // Faults: 0x2005 calls still to refuse, 0x2009 and 0x2007 failing.
+    // Faults: 0x2005 calls still to refuse, 0x2009 and 0x2007 failing, 0x2003 and 0x2008 failing.
     int refuseStarts = 0;
     bool failSampleReads = false;
     bool failDataReads = false;
+    bool failBlockReads = false;
     // The chip as the driver left it.
     bool powered = false;
     bool measuring = false;

@@ -5,6 +5,7 @@
 #include "tivdevice.h"
 #include "winuser.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -69,8 +70,10 @@ bool ReadNumber(std::istringstream& in, double& value)
     std::string word;
     if (!(in >> word)) return false;
     char* end = nullptr;
-    value = std::strtod(word.c_str(), &end);
-    return end != word.c_str() && *end == 0;
+    double number = std::strtod(word.c_str(), &end);
+    if (end == word.c_str() || *end != 0 || !std::isfinite(number)) return false;
+    value = number;
+    return true;
 }
 
 } // namespace

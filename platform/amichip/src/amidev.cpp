@@ -63,6 +63,7 @@ const Flag kFlags[] = {
     { "POWER_OFF_COUNT", &AmiSimState::powerOffCount, nullptr },
     { "FAIL_SAMPLE_READS", nullptr, &AmiSimState::failSampleReads },
     { "FAIL_DATA_READS", nullptr, &AmiSimState::failDataReads },
+    { "FAIL_BLOCK_READS", nullptr, &AmiSimState::failBlockReads },
     { "POWERED", nullptr, &AmiSimState::powered },
     { "MEASURING", nullptr, &AmiSimState::measuring },
 };
@@ -215,11 +216,13 @@ private:
         amichip::AmiChipModel model = ModelOf(s);
         switch (code) {
         case kAmiReadDataBlock:
+            if (s.failBlockReads) return Fail(ERROR_READ_FAULT);
             return CopyOut(model.DataBlock(), out, outSize, returned);
         case kAmiRereadDataBlock:
             if (s.failDataReads) return Fail(ERROR_READ_FAULT);
             return CopyOut(model.DataBlock(), out, outSize, returned);
         case kAmiReadCalibrationBlock:
+            if (s.failBlockReads) return Fail(ERROR_READ_FAULT);
             return CopyOut(model.CalibrationBlock(), out, outSize, returned);
         default:
             if (!s.measuring) return Fail(ERROR_NOT_READY);

@@ -33,8 +33,10 @@ TEST(AmiConsole, SetsTheAttitudeAndTurnsOnceRound)
     EXPECT_EQ(s.heading, 90);
     EXPECT_EQ(s.pitch, 10);
     EXPECT_EQ(s.roll, -5);
-    tiv::RunCompassCommand("north");
-    EXPECT_EQ(tiv::GetAmiState().heading, 90) << "bad input changes nothing";
+    for (const char* bad : { "north", "nan", "inf 10", "1e999", "45x" }) {
+        tiv::RunCompassCommand(bad);
+        EXPECT_EQ(tiv::GetAmiState().heading, 90) << "bad input changes nothing: " << bad;
+    }
 
     tiv::RunCompassCommand("turn 3.6");
     std::set<int> headings;

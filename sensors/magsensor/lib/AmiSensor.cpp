@@ -225,9 +225,12 @@ int CAmiSensor::PowerOn()
             g_param.magAxisSigns = 7;
             g_param.accAxisMap = 6;
             g_param.accAxisSigns = 7;
-            driver.Control(kAmiReadDataBlock, nullptr, 0, ParamBytes() + kDataBlockOffset, kDataBlockSize);
-            driver.Control(kAmiReadCalibrationBlock, nullptr, 0, ParamBytes(), kDataBlockOffset);
-            WriteParamFile();
+            bool read = driver.Control(
+                kAmiReadDataBlock, nullptr, 0, ParamBytes() + kDataBlockOffset, kDataBlockSize);
+            read = driver.Control(kAmiReadCalibrationBlock, nullptr, 0, ParamBytes(), kDataBlockOffset)
+                && read;
+            // A block the chip did not give must not be kept: the next power-up reads it again.
+            if (read) WriteParamFile();
         }
         start.one = 1;
         start.zero = 0;
@@ -296,9 +299,9 @@ int CAmiSensor::GetData(CompassData* data)
         DetectStep(m_record.accX, m_record.accY, m_record.accZ, &m_record.walking, &m_record.stepCount);
 
         int32_t mag[6];
-        SixValues(Clamp32(Truncate(result.correctedMag[0]) + m_offsetX),
-            Clamp32(Truncate(result.correctedMag[1]) + m_offsetY),
-            Clamp32(Truncate(result.correctedMag[2]) + m_offsetZ), mag);
+        SixValues(Clamp32(Clamp32(Truncate(result.correctedMag[0])) + int64_t { m_offsetX }),
+            Clamp32(Clamp32(Truncate(result.correctedMag[1])) + int64_t { m_offsetY }),
+            Clamp32(Clamp32(Truncate(result.correctedMag[2])) + int64_t { m_offsetZ }), mag);
         m_record.magX = mag[m_xSource];
         m_record.magY = mag[m_ySource];
         m_record.magZ = mag[m_zSource];

@@ -55,7 +55,6 @@ public:
     int m_offsetX = 0, m_offsetY = 0, m_offsetZ = 0; // chip axes, 0.1 uT
     int m_declination = 0; // the library's, 1/100 degree
 
-    int StartMode() const { return m_startMode; }
     int XSource() const { return m_xSource; }
     int YSource() const { return m_ySource; }
     int ZSource() const { return m_zSource; }

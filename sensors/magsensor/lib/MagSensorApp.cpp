@@ -57,7 +57,6 @@ BOOL CMagSensorApp::InitInstance()
 {
     CTivWinApp::InitInstance();
     m_state = kIdle;
-    m_declination = 0;
     m_sensor.m_declination = 0;
     m_startMode = 2;
     ReleaseRing();
@@ -153,7 +152,7 @@ int CMagSensorApp::SetMagDec(int declination)
         Log(u"ERROR : MGS_SetMagDec() : センサ起動中または一時停止中の呼び出しは禁止");
         return 2;
     }
-    m_declination = m_sensor.m_declination = declination;
+    m_sensor.m_declination = declination;
     return 0;
 }
 
@@ -163,7 +162,7 @@ int CMagSensorApp::SetMagDecFromLocation(int latitude, int longitude)
         Log(u"ERROR : MGS_SetMagDecFromLocation() : センサ起動中または一時停止中の呼び出しは禁止");
         return 2;
     }
-    m_declination = m_sensor.m_declination = DeclinationAt(latitude, longitude);
+    m_sensor.m_declination = DeclinationAt(latitude, longitude);
     return 0;
 }
 
@@ -207,7 +206,7 @@ int CMagSensorApp::GetMagDec(int* declination)
         Log(u"ERROR : MGS_GetMagDec() : 引数decにNULLを指定");
         return 1;
     }
-    *declination = m_declination;
+    *declination = m_sensor.m_declination;
     return 0;
 }
 

@@ -67,7 +67,6 @@ private:
 
     CLogFile m_log;
     int8_t m_state = kIdle;
-    int m_declination = 0;
     int m_startMode = 2;
     std::unique_ptr<CompassData[]> m_ring;
     uint32_t m_ringCapacity = 0, m_ringCount = 0, m_ringWrite = 0, m_ringRead = 0;
@@ -87,6 +86,3 @@ private:
     MGS_DataCallback m_dataCallback = nullptr;
     MGS_CalibCallback m_calibCallback = nullptr;
 };
-
-// The library's application object.
-CMagSensorApp& MagSensorApp();

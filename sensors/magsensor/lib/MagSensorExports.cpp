@@ -40,11 +40,6 @@ template <class F> int Guard(F&& call)
 
 } // namespace
 
-CMagSensorApp& MagSensorApp()
-{
-    return Library().app;
-}
-
 #define MGS_EXPORT extern "C" __attribute__((visibility("default")))
 
 // Sampling interval in ms; state 1 only (else 2).

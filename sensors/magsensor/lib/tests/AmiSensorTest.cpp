@@ -203,6 +203,13 @@ TEST_F(MagSensorAppFiles, AnOffsetEqualToTheDefaultCountsAsMissing)
 TEST_F(MagSensorAppFiles, PowerUpBuildsTheParameterFileFromTheChip)
 {
     CAmiSensor sensor;
+    // Blocks the chip does not give are not kept in the file.
+    tiv::UpdateAmiState([](tiv::AmiSimState& s) { s.failBlockReads = true; });
+    ASSERT_EQ(sensor.Start(2, nullptr), 0);
+    EXPECT_FALSE(std::filesystem::exists(m_param));
+    sensor.Stop();
+    tiv::UpdateAmiState([](tiv::AmiSimState& s) { s.failBlockReads = false; });
+
     ASSERT_EQ(sensor.Start(2, nullptr), 0);
     std::string block = ReadText(m_param);
     ASSERT_EQ(block.size(), 108u);

@@ -412,6 +412,30 @@ TEST_F(MagSensorLib, FailedSampleReadKeepsThePreviousRecord)
     ASSERT_EQ(g.EndSensor(), 0);
 }
 
+TEST_F(MagSensorLib, OutOfRangeSampleReadsTheChipDataAgain)
+{
+    ASSERT_EQ(g.StartSensor(1, &OnRecord), 0);
+    tiv::SetAmiAttitude(90, 0, 0);
+    Advance(100);
+    const int heading = g_records.back().heading;
+    // A field far off mid-scale makes the algorithm ask for the chip's data block again.
+    tiv::UpdateAmiState([](tiv::AmiSimState& s) { s.offset = { 2000, 0, 0 }; });
+    g_records.clear();
+    Advance(60);
+    ASSERT_EQ(g_records.size(), 3u);
+    EXPECT_NEAR(g_records.back().accZ, 1000, 30) << "re-initialised and processed";
+    // The re-read fails: the sample becomes the zero result, the heading stays.
+    tiv::UpdateAmiState([](tiv::AmiSimState& s) { s.failDataReads = true; });
+    g_records.clear();
+    Advance(60);
+    ASSERT_EQ(g_records.size(), 3u);
+    for (const auto& r : g_records) {
+        EXPECT_EQ(r.accX | r.accY | r.accZ | r.magX | r.magY | r.magZ, 0);
+        EXPECT_EQ(r.heading, heading);
+    }
+    ASSERT_EQ(g.EndSensor(), 0);
+}
+
 TEST_F(MagSensorLib, CountsTheStepsOfASimulatedWalk)
 {
     ASSERT_EQ(g.StartSensor(1, &OnRecord), 0);
@@ -497,10 +521,19 @@ TEST_F(MagSensorLib, CalibrationTimesOutAfterNinetySeconds)
     EXPECT_EQ(g.CalibrationCancel(), 2);
     EXPECT_EQ(ReadText(HostPath(u"\\flashdisk\\program\\MagSensor.ini")), iniBefore);
 
-    ASSERT_EQ(g.CalibrationStart(&OnStage), 0);
+    // The time-out's callback may start a new calibration at once.
+    static int restarted = -1;
+    ASSERT_EQ(g.CalibrationStart([](int stage) {
+        g_stages.push_back(stage);
+        restarted = g.CalibrationStart(&OnStage);
+    }),
+        0);
+    Advance(90040);
+    EXPECT_EQ(restarted, 0);
+    EXPECT_EQ(GetCompassSensorCount(), 1);
     Advance(100);
     ASSERT_EQ(g.CalibrationCancel(), 0);
-    EXPECT_EQ(g_stages.size(), 1u) << "no callback on cancel";
+    EXPECT_EQ(g_stages.size(), 2u) << "no callback on cancel";
     EXPECT_EQ(GetCompassSensorCount(), 0);
 }
 
