@@ -25,7 +25,9 @@ double Unwrap(double value, double ref)
     double gap = ref - value;
     if (!std::isfinite(gap)) return value;
     if (std::fabs(gap) > kFarGap) {
-        value += 360.0 * std::round(gap / 360.0);
+        // Halves round towards zero, so that a gap of an odd number of half turns
+        // ends at +180 or -180 with its own sign, as the one-turn steps do.
+        value += 360.0 * std::copysign(std::ceil(std::fabs(gap / 360.0) - 0.5), gap);
         if (!(std::fabs(ref - value) <= kFarGap)) return value;
     }
     while (ref - value < -180.0)

@@ -114,6 +114,10 @@ TEST(GeodesyTest, SegmentPairsTable)
         { "across 180", { 35, 179.5 }, { 36, -179.5 }, { 35, -179.5 }, { 36, 179.5 }, -1, 1, 35.5, -180 },
         { "across 180, second wrapped", { 35, 179.5 }, { 36, 180.5 }, { 35, -179.5 }, { 36, -180.5 }, -1, 1,
             35.5, -180 },
+        // B two and a half turns away lands half a turn west (east) of A, as stepping
+        // one turn at a time does; it used to land on the other side.
+        { "B far west, half-turn tie", { 0, 0 }, { 10, -900 }, { -10, -90 }, { 20, -90 }, -1, 1, 5, -90 },
+        { "B far east, half-turn tie", { 0, 0 }, { 10, 900 }, { -10, 90 }, { 20, 90 }, -1, 1, 5, 90 },
     };
     for (const SegmentCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,6 +129,22 @@ TEST(GeodesyTest, SegmentPairsTable)
         EXPECT_NEAR(lat, c.lat, 1e-12);
         EXPECT_NEAR(lon, c.lon, 1e-12);
     }
+}
+
+TEST(GeodesyTest, SegmentFunctionsEndOnFarLongitudes)
+{
+    // Longitudes whole turns beyond precision must not keep the unwrapping going.
+    const double far[] = { 1e300, -1e300, 1e20, 1e17, INFINITY, NAN };
+    double lat = 0, lon = 0;
+    for (double f : far) {
+        SCOPED_TRACE(f);
+        int cross = SegmentsCross(35, 139, 36, f, 35, f, 36, 139);
+        EXPECT_TRUE(cross == 0 || cross == -1);
+        IntersectSegments(35, 139, 36, f, 35, -f, 36, 139, &lat, &lon);
+        ProjectOnSegment(35, f, 36, 139, 35.5, -f, &lat, &lon);
+    }
+    // A far value that is a whole number of turns away is still brought next to A.
+    EXPECT_EQ(SegmentsCross(35, 139, 36, 140 + 360.0 * 1000, 35, 140, 36, 139), -1);
 }
 
 TEST(GeodesyTest, ProjectOnSegmentEndsAndFoot)
