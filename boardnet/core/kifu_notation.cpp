@@ -6,17 +6,9 @@ namespace boardnet {
 
 namespace {
 
-constexpr bool IsGoldLike(int kind)
-{
-    return kind == kGold || kind == kPromotedPawn || (kind >= kPromotedSilver && kind <= kPromotedLance);
-}
 constexpr bool IsLinePiece(int kind)
 {
     return kind == kRook || kind == kBishop || kind == kDragon || kind == kHorse;
-}
-constexpr bool CanPromote(int kind)
-{
-    return kind == kPawn || (kind >= kSilver && kind <= kBishop);
 }
 constexpr int Sign(int v)
 {

@@ -1,5 +1,6 @@
 #include "login_digest.h"
 
+#include "codepage.h"
 #include <wincrypt.h>
 
 #include <locale>
@@ -59,17 +60,7 @@ std::string MakeLoginDigest(
     text += ToLowerUnicode(name);
     text += password;
 
-    std::vector<char> utf8;
-    if (!text.empty()) {
-        const int n = WideCharToMultiByte(
-            CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-        if (n <= 0) return {};
-        utf8.resize(static_cast<std::size_t>(n));
-        if (WideCharToMultiByte(
-                CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), n, nullptr, nullptr)
-            != n)
-            return {};
-    }
+    const std::string utf8 = WideToMb(text, CP_UTF8);
 
     HashHandles h;
     if (!CryptAcquireContextW(&h.prov, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT)) return {};

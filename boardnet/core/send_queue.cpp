@@ -10,14 +10,6 @@ int SendQueue::Push(std::string_view text)
     return 1;
 }
 
-int SendQueue::PushFront(std::string_view text)
-{
-    if (Count() == kMaxWaiting) return 0;
-    --read_;
-    slots_[read_].assign(text);
-    return 1;
-}
-
 int SendQueue::Pop(std::string& out)
 {
     out.clear();

@@ -14,8 +14,6 @@ public:
 
     // 1 with a copy of text queued, or 0 when 255 lines wait (the text is dropped).
     int Push(std::string_view text);
-    // Puts text back in front of the waiting lines (a line taken but not sent); 0 when full.
-    int PushFront(std::string_view text);
     // 1 with the oldest line moved into out, or 0 when none waits (out is then empty).
     int Pop(std::string& out);
     int Count() const { return static_cast<std::uint8_t>(write_ - read_); }

@@ -56,14 +56,6 @@ constexpr bool IsHandKind(int kind)
 {
     return kind >= kPawn && kind <= kBishop;
 }
-constexpr bool IsGoldLike(int kind)
-{
-    return kind == kGold || kind == kPromotedPawn || (kind >= kPromotedSilver && kind <= kPromotedLance);
-}
-constexpr bool CanPromote(int kind)
-{
-    return kind == kPawn || (kind >= kSilver && kind <= kBishop);
-}
 constexpr int SideIndex(int side)
 {
     return side ? 1 : 0;

@@ -40,6 +40,16 @@ constexpr bool IsWhitePiece(int code)
 {
     return (code & kWhiteBit) != 0;
 }
+// Kinds that move as a gold: the gold and the promoted pawn, silver, knight and lance.
+constexpr bool IsGoldLike(int kind)
+{
+    return kind == kGold || kind == kPromotedPawn || (kind >= kPromotedSilver && kind <= kPromotedLance);
+}
+// Kinds that may promote: pawn, silver, knight, lance, rook and bishop.
+constexpr bool CanPromote(int kind)
+{
+    return kind == kPawn || (kind >= kSilver && kind <= kBishop);
+}
 // Colour bit for a side byte: 0 for black, kWhiteBit for white.
 constexpr int SideColour(int side)
 {

@@ -1,5 +1,6 @@
 #include "tcp_client.h"
 
+#include "codepage.h"
 #include <winsock2.h>
 
 #include <algorithm>
@@ -29,10 +30,7 @@ int WaitFor(SOCKET s, bool write, int timeoutMs)
 bool ResolveIPv4(const char* host, in_addr& out)
 {
     if (inet_pton(AF_INET, host, &out) == 1) return true;
-    const int n = MultiByteToWideChar(CP_UTF8, 0, host, -1, nullptr, 0);
-    if (n <= 0) return false;
-    std::u16string wide(static_cast<std::size_t>(n), u'\0');
-    if (MultiByteToWideChar(CP_UTF8, 0, host, -1, wide.data(), n) != n) return false;
+    const std::u16string wide = MbToWide(host, CP_UTF8);
     ADDRINFOW hints {};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
@@ -250,18 +248,7 @@ bool TcpClient::QueueLine(std::string_view text)
 
 bool TcpClient::QueueWideLine(std::u16string_view text)
 {
-    std::string utf8;
-    if (!text.empty()) {
-        const int n = WideCharToMultiByte(
-            CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-        if (n <= 0) return false;
-        utf8.resize(static_cast<std::size_t>(n));
-        if (WideCharToMultiByte(
-                CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), n, nullptr, nullptr)
-            != n)
-            return false;
-    }
-    return QueueLine(utf8);
+    return QueueLine(WideToMb(text, CP_UTF8));
 }
 
 int TcpClient::QueuedLines() const

@@ -334,11 +334,9 @@ TEST(SendQueueTest, HoldsAt255LinesAndWrapsWithoutLoss)
     EXPECT_EQ(expect, next);
 
     ASSERT_EQ(q.Push("b"), 1);
-    ASSERT_EQ(q.PushFront("a"), 1);
-    q.Pop(out);
-    EXPECT_EQ(out, "a");
     q.Clear();
     EXPECT_EQ(q.Count(), 0);
+    EXPECT_EQ(q.Pop(out), 0);
 }
 
 TEST(TcpClientQueue, RefusesBeyond255AndOverlongLines)
