@@ -209,7 +209,8 @@ DWORD CGpsComPort::Read(void* buffer, DWORD size)
 void CGpsComPort::DrainPort()
 {
     char buffer[kReadChunk];
-    while (m_open) {
+    // A stop ends the burst too: a port that never runs dry would otherwise hold it.
+    while (m_open && m_running) {
         std::memset(buffer, 0, sizeof buffer);
         DWORD count = Read(buffer, sizeof buffer);
         if (count == 0) break;

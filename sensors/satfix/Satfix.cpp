@@ -1,6 +1,7 @@
 #include "Satfix.h"
 
 #include "GpsComPort.h"
+#include "LogFile.h"
 
 #include "afxwin.h"
 #include "readoption.h"
@@ -16,9 +17,27 @@ public:
     }
 
     CGpsComPort m_gps;
+    CLogFile m_log; // never enabled: the library writes no log
 };
 
-CSatfixApp theApp;
+// Made at the first call rather than at load, so that it is destroyed before the
+// platform's own statics in this library: a host that exits or unloads with the receiver
+// still running then has its port closed while the handle tables still exist.
+CSatfixApp& App()
+{
+    static CSatfixApp app;
+    return app;
+}
+
+// No exception leaves an export: it becomes the export's failure code.
+template <class F> int Guard(int failure, F&& call)
+{
+    try {
+        return call(App());
+    } catch (...) {
+        return failure;
+    }
+}
 
 } // namespace
 
@@ -26,35 +45,44 @@ extern "C" {
 
 int GPP_StartGPS()
 {
-    RegisterGpsDevices(); // not at load: the file layer may not be set up by then
-    RegOptionOpen();
-    int mode = GetGPSInitialMode();
-    RegOptionClose();
-    if (mode == 0) return kSatfixGpsDisabled;
-    int power = theApp.m_gps.SetPower(1);
-    if (power != 0) return power;
-    if (!theApp.m_gps.Start()) return kSatfixPortNotOpened;
-    return kSatfixOk;
+    return Guard(kSatfixPortNotOpened, [](CSatfixApp& app) {
+        RegisterGpsDevices(); // not at load: the file layer may not be set up by then
+        RegOptionOpen();
+        int mode = GetGPSInitialMode();
+        RegOptionClose();
+        if (mode == 0) return int { kSatfixGpsDisabled };
+        int power = app.m_gps.SetPower(1);
+        if (power != 0) return power;
+        if (!app.m_gps.Start()) return int { kSatfixPortNotOpened };
+        return int { kSatfixOk };
+    });
 }
 
 int GPP_EndGPS()
 {
-    RegisterGpsDevices();
-    theApp.m_gps.Stop();
-    theApp.m_gps.SetPower(0);
-    return kSatfixOk;
+    return Guard(kSatfixFailed, [](CSatfixApp& app) {
+        RegisterGpsDevices();
+        app.m_gps.Stop();
+        app.m_gps.SetPower(0);
+        return int { kSatfixOk };
+    });
 }
 
 int GPP_InitLocation(double latitude, double longitude)
 {
-    theApp.m_gps.SetLocation(latitude, longitude);
-    return kSatfixOk;
+    return Guard(kSatfixFailed, [&](CSatfixApp& app) {
+        app.m_gps.SetLocation(latitude, longitude);
+        return int { kSatfixOk };
+    });
 }
 
 int GPP_GetData(GpsData* data)
 {
-    theApp.m_gps.GetData(data);
-    return kSatfixOk;
+    if (!data) return kSatfixFailed;
+    return Guard(kSatfixFailed, [&](CSatfixApp& app) {
+        app.m_gps.GetData(data);
+        return int { kSatfixOk };
+    });
 }
 
 } // extern "C"

@@ -18,11 +18,6 @@ double FullRangeTilt(double t, double gz)
     return t;
 }
 
-double ClampUnit(double v)
-{
-    return v > 1 ? 1 : (v < -1 ? -1 : v);
-}
-
 } // namespace
 
 double RollAngle(const Vec3& g)
@@ -77,7 +72,7 @@ double AcosDegrees(double v)
 
 double AzimuthByLevelling(const Vec3& m, const Vec3& g)
 {
-    double len = Length(g[0], g[1], g[2]);
+    double len = Magnitude(g);
     if (len == 0) len = 1;
     double ux = g[0] / len, uy = g[1] / len, uz = g[2] / len;
     double h = std::sqrt(ux * ux + uy * uy);

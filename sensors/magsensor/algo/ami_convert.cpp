@@ -88,9 +88,10 @@ void ClearMeans(SmoothingState& s)
     std::memset(s.accMean, 0, sizeof s.accMean);
 }
 
+// A weight that is not a number takes the lower limit, so no NaN reaches the filters.
 double ClampWeight(double w)
 {
-    return w < 0.1 ? 0.1 : (w > 0.5 ? 0.5 : w);
+    return w > 0.5 ? 0.5 : (w >= 0.1 ? w : 0.1);
 }
 uint32_t ClampWindow(uint32_t n)
 {

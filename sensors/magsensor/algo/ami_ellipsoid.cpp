@@ -11,22 +11,11 @@ namespace {
 constexpr int kN = kEllipsoidPoints;
 constexpr double kLonLatArea = 19.739208801050342;
 
-double Length(const Vec3& v)
-{
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
-
 Vec3 Unit(const Vec3& v)
 {
-    double len = Length(v);
+    double len = Magnitude(v);
     if (len == 0) len = 1e-5;
     return { v[0] / len, v[1] / len, v[2] / len };
-}
-
-// asin of a value that rounding may push a hair past +-1.
-double SafeAsin(double v)
-{
-    return std::asin(v > 1 ? 1 : (v < -1 ? -1 : v));
 }
 
 Vec3 Normalise(const Vec3& p, const Vec3& c, const Vec3& r)
@@ -144,7 +133,7 @@ double SphereCoverage(const Vec3* points, const Vec3& c, const Vec3& r)
     Vec3 n[kN];
     for (int i = 0; i < kN; ++i)
         n[i] = Normalise(points[i], c, r);
-    double theta = SafeAsin(MeanUnit(n)[2]);
+    double theta = std::asin(ClampUnit(MeanUnit(n)[2]));
     double ct = std::cos(-theta), st = std::sin(-theta);
     Vec3 tilted[kN];
     for (int i = 0; i < kN; ++i)
@@ -157,7 +146,7 @@ double SphereCoverage(const Vec3* points, const Vec3& c, const Vec3& r)
         const Vec3& t = tilted[i];
         Vec3 u = Unit(Vec3 { cp * t[0] - sp * t[1], sp * t[0] + cp * t[1], t[2] });
         lon[i] = std::atan2(u[1], u[0]);
-        lat[i] = SafeAsin(u[2]);
+        lat[i] = std::asin(ClampUnit(u[2]));
     }
     return Range(lon) * Range(lat) / kLonLatArea;
 }

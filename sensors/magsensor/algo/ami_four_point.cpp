@@ -17,11 +17,6 @@ FourPointState& State()
     return Module().fourPoint;
 }
 
-double Magnitude(const Vec3& v)
-{
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
-
 void DeriveSettings(FourPointState& s)
 {
     const DriverState& d = Module().driver;

@@ -3,7 +3,6 @@
 #include "ami_state.h"
 #include "ami_vector.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace amialgo {
@@ -18,11 +17,6 @@ constexpr uint32_t kHistoryAge = 15000;
 GradeState& Grade()
 {
     return Module().grade;
-}
-
-double Magnitude(const Vec3& m)
-{
-    return std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
 }
 
 void Push(GradeState& s, const Vec3& m)

@@ -11,7 +11,6 @@ namespace amialgo {
 
 namespace {
 
-
 MeasurementState& State()
 {
     return Module().measurement;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace amialgo {
@@ -17,6 +18,18 @@ inline double ToDegrees(double radians)
 inline double ToRadians(double degrees)
 {
     return degrees / 180 * kPi;
+}
+
+// Length of v, the squares summed x, y, z.
+inline double Magnitude(const Vec3& v)
+{
+    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+// v limited to -1..1 before asin or acos: rounding may push a sine a hair past it.
+inline double ClampUnit(double v)
+{
+    return v > 1 ? 1 : (v < -1 ? -1 : v);
 }
 
 // Truncation toward zero as the device's run time does it: saturates at the

@@ -10,11 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <pty.h>
 #include <string>
 #include <thread>
@@ -114,6 +118,8 @@ TEST_F(SatfixTest, RecordBeforeAnyStartIsZeroOrTheGivenPosition)
     EXPECT_EQ(record.latitude, 35.5);
     EXPECT_EQ(record.longitude, 139.25);
     EXPECT_EQ(record.sentenceMask, 0u);
+
+    EXPECT_NE(s_getData(nullptr), 0) << "no record without room for it";
 }
 
 TEST_F(SatfixTest, StartFailuresGiveTheirCodes)
@@ -187,6 +193,45 @@ TEST_F(SatfixTest, BurstLargerThanOneReadIsDrainedWhole)
     EXPECT_DOUBLE_EQ(record.latitude, -36.0);
     EXPECT_DOUBLE_EQ(record.longitude, -140.0);
     EXPECT_EQ(record.satellitesUsed, 7);
+}
+
+TEST_F(SatfixTest, EndReturnsWhileTheReceiverFloodsThePort)
+{
+    ASSERT_EQ(s_start(), 0);
+    std::string block;
+    for (int i = 0; i < 30; ++i)
+        block += kGga;
+    std::atomic<bool> stopWriting { false };
+    // Never blocks: nobody reads once the port is closed.
+    fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    std::thread writer([&] {
+        while (!stopWriting)
+            if (write(m_master, block.data(), block.size()) < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the reader is in a burst
+    auto ended = std::async(std::launch::async, [] { return s_end(); });
+    bool prompt = ended.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    stopWriting = true; // lets a stuck reader run dry, so the test itself always ends
+    writer.join();
+    EXPECT_TRUE(prompt) << "the end call waited for the port to run dry";
+    EXPECT_EQ(ended.get(), 0);
+}
+
+// A host that exits with the receiver still running: the library's teardown stops the
+// reader and closes the port while the platform beneath it is still whole.
+TEST_F(SatfixTest, HostExitWithTheReceiverRunning)
+{
+    // Forked, not re-run: a re-run test program would empty the device root under this one.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            if (s_start() != 0) std::_Exit(3);
+            Send(kGga);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace

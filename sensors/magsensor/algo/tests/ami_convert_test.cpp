@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace amialgo;
 
 namespace {
@@ -113,7 +115,9 @@ TEST_F(ConvertTest, SmoothingSettersClampAndRestartBothVectors)
         double storedWeight;
         uint32_t storedWindow;
     };
-    for (Case c : { Case { 0.05, 40, 0.1, 25 }, Case { 0.7, 1, 0.5, 2 }, Case { 0.2, 10, 0.2, 10 } }) {
+    // A weight that is not a number would poison every later output: it takes the lower limit.
+    for (Case c : { Case { 0.05, 40, 0.1, 25 }, Case { 0.7, 1, 0.5, 2 }, Case { 0.2, 10, 0.2, 10 },
+             Case { std::nan(""), 10, 0.1, 10 } }) {
         Convert(Raw(2148, 2048, 2048));
         SetMagSmoothing(c.weight, c.window);
         EXPECT_DOUBLE_EQ(Module().smoothing.magWeight, c.storedWeight);
