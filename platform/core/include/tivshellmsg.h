@@ -1,6 +1,8 @@
 // Messages and records exchanged between the device shell and its programs.
 #pragma once
 
+#include <cstdint>
+
 #include "windows.h"
 
 #define WM_TIV_SHELL_BRAILLEKEY 3024u // shell to frame: wParam key code
@@ -15,6 +17,17 @@
 #define TIV_COPYDATA_BEEP 4u
 #define TIV_COPYDATA_RUN 5u
 #define TIV_COPYDATA_JPNTEXT 9u
+
+// WM_COPYDATA dwData 4, the beep for an invalid key: a fixed text in 8192 UTF-16 units
+// (zero-filled), a 32-bit 0, then the beep kind (32 for every caller).
+struct ShellBeepRequest {
+    char16_t text[8192];
+    std::uint32_t reserved;
+    std::int32_t kind;
+};
+static_assert(sizeof(ShellBeepRequest) == 16392);
+inline constexpr const char16_t* kShellBeepText = u"PyxkSddpzmhMxpeNYWTBY";
+inline constexpr int kNullMessageBeep = 32;
 
 // Japanese text input from the shell's converter: WM_COPYDATA with dwData 9.
 // A program takes the text only when dwInput is 1.

@@ -217,7 +217,7 @@ FILE* DeviceFopen(std::u16string_view devicePath, const char* mode);
 
 // ---- Host file helpers for the platform's own settings files ----
 
-// Reads a whole host file; false when it cannot be read.
+// Reads a whole host file; false when it cannot be read (errno tells why).
 bool ReadHostFile(const std::string& hostPath, std::string& contents);
 // Replaces a host file atomically: the data goes to a new file beside it, which is then
 // renamed over the old one. sync also flushes it to the disk first.

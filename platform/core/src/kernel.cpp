@@ -98,18 +98,26 @@ struct ThreadState {
 
 thread_local ThreadState t_state;
 
+// Ends the calling thread's queue and its windows; senders still waiting get 0.
+// Caller holds g_mu.
+void EndThreadQueueLocked(ThreadState& state)
+{
+    if (!state.queue) return;
+    for (auto* s : state.queue->sent)
+        s->done = true;
+    for (auto it = g_windows.begin(); it != g_windows.end();)
+        it = it->second.owner == state.tid ? g_windows.erase(it) : std::next(it);
+    g_queues.erase(state.tid);
+    delete state.queue;
+    state.queue = nullptr;
+    g_cv.notify_all();
+}
+
 ThreadState::~ThreadState()
 {
     if (!queue) return;
     std::lock_guard lock(g_mu);
-    for (auto* s : queue->sent)
-        s->done = true;
-    for (auto it = g_windows.begin(); it != g_windows.end();)
-        it = it->second.owner == tid ? g_windows.erase(it) : std::next(it);
-    g_queues.erase(tid);
-    delete queue;
-    queue = nullptr;
-    g_cv.notify_all();
+    EndThreadQueueLocked(*this);
 }
 
 // Caller holds g_mu.
@@ -657,6 +665,9 @@ void ThreadMain(ThreadStart s)
     DWORD code = s.start(s.param);
     {
         std::lock_guard lock(g_mu);
+        // Before the handle is signalled: a waiter may then rely on the thread's windows
+        // being gone, or end the process while this thread is still winding down.
+        EndThreadQueueLocked(t_state);
         o->exitCode = code;
         o->signaled = true;
         ReleaseObjectLocked(s.handle, o);

@@ -4,6 +4,7 @@
 #include "winfile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <optional>
@@ -126,7 +127,8 @@ template <class Update> std::optional<int> Change(std::string_view key, int defa
     HostFileLock lock(path + ".lock");
     if (!lock.Locked()) return std::nullopt;
     std::string text;
-    ReadHostFile(path, text);
+    // A file that is there but cannot be read is never replaced by one holding this key only.
+    if (!ReadHostFile(path, text) && errno != ENOENT) return std::nullopt;
     std::vector<std::string> lines = SplitLines(text);
     int value = update(ValueAt(lines, key).value_or(defaultValue));
     Put(lines, key, value);

@@ -711,16 +711,17 @@ bool ReadHostFile(const std::string& hostPath, std::string& contents)
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) contents.reserve(static_cast<size_t>(st.st_size));
     char buffer[1 << 14];
-    bool ok = true;
+    int err = 0;
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
+        if (n < 0) err = errno;
         if (n <= 0) break;
         contents.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
-    return ok;
+    if (err != 0) errno = err;
+    return err == 0;
 }
 
 bool WriteHostFileAtomically(const std::string& hostPath, std::string_view contents, bool sync)

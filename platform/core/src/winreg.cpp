@@ -303,18 +303,26 @@ struct Registry {
     std::map<std::uintptr_t, std::u16string> handles; // open key -> its path
     std::uintptr_t next = 0x2000;
 
-    // Re-reads the file when it changed (or the device root moved). Caller holds mu.
-    void Refresh()
+    // Re-reads the file when it changed (or the device root moved); false when the file
+    // is there but cannot be read, so that nothing is written over it. Caller holds mu.
+    bool Refresh()
     {
         std::string current = GetRegistryFilePath();
         FileSignature sig = SignatureOf(current);
-        if (current == path && sig == signature) return;
+        if (current == path && sig == signature) return true;
         path = current;
         signature = sig;
         keys.clear();
         prelude.clear();
+        if (!sig.exists) return true;
         std::string text;
-        if (sig.exists && ReadHostFile(path, text)) Parse(text, keys, prelude);
+        if (!ReadHostFile(path, text)) {
+            path.clear(); // try again next time
+            signature = {};
+            return false;
+        }
+        Parse(text, keys, prelude);
+        return true;
     }
 
     bool Exists(const std::u16string& keyPath) const
@@ -384,8 +392,7 @@ template <class Change> LONG Modify(Change&& change)
     std::lock_guard lock(r.mu);
     std::string path = GetRegistryFilePath();
     HostFileLock fileLock(path + ".lock");
-    if (!fileLock.Locked()) return ERROR_CANTWRITE;
-    r.Refresh();
+    if (!fileLock.Locked() || !r.Refresh()) return ERROR_CANTWRITE;
     bool changed = false;
     LONG result = change(r, changed);
     if (result != ERROR_SUCCESS || !changed) return result;
@@ -467,7 +474,7 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, SEC
 {
     if (!result) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
-    return Modify([&](Registry& r, bool& changed) -> LONG {
+    LONG rc = Modify([&](Registry& r, bool& changed) -> LONG {
         std::u16string path;
         if (LONG e = FullPath(r, key, subKey, path)) return e;
         changed = !r.Exists(path);
@@ -476,6 +483,13 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, SEC
         *result = r.NewHandle(stored);
         return ERROR_SUCCESS;
     });
+    if (rc != ERROR_SUCCESS && *result) { // the key could not be stored: no handle
+        Registry& r = Reg();
+        std::lock_guard lock(r.mu);
+        r.handles.erase(reinterpret_cast<std::uintptr_t>(*result));
+        *result = nullptr;
+    }
+    return rc;
 }
 
 LONG RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size)

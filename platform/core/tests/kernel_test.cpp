@@ -170,3 +170,28 @@ TEST(Kernel, AfxBeginThreadRunsAndDeletesItself)
     EXPECT_EQ(ran, 5);
     delete t;
 }
+
+TEST(Kernel, EndedThreadsWindowsAreGoneOnceItsHandleIsSignalled)
+{
+    static HWND made = nullptr;
+    WNDCLASS wc {};
+    wc.lpfnWndProc = &DefWindowProcW;
+    wc.lpszClassName = u"KernelTestWorkerWindow";
+    RegisterClass(&wc);
+    for (int round = 0; round < 20; ++round) {
+        HANDLE thread = CreateThread(
+            nullptr, 0,
+            [](LPVOID) -> DWORD {
+                made = CreateWindowEx(
+                    0, u"KernelTestWorkerWindow", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+                return 0;
+            },
+            nullptr, 0, nullptr);
+        ASSERT_NE(thread, nullptr);
+        ASSERT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+        ASSERT_NE(made, nullptr);
+        EXPECT_FALSE(IsWindow(made)) << round;
+        EXPECT_FALSE(PostMessage(made, WM_USER, 0, 0));
+        CloseHandle(thread);
+    }
+}

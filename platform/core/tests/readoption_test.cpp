@@ -69,6 +69,20 @@ TEST_F(ReadOption, ForeignLinesKeptAndBrokenValuesGiveTheDefault)
         "word_wrap_mode = 0\nVENDOR_KEY=5\nGPS_INITIAL_MODE=0\n");
 }
 
+TEST_F(ReadOption, UnreadableFileIsNeverReplaced)
+{
+    // A file that is there but cannot be read: a write would keep only its own key.
+    const std::string path = GetOptionsFilePath();
+    const std::string target = path + ".unreadable";
+    fs::create_directories(target);
+    fs::create_symlink(target, path);
+    EXPECT_FALSE(SetVoiceOutput(1));
+    EXPECT_EQ(IncrementCompassSensorCount(), 0);
+    EXPECT_TRUE(fs::is_symlink(path));
+    fs::remove(path);
+    fs::remove(target);
+}
+
 TEST_F(ReadOption, CompassCounterNeverGoesBelowZero)
 {
     EXPECT_EQ(DecrementCompassSensorCount(), 0);

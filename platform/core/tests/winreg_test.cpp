@@ -174,6 +174,25 @@ TEST_F(WinReg, OddNamesBinaryDataAndForeignLinesSurvive)
     EXPECT_NE(ReadText(GetRegistryFilePath()).find("broken line\n"), std::string::npos);
 }
 
+TEST_F(WinReg, UnreadableFileIsNeverReplaced)
+{
+    const std::string path = GetRegistryFilePath();
+    const std::string target = path + ".unreadable";
+    fs::create_directories(target);
+    fs::create_symlink(target, path);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Test", 0, nullptr, 0, 0, nullptr, &key, nullptr),
+        ERROR_CANTWRITE);
+    EXPECT_TRUE(fs::is_symlink(path));
+    fs::remove(path);
+    fs::remove(target);
+    // Readable again: the registry works as before.
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Test", 0, nullptr, 0, 0, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
+    EXPECT_EQ(SetDword(key, u"v", 1), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
 TEST_F(WinReg, ChangesFromOtherProcessesAreKept)
 {
     HKEY key = nullptr;
