@@ -5,14 +5,7 @@
 #include <vector>
 
 #include "afxwin.h"
-
-// WM_COPYDATA dwData 4: a fixed text, 0 and the beep kind.
-struct ShellBeepRequest {
-    char16_t text[8192];
-    std::uint32_t reserved;
-    std::int32_t kind;
-};
-static_assert(sizeof(ShellBeepRequest) == 16392);
+#include "tivshellmsg.h"
 
 // WM_COPYDATA dwData 5: the argument, then the program to start.
 struct ShellLaunchRequest {
@@ -20,9 +13,6 @@ struct ShellLaunchRequest {
     char16_t program[8192];
 };
 static_assert(sizeof(ShellLaunchRequest) == 32768);
-
-inline constexpr const char16_t* kShellBeepText = u"PyxkSddpzmhMxpeNYWTBY";
-inline constexpr int kNullMessageBeep = 32;
 
 // Copies text into a field of `units` code units, cut so that a terminating zero fits.
 void CopyRequestField(char16_t* field, int units, const CString& text);

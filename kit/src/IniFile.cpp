@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "TivWinApp.h"
@@ -109,6 +110,9 @@ bool CIniFile::Save()
     std::string path = ResolveDevicePath(std::u16string_view(m_path.str()));
     std::string backup = path + ".BAK";
     bool hadFile = std::rename(path.c_str(), backup.c_str()) == 0;
+    // A file that could not be moved aside is not overwritten: it would have no backup.
+    std::error_code ec;
+    if (!hadFile && std::filesystem::exists(path, ec)) return false;
     FILE* f = OpenForWrite(path);
     bool ok = f != nullptr;
     for (int i = 0; ok && i < m_lines.GetSize(); ++i) {

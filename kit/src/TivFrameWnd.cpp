@@ -26,6 +26,13 @@ CWnd* LiveWindow(WPARAM w)
     return CWnd::IsLiveWindowObject(wnd) ? wnd : nullptr;
 }
 
+// A receiver that was destroyed without withdrawing is dropped rather than used.
+CWnd* StillLive(CWnd*& wnd)
+{
+    if (wnd && !CWnd::IsLiveWindowObject(wnd)) wnd = nullptr;
+    return wnd;
+}
+
 } // namespace
 
 CTivFrameWnd::CTivFrameWnd()
@@ -33,8 +40,9 @@ CTivFrameWnd::CTivFrameWnd()
 {
 }
 
-int CTivFrameWnd::OnCreate(LPCREATESTRUCT)
+int CTivFrameWnd::OnCreate(LPCREATESTRUCT cs)
 {
+    if (CFrameWnd::OnCreate(cs) == -1) return -1;
     CTivWinApp* app = TivGetApp();
     m_hShellWnd = app ? app->m_hShellWnd : nullptr;
     ::SendMessage(m_hShellWnd, WM_TIV_REGISTER, reinterpret_cast<WPARAM>(m_hWnd), 0);
@@ -78,16 +86,16 @@ LRESULT CTivFrameWnd::OnSetSubKeyWnd(WPARAM w, LPARAM)
 LRESULT CTivFrameWnd::OnClearSubKeyWnd(WPARAM, LPARAM l)
 {
     m_pSubKeyWnd = nullptr;
-    if (m_pModalKeyWnd) m_pModalKeyWnd->PostMessage(WM_TIV_SUB_ENDED, static_cast<WPARAM>(l), 0);
+    if (StillLive(m_pModalKeyWnd)) m_pModalKeyWnd->PostMessage(WM_TIV_SUB_ENDED, static_cast<WPARAM>(l), 0);
     if (m_pKeyWnd) m_pKeyWnd->PostMessage(WM_TIV_SUB_ENDED, static_cast<WPARAM>(l), 0);
     return 0;
 }
 
 BOOL CTivFrameWnd::DispatchBrailleKey(WPARAM w, LPARAM l)
 {
-    if (m_pModalKeyWnd)
+    if (StillLive(m_pModalKeyWnd))
         m_pModalKeyWnd->PostMessage(WM_TIV_KEY_MODAL, w, l);
-    else if (m_pSubKeyWnd)
+    else if (StillLive(m_pSubKeyWnd))
         m_pSubKeyWnd->PostMessage(WM_TIV_KEY_SUB, w, l);
     else if (m_pKeyWnd)
         m_pKeyWnd->PostMessage(WM_TIV_KEY_FRAME, w, l);
@@ -96,7 +104,7 @@ BOOL CTivFrameWnd::DispatchBrailleKey(WPARAM w, LPARAM l)
 
 BOOL CTivFrameWnd::DispatchCursorKey(WPARAM w, LPARAM l)
 {
-    if (m_pModalKeyWnd)
+    if (StillLive(m_pModalKeyWnd))
         m_pModalKeyWnd->PostMessage(WM_TIV_CURSOR_MODAL, w, l);
     else if (m_pKeyWnd)
         m_pKeyWnd->PostMessage(WM_TIV_CURSOR_FRAME, w, l);

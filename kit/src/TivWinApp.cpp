@@ -72,7 +72,13 @@ BOOL CTivWinApp::StartMainFrame(CFrameWnd* frame)
 {
     SetRegistryKey(u"Local AppWizard-Generated Applications");
     m_pMainWnd = frame;
-    frame->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE);
+    if (!frame->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+        // A frame whose creation failed never gets a window to destroy it: the program
+        // ends at once instead of running on with no window.
+        m_pMainWnd = nullptr;
+        delete frame;
+        PostQuitMessage(0);
+    }
     return TRUE;
 }
 

@@ -169,3 +169,14 @@ TEST(IniFile, FailedRewriteKeepsTheSettings)
         EXPECT_FALSE(std::filesystem::exists(Host() + ".BAK")) << openFails;
     }
 }
+
+TEST(IniFile, FileThatCannotBeMovedAsideIsLeftAlone)
+{
+    WriteRaw("[S]\nkeep=1\n");
+    std::filesystem::create_directory(Host() + ".BAK"); // the backup name is taken
+    CIniFile ini(kPath);
+    EXPECT_EQ(ini.WriteString(u"S", u"keep", u"2", FALSE), 0);
+    EXPECT_FALSE(ini.Save());
+    EXPECT_EQ(ReadRaw(), "[S]\nkeep=1\n");
+    std::filesystem::remove(Host() + ".BAK");
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Announce.h"
 #include "TivFrameWnd.h"
 #include "TivWinApp.h"
@@ -191,4 +193,68 @@ TEST(TivFrameWnd, RunsWithoutAShell)
     EXPECT_EQ(h.Shell().RegisteredFrame(), nullptr);
     app.Frame()->DestroyWindow();
     h.Pump();
+}
+
+TEST(TivFrameWnd, ReceiverDestroyedWithoutWithdrawingIsDropped)
+{
+    CTestApp app;
+    tiv::ShellHarness h;
+    ASSERT_TRUE(h.Start(app, u"TestProgram"));
+    CTestFrame* frame = app.Frame();
+    auto modal = std::make_unique<KeySink>();
+    auto sub = std::make_unique<KeySink>();
+    ASSERT_TRUE(modal->Make());
+    ASSERT_TRUE(sub->Make());
+    frame->SendMessage(WM_TIV_SET_MODAL, reinterpret_cast<WPARAM>(modal.get()), 0);
+    frame->SendMessage(WM_TIV_SET_SUB, reinterpret_cast<WPARAM>(sub.get()), 0);
+    modal.reset();
+    sub.reset();
+    ASSERT_TRUE(h.Keys("1"));
+    h.Route(4);
+    ASSERT_EQ(frame->keys.size(), 2u);
+    EXPECT_EQ(frame->keys[0].message, WM_TIV_KEY_FRAME);
+    EXPECT_EQ(frame->keys[1].message, WM_TIV_CURSOR_FRAME);
+    EXPECT_EQ(frame->GetModalKeyWnd(), nullptr);
+}
+
+namespace {
+
+// A frame whose own creation fails, as a program's does when the base's fails.
+class CFailingFrame : public CTivFrameWnd {
+public:
+    static inline int alive = 0;
+    CFailingFrame() { ++alive; }
+    ~CFailingFrame() override { --alive; }
+    int OnCreate(LPCREATESTRUCT) { return -1; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CFailingFrame, CTivFrameWnd)
+ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+class CFailingApp : public CTivWinApp {
+public:
+    BOOL InitInstance() override
+    {
+        CTivWinApp::InitInstance();
+        return StartMainFrame(new CFailingFrame);
+    }
+};
+
+} // namespace
+
+TEST(TivFrameWnd, FrameThatFailsToCreateEndsTheProgram)
+{
+    CFailingApp app;
+    tiv::ShellHarness h;
+    app.SetStartup(u"TestProgram", u"-1 0");
+    EXPECT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_EQ(CFailingFrame::alive, 0);
+    bool quit = false;
+    MSG msg;
+    while (!quit && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+        quit = msg.message == WM_QUIT;
+    EXPECT_TRUE(quit);
 }

@@ -1,5 +1,7 @@
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "tivctrl.h"
@@ -73,14 +75,11 @@ CString CTivCtrlBase::LabelPrefix() const
 void CTivCtrlBase::Beep() const
 {
     if (!m_taskWnd) return;
-    // The shell's beep request: a fixed text in 8192 UTF-16 units, a 32-bit 0 and the kind.
-    constexpr char16_t kTag[] = u"PyxkSddpzmhMxpeNYWTBY";
-    constexpr std::size_t kTextBytes = 8192 * sizeof(char16_t);
-    std::vector<BYTE> record(kTextBytes + 8, 0);
-    std::memcpy(record.data(), kTag, sizeof(kTag) - sizeof(char16_t));
-    const std::int32_t kind = 32;
-    std::memcpy(record.data() + kTextBytes + 4, &kind, sizeof(kind));
-    COPYDATASTRUCT cds { 4, static_cast<DWORD>(record.size()), record.data() };
+    auto request = std::make_unique<ShellBeepRequest>();
+    std::char_traits<char16_t>::copy(
+        request->text, kShellBeepText, std::char_traits<char16_t>::length(kShellBeepText));
+    request->kind = kNullMessageBeep;
+    COPYDATASTRUCT cds { TIV_COPYDATA_BEEP, sizeof(ShellBeepRequest), request.get() };
     ::SendMessageW(
         m_taskWnd, WM_COPYDATA, reinterpret_cast<WPARAM>(m_localWnd), reinterpret_cast<LPARAM>(&cds));
 }

@@ -216,6 +216,11 @@ int RunConsole(CWinApp& app, const std::u16string& program, int argc, char** arg
     });
     reader.detach();
     int code = app.Run();
+    // A line the reader sent after the program ended would wait for an answer for ever:
+    // with the shell window gone, one last pump answers it and the reader stops.
+    shell.DestroyWindow();
+    MSG msg;
+    for (int guard = 0; guard < 1000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) { }
     SetDeviceListener({});
     return code;
 }

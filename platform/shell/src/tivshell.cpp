@@ -1,5 +1,6 @@
 #include "tivshell.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "tivdevice.h"
@@ -69,9 +70,10 @@ LRESULT StandInShell::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COPYDATA: {
         auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
         if (!cds || !cds->lpData) return 0;
-        if (cds->dwData == TIV_COPYDATA_BEEP && cds->cbData >= 16392) {
+        if (cds->dwData == TIV_COPYDATA_BEEP && cds->cbData >= sizeof(ShellBeepRequest)) {
             std::int32_t kind;
-            std::memcpy(&kind, static_cast<const char*>(cds->lpData) + 16388, sizeof kind);
+            std::memcpy(
+                &kind, static_cast<const char*>(cds->lpData) + offsetof(ShellBeepRequest, kind), sizeof kind);
             RecordDeviceEvent({ DeviceEvent::Beep, u"", u"", kind });
             return 1;
         }
