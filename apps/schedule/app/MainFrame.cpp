@@ -68,8 +68,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     m_book.Load(kSchedulePath);
     m_layer = LayerScreens;
     m_screen = ScreenDay;
-    m_rememberedItems[ScreenDay] = ItemDayView;
-    m_item = ItemDayView;
+    FocusItem(ItemDayView);
     m_lastYear = 0;
     UpdateDisplay();
     return 0;
@@ -336,20 +335,17 @@ void CMainFrame::OnMenuKey(UINT key)
             return;
         case 4:
             m_screen = ScreenAddDaily;
-            m_item = ItemStartDate;
-            m_rememberedItems[ScreenAddDaily] = ItemStartDate;
+            FocusItem(ItemStartDate);
             BeginAddScreen(1);
             break;
         case 5:
             m_screen = ScreenAddWeekly;
-            m_item = ItemWeekdayList;
-            m_rememberedItems[ScreenAddWeekly] = ItemWeekdayList;
+            FocusItem(ItemWeekdayList);
             BeginAddScreen(2);
             break;
         case 6:
             m_screen = ScreenAddMonthly;
-            m_item = ItemWeekList;
-            m_rememberedItems[ScreenAddMonthly] = ItemWeekList;
+            FocusItem(ItemWeekList);
             BeginAddScreen(3);
             break;
         case 7:

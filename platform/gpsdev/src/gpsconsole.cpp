@@ -3,6 +3,7 @@
 
 #include "codepage.h"
 #include "nmeaplay.h"
+#include "text_util.h"
 #include "tivconsole.h"
 #include "tivdevice.h"
 
@@ -19,14 +20,7 @@ void Say(const std::string& text)
     RecordDeviceEvent({ DeviceEvent::Note, MbToWide(text, CP_UTF8), u"", 0 });
 }
 
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
+using gpsdev::Trim;
 
 std::string Join(const std::vector<std::string>& words)
 {
