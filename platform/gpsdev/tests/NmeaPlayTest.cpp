@@ -258,7 +258,12 @@ TEST_F(NmeaPlayTest, UnreadFixesDoNotPileUp)
     std::ofstream(path, std::ios::binary) << text;
     std::string info, error;
     ASSERT_TRUE(tiv::PlayNmeaLog(path, "COM2", info, error)) << error;
-    Advance(150000);
+    // Second by second, with a moment of real time for the kernel to pass each fix on to
+    // the terminal's queue, as between the fixes of a live play.
+    for (int second = 0; second < 150; ++second) {
+        Advance(1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     OpenPort(u"COM2:");
     std::string waiting = ReadPort(0);
     // Bounded by the terminal's queue (the kernel may run late with the count that keeps it
