@@ -1,4 +1,5 @@
 #include "MainFrame.h"
+#include "tivtest.h"
 #include "ScheduleApp.h"
 
 #include <codepage.h>
@@ -18,11 +19,6 @@ const CString kPath = u"\\flashdisk\\schedule\\MySchedule.csv";
 ScheduleDate D(int y, int m, int d)
 {
     return MakeDate(y, m, d);
-}
-
-std::string Utf8(const std::u16string& s)
-{
-    return WideToMb(s, CP_UTF8);
 }
 
 // One step of a session: keys by name (or "text ..." for Japanese input), then a line
@@ -54,7 +50,7 @@ protected:
     std::string Last(tiv::DeviceEvent::Kind kind)
     {
         auto texts = h.Texts(kind);
-        return texts.empty() ? std::string() : Utf8(texts.back());
+        return texts.empty() ? std::string() : tiv::test::Utf8(texts.back());
     }
 
     void Press(const std::string& keys)
@@ -73,7 +69,7 @@ protected:
             if (*s.spoken) {
                 std::string all;
                 for (const auto& line : h.Texts(tiv::DeviceEvent::Speech))
-                    all += "[" + Utf8(line) + "]";
+                    all += "[" + tiv::test::Utf8(line) + "]";
                 EXPECT_NE(std::string::npos, all.find("[" + std::string(s.spoken) + "]"))
                     << s.keys << ": " << all;
             }

@@ -3,6 +3,7 @@
 #include "move_text.h"
 #include "piece_names.h"
 
+#include "tivtest.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -290,11 +291,7 @@ TEST(KifuNotation, SyntaxCheck)
 // two pieces of one code could reach the target (finer cases have no fixed notation).
 TEST(KifuNotation, FormatThenParseGivesTheMoveBack)
 {
-    unsigned seed = std::random_device {}();
-    if (const char* s = std::getenv("BOARDNET_SEED"))
-        seed = static_cast<unsigned>(std::strtoul(s, nullptr, 10));
-    SCOPED_TRACE(testing::Message() << "BOARDNET_SEED=" << seed);
-    std::mt19937 rng(seed);
+    std::mt19937 rng(tiv::test::Seed());
     MoveRecord moves[kMaxLegalMoves];
     int checked = 0;
     for (int game = 0; game < 12; ++game) {

@@ -1,6 +1,7 @@
 #include "move_generator.h"
 #include "shogi_board.h"
 
+#include "tivtest.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,11 +34,7 @@ TEST(MoveGenerator, HandicapGameWhiteMovesFirst)
 // The quick attack test must agree with the rule-based count of FindMovesTo on any position.
 TEST(MoveGenerator, AttackTestAgreesWithFindMovesTo)
 {
-    unsigned seed = std::random_device {}();
-    if (const char* s = std::getenv("BOARDNET_SEED"))
-        seed = static_cast<unsigned>(std::strtoul(s, nullptr, 10));
-    SCOPED_TRACE(testing::Message() << "BOARDNET_SEED=" << seed);
-    std::mt19937 rng(seed);
+    std::mt19937 rng(tiv::test::Seed());
     const int kinds[] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15 };
     for (int round = 0; round < 300; ++round) {
         ShogiBoard b;

@@ -1,5 +1,6 @@
 #include "RingPuzzle.h"
 
+#include "tivtest.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,11 +10,6 @@
 namespace {
 
 using Outcome = RingPuzzle::TouchOutcome;
-
-std::string Utf8(const std::u16string& s)
-{
-    return WideToMb(s, CP_UTF8);
-}
 
 struct TouchCase {
     const char16_t* ring;
@@ -37,8 +33,8 @@ TEST(RingPuzzleTest, TouchCellTurnsBothNeighboursAroundTheRing)
     for (const auto& c : cases) {
         RingPuzzle puzzle;
         puzzle.SetCells(c.ring);
-        EXPECT_EQ(c.result, puzzle.TouchCell(c.index)) << Utf8(c.ring) << " @" << c.index;
-        EXPECT_EQ(Utf8(c.after), Utf8(puzzle.CellText())) << Utf8(c.ring) << " @" << c.index;
+        EXPECT_EQ(c.result, puzzle.TouchCell(c.index)) << tiv::test::Utf8(c.ring) << " @" << c.index;
+        EXPECT_EQ(tiv::test::Utf8(c.after), tiv::test::Utf8(puzzle.CellText())) << tiv::test::Utf8(c.ring) << " @" << c.index;
         EXPECT_EQ(0, puzzle.Cells()[puzzle.CellCount()]);
     }
 }
@@ -54,7 +50,7 @@ TEST(RingPuzzleTest, IsSolvedWhenAllCellsMatchTheFirst)
     for (const auto& [ring, solved] : cases) {
         RingPuzzle puzzle;
         puzzle.SetCells(ring);
-        EXPECT_EQ(solved, puzzle.IsSolved()) << Utf8(ring);
+        EXPECT_EQ(solved, puzzle.IsSolved()) << tiv::test::Utf8(ring);
     }
 }
 

@@ -1,21 +1,14 @@
 #include "test_support.h"
 
+#include "tivtest.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 uint32_t TestSeed()
 {
-    static const uint32_t seed = [] {
-        uint32_t s;
-        if (const char* env = std::getenv("TIV_TEST_SEED"))
-            s = static_cast<uint32_t>(std::strtoul(env, nullptr, 10));
-        else
-            s = std::random_device {}();
-        std::printf("TIV_TEST_SEED=%u\n", s);
-        return s;
-    }();
-    return seed;
+    return tiv::test::Seed();
 }
 
 AmiParam NeutralParam()

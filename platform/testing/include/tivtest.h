@@ -1,0 +1,58 @@
+// Helpers shared by the suite's tests.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace tiv::test {
+
+// The seed of a randomised test: TIV_TEST_SEED when set, else a random one. Printed once
+// per executable, so that a failing run can be repeated.
+inline std::uint32_t Seed()
+{
+    static const std::uint32_t seed = [] {
+        std::uint32_t s;
+        if (const char* env = std::getenv("TIV_TEST_SEED"))
+            s = static_cast<std::uint32_t>(std::strtoul(env, nullptr, 10));
+        else
+            s = std::random_device {}();
+        std::printf("TIV_TEST_SEED=%u\n", s);
+        return s;
+    }();
+    return seed;
+}
+
+// UTF-16 to UTF-8 for test messages and comparisons; an unpaired surrogate becomes U+FFFD.
+inline std::string Utf8(std::u16string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            c = 0xFFFD;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+}  // namespace tiv::test
