@@ -112,3 +112,18 @@ function(tiv_add_fuzzer name)
     target_include_directories(${name} PRIVATE ${F_INCLUDES})
   endif()
 endfunction()
+
+# tiv_add_benchmark(<name> SOURCES ... [LIBS ...]): a Google Benchmark executable in
+# build/bench. The test builds run it once, at its smallest size, as a test.
+function(tiv_add_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} tiv_bench)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+  if(TIV_BUILD_TESTS)
+    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS bench)
+    tiv_test_environment(${name} "${CMAKE_CURRENT_BINARY_DIR}/${name}.device")
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TIV_BENCH_SMOKE=1")
+  endif()
+endfunction()
