@@ -2,6 +2,8 @@
 
 #include "piece_names.h"
 
+#include <initializer_list>
+
 namespace boardnet {
 
 namespace {
@@ -39,11 +41,6 @@ constexpr Word kAside { u"寄", u"よる " };
 constexpr Word kPromote { u"成", u"なり " };
 constexpr Word kNoPromote { u"不成", u"ならず " };
 constexpr Word kDrop { u"打", u"うち" };
-
-struct Origin {
-    int file;
-    int rank;
-};
 
 struct Qualifiers {
     const Word* horizontal = nullptr;
@@ -91,6 +88,123 @@ Qualifiers QualifyBoardMove(int side, int kind, const MoveRecord& m, const MoveR
         else
             q.vertical = &kAside;
     }
+    return q;
+}
+
+struct Origin {
+    int file;
+    int rank;
+};
+
+// What a reader takes from the qualifiers of a board move.
+struct Reading {
+    char16_t vertical = 0; // 直 上 引 寄 打, or 0
+    bool right = false;
+    bool left = false;
+};
+
+bool Matches(char16_t qualifier, int vertical, bool sameFile)
+{
+    switch (qualifier) {
+    case u'直':
+        return vertical > 0 && sameFile;
+    case u'上':
+        return vertical > 0;
+    case u'寄':
+        return vertical == 0;
+    case u'引':
+        return vertical < 0;
+    default:
+        return true;
+    }
+}
+
+// Pieces of code that could reach the target and match the vertical qualifier: geometry and a
+// clear path decide, not what stands on the target.
+int ReachingPieces(
+    const ShogiBoard& board, int side, int code, int toFile, int toRank, char16_t vertical, Origin* out)
+{
+    int n = 0;
+    for (int file = 1; file <= 9; ++file) {
+        for (int rank = 1; rank <= 9; ++rank) {
+            if (board.GetSquare(file, rank) != code || (file == toFile && rank == toRank)) continue;
+            const int r = board.CheckMove(side, file, rank, toFile, toRank, 0);
+            if (r != kShogiOk && r != kMustPromote && r != kOwnPieceOnTarget) continue;
+            if (Matches(vertical, Vertical(side, rank, toRank), file == toFile))
+                out[n++] = Origin { file, rank };
+        }
+    }
+    return n;
+}
+
+enum class Named { kOne, kNone, kAmbiguous };
+
+// The piece of code that the qualifiers name among those that could reach the target; kNone
+// when no piece could, or with 打 (a drop).
+Named NamedOrigin(
+    const ShogiBoard& board, int side, int code, int toFile, int toRank, const Reading& q, Origin& origin)
+{
+    Origin candidates[ShogiBoard::kSquares];
+    const int n
+        = q.vertical == u'打' ? 0 : ReachingPieces(board, side, code, toFile, toRank, q.vertical, candidates);
+    if (n == 0) return Named::kNone;
+    if (n == 1) {
+        origin = candidates[0];
+        return Named::kOne;
+    }
+    const int kind = PieceKindOf(code);
+    if (!q.right && !q.left) return Named::kAmbiguous;
+    const bool pickAmongMany = IsGoldLike(kind) || kind == kSilver || kind == kKing;
+    if (n > 2 && !pickAmongMany) return Named::kAmbiguous;
+    int best = 0;
+    for (int i = 1; i < n; ++i) {
+        const int a = Rightness(side, candidates[i].file), b = Rightness(side, candidates[best].file);
+        if (q.right ? a > b : a < b) best = i;
+    }
+    for (int i = 0; i < n; ++i)
+        if (i != best && Rightness(side, candidates[i].file) == Rightness(side, candidates[best].file))
+            return Named::kAmbiguous;
+    origin = candidates[best];
+    return Named::kOne;
+}
+
+Reading ReadingOf(const Qualifiers& q)
+{
+    Reading r;
+    for (const Word* w : { q.horizontal, q.vertical }) {
+        if (w == &kRight)
+            r.right = true;
+        else if (w == &kLeft)
+            r.left = true;
+        else if (w)
+            r.vertical = w->text[0];
+    }
+    return r;
+}
+
+// The qualifiers the rules chose, unless the reader would take them for another piece (three
+// or more pieces could reach the target); then the first of the mover's direction word, its
+// side word, or both together that names the mover alone.
+Qualifiers NamingQualifiers(const ShogiBoard& board, int side, int code, const MoveRecord& m, Qualifiers q)
+{
+    auto namesMover = [&](const Qualifiers& c) {
+        Origin o {};
+        return NamedOrigin(board, side, code, m.toFile, m.toRank, ReadingOf(c), o) == Named::kOne
+            && o.file == m.fromFile && o.rank == m.fromRank;
+    };
+    if (namesMover(q)) return q;
+    const int v = Vertical(side, m.fromRank, m.toRank);
+    const Word* direction = v > 0 ? &kUp : v < 0 ? &kBack : &kAside;
+    const Qualifiers choices[] = {
+        { v > 0 && m.fromFile == m.toFile ? &kStraight : nullptr, nullptr },
+        { nullptr, direction },
+        { &kRight, nullptr },
+        { &kLeft, nullptr },
+        { &kRight, direction },
+        { &kLeft, direction },
+    };
+    for (const Qualifiers& c : choices)
+        if ((c.horizontal || c.vertical) && namesMover(c)) return c;
     return q;
 }
 
@@ -151,7 +265,8 @@ int FormatKifuMove(const ShogiBoard& board, const MoveRecord& previous, const Mo
     if (drop) {
         if (n > 0) Append(text, spoken, &kDrop);
     } else {
-        const Qualifiers q = QualifyBoardMove(side, kind, move, others, n);
+        const Qualifiers q
+            = NamingQualifiers(board, side, piece, move, QualifyBoardMove(side, kind, move, others, n));
         Append(text, spoken, q.horizontal);
         Append(text, spoken, q.vertical);
         const bool inZone
@@ -261,22 +376,6 @@ int ReadKifu(std::u16string_view text, KifuParts& p)
     return kShogiOk;
 }
 
-bool Matches(char16_t qualifier, int vertical, bool sameFile)
-{
-    switch (qualifier) {
-    case u'直':
-        return vertical > 0 && sameFile;
-    case u'上':
-        return vertical > 0;
-    case u'寄':
-        return vertical == 0;
-    case u'引':
-        return vertical < 0;
-    default:
-        return true;
-    }
-}
-
 } // namespace
 
 int CheckKifuSyntax(std::u16string_view text)
@@ -296,40 +395,11 @@ int ParseKifuMove(
     const int side = p.side;
     const int code = p.kind | SideColour(side);
 
-    Origin candidates[ShogiBoard::kSquares];
-    int n = 0;
-    if (p.vertical != u'打') {
-        for (int file = 1; file <= 9; ++file) {
-            for (int rank = 1; rank <= 9; ++rank) {
-                if (board.GetSquare(file, rank) != code || (file == toFile && rank == toRank)) continue;
-                // Geometry and a clear path decide; what stands on the target does not.
-                const int r = board.CheckMove(side, file, rank, toFile, toRank, 0);
-                if (r != kShogiOk && r != kMustPromote && r != kOwnPieceOnTarget) continue;
-                if (Matches(p.vertical, Vertical(side, rank, toRank), file == toFile))
-                    candidates[n++] = Origin { file, rank };
-            }
-        }
-    }
-
     Origin origin { 0, 0 };
-    if (n == 1) {
-        origin = candidates[0];
-    } else if (n >= 2) {
-        if (!p.right && !p.left) return kBadKifuText;
-        const bool pickAmongMany = IsGoldLike(p.kind) || p.kind == kSilver || p.kind == kKing;
-        if (n > 2 && !pickAmongMany) return kBadKifuText;
-        int best = 0;
-        for (int i = 1; i < n; ++i) {
-            const int a = Rightness(side, candidates[i].file), b = Rightness(side, candidates[best].file);
-            if (p.right ? a > b : a < b) best = i;
-        }
-        for (int i = 0; i < n; ++i)
-            if (i != best && Rightness(side, candidates[i].file) == Rightness(side, candidates[best].file))
-                return kBadKifuText;
-        origin = candidates[best];
-    } else if (p.kind == kKing || p.kind >= kPromotedPawn) {
-        return kBadKifuText;
-    }
+    const Named named
+        = NamedOrigin(board, side, code, toFile, toRank, Reading { p.vertical, p.right, p.left }, origin);
+    if (named == Named::kAmbiguous) return kBadKifuText;
+    if (named == Named::kNone && (p.kind == kKing || p.kind >= kPromotedPawn)) return kBadKifuText;
 
     out = MoveRecord { static_cast<std::int8_t>(origin.file), static_cast<std::int8_t>(origin.rank),
         static_cast<std::int8_t>(toFile), static_cast<std::int8_t>(toRank), static_cast<std::int8_t>(code),

@@ -16,7 +16,8 @@ constexpr int kBadKifuText = -40;
 // (all zero when none); a move to its target is written "同". Gives 0 with both texts, or
 // kNoPieceToFormat when no piece moves (or the target lies off the board); the texts are
 // written only on success. Qualifiers (直 右 左 上 引 寄 打) are added when another piece of the
-// same code could reach the target, and 成/不成 when the move could promote.
+// same code could reach the target, two together ("金左上") where one alone would name more than
+// one piece, and 成/不成 when the move could promote.
 int FormatKifuMove(const ShogiBoard& board, const MoveRecord& previous, const MoveRecord& move,
     std::u16string& display, std::u16string& reading);
 

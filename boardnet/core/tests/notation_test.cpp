@@ -178,6 +178,13 @@ TEST(KifuNotation, FormatWithQualifiersAndPromotion)
             u"▲５八金左", u"先手ｺﾞﾊﾁｷﾝひだり " },
         { "gold back", Position({ { 5, 7, G }, { 4, 9, G } }), {}, Move(5, 7, 5, 8, 0), u"▲５八金引",
             u"先手ｺﾞﾊﾁｷﾝひく " },
+        // Three golds: one word names two of them, so the writer adds the other.
+        { "gold left and up among three", Position({ { 4, 8, G }, { 5, 7, G }, { 5, 8, G } }), {},
+            Move(5, 8, 4, 7, 0), u"▲４七金左上", u"先手ﾖﾝﾅﾅｷﾝひだり あがる " },
+        { "gold right and aside among three", Position({ { 6, 8, G }, { 6, 9, G }, { 8, 8, G } }), {},
+            Move(6, 8, 7, 8, 0), u"▲７八金右寄", u"先手ﾅﾅﾊﾁｷﾝみぎ よる " },
+        { "silver right and back among three", Position({ { 4, 7, S }, { 6, 7, S }, { 4, 9, S } }), {},
+            Move(4, 7, 5, 8, 0), u"▲５八銀右引", u"先手ｺﾞﾊﾁｷﾞﾝみぎ ひく " },
         { "white golds", Position({ { 4, 1, G | W }, { 6, 1, G | W } }), {}, Move(6, 1, 5, 2, 0),
             u"△５二金右", u"後手ｺﾞﾆｷﾝみぎ " },
         { "silvers back", Position({ { 6, 7, S }, { 4, 7, S } }), {}, Move(4, 7, 5, 8, 0), u"▲５八銀右",
@@ -229,6 +236,7 @@ TEST(KifuNotation, FormatWithQualifiersAndPromotion)
 TEST(KifuNotation, ParseFindsTheOrigin)
 {
     const ShogiBoard golds = Position({ { 6, 9, kGold }, { 4, 9, kGold } }, { { 0, kGold, 1 } });
+    const ShogiBoard threeGolds = Position({ { 4, 8, kGold }, { 5, 7, kGold }, { 5, 8, kGold } });
     const ShogiBoard start = Start();
     struct Case {
         const char* what;
@@ -247,6 +255,8 @@ TEST(KifuNotation, ParseFindsTheOrigin)
         { "gold right", &golds, {}, u"▲５八金右", 0, Move(4, 9, 5, 8, kGold) },
         { "gold left", &golds, {}, u"▲５八金左", 0, Move(6, 9, 5, 8, kGold) },
         { "gold ambiguous", &golds, {}, u"▲５八金", kBadKifuText, {} },
+        { "one of three golds", &threeGolds, {}, u"▲４七金左上", 0, Move(5, 8, 4, 7, kGold) },
+        { "three golds, one word", &threeGolds, {}, u"▲４七金左", kBadKifuText, {} },
         { "gold drop", &golds, {}, u"▲５八金打", 0, Move(0, 0, 5, 8, kGold) },
         { "no candidate is a drop", &golds, {}, u"▲１一金", 0, Move(0, 0, 1, 1, kGold) },
         { "promotes", &start, {}, u"▲３六歩成", 0, Move(3, 7, 3, 6, kPawn, 1) },
@@ -287,51 +297,88 @@ TEST(KifuNotation, SyntaxCheck)
         EXPECT_EQ(CheckKifuSyntax(cases[i].text), cases[i].result) << "case " << i;
 }
 
-// Every legal move along random games reads back from its own notation, wherever no more than
-// two pieces of one code could reach the target (finer cases have no fixed notation).
+// A random legal position: both kings and every other piece of a set, each on a square where
+// the rules let it stand (no unpromoted piece without a further move, one unpromoted pawn of a
+// side to a file) or in a hand, with the side not to move out of check. Crowded positions put
+// most pieces on the mover's side around one square, where several of one code reach a target.
+ShogiBoard RandomPosition(std::mt19937& rng, int sideToMove, bool crowded)
+{
+    static constexpr int kSet[][2] = { { kRook, 2 }, { kBishop, 2 }, { kGold, 4 }, { kSilver, 4 },
+        { kKnight, 4 }, { kLance, 4 }, { kPawn, 18 } };
+    const int centreFile = 3 + static_cast<int>(rng() % 5), centreRank = 3 + static_cast<int>(rng() % 5);
+    int axis = 0;
+    auto square = [&] {
+        const int centre = axis++ % 2 ? centreRank : centreFile;
+        return crowded ? centre - 2 + static_cast<int>(rng() % 5) : 1 + static_cast<int>(rng() % 9);
+    };
+    for (;;) {
+        ShogiBoard b;
+        b.Clear();
+        b.SetSquare(square(), square(), kKing);
+        for (;;) {
+            const int file = square(), rank = square();
+            if (b.GetSquare(file, rank) == 0) {
+                b.SetSquare(file, rank, kKing | W);
+                break;
+            }
+        }
+        for (const auto& [kind, count] : kSet) {
+            for (int i = 0; i < count; ++i) {
+                const int side = crowded && rng() % 4 != 0 ? sideToMove : static_cast<int>(rng() % 2);
+                b.SetHandCount(side, kind, b.GetHandCount(side, kind) + 1);
+                if (rng() % 4 == 0) continue; // stays in the hand
+                const int file = square(), rank = square();
+                if (CanPromote(kind) && rng() % 2 == 0 && b.GetSquare(file, rank) == 0) {
+                    b.SetHandCount(side, kind, b.GetHandCount(side, kind) - 1);
+                    b.SetSquare(file, rank, (kind | kPromotedBit) | SideColour(side));
+                } else if (b.CheckDrop(side, file, rank, kind) == kShogiOk) {
+                    b.ApplyDrop(side, file, rank, kind);
+                }
+            }
+        }
+        if (b.CheckKingSafe(sideToMove ? 0 : 1) == kShogiOk) return b;
+    }
+}
+
+// Every legal move of random legal positions reads back from its own notation, also where
+// three or more pieces of one code could reach the target.
 TEST(KifuNotation, FormatThenParseGivesTheMoveBack)
 {
     std::mt19937 rng(tiv::test::Seed());
     MoveRecord moves[kMaxLegalMoves];
-    int checked = 0;
-    for (int game = 0; game < 12; ++game) {
-        ShogiBoard board;
-        const int type = game % 3 == 0 ? 0 : static_cast<int>(rng() % 14);
-        board.SetupHandicap(type);
-        int side = type >= 1 && type <= 13 ? 1 : 0; // the handicap giver, white, starts
+    int crowded = 0;
+    for (int round = 0; round < 1500; ++round) {
+        const int side = round % 2;
+        const ShogiBoard board = RandomPosition(rng, side, round % 3 != 0);
         MoveRecord previous {};
-        for (int ply = 0; ply < 120; ++ply) {
-            const int n = GenerateLegalMoves(board, side, moves, kMaxLegalMoves);
-            if (n == 0) break;
-            for (int i = 0; i < n; ++i) {
-                const MoveRecord& m = moves[i];
-                const int code = m.IsDrop() ? m.piece : board.GetSquare(m.fromFile, m.fromRank);
-                MoveRecord reach[ShogiBoard::kMaxMovesTo];
-                const int total = board.FindMovesTo(side, m.toFile, m.toRank, reach);
-                int same = 0;
-                for (int k = 0; k < total; ++k)
-                    same += reach[k].piece == code;
-                if (same > 2) continue;
-                std::u16string display, reading;
-                ASSERT_EQ(FormatKifuMove(board, previous, m, display, reading), 0);
-                ASSERT_EQ(CheckKifuSyntax(display), 0);
-                MoveRecord back {};
-                ASSERT_EQ(ParseKifuMove(board, previous, display, back), 0)
-                    << "ply " << ply << " move " << int(m.fromFile) << int(m.fromRank) << int(m.toFile)
-                    << int(m.toRank);
-                MoveRecord expected = m;
-                expected.piece = static_cast<std::int8_t>(code);
-                EXPECT_EQ(back, expected) << "ply " << ply << " move " << int(m.fromFile) << int(m.fromRank)
-                                          << int(m.toFile) << int(m.toRank) << " promote " << int(m.promote);
-                ++checked;
-            }
-            const MoveRecord chosen = moves[rng() % static_cast<unsigned>(n)];
-            ASSERT_EQ(board.ApplyCsaMove(side, chosen, 1), 0);
-            previous = chosen;
-            side = side ? 0 : 1;
+        if (rng() % 4 == 0) { // a move to the previous move's square is written 同
+            previous.toFile = static_cast<std::int8_t>(1 + rng() % 9);
+            previous.toRank = static_cast<std::int8_t>(1 + rng() % 9);
+        }
+        const int n = GenerateLegalMoves(board, side, moves, kMaxLegalMoves);
+        for (int i = 0; i < n; ++i) {
+            const MoveRecord& m = moves[i];
+            const int code = m.IsDrop() ? m.piece : board.GetSquare(m.fromFile, m.fromRank);
+            MoveRecord reach[ShogiBoard::kMaxMovesTo];
+            const int total = board.FindMovesTo(side, m.toFile, m.toRank, reach);
+            int same = 0;
+            for (int k = 0; k < total; ++k)
+                same += reach[k].piece == code;
+            crowded += same > 2;
+            std::u16string display, reading;
+            ASSERT_EQ(FormatKifuMove(board, previous, m, display, reading), 0);
+            ASSERT_EQ(CheckKifuSyntax(display), 0) << tiv::test::Utf8(display);
+            MoveRecord back {};
+            MoveRecord expected = m;
+            expected.piece = static_cast<std::int8_t>(code);
+            const int r = ParseKifuMove(board, previous, display, back);
+            ASSERT_TRUE(r == 0 && back == expected)
+                << "round " << round << ": " << tiv::test::Utf8(display) << " for " << int(m.fromFile)
+                << int(m.fromRank) << int(m.toFile) << int(m.toRank) << " promote " << int(m.promote)
+                << " reads back as " << r << " " << int(back.fromFile) << int(back.fromRank);
         }
     }
-    EXPECT_GT(checked, 1000);
+    EXPECT_GT(crowded, 0); // the positions do reach the crowded cases
 }
 
 } // namespace
