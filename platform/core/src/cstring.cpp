@@ -324,6 +324,154 @@ void Pad(std::u16string& out, std::u16string_view body, int width, bool left, ch
             out += u' ';
 }
 
+// Format texts come from the programs' text files: widths and precisions are held to this, so
+// that a field can neither overflow the count nor ask for gigabytes.
+constexpr int kMaxFieldWidth = 1024;
+
+// One "%..." field: its printf flags, width and precision (-1 for none) and size prefix.
+struct FieldSpec {
+    std::string flags;
+    bool left = false;
+    int width = 0;
+    int precision = -1;
+    bool wide = false;
+
+    std::string Printf(const char* length, char conversion) const
+    {
+        std::string spec = "%" + flags + (left ? "-" : "");
+        if (width > 0) spec += std::to_string(width);
+        if (precision >= 0) spec += "." + std::to_string(precision);
+        return spec + length + conversion;
+    }
+};
+
+int ReadCount(const char16_t*& p)
+{
+    int n = 0;
+    for (; *p >= u'0' && *p <= u'9'; ++p)
+        n = std::min(n * 10 + (*p - u'0'), kMaxFieldWidth);
+    return n;
+}
+
+// A "*" takes its value from the next argument.
+long long StarArgument(const FormatArg* args, std::size_t count, std::size_t& next)
+{
+    if (next >= count) return 0;
+    const FormatArg& a = args[next++];
+    return a.kind == FormatArg::UInt ? static_cast<long long>(std::min<std::uint64_t>(a.u, kMaxFieldWidth))
+                                     : a.i;
+}
+
+const char16_t* ReadFieldSpec(
+    const char16_t* p, const FormatArg* args, std::size_t count, std::size_t& next, FieldSpec& f)
+{
+    for (; *p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0'; ++p) {
+        if (*p == u'-')
+            f.left = true;
+        else
+            f.flags += static_cast<char>(*p);
+    }
+    if (*p == u'*') {
+        ++p;
+        const long long w = StarArgument(args, count, next);
+        if (w < 0) f.left = true; // as printf: a negative width left-justifies
+        f.width = static_cast<int>(std::min<long long>(w < 0 ? -w : w, kMaxFieldWidth));
+    } else {
+        f.width = ReadCount(p);
+    }
+    if (*p == u'.') {
+        ++p;
+        if (*p == u'*') {
+            ++p;
+            const long long precision = StarArgument(args, count, next);
+            f.precision
+                = precision < 0 ? -1 : static_cast<int>(std::min<long long>(precision, kMaxFieldWidth));
+        } else {
+            f.precision = ReadCount(p);
+        }
+    }
+    for (;;) {
+        if (*p == u'l') {
+            f.wide = true;
+            ++p;
+        } else if (*p == u'h') {
+            ++p;
+        } else if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') {
+            p += 3;
+        } else {
+            return p;
+        }
+    }
+}
+
+template <typename T> void AppendPrintf(std::u16string& out, const std::string& spec, T value)
+{
+    char buf[2 * kMaxFieldWidth + 512]; // the widest field and the longest double
+    const int n = std::snprintf(buf, sizeof buf, spec.c_str(), value);
+    AppendAscii(out, buf, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof buf) - 1)));
+}
+
+void AppendInteger(std::u16string& out, const FieldSpec& f, char16_t conv, const FormatArg& a)
+{
+    const long long v = a.kind == FormatArg::Double ? static_cast<long long>(a.d)
+        : a.kind == FormatArg::Int                  ? a.i
+                                                    : static_cast<long long>(a.u);
+    const std::string spec = f.Printf("ll", static_cast<char>(conv));
+    if (conv == u'd' || conv == u'i') {
+        AppendPrintf(out, spec, v);
+        return;
+    }
+    unsigned long long uv = static_cast<unsigned long long>(v);
+    if (a.kind == FormatArg::Int && a.i < 0 && !f.wide) uv &= 0xffffffffull;
+    AppendPrintf(out, spec, uv);
+}
+
+void AppendField(std::u16string& out, const FieldSpec& f, char16_t conv, const FormatArg& a)
+{
+    switch (conv) {
+    case u'd':
+    case u'i':
+    case u'u':
+    case u'x':
+    case u'X':
+    case u'o':
+        AppendInteger(out, f, conv, a);
+        break;
+    case u'f':
+    case u'e':
+    case u'E':
+    case u'g':
+    case u'G':
+        AppendPrintf(out, f.Printf("", static_cast<char>(conv)),
+            a.kind == FormatArg::Double    ? a.d
+                : a.kind == FormatArg::Int ? double(a.i)
+                                           : double(a.u));
+        break;
+    case u'c':
+    case u'C': {
+        const char16_t ch = static_cast<char16_t>(a.kind == FormatArg::Int ? a.i : a.u);
+        Pad(out, std::u16string_view(&ch, 1), f.width, f.left);
+        break;
+    }
+    case u's':
+    case u'S': {
+        std::u16string text;
+        if (a.kind == FormatArg::Wide)
+            text = a.w ? a.w : u"(null)";
+        else if (a.kind == FormatArg::Narrow)
+            text = a.n ? MbToWide(a.n, CP_ACP) : u"(null)";
+        if (f.precision >= 0 && static_cast<int>(text.size()) > f.precision) text.resize(f.precision);
+        Pad(out, text, f.width, f.left);
+        break;
+    }
+    case u'p':
+        AppendPrintf(out, "%08llX", static_cast<unsigned long long>(a.u));
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 std::u16string FormatWide(const char16_t* format, const FormatArg* args, std::size_t count)
@@ -341,121 +489,12 @@ std::u16string FormatWide(const char16_t* format, const FormatArg* args, std::si
             out += u'%';
             continue;
         }
-        std::string spec = "%";
-        bool left = false;
-        while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0') {
-            if (*p == u'-') left = true;
-            spec += static_cast<char>(*p++);
-        }
-        int width = 0;
-        if (*p == u'*') {
-            width = next < count ? static_cast<int>(args[next++].i) : 0;
-            spec += std::to_string(width);
-            ++p;
-        } else {
-            while (*p >= u'0' && *p <= u'9') {
-                width = width * 10 + (*p - u'0');
-                spec += static_cast<char>(*p++);
-            }
-        }
-        int precision = -1;
-        if (*p == u'.') {
-            spec += '.';
-            ++p;
-            precision = 0;
-            if (*p == u'*') {
-                precision = next < count ? static_cast<int>(args[next++].i) : 0;
-                spec += std::to_string(precision);
-                ++p;
-            } else {
-                while (*p >= u'0' && *p <= u'9') {
-                    precision = precision * 10 + (*p - u'0');
-                    spec += static_cast<char>(*p++);
-                }
-            }
-        }
-        bool narrow = false, wide = false;
-        for (;;) {
-            if (*p == u'l') {
-                wide = true;
-                ++p;
-            } else if (*p == u'h') {
-                narrow = true;
-                ++p;
-            } else if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') {
-                p += 3;
-            } else {
-                break;
-            }
-        }
-        char16_t conv = *p;
+        FieldSpec field;
+        p = ReadFieldSpec(p, args, count, next, field);
+        const char16_t conv = *p;
         if (!conv) break;
         if (next >= count) continue;
-        const FormatArg& a = args[next++];
-        switch (conv) {
-        case u'd':
-        case u'i':
-        case u'u':
-        case u'x':
-        case u'X':
-        case u'o': {
-            char buf[96];
-            std::string s = spec + "ll" + static_cast<char>(conv);
-            long long v = a.kind == FormatArg::Double ? static_cast<long long>(a.d)
-                : a.kind == FormatArg::Int            ? a.i
-                                                      : static_cast<long long>(a.u);
-            if (conv == u'u' || conv == u'x' || conv == u'X' || conv == u'o') {
-                unsigned long long uv = static_cast<unsigned long long>(v);
-                if (a.kind == FormatArg::Int && a.i < 0 && !wide) uv &= 0xffffffffull;
-                int n = std::snprintf(buf, sizeof buf, s.c_str(), uv);
-                AppendAscii(out, buf, static_cast<std::size_t>(std::clamp(n, 0, 95)));
-            } else {
-                int n = std::snprintf(buf, sizeof buf, s.c_str(), v);
-                AppendAscii(out, buf, static_cast<std::size_t>(std::clamp(n, 0, 95)));
-            }
-            break;
-        }
-        case u'f':
-        case u'e':
-        case u'E':
-        case u'g':
-        case u'G': {
-            char buf[512];
-            std::string s = spec + static_cast<char>(conv);
-            double v = a.kind == FormatArg::Double ? a.d
-                : a.kind == FormatArg::Int         ? double(a.i)
-                                                   : double(a.u);
-            int n = std::snprintf(buf, sizeof buf, s.c_str(), v);
-            AppendAscii(out, buf, static_cast<std::size_t>(std::clamp(n, 0, 511)));
-            break;
-        }
-        case u'c':
-        case u'C': {
-            char16_t ch = static_cast<char16_t>(a.kind == FormatArg::Int ? a.i : a.u);
-            Pad(out, std::u16string_view(&ch, 1), width, left);
-            break;
-        }
-        case u's':
-        case u'S': {
-            std::u16string text;
-            if (a.kind == FormatArg::Wide)
-                text = a.w ? a.w : u"(null)";
-            else if (a.kind == FormatArg::Narrow)
-                text = a.n ? MbToWide(a.n, CP_ACP) : u"(null)";
-            (void)narrow;
-            if (precision >= 0 && static_cast<int>(text.size()) > precision) text.resize(precision);
-            Pad(out, text, width, left);
-            break;
-        }
-        case u'p': {
-            char buf[32];
-            int n = std::snprintf(buf, sizeof buf, "%08llX", static_cast<unsigned long long>(a.u));
-            AppendAscii(out, buf, static_cast<std::size_t>(std::clamp(n, 0, 31)));
-            break;
-        }
-        default:
-            break;
-        }
+        AppendField(out, field, conv, args[next++]);
     }
     return out;
 }
