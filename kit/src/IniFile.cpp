@@ -33,7 +33,11 @@ CIniFile::CIniFile(const CString& path)
         pending = true;
         if (c == '\n') flush();
     }
-    if (pending) flush();
+    if (pending) {
+        // A last line that ends in a CR alone ends there too.
+        if (line.back() == '\r') line.pop_back();
+        flush();
+    }
     std::fclose(f);
     m_loaded = true;
 }

@@ -81,6 +81,29 @@ TEST(IniFile, WriteStringSavesOnlyWhenAsked)
     EXPECT_EQ(again.GetString(u"S", u"b", u""), u"twowords");
 }
 
+TEST(IniFile, LastLineEnds)
+{
+    struct Row {
+        const char* file;
+        const char16_t* before; // value of S/k as read
+        const char* after; // the file once S/k is written
+    } rows[] = {
+        { "[S]", u"d", "[S]\nk=v\n" },
+        { "[S]\r", u"d", "[S]\nk=v\n" },
+        { "[S]\r\n", u"d", "[S]\nk=v\n" },
+        { "[S]\nk=1\r", u"1", "[S]\nk=v\n" },
+        { "[S]\nk=1\r\n\r", u"1", "[S]\nk=v\n\n" },
+    };
+    for (const Row& r : rows) {
+        WriteRaw(r.file);
+        CIniFile ini(kPath);
+        EXPECT_EQ(ini.GetString(u"S", u"k", u"d"), r.before) << r.file;
+        ini.WriteString(u"S", u"k", u"v");
+        EXPECT_EQ(ReadRaw(), r.after) << r.file;
+        EXPECT_EQ(CIniFile(kPath).GetString(u"S", u"k", u"d"), u"v") << r.file;
+    }
+}
+
 TEST(IniFile, SaveRewritesTheFileFoundWithoutRegardToCase)
 {
     WriteRaw("[S]\na=1\n");
