@@ -280,8 +280,9 @@ std::string Serialize(const KeyMap& keys, const std::vector<std::string>& prelud
     for (const auto& line : prelude)
         out += line + "\n";
     for (const auto& [folded, key] : keys) {
-        if (IsRootPath(key.path)) continue;
-        if (key.values.empty() && key.unparsed.empty() && HasChildren(keys, folded)) continue; // implied
+        // Roots always exist and a key with subkeys is implied by them: written only with values.
+        if (key.values.empty() && key.unparsed.empty() && (IsRootPath(key.path) || HasChildren(keys, folded)))
+            continue;
         out += "[" + WideToMb(key.path, CP_UTF8) + "]\n";
         for (const auto& v : key.values)
             out += FormatValue(v) + "\n";

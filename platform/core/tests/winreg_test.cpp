@@ -174,6 +174,29 @@ TEST_F(WinReg, OddNamesBinaryDataAndForeignLinesSurvive)
     EXPECT_NE(ReadText(GetRegistryFilePath()).find("broken line\n"), std::string::npos);
 }
 
+TEST_F(WinReg, RootValuesAreKept)
+{
+    // A root section written by hand (or by an earlier run) survives other changes.
+    std::ofstream(GetRegistryFilePath()) << "[HKEY_LOCAL_MACHINE]\nkept=dword:1\n";
+    ASSERT_EQ(SetDword(HKEY_CURRENT_USER, u"direct", 5), ERROR_SUCCESS);
+    HKEY root = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, nullptr, 0, KEY_ALL_ACCESS, &root), ERROR_SUCCESS);
+    ASSERT_EQ(SetSz(root, u"opened", u"x"), ERROR_SUCCESS);
+    RegCloseKey(root);
+    HKEY key = nullptr;
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_CURRENT_USER, u"Sub", 0, nullptr, 0, 0, nullptr, &key, nullptr), ERROR_SUCCESS);
+    RegCloseKey(key);
+
+    const std::string text = ReadText(GetRegistryFilePath());
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER]\ndirect=dword:5\nopened=sz:x\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE]\nkept=dword:1\n"), std::string::npos) << text;
+
+    // Deleting the last value leaves no empty root section.
+    ASSERT_EQ(RegDeleteValueW(HKEY_LOCAL_MACHINE, u"kept"), ERROR_SUCCESS);
+    EXPECT_EQ(ReadText(GetRegistryFilePath()).find("[HKEY_LOCAL_MACHINE]"), std::string::npos);
+}
+
 TEST_F(WinReg, UnreadableFileIsNeverReplaced)
 {
     const std::string path = GetRegistryFilePath();
