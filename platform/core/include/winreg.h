@@ -1,7 +1,8 @@
 // Registry, kept in a settings file in the device root.
 //
 // The file is "<device root>/registry.ini", UTF-8: one "[<root>\<key path>]" section per
-// key (root HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT or HKEY_USERS) and one
+// key (root HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT or HKEY_USERS; "[<root>]"
+// for values on a root key itself) and one
 // line "name=type:value" per value, type "sz" (text), "expand_sz" (text), "dword" (decimal)
 // or "hex" / "hex(<type number>)" (bytes as two-digit hex, comma separated). In names and
 // texts "\\", "\n", "\r" and "\t" are escapes; names also escape "=", "[", ";" and "#".
