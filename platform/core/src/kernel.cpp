@@ -88,7 +88,6 @@ std::atomic<DWORD> g_nextTid { 1000 };
 std::atomic<bool> g_virtual { false };
 std::uint64_t g_virtualNow = 0;
 std::time_t g_virtualWallStart = 0;
-const auto g_realStart = std::chrono::steady_clock::now();
 
 struct ThreadState {
     DWORD tid = g_nextTid++;
@@ -161,10 +160,11 @@ void DispatchSentLocked(std::unique_lock<std::mutex>& lock)
 std::uint64_t NowLocked()
 {
     if (g_virtual) return g_virtualNow;
-    return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_realStart)
-            .count()
-        + 10000);
+    // The host's monotonic clock counts from its boot, as a device's tick count does: each
+    // process starts at a different value.
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
 }
 
 // Takes a due timer of this thread as a WM_TIMER message.

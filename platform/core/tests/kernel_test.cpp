@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include "afxwin.h"
@@ -133,6 +134,15 @@ TEST(Kernel, TimersFollowTheVirtualClock)
     EXPECT_EQ(st.wYear, 2026);
     EXPECT_EQ(st.wHour, 9);
     tiv::UseRealClock();
+}
+
+TEST(Kernel, TickCountIsTheHostsTimeSinceBoot)
+{
+    ASSERT_FALSE(tiv::IsVirtualClock());
+    const auto sinceBoot = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    const DWORD tick = GetTickCount();
+    EXPECT_LT(static_cast<DWORD>(tick - static_cast<DWORD>(sinceBoot.count())), 1000u) << tick;
 }
 
 TEST(Kernel, WindowTimerArrivesAsWmTimer)
