@@ -162,9 +162,9 @@ std::uint64_t NowLocked()
     if (g_virtual) return g_virtualNow;
     // The host's monotonic clock counts from its boot, as a device's tick count does: each
     // process starts at a different value.
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
+    const auto sinceBoot = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(sinceBoot).count());
 }
 
 // Takes a due timer of this thread as a WM_TIMER message.
