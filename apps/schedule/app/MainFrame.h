@@ -135,6 +135,8 @@ private:
     void StoreControlValue();
     void BeginAddScreen(int kind);
     void AlignStartDate();
+    // True for a date of the weekday (and week) chosen on the weekly or monthly add screen.
+    bool IsSelectedDay(ScheduleDate date) const;
     int CollectRules(int kind);
     CString WeekdayName(int year, int month, int day) const;
     CString WeekdayBrailleName(int year, int month, int day) const;

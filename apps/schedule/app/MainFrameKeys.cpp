@@ -37,13 +37,6 @@ const DayStep kDaySteps[] = {
     { 76, [](ScheduleEntry& d) { d.ToWeekStart(); } },
 };
 
-// The book holds local dates from 1970 to 3000; steps never leave them.
-bool InRange(ScheduleDate date)
-{
-    DateParts p;
-    return SplitDate(date, p) && p.year >= 1970 && p.year <= 3000;
-}
-
 const int kDailyRing[] = { ItemStartDate, ItemEndDate, ItemTextEdit, ItemRegister, ItemShowRules, ItemBack };
 const int kWeeklyRing[]
     = { ItemWeekdayList, ItemStartDate, ItemEndDate, ItemTextEdit, ItemRegister, ItemShowRules, ItemBack };
@@ -219,7 +212,7 @@ bool CMainFrame::StepDay(UINT key)
         if (s.key != key) continue;
         ScheduleEntry day(m_current.GetDate());
         s.step(day);
-        if (!InRange(day.GetDate())) {
+        if (!InCalendar(day.GetDate())) {
             Beep();
             return true;
         }
@@ -252,7 +245,7 @@ bool CMainFrame::StepPeriod(ScheduleEntry& date, int direction) const
         direction > 0 ? date.NextWeek() : date.PrevWeek();
     else
         direction > 0 ? date.NextMonthSameWeek() : date.PrevMonthSameWeek();
-    if (date.GetDate() != before && InRange(date.GetDate())) return true;
+    if (date.GetDate() != before && InCalendar(date.GetDate())) return true;
     date.SetDate(before);
     return false;
 }
@@ -328,7 +321,10 @@ int CMainFrame::OnStartDateKey(UINT key)
             m_start = earlier;
         m_anchor = m_start;
     } else if (IsNext(key)) {
-        if (StepPeriod(m_start, 1) && m_end.GetDate() < m_start.GetDate()) m_end = m_start;
+        if (!StepPeriod(m_start, 1))
+            Beep();
+        else if (m_end.GetDate() < m_start.GetDate())
+            m_end = m_start;
         m_anchor = m_start;
     } else if (key == kKeyLast) {
         m_start = m_end;

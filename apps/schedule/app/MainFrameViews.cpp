@@ -249,8 +249,18 @@ void CMainFrame::BeginAddScreen(int kind)
     const ScheduleDate today = m_book.Today();
     m_anchor.SetDate(m_current.GetDate() > today ? m_current.GetDate() : today);
     if (kind == 3) {
-        while (m_anchor.DayOfMonth() >= 29)
-            m_anchor.NextDay();
+        // Monthly texts start in weeks 1-4: days 29-31 move on to the next month, or back to
+        // the 28th where the calendar ends.
+        ScheduleEntry next(m_anchor);
+        while (next.DayOfMonth() >= 29)
+            next.NextDay();
+        if (InCalendar(next.GetDate())) {
+            m_anchor = next;
+        } else {
+            while (m_anchor.DayOfMonth() >= 29)
+                m_anchor.PrevDay();
+            Beep();
+        }
         m_weekSelection.nIndex = (m_anchor.DayOfMonth() - 1) / 7;
     }
     m_start = m_anchor;
@@ -261,25 +271,41 @@ void CMainFrame::BeginAddScreen(int kind)
     AlignStartDate();
 }
 
+bool CMainFrame::IsSelectedDay(ScheduleDate date) const
+{
+    DateParts p;
+    return SplitDate(date, p) && WeekdayIndex(p.weekday) == m_weekdaySelection.nIndex
+        && (m_screen != ScreenAddMonthly || WeekOfMonth(p.day) == m_weekSelection.nIndex);
+}
+
 void CMainFrame::AlignStartDate()
 {
     if (m_layer != LayerScreens || (m_item != ItemWeekList && m_item != ItemWeekdayList)) return;
     if (m_screen != ScreenAddWeekly && m_screen != ScreenAddMonthly) return;
-    const bool monthly = m_screen == ScreenAddMonthly;
-    ScheduleEntry start(m_anchor);
-    // Every weekday of every week comes round within two months; a selection
-    // outside the lists matches nothing and leaves the dates alone.
-    for (int days = 0; days < 62; ++days) {
-        DateParts p;
-        SplitDate(start.GetDate(), p);
-        if (WeekdayIndex(p.weekday) == m_weekdaySelection.nIndex
-            && (!monthly || WeekOfMonth(p.day) == m_weekSelection.nIndex)) {
-            m_start = start;
-            m_end = start;
+    // Every weekday of every week comes round within two months; a selection outside the
+    // lists matches nothing and leaves the dates alone.
+    ScheduleEntry day(m_anchor);
+    for (int days = 0; days < 62; ++days, day.NextDay()) {
+        if (!InCalendar(day.GetDate())) break;
+        if (IsSelectedDay(day.GetDate())) {
+            m_start = day;
+            m_end = day;
             return;
         }
-        start.NextDay();
     }
+    if (InCalendar(day.GetDate())) return;
+    // The calendar ends first: the last such day before the anchor, from today on.
+    day = m_anchor;
+    for (int days = 0; days < 62; ++days) {
+        day.PrevDay();
+        if (day.GetDate() < m_book.Today()) break;
+        if (IsSelectedDay(day.GetDate())) {
+            m_start = day;
+            m_end = day;
+            break;
+        }
+    }
+    Beep();
 }
 
 int CMainFrame::CollectRules(int kind)

@@ -26,6 +26,12 @@ bool SplitDate(ScheduleDate date, DateParts& parts)
     return true;
 }
 
+bool InCalendar(ScheduleDate date)
+{
+    DateParts p;
+    return SplitDate(date, p) && p.year >= kFirstYear && p.year <= kLastYear;
+}
+
 ScheduleDate AddDays(ScheduleDate date, int days)
 {
     DateParts p;

@@ -12,10 +12,16 @@ struct DateParts {
     int weekday = 0; // 0 = Sunday
 };
 
+// The book's calendar: local dates of these years.
+constexpr int kFirstYear = 1970;
+constexpr int kLastYear = 3000;
+
 // Local midnight of the given calendar day (month and day may overflow).
 ScheduleDate MakeDate(int year, int month, int day);
 // False when the value cannot be converted to local time.
 bool SplitDate(ScheduleDate date, DateParts& parts);
+// True for a date of the book's calendar.
+bool InCalendar(ScheduleDate date);
 // Moves by whole calendar days, local midnight to local midnight.
 ScheduleDate AddDays(ScheduleDate date, int days);
 // Local midnight of today on the device clock.

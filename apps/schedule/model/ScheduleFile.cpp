@@ -13,8 +13,6 @@
 namespace {
 
 constexpr int kColumns = 11;
-constexpr int kFirstYear = 1970;
-constexpr int kLastYear = 3000;
 
 // One "%d" of the C library's scanf: blanks, a sign and digits; false without digits.
 bool ScanInt(const CString& text, int& pos, int& value)

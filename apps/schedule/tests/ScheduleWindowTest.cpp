@@ -1,6 +1,6 @@
 #include "MainFrame.h"
-#include "tivtest.h"
 #include "ScheduleApp.h"
+#include "tivtest.h"
 
 #include <codepage.h>
 #include <gtest/gtest.h>
@@ -364,3 +364,70 @@ TEST_F(ScheduleWindowTest, MonthlyAddScreenAnchorsAndReportsAFullSlot)
     });
     EXPECT_EQ(D(2026, 5, 15), Frame().StartDate().GetDate());
 }
+
+namespace {
+
+// The add screens near the calendar's end (the book keeps 1970 to 3000): a schedule with one
+// day, the keys from that day on, and the start and end dates the screen is left with.
+struct CalendarEdge {
+    const char* what;
+    const char16_t* day;
+    std::vector<Step> steps;
+    int start; // days of December 3000
+    int end;
+};
+
+void PrintTo(const CalendarEdge& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class ScheduleCalendarEdgeTest : public ScheduleWindowTest,
+                                 public ::testing::WithParamInterface<CalendarEdge> { };
+
+const char* kToTheDay = "sp+4-5-6"; // the last (only) day of the book
+const char* kMonthlyScreen = "sp+1-3-4 1-5 1-3-4";
+const char* kWeeklyScreen = "sp+1-3-4 1-5 2-4-5-6";
+const char* kDailyScreen = "sp+1-3-4 1-5 1-4-5";
+
+const CalendarEdge kCalendarEdges[] = {
+    { "monthly screen on the 29th of December 3000: back to the 28th", u"3000/12/29(月),X,,,,,,,,,\r\n",
+        { { kToTheDay, "", "" }, { kMonthlyScreen, "何週目 第4週", "", true },
+            { "sp+4-5 sp+4-5", "開始日 3000年12月28日 日曜日  ", "" } },
+        28, 28 },
+    { "monthly screen on the 31st of December 3000", u"3000/12/31(水),X,,,,,,,,,\r\n",
+        { { kToTheDay, "", "" }, { kMonthlyScreen, "何週目 第4週", "", true } }, 28, 28 },
+    { "monthly screen, first week after the 10th of December 3000", u"3000/12/10(水),X,,,,,,,,,\r\n",
+        { { kToTheDay, "", "" }, { kMonthlyScreen, "何週目 第2週", "" }, { "sp+1", "第1週", "" },
+            { "sp+4-5", "曜日 水曜日", "", true } },
+        3, 3 },
+    { "weekly screen, Thursday after Wednesday 31 December 3000", u"3000/12/31(水),X,,,,,,,,,\r\n",
+        { { kToTheDay, "", "" }, { kWeeklyScreen, "曜日 水曜日", "" }, { "sp+4", "", "" },
+            { "sp+4-5", "開始日 3000年12月25日 木曜日  ", "", true } },
+        25, 25 },
+    { "weekly screen, Tuesday after Wednesday 31 December 3000", u"3000/12/31(水),X,,,,,,,,,\r\n",
+        { { kToTheDay, "", "" }, { kWeeklyScreen, "曜日 水曜日", "" }, { "sp+1", "", "" },
+            { "sp+4-5", "開始日 3000年12月30日 火曜日  ", "", true } },
+        30, 30 },
+    { "daily screen: the start date stays on the last day", u"3000/12/31(水),X,,,,,,,,,\r\n",
+        { { kToTheDay, "", "" }, { kDailyScreen, "開始日 3000年12月31日 水曜日  ", "" },
+            { "sp+4", "", "", true } },
+        31, 31 },
+};
+
+} // namespace
+
+TEST_P(ScheduleCalendarEdgeTest, DatesStayInTheCalendar)
+{
+    const CalendarEdge& c = GetParam();
+    WriteSchedule(c.day);
+    Start();
+    for (const Step& s : c.steps) {
+        SCOPED_TRACE(c.what);
+        Run({ s });
+    }
+    EXPECT_EQ(D(3000, 12, c.start), Frame().StartDate().GetDate()) << c.what;
+    EXPECT_EQ(D(3000, 12, c.end), Frame().EndDate().GetDate()) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Schedule, ScheduleCalendarEdgeTest, ::testing::ValuesIn(kCalendarEdges));
