@@ -21,7 +21,8 @@ void RegisterConsoleCommand(const std::string& name, std::function<void(std::str
 std::string ConsoleLine(const DeviceEvent& event);
 
 // Runs the program until its main window closes or input ends. Arguments:
-// [--script FILE] [ARGUMENT]. Returns the program's exit code.
+// [--script FILE] [ARGUMENT]. Returns the program's exit code, or 2 (the program not
+// started) when the script cannot be opened.
 int RunConsole(CWinApp& app, const std::u16string& program, int argc, char** argv);
 
 } // namespace tiv

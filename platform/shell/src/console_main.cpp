@@ -29,7 +29,7 @@ int main(int argc, char** argv)
         }
         closedir(dir);
     }
-    std::fprintf(stderr, "usage: tivconsole PROGRAM [--script FILE] [ARGUMENT]\nprograms:%s\n",
+    std::fprintf(stderr, "usage: scripts/run.sh PROGRAM [--script FILE] [ARGUMENT]\nprograms:%s\n",
         programs.empty() ? " (none built yet)" : programs.c_str());
     return argc > 1 ? 1 : 0;
 }

@@ -196,6 +196,10 @@ int RunConsole(CWinApp& app, const std::u16string& program, int argc, char** arg
         else
             argument = MbToWide(argv[i], CP_UTF8);
     }
+    if (!script.empty() && !std::ifstream(script)) {
+        std::fprintf(stderr, "cannot open %s\n", script.c_str());
+        return 2;
+    }
     if (!InstallDeviceSeed()) std::fprintf(stderr, "some device files could not be installed\n");
     SetDeviceListener(PrintEvent);
     ConsoleShell shell;

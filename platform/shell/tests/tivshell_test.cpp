@@ -1,6 +1,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include "tivconsole.h"
 #include "tivdevice.h"
 #include "tivharness.h"
 #include "tivshellmsg.h"
@@ -70,4 +71,13 @@ TEST(StandInShell, AdvanceFiresTimersAtTheirDueTimes)
     EXPECT_EQ(ticks[2], start + 1500);
     EXPECT_EQ(GetTickCount(), start + 1600);
     KillTimer(nullptr, id);
+}
+
+TEST(Console, MissingScriptEndsBeforeTheProgramStarts)
+{
+    RecordingApp app;
+    char program[] = "Test", option[] = "--script", path[] = "no/such/script.keys";
+    char* argv[] = { program, option, path, nullptr };
+    EXPECT_EQ(tiv::RunConsole(app, u"Test", 3, argv), 2);
+    EXPECT_TRUE(app.cmdLine.IsEmpty()); // never started
 }
