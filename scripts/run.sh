@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the suite (release) and starts a program under the console shell.
-# Usage: scripts/run.sh [PROGRAM [ARGUMENT]]  (keys are read from the terminal)
+# Usage: scripts/run.sh [PROGRAM [--script FILE] [ARGUMENT]]  (keys are read from the terminal
+# or the script)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh" "$top/scripts/packages-build.txt"
