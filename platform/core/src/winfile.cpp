@@ -520,6 +520,32 @@ BOOL MoveFileW(LPCWSTR existing, LPCWSTR target)
     return FALSE;
 }
 
+BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags)
+{
+    if (!(flags & MOVEFILE_REPLACE_EXISTING)) return MoveFileW(existing, target);
+    std::string from, to;
+    if (!HostPathOf(existing, from) || !HostPathOf(target, to)) return FALSE;
+    struct stat st;
+    if (::lstat(from.c_str(), &st) != 0) {
+        SetLastError(ErrorFromErrno(errno, from));
+        return FALSE;
+    }
+    struct stat old;
+    if (::lstat(to.c_str(), &old) == 0 && S_ISDIR(old.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (::rename(from.c_str(), to.c_str()) == 0) return TRUE;
+    int err = errno;
+    if (err == EXDEV && !S_ISDIR(st.st_mode)) {
+        if (!CopyHostFile(from, to, false)) return FALSE;
+        ::unlink(from.c_str());
+        return TRUE;
+    }
+    SetLastError(ErrorFromErrno(err, to));
+    return FALSE;
+}
+
 BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists)
 {
     std::string from, to;
