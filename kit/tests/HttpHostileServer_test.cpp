@@ -2,7 +2,6 @@
 // redirects, and downloads to a file that end early.
 #include "HttpTestSupport.h"
 
-#include <algorithm>
 #include <thread>
 
 namespace {
@@ -197,6 +196,7 @@ TEST_F(HostileServerTest, FileIsReplacedOnlyByACompleteDownload)
             reply.Write(std::string_view(fresh).substr(half));
         });
         owner.target = CString(target);
+        owner.fileNameAsks = 0;
         CHttpRequest::SetStepTimeout(end == End::Stall ? 500 : 60000);
         Outcome out;
         if (end == End::Cancel) {
