@@ -68,6 +68,8 @@ private:
     void SetError(int stage, int code);
     void ReadHeaders();
     BOOL BeginBody();
+    // Puts a complete file body in place of the target, or removes an incomplete one.
+    BOOL EndFile(BOOL complete);
     BOOL ReadBody(ReadSlot& slot);
     BOOL StoreChunk(const BYTE* data, DWORD size);
     BOOL AppendToFile(const BYTE* data, DWORD size);
@@ -81,6 +83,7 @@ private:
     UINT m_progressMessage = 0;
     UINT m_fileNameMessage = 0;
     CString m_targetFile;
+    CString m_partFile; // where a file body is written until it is complete
     HINTERNET m_hInternet;
     HttpError m_error { 0, 0 };
     HANDLE m_hCancel;

@@ -14,6 +14,8 @@ constexpr std::size_t kGrowStep = 131072;
 constexpr int kConnectAttempts = 5;
 constexpr int kErrorWriteFault = 29;
 constexpr ULONGLONG kMebibyteBit = 1ull << 20;
+// A body kept in memory (a page or a feed) beyond this is refused; files are not bounded.
+constexpr std::size_t kMaxMemoryBody = std::size_t { 64 } << 20;
 
 std::atomic<DWORD> g_stepTimeout { 60000 };
 
@@ -25,6 +27,12 @@ constexpr const char16_t* kTextTypes[] = {
     u"application/xhtml+xml",
     u"text/xml",
 };
+
+// The code for a download file that would not open, from errno.
+int FileOpenError()
+{
+    return static_cast<int>(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
+}
 
 bool IsTextType(const CString& contentType)
 {
@@ -237,7 +245,7 @@ BOOL CHttpRequest::SendRequest(const CString& host, const CString& object, INTER
 
     ReadHeaders();
     if (!BeginBody()) return FALSE;
-    return ReadBody(slot);
+    return EndFile(ReadBody(slot));
 }
 
 void CHttpRequest::ReadHeaders()
@@ -288,9 +296,32 @@ BOOL CHttpRequest::BeginBody()
         Cancel();
         return FALSE;
     }
+    // The body goes to a new file beside the target, which stays as it is until the body is
+    // complete.
     CSingleLock lock(&m_lock, TRUE);
-    if (!m_targetFile.IsEmpty()) DeleteFileW(m_targetFile);
+    if (m_targetFile.IsEmpty()) return TRUE;
+    m_partFile = m_targetFile + u".part";
+    FILE* file = DeviceFopen(std::u16string_view(m_partFile.str()), "wb");
+    if (!file) {
+        m_error = { 6, FileOpenError() };
+        m_partFile.Empty();
+        return FALSE;
+    }
+    std::fclose(file);
     return TRUE;
+}
+
+BOOL CHttpRequest::EndFile(BOOL complete)
+{
+    CSingleLock lock(&m_lock, TRUE);
+    if (m_partFile.IsEmpty()) return complete;
+    if (complete && !MoveFileExW(m_partFile, m_targetFile, MOVEFILE_REPLACE_EXISTING)) {
+        m_error = { 6, static_cast<int>(GetLastError()) };
+        complete = FALSE;
+    }
+    if (!complete) DeleteFileW(m_partFile);
+    m_partFile.Empty();
+    return complete;
 }
 
 BOOL CHttpRequest::ReadBody(ReadSlot& slot)
@@ -325,6 +356,13 @@ BOOL CHttpRequest::StoreChunk(const BYTE* data, DWORD size)
         before = m_received;
         if (!m_bFileMode) {
             std::size_t need = m_dataSize + size;
+            if (need > kMaxMemoryBody) {
+                m_error = { 6, static_cast<int>(ERROR_HTTP_INVALID_SERVER_RESPONSE) };
+                m_data.RemoveAll();
+                m_data.FreeExtra();
+                m_dataSize = 0;
+                return FALSE;
+            }
             if (need > static_cast<std::size_t>(m_data.GetSize()))
                 m_data.SetSize(static_cast<INT_PTR>((need + kGrowStep - 1) / kGrowStep * kGrowStep));
             std::memcpy(m_data.GetData() + m_dataSize, data, size);
@@ -344,13 +382,13 @@ BOOL CHttpRequest::StoreChunk(const BYTE* data, DWORD size)
 // Runs under the lock.
 BOOL CHttpRequest::AppendToFile(const BYTE* data, DWORD size)
 {
-    if (m_targetFile.IsEmpty()) {
+    if (m_partFile.IsEmpty()) {
         m_error = { 6, static_cast<int>(ERROR_PATH_NOT_FOUND) };
         return FALSE;
     }
-    FILE* file = DeviceFopen(std::u16string_view(m_targetFile.str()), "ab");
+    FILE* file = DeviceFopen(std::u16string_view(m_partFile.str()), "ab");
     if (!file) {
-        m_error = { 6, static_cast<int>(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND) };
+        m_error = { 6, FileOpenError() };
         return FALSE;
     }
     bool written = std::fwrite(data, 1, size, file) == size;

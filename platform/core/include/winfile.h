@@ -142,6 +142,12 @@ BOOL DeleteFileW(LPCWSTR path);
 // Fails with ERROR_ALREADY_EXISTS when the target exists; moves across file systems.
 BOOL MoveFileW(LPCWSTR existing, LPCWSTR target);
 #define MoveFile MoveFileW
+#define MOVEFILE_REPLACE_EXISTING 0x00000001u
+// With MOVEFILE_REPLACE_EXISTING a file at the target is replaced in one step (readers see
+// the old file or the new one, never neither); a folder there is not (ERROR_ACCESS_DENIED).
+// Without it, as MoveFileW.
+BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags);
+#define MoveFileEx MoveFileExW
 // failIfExists: ERROR_FILE_EXISTS when the target exists.
 BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists);
 #define CopyFile CopyFileW

@@ -491,7 +491,29 @@ BOOL DeleteFileW(LPCWSTR path)
     return TRUE;
 }
 
-BOOL MoveFileW(LPCWSTR existing, LPCWSTR target)
+namespace {
+
+// rename(2) that never replaces: 0 or the errno.
+int RenameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    int err = errno;
+    if (err != EINVAL && err != ENOSYS) return err;
+    // A file system without RENAME_NOREPLACE.
+    struct stat target;
+    if (::lstat(to.c_str(), &target) == 0) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// rename(2) that replaces a file but never a folder: 0 or the errno.
+int RenameOverFile(const std::string& from, const std::string& to)
+{
+    struct stat target;
+    if (::lstat(to.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) return EISDIR;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+BOOL MoveEntry(LPCWSTR existing, LPCWSTR target, bool replace)
 {
     std::string from, to;
     if (!HostPathOf(existing, from) || !HostPathOf(target, to)) return FALSE;
@@ -500,24 +522,29 @@ BOOL MoveFileW(LPCWSTR existing, LPCWSTR target)
         SetLastError(ErrorFromErrno(errno, from));
         return FALSE;
     }
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return TRUE;
-    int err = errno;
-    if (err == EINVAL || err == ENOSYS) { // file system without RENAME_NOREPLACE
-        struct stat target;
-        if (::lstat(to.c_str(), &target) == 0) {
-            SetLastError(ERROR_ALREADY_EXISTS);
-            return FALSE;
-        }
-        if (::rename(from.c_str(), to.c_str()) == 0) return TRUE;
-        err = errno;
-    }
+    int err = replace ? RenameOverFile(from, to) : RenameNoReplace(from, to);
+    if (err == 0) return TRUE;
     if (err == EXDEV && !S_ISDIR(st.st_mode)) {
-        if (!CopyHostFile(from, to, true)) return FALSE;
+        if (!CopyHostFile(from, to, !replace)) return FALSE;
         ::unlink(from.c_str());
         return TRUE;
     }
-    SetLastError(err == EEXIST ? ERROR_ALREADY_EXISTS : ErrorFromErrno(err, to));
+    SetLastError(err == EEXIST ? ERROR_ALREADY_EXISTS
+            : err == EISDIR    ? ERROR_ACCESS_DENIED
+                               : ErrorFromErrno(err, to));
     return FALSE;
+}
+
+} // namespace
+
+BOOL MoveFileW(LPCWSTR existing, LPCWSTR target)
+{
+    return MoveEntry(existing, target, false);
+}
+
+BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags)
+{
+    return MoveEntry(existing, target, (flags & MOVEFILE_REPLACE_EXISTING) != 0);
 }
 
 BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists)

@@ -142,6 +142,17 @@ TEST_F(WinFile, MoveCopyDeleteAndFolders)
     EXPECT_TRUE(MoveFileW(u"\\flashdisk\\wf\\a.txt", u"\\flashdisk\\wf\\c.txt"));
     EXPECT_EQ(Slurp("c.txt"), "A");
 
+    Put("new.txt", "N");
+    EXPECT_TRUE(
+        MoveFileExW(u"\\flashdisk\\wf\\new.txt", u"\\flashdisk\\wf\\b.txt", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(Slurp("b.txt"), "N");
+    EXPECT_EQ(GetFileAttributesW(u"\\flashdisk\\wf\\new.txt"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(
+        MoveFileExW(u"\\flashdisk\\wf\\new.txt", u"\\flashdisk\\wf\\b.txt", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(MoveFileExW(u"\\flashdisk\\wf\\c.txt", u"\\flashdisk\\wf\\b.txt", 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+
     EXPECT_FALSE(CopyFileW(u"\\flashdisk\\wf\\c.txt", u"\\flashdisk\\wf\\b.txt", TRUE));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
     EXPECT_TRUE(CopyFileW(u"\\flashdisk\\wf\\c.txt", u"\\flashdisk\\wf\\b.txt", FALSE));
@@ -152,6 +163,8 @@ TEST_F(WinFile, MoveCopyDeleteAndFolders)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
     EXPECT_FALSE(CreateDirectoryW(u"\\flashdisk\\wf\\no\\dir", nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    EXPECT_FALSE(MoveFileExW(u"\\flashdisk\\wf\\b.txt", u"\\flashdisk\\wf\\dir", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_TRUE(MoveFileW(u"\\flashdisk\\wf\\b.txt", u"\\flashdisk\\wf\\dir\\b.txt"));
     EXPECT_FALSE(RemoveDirectoryW(u"\\flashdisk\\wf\\dir"));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIR_NOT_EMPTY));

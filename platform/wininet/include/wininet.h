@@ -4,8 +4,9 @@
 //  - HttpOpenRequestW returns the request handle at once, after INTERNET_STATUS_HANDLE_CREATED
 //    (60) has gone to the status callback with the handle in INTERNET_ASYNC_RESULT::dwResult;
 //  - HttpSendRequestW returns FALSE with ERROR_IO_PENDING; the transfer runs on a thread of
-//    its own; each redirect is reported as INTERNET_STATUS_REDIRECT (110) with the new URL
-//    as a terminated UTF-16 text (statusLength: its length in characters); when the final
+//    its own; each redirect followed is reported as INTERNET_STATUS_REDIRECT (110) with the
+//    new URL as a terminated UTF-16 text (statusLength: its length in characters) as its
+//    request goes out (one past the 20th is refused with 12156, unreported); when the final
 //    response's headers are in (or the transfer failed first), INTERNET_STATUS_REQUEST_COMPLETE
 //    (100) comes with dwResult TRUE, or FALSE and the WinInet error code in dwError;
 //  - InternetReadFileExA copies what has arrived and returns TRUE (0 bytes at the end, with
@@ -19,6 +20,9 @@
 // Status callbacks run on the transfer thread, or on the caller's thread inside the call
 // that causes them.
 //
+// A reply is malformed (12152) when one response's headers, with its trailers, pass 256 KB,
+// when a header line is longer than curl takes, or when Content-Length is not one plain
+// number of at most 63 bits (several equal values are one).
 // Only http and https are fetched; TLS certificates and host names are always verified,
 // against the system's trusted certificates or, when set, the CA file of
 // InternetSetTrustedCaFile. Cookies are kept for the whole process, across internet handles.
@@ -152,7 +156,8 @@ BOOL InternetCloseHandle(HINTERNET handle);
 // HTTP keeps no response text: TRUE with *bufferLength 0.
 BOOL InternetGetLastResponseInfoW(LPDWORD error, LPWSTR buffer, LPDWORD bufferLength);
 #define InternetGetLastResponseInfo InternetGetLastResponseInfoW
-// Process-wide time-outs (handle NULL) in ms: connect, and a receive that stays without data.
+// Process-wide time-outs (handle NULL) in ms: connect, and receive: the longest time without
+// traffic once a request has gone out (12002 when it passes), however slow the traffic.
 BOOL InternetSetOptionW(HINTERNET handle, DWORD option, LPVOID buffer, DWORD bufferLength);
 #define InternetSetOption InternetSetOptionW
 

@@ -36,8 +36,13 @@ DWORD MapCurlError(CURLcode code, long verifyResult)
     case CURLE_ABORTED_BY_CALLBACK:
     case CURLE_WRITE_ERROR:
         return ERROR_INTERNET_OPERATION_CANCELLED;
+    // curl reports a reply header line over its bound as out of memory (as too large in
+    // later versions): a malformed reply.
     case CURLE_OUT_OF_MEMORY:
-        return ERROR_NOT_ENOUGH_MEMORY;
+#if LIBCURL_VERSION_NUM >= 0x080600
+    case CURLE_TOO_LARGE:
+#endif
+        return ERROR_HTTP_INVALID_SERVER_RESPONSE;
     case CURLE_PEER_FAILED_VERIFICATION:
         if (verifyResult == X509_V_ERR_CERT_HAS_EXPIRED || verifyResult == X509_V_ERR_CERT_NOT_YET_VALID)
             return ERROR_INTERNET_SEC_CERT_DATE_INVALID;

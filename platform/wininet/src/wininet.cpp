@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -18,13 +19,22 @@
 
 namespace {
 
+using tiv::wininet::ContentLengthIsSound;
+using tiv::wininet::FindHeader;
 using tiv::wininet::MapCurlError;
+using tiv::wininet::StartsWithNoCase;
+using tiv::wininet::StatusOf;
 
 enum class Kind { Internet, Connect, Request };
+
+using Clock = std::chrono::steady_clock;
 
 // Body bytes held ahead of the reader before the transfer waits for it.
 constexpr std::size_t kMaxBuffered = 1u << 20;
 constexpr long kMaxRedirects = 20;
+// Header bytes of one response (with the 1xx ones before it and its trailers), as browsers
+// bound them; a chain of redirects holds at most 21 such.
+constexpr std::size_t kMaxResponseHeaderBytes = 256u << 10;
 
 struct Settings {
     std::mutex mu;
@@ -89,7 +99,15 @@ struct RequestState {
     bool transferDone = false;
     bool aborted = false;
     bool foreignRedirect = false; // a redirect to a scheme other than http or https
+    bool badReply = false; // headers over their bound, or a Content-Length that cannot be trusted
     DWORD transferError = 0;
+    std::string redirectTo; // a redirect target, reported once curl goes there
+    std::size_t headerBytes = 0; // of the response being received
+    long receiveMs = 60000;
+    bool connected = false; // the request is on its way: the receive time-out runs
+    Clock::time_point lastTraffic;
+    curl_off_t uploaded = 0;
+    curl_off_t downloaded = 0;
     std::vector<std::string> block; // header lines of the response being received
     std::vector<std::string> finalHeaders; // status line first
     std::string body;
@@ -228,41 +246,6 @@ bool EndsWithNoCase(std::u16string_view text, std::u16string_view tail)
     return true;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view head)
-{
-    if (text.size() < head.size()) return false;
-    for (std::size_t i = 0; i < head.size(); ++i) {
-        char a = text[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        char b = head[i];
-        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
-}
-
-int StatusOf(const std::vector<std::string>& lines)
-{
-    if (lines.empty()) return 0;
-    std::size_t space = lines[0].find(' ');
-    return space == std::string::npos ? 0 : std::atoi(lines[0].c_str() + space + 1);
-}
-
-// The value of the first header of that name, trimmed; false when absent.
-bool FindHeader(const std::vector<std::string>& lines, std::string_view name, std::string& value)
-{
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        if (line.size() > name.size() && line[name.size()] == ':' && StartsWithNoCase(line, name)) {
-            std::size_t b = line.find_first_not_of(" \t", name.size() + 1);
-            std::size_t e = line.find_last_not_of(" \t");
-            value = b == std::string::npos ? std::string() : line.substr(b, e - b + 1);
-            return true;
-        }
-    }
-    return false;
-}
-
 // The absolute target of a redirect from base.
 std::string ResolveLocation(const std::string& base, const std::string& location)
 {
@@ -283,30 +266,18 @@ struct TransferContext {
     RequestState* state;
 };
 
-size_t OnHeader(char* data, size_t size, size_t count, void* user)
+// The end of one response's headers; the caller holds the lock, which this may release.
+size_t EndOfHeaders(TransferContext& ctx, std::unique_lock<std::mutex>& lock, size_t n)
 {
-    auto* ctx = static_cast<TransferContext*>(user);
-    RequestState& st = *ctx->state;
-    std::string line(data, size * count);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.pop_back();
-    {
-        // Trailers after a chunked body are not a new response.
-        std::lock_guard lock(st.mu);
-        if (st.headersComplete) return size * count;
-    }
-    if (!line.empty()) {
-        std::lock_guard lock(st.mu);
-        if (StartsWithNoCase(line, "HTTP/")) st.block.clear();
-        st.block.push_back(line);
-        return size * count;
-    }
-    // The end of one response's headers.
-    std::unique_lock lock(st.mu);
+    RequestState& st = *ctx.state;
     int status = StatusOf(st.block);
     if (status >= 100 && status < 200) {
         st.block.clear();
-        return size * count;
+        return n;
+    }
+    if (!ContentLengthIsSound(st.block)) {
+        st.badReply = true;
+        return 0;
     }
     // curl follows every 3xx that carries a Location, so each of them is a redirect here too:
     // the final headers must belong to the body that follows.
@@ -316,23 +287,65 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user)
     if (redirect) {
         std::string target = ResolveLocation(st.url, location);
         st.block.clear();
-        if (target.empty()) return size * count; // curl fails the transfer on it
+        if (target.empty()) return n; // curl fails the transfer on it
         if (!StartsWithNoCase(target, "http://") && !StartsWithNoCase(target, "https://")) {
             st.foreignRedirect = true; // curl refuses to follow it
-            return size * count;
+            return n;
         }
-        st.url = target;
-        lock.unlock();
-        std::u16string wide = MbToWide(target, CP_UTF8);
-        Notify(*ctx->object, INTERNET_STATUS_REDIRECT, wide.data(), static_cast<DWORD>(wide.size()));
-        return size * count;
+        // Reported when curl sends the request there: it refuses the one past its limit.
+        st.redirectTo = target;
+        st.headerBytes = 0;
+        return n;
     }
     st.finalHeaders = std::move(st.block);
     st.block.clear();
     st.headersComplete = true;
     lock.unlock();
-    NotifyComplete(*ctx->object, true, 0);
-    return size * count;
+    NotifyComplete(*ctx.object, true, 0);
+    return n;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto* ctx = static_cast<TransferContext*>(user);
+    RequestState& st = *ctx->state;
+    const size_t n = size * count;
+    std::unique_lock lock(st.mu);
+    st.lastTraffic = Clock::now();
+    st.headerBytes += n;
+    if (st.headerBytes > kMaxResponseHeaderBytes) {
+        st.badReply = true;
+        return 0;
+    }
+    // Trailers after a chunked body are not a new response.
+    if (st.headersComplete) return n;
+    std::string line(data, n);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    if (line.empty()) return EndOfHeaders(*ctx, lock, n);
+    if (StartsWithNoCase(line, "HTTP/")) st.block.clear();
+    st.block.push_back(line);
+    return n;
+}
+
+// Called when the request (the first or a followed redirect) is about to go out.
+int OnRequestReady(void* user, char*, char*, int, int)
+{
+    auto* ctx = static_cast<TransferContext*>(user);
+    RequestState& st = *ctx->state;
+    std::string target;
+    {
+        std::lock_guard lock(st.mu);
+        st.connected = true;
+        st.lastTraffic = Clock::now();
+        target.swap(st.redirectTo);
+        if (!target.empty()) st.url = target;
+    }
+    if (!target.empty()) {
+        std::u16string wide = MbToWide(target, CP_UTF8);
+        Notify(*ctx->object, INTERNET_STATUS_REDIRECT, wide.data(), static_cast<DWORD>(wide.size()));
+    }
+    return CURL_PREREQFUNC_OK;
 }
 
 // Copies buffered body into the reader's buffer; the caller holds the lock.
@@ -361,6 +374,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
     std::unique_lock lock(st.mu);
     st.cv.wait(lock, [&] { return st.aborted || st.body.size() - st.readPos < kMaxBuffered; });
     if (st.aborted) return 0;
+    st.lastTraffic = Clock::now();
     st.body.append(data, n);
     if (!st.pendingRead) return n;
     LPINTERNET_BUFFERSA read = st.pendingRead;
@@ -371,11 +385,28 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
     return n;
 }
 
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+int OnProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
 {
     auto* st = static_cast<RequestState*>(user);
     std::lock_guard lock(st->mu);
+    // A body going out is traffic too, and so is the body of a redirect, which curl reads
+    // without handing it over.
+    if (uploaded != st->uploaded || downloaded != st->downloaded) {
+        st->uploaded = uploaded;
+        st->downloaded = downloaded;
+        st->lastTraffic = Clock::now();
+    }
     return st->aborted ? 1 : 0;
+}
+
+// The wait before the next look at the transfer; 0 when the receive time-out has passed.
+// The caller holds the lock.
+long NextWaitMs(const RequestState& st)
+{
+    constexpr long kLongestWait = 1000;
+    if (!st.connected) return kLongestWait;
+    auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - st.lastTraffic).count();
+    return std::clamp<long>(st.receiveMs - static_cast<long>(idle), 0, kLongestWait);
 }
 
 // Ends the transfer: reports a failure before the headers, or completes a pending read.
@@ -416,6 +447,8 @@ void RunTransfer(Object* object)
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &st);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &OnRequestReady);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, &ctx);
 
     if (EndsWithNoCase(st.host, u".invalid") || EndsWithNoCase(st.host, u".invalid.")) {
         FinishTransfer(*object, st, ERROR_INTERNET_NAME_NOT_RESOLVED);
@@ -424,6 +457,7 @@ void RunTransfer(Object* object)
     curl_multi_add_handle(st.multi, easy);
     CURLcode result = CURLE_OK;
     bool done = false;
+    bool timedOut = false;
     while (!done) {
         int running = 0;
         curl_multi_perform(st.multi, &running);
@@ -435,11 +469,18 @@ void RunTransfer(Object* object)
             }
         }
         if (done || !running) break;
+        long waitMs;
         {
             std::lock_guard lock(st.mu);
             if (st.aborted) break;
+            waitMs = NextWaitMs(st);
         }
-        curl_multi_poll(st.multi, nullptr, 0, 1000, nullptr);
+        // The receive time-out: the longest time without traffic once the request is out.
+        if (waitMs == 0) {
+            timedOut = true;
+            break;
+        }
+        curl_multi_poll(st.multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
     }
     long verify = 0;
     curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verify);
@@ -448,11 +489,17 @@ void RunTransfer(Object* object)
         std::lock_guard lock(st.mu);
         if (st.aborted) return;
     }
-    DWORD error = done ? MapCurlError(result, verify) : ERROR_INTERNET_CONNECTION_ABORTED;
-    if (result == CURLE_UNSUPPORTED_PROTOCOL) {
-        // Only http and https are asked for: this is a redirect elsewhere or an HTTP/0.9 reply.
+    DWORD error = done ? MapCurlError(result, verify)
+        : timedOut     ? ERROR_INTERNET_TIMEOUT
+                       : ERROR_INTERNET_CONNECTION_ABORTED;
+    {
         std::lock_guard lock(st.mu);
-        error = st.foreignRedirect ? ERROR_HTTP_REDIRECT_FAILED : ERROR_HTTP_INVALID_SERVER_RESPONSE;
+        if (st.badReply) {
+            error = ERROR_HTTP_INVALID_SERVER_RESPONSE;
+        } else if (result == CURLE_UNSUPPORTED_PROTOCOL) {
+            // Only http and https are asked for: this is a redirect elsewhere or an HTTP/0.9 reply.
+            error = st.foreignRedirect ? ERROR_HTTP_REDIRECT_FAILED : ERROR_HTTP_INVALID_SERVER_RESPONSE;
+        }
     }
     FinishTransfer(*object, st, error);
 }
@@ -478,6 +525,7 @@ void SetupEasy(RequestState& st, const std::string& body)
         connectMs = settings.connectMs;
         receiveMs = settings.receiveMs;
     }
+    st.receiveMs = receiveMs;
     curl_easy_setopt(easy, CURLOPT_URL, st.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -485,8 +533,6 @@ void SetupEasy(RequestState& st, const std::string& body)
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, (st.flags & INTERNET_FLAG_NO_AUTO_REDIRECT) ? 0L : 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, (receiveMs + 999) / 1000));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile.empty()) {

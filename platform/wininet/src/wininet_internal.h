@@ -5,6 +5,8 @@
 
 #include <curl/curl.h>
 
+#include "replyheaders.h"
+
 namespace tiv::wininet {
 
 // The WinInet code for a failed curl transfer; verifyResult is OpenSSL's chain result.
