@@ -300,8 +300,13 @@ BOOL CHttpRequest::BeginBody()
     // complete.
     CSingleLock lock(&m_lock, TRUE);
     if (m_targetFile.IsEmpty()) return TRUE;
-    m_partFile = m_targetFile + u".part";
-    FILE* file = DeviceFopen(std::u16string_view(m_partFile.str()), "wb");
+    // A name of its own, so that a file the user keeps under "<target>.part" is never touched.
+    FILE* file = nullptr;
+    for (int n = 0; n < 100 && !file; ++n) {
+        m_partFile = m_targetFile + u".part";
+        if (n > 0) m_partFile.AppendFormat(u"%d", n);
+        file = DeviceFopen(std::u16string_view(m_partFile.str()), "wbx");
+    }
     if (!file) {
         m_error = { 6, FileOpenError() };
         m_partFile.Empty();

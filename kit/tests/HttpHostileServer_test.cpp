@@ -182,6 +182,12 @@ TEST_F(HostileServerTest, FileIsReplacedOnlyByACompleteDownload)
         { "complete", End::Complete },
     };
     CreateDirectoryW(u"\\flashdisk\\dl", nullptr);
+    // A file of the user's that happens to bear the name a download would first choose.
+    const std::u16string users = target + u".part";
+    if (FILE* f = DeviceFopen(std::u16string_view(users), "wb")) {
+        std::fputs("the user's own", f);
+        std::fclose(f);
+    }
     for (const auto& [name, end] : cases) {
         SCOPED_TRACE(name);
         if (FILE* f = DeviceFopen(std::u16string_view(target), "wb")) {
@@ -223,7 +229,9 @@ TEST_F(HostileServerTest, FileIsReplacedOnlyByACompleteDownload)
             EXPECT_TRUE(out.error.stage != 0 || out.cancelled);
             EXPECT_TRUE(ReadDeviceFile(target) == "the good old file") << "old file changed";
         }
-        EXPECT_EQ(FolderNames(), std::vector<std::u16string> { u"book.zip" }) << "nothing left beside it";
+        EXPECT_EQ(FolderNames(), (std::vector<std::u16string> { u"book.zip", u"book.zip.part" }))
+            << "nothing left beside it";
+        EXPECT_TRUE(ReadDeviceFile(users) == "the user's own") << "user's file changed";
     }
 }
 
