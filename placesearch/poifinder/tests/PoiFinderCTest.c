@@ -1,0 +1,1 @@
+int PoiFinderCTest(void); int PoiFinderCTest(void){return 0;}
