@@ -34,7 +34,8 @@ const CPoiColumn& CPoiCategorySlot::Column(PoiColumnKind kind) const
     return const_cast<CPoiCategorySlot*>(this)->ColumnOf(kind);
 }
 
-bool CPoiCategorySlot::Load(PoiColumnKind kind, const std::u16string& folder, int number, std::uint32_t bufferLimit)
+bool CPoiCategorySlot::Load(
+    PoiColumnKind kind, const std::u16string& folder, int number, std::uint32_t bufferLimit)
 {
     CPoiColumn& column = ColumnOf(kind);
     if (column.Loaded()) return true;

@@ -44,7 +44,10 @@ public:
     std::int32_t LatCount() const { return m_latCount; }
     std::int32_t LonCount() const { return m_lonCount; }
     std::int32_t LatLonCount() const { return static_cast<std::int32_t>(m_latlon.Size() / 4); }
-    std::int32_t Lat(std::int32_t row) const { return static_cast<std::int32_t>(m_lat.Word(4 * std::size_t(row))); }
+    std::int32_t Lat(std::int32_t row) const
+    {
+        return static_cast<std::int32_t>(m_lat.Word(4 * std::size_t(row)));
+    }
     std::int32_t Lon(std::int32_t position) const
     {
         return static_cast<std::int32_t>(m_lon.Word(8 * std::size_t(position)));

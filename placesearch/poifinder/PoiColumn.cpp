@@ -15,7 +15,8 @@ std::uint32_t UsableSize(HANDLE file)
 {
     DWORD high = 0;
     DWORD low = GetFileSize(file, &high);
-    if ((low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) || high != 0 || low > kMaxColumnSize) return 0;
+    if ((low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) || high != 0 || low > kMaxColumnSize)
+        return 0;
     return low;
 }
 
@@ -31,8 +32,8 @@ std::uint32_t CPoiColumn::Word(std::size_t offset) const
 bool CPoiColumn::Load(const std::u16string& path, std::uint32_t bufferLimit)
 {
     Release();
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(
+        path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     std::uint32_t size = UsableSize(file);
     if (size == 0) {
@@ -51,11 +52,12 @@ bool CPoiColumn::Load(const std::u16string& path, std::uint32_t bufferLimit)
 
 bool CPoiColumn::Map(const std::u16string& path)
 {
-    m_file = CreateFileForMappingW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
+    m_file = CreateFileForMappingW(
+        path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (m_file != INVALID_HANDLE_VALUE) m_size = UsableSize(m_file);
     if (m_size > 0) m_mapping = CreateFileMappingW(m_file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    if (m_mapping) m_data = static_cast<const std::uint8_t*>(MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, 0));
+    if (m_mapping)
+        m_data = static_cast<const std::uint8_t*>(MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, 0));
     if (!m_data) Release();
     return m_data != nullptr;
 }

@@ -83,7 +83,8 @@ int PFDLL_Search(void)
 
 int PFDLL_GetResult(int index, int* latitude, int* longitude, char16_t* name)
 {
-    return Guard(0, [&](poifinder::CPoiFinder& app) { return app.GetResult(index, latitude, longitude, name); });
+    return Guard(
+        0, [&](poifinder::CPoiFinder& app) { return app.GetResult(index, latitude, longitude, name); });
 }
 
 void PFDLL_Flush(void)

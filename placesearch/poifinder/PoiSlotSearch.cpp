@@ -28,8 +28,8 @@ struct Band {
 };
 
 template <class Value>
-Band FindBand(std::int32_t count, std::int32_t& hint, std::int32_t centre, std::int32_t per, std::int32_t radius,
-    Value value)
+Band FindBand(std::int32_t count, std::int32_t& hint, std::int32_t centre, std::int32_t per,
+    std::int32_t radius, Value value)
 {
     auto passes = [&](std::int32_t i) {
         std::int64_t units = (std::int64_t { value(i) } - centre) / per;
@@ -106,7 +106,8 @@ void CopyName(std::string_view cp932, char16_t* name)
 
 } // namespace
 
-CPoiSlotSearch::CPoiSlotSearch(const PoiFilter& filter, const std::u16string& folder, std::uint32_t bufferLimit)
+CPoiSlotSearch::CPoiSlotSearch(
+    const PoiFilter& filter, const std::u16string& folder, std::uint32_t bufferLimit)
     : m_filter(filter)
     , m_folder(folder)
     , m_bufferLimit(bufferLimit)
@@ -138,10 +139,12 @@ int CPoiSlotSearch::SearchKeyword(CPoiCategorySlot& slot, int number)
     if (matched.empty()) return 0;
     bool allSpots = number == kAllSpotsSlot;
     if (!Load(slot, allSpots ? PoiColumnKind::LatLon : PoiColumnKind::Lon, number)) return -1;
-    std::vector<std::int32_t> lonOfRow = allSpots ? std::vector<std::int32_t>() : FirstLonEntries(slot, names.RowCount());
+    std::vector<std::int32_t> lonOfRow
+        = allSpots ? std::vector<std::int32_t>() : FirstLonEntries(slot, names.RowCount());
     for (std::int32_t row = 0; row < names.RowCount() && slot.Hits().size() < limit; ++row) {
         std::uint32_t offset = names.RowOffset(row);
-        if (!marks->test(offset / kBucketBytes) || !std::binary_search(matched.begin(), matched.end(), offset))
+        if (!marks->test(offset / kBucketBytes)
+            || !std::binary_search(matched.begin(), matched.end(), offset))
             continue;
         if (allSpots)
             slot.AddHit({ row, slot.LatLon(row) });

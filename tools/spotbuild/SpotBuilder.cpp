@@ -56,7 +56,8 @@ bool ParseLine(std::string_view line, SpotRecord& record, std::string& error)
         return false;
     }
     std::string_view name = Trim(line);
-    bool control = std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    bool control
+        = std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
     if (name.empty() || control || !Utf8ToCp932(name, record.name)) {
         error = "empty name, a control character or a character without a CP932 form";
         return false;
@@ -74,13 +75,15 @@ std::string EncodeName(std::string text, const std::vector<std::string>& words)
     return text;
 }
 
-std::vector<std::string> WordsUsed(const std::vector<std::string>& rowNames, const std::vector<std::string>& words)
+std::vector<std::string> WordsUsed(
+    const std::vector<std::string>& rowNames, const std::vector<std::string>& words)
 {
     std::vector<std::string> used;
     for (const auto& word : words) {
         if (used.size() == static_cast<size_t>(kMaxWords)) break;
-        bool usable = !word.empty()
-            && std::none_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+        bool usable = !word.empty() && std::none_of(word.begin(), word.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20;
+        });
         if (usable && std::any_of(rowNames.begin(), rowNames.end(), [&](const std::string& name) {
                 return name.find(word) != std::string::npos;
             }))
@@ -89,13 +92,16 @@ std::vector<std::string> WordsUsed(const std::vector<std::string>& rowNames, con
     return used;
 }
 
-SlotFiles BuildSlot(const std::vector<const SpotRecord*>& spots, bool allSpots, const std::vector<std::string>& words)
+SlotFiles BuildSlot(
+    const std::vector<const SpotRecord*>& spots, bool allSpots, const std::vector<std::string>& words)
 {
     std::vector<const SpotRecord*> rows(spots);
-    std::stable_sort(rows.begin(), rows.end(), [](const SpotRecord* a, const SpotRecord* b) { return a->lat > b->lat; });
+    std::stable_sort(
+        rows.begin(), rows.end(), [](const SpotRecord* a, const SpotRecord* b) { return a->lat > b->lat; });
     std::vector<std::uint32_t> byLon(rows.size());
     std::iota(byLon.begin(), byLon.end(), 0u);
-    std::stable_sort(byLon.begin(), byLon.end(), [&](std::uint32_t a, std::uint32_t b) { return rows[a]->lon > rows[b]->lon; });
+    std::stable_sort(byLon.begin(), byLon.end(),
+        [&](std::uint32_t a, std::uint32_t b) { return rows[a]->lon > rows[b]->lon; });
 
     SlotFiles files;
     std::vector<std::string> names;
@@ -232,7 +238,8 @@ std::string BuildNameFile(const std::vector<std::string>& rowNames, const std::v
     return file + textArea;
 }
 
-std::map<int, SlotFiles> BuildSpotColumns(const std::vector<SpotRecord>& records, const std::vector<std::string>& words)
+std::map<int, SlotFiles> BuildSpotColumns(
+    const std::vector<SpotRecord>& records, const std::vector<std::string>& words)
 {
     std::map<int, std::vector<const SpotRecord*>> bySlot;
     for (const auto& record : records) {
@@ -257,8 +264,8 @@ bool WriteSpotDatabase(const std::string& folder, const std::map<int, SlotFiles>
     for (const auto& entry : fs::directory_iterator(folder, ec))
         if (IsColumnFile(entry.path().filename().string())) fs::remove(entry.path(), ec);
     for (const auto& [slot, files] : slots) {
-        const std::pair<const char*, const std::string*> columns[]
-            = { { "lat", &files.lat }, { "lon", &files.lon }, { "name", &files.name }, { "latlon", &files.latlon } };
+        const std::pair<const char*, const std::string*> columns[] = { { "lat", &files.lat },
+            { "lon", &files.lon }, { "name", &files.name }, { "latlon", &files.latlon } };
         for (const auto& [column, data] : columns) {
             if (slot != kAllSpotsSlot && data == &files.latlon) continue;
             if (!WriteFile(fs::path(folder) / ColumnFileName(column, slot), *data, error)) return false;

@@ -35,7 +35,8 @@ ORDER BY lat DESC, line LIMIT ?6)";
 
 void Check(int rc, sqlite3* db)
 {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(sqlite3_errmsg(db));
 }
 
 struct Statement {
@@ -48,7 +49,8 @@ struct Statement {
     void Int(int index, std::int64_t value) { Check(sqlite3_bind_int64(stmt, index, value), db); }
     void Text(int index, const std::string& value)
     {
-        Check(sqlite3_bind_text(stmt, index, value.c_str(), static_cast<int>(value.size()), SQLITE_TRANSIENT), db);
+        Check(sqlite3_bind_text(stmt, index, value.c_str(), static_cast<int>(value.size()), SQLITE_TRANSIENT),
+            db);
     }
     sqlite3* db;
     sqlite3_stmt* stmt = nullptr;
@@ -61,7 +63,8 @@ CSpotOracle::CSpotOracle(const std::vector<SpotRecord>& records)
 {
     Check(sqlite3_open(":memory:", &m_db->handle), m_db->handle);
     Check(sqlite3_exec(m_db->handle,
-              "CREATE TABLE spots(line INTEGER PRIMARY KEY, code INTEGER, slot INTEGER, lat INTEGER, lon INTEGER,"
+              "CREATE TABLE spots(line INTEGER PRIMARY KEY, code INTEGER, slot INTEGER, lat INTEGER, lon "
+              "INTEGER,"
               " name TEXT)",
               nullptr, nullptr, nullptr),
         m_db->handle);

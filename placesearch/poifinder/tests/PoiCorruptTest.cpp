@@ -76,7 +76,8 @@ TEST(PoiCorrupt, DamagedColumnFilesFailTheSearchWithoutAFault)
         SCOPED_TRACE(d.file + " " + d.change + " " + std::to_string(d.offset) + " " + d.search);
         std::u16string base = poitest::WriteDatabase("pc_" + std::to_string(i),
             { Spot(12, kLat, kLon, "西桜駅"), Spot(12, kLat - 300, kLon + 450, "本町駅"),
-                Spot(29, kLat + 300, kLon - 450, "西桜銀行"), Spot(34, kLat + 30, kLon + 45, "コンビニ西桜駅前店") },
+                Spot(29, kLat + 300, kLon - 450, "西桜銀行"),
+                Spot(34, kLat + 30, kLon + 45, "コンビニ西桜駅前店") },
             { "西桜", "駅" });
         Apply(base, d);
         for (std::uint32_t bufferLimit : { 32768u, 0u }) { // read, then mapped

@@ -90,7 +90,8 @@ TEST(PoiFilter, RadiusFromTheSafeRangeOnlyAndClearFilterKeepsLimits)
     CPoiFinder& finder = Fresh(holder);
     EXPECT_EQ(finder.Filter().limit, 1000);
     EXPECT_EQ(finder.BufferLimit(), 32768u);
-    const std::pair<int, int> cases[] = { { 46340, 46340 }, { 46341, 0 }, { 1000000, 0 }, { 0, 0 }, { 150, 150 } };
+    const std::pair<int, int> cases[]
+        = { { 46340, 46340 }, { 46341, 0 }, { 1000000, 0 }, { 0, 0 }, { 150, 150 } };
     for (auto [given, stored] : cases) {
         finder.SetCircleArea(128452000, 502900000, given);
         EXPECT_EQ(finder.Filter().radius, stored) << given;
@@ -148,9 +149,11 @@ TEST(PoiFilter, DefaultFolderBesideTheLibraryOrTwoLevelsUp)
     std::filesystem::create_directories(root + "/a/b");
     EXPECT_EQ(CPoiFinder(u"\\flashdisk\\pf_default\\a\\b").Folder(), u"");
     std::filesystem::create_directories(root + "/spotdata");
-    EXPECT_EQ(CPoiFinder(u"\\flashdisk\\pf_default\\a\\b").Folder(), u"\\flashdisk\\pf_default\\a\\b\\..\\..\\spotdata");
+    EXPECT_EQ(CPoiFinder(u"\\flashdisk\\pf_default\\a\\b").Folder(),
+        u"\\flashdisk\\pf_default\\a\\b\\..\\..\\spotdata");
     std::filesystem::create_directories(root + "/a/b/spotdata");
-    EXPECT_EQ(CPoiFinder(u"\\flashdisk\\pf_default\\a\\b").Folder(), u"\\flashdisk\\pf_default\\a\\b\\spotdata");
+    EXPECT_EQ(
+        CPoiFinder(u"\\flashdisk\\pf_default\\a\\b").Folder(), u"\\flashdisk\\pf_default\\a\\b\\spotdata");
 }
 
 TEST(PoiColumn, ReadUpToTheBufferLimitMappedAbove)

@@ -17,8 +17,9 @@ constexpr double kStartLat = 35.68986564518177; // the navigator's default start
 constexpr double kStartLon = 139.6916793762527;
 
 // The spot-database codes of the navigator's eight facility groups, in its order.
-const int kAllGroupCodes[] = { 1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 16, 18, 19, 20, 99, 57, 23, 24, 25, 26,
-    27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 60, 48, 49, 50, 51, 52 };
+const int kAllGroupCodes[]
+    = { 1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 16, 18, 19, 20, 99, 57, 23, 24, 25, 26, 27, 28, 29, 30,
+          31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 60, 48, 49, 50, 51, 52 };
 
 struct Place {
     std::string name;
@@ -26,8 +27,8 @@ struct Place {
 };
 
 // One facility search the way the navigator makes it.
-std::vector<Place> NavigatorSearch(bool circle, int radius, const int* codes, int count, const char16_t* keyword,
-    int limit)
+std::vector<Place> NavigatorSearch(
+    bool circle, int radius, const int* codes, int count, const char16_t* keyword, int limit)
 {
     PFDLL_SetDatabaseFolder(u"\\flashdisk\\maps\\");
     PFDLL_ClearFilter();
@@ -53,18 +54,22 @@ TEST(PoiFinderExports, CHostCallsEveryExport)
 {
     double lat = 0, lon = 0;
     ConvertWgsToTokyo(kStartLat, kStartLon, 0, &lat, &lon, nullptr);
-    EXPECT_EQ(PoiFinderCTest(u"\\flashdisk\\maps\\", static_cast<int>(lat * 3600000), static_cast<int>(lon * 3600000)), 0);
+    EXPECT_EQ(PoiFinderCTest(
+                  u"\\flashdisk\\maps\\", static_cast<int>(lat * 3600000), static_cast<int>(lon * 3600000)),
+        0);
 }
 
 TEST(PoiFinderExports, NavigatorFindsTheSampleTownsSpots)
 {
-    auto near = NavigatorSearch(true, 500, kAllGroupCodes, static_cast<int>(std::size(kAllGroupCodes)), u"", 100);
+    auto near
+        = NavigatorSearch(true, 500, kAllGroupCodes, static_cast<int>(std::size(kAllGroupCodes)), u"", 100);
     ASSERT_GE(near.size(), 10u);
     double startLat = 0, startLon = 0;
     ConvertWgsToTokyo(kStartLat, kStartLon, 0, &startLat, &startLon, nullptr);
     for (const auto& place : near) {
         // Units of 30 ms of latitude and 45 ms of longitude: about a metre each here.
-        double units = std::hypot((place.lat - startLat) * 3600000 / 30, (place.lon - startLon) * 3600000 / 45);
+        double units
+            = std::hypot((place.lat - startLat) * 3600000 / 30, (place.lon - startLon) * 3600000 / 45);
         EXPECT_LT(units, 500.5) << place.name;
     }
 

@@ -110,8 +110,8 @@ std::string PickKeyword(std::mt19937& rng, const Vocabulary& v, const Spots& s)
     return keyword;
 }
 
-spotbuild::OracleQuery PickQuery(std::mt19937& rng, const Vocabulary& v, const Spots& s,
-    const std::vector<spotbuild::SpotRecord>& records)
+spotbuild::OracleQuery PickQuery(
+    std::mt19937& rng, const Vocabulary& v, const Spots& s, const std::vector<spotbuild::SpotRecord>& records)
 {
     static const std::int32_t radii[] = { 0, 1, 5, 20, 60, 150, 400, 2000, 46340 };
     static const int limits[] = { 1, 2, 5, 10, 50, 1000 };
@@ -146,7 +146,8 @@ TEST(PoiOracle, SearchesAgreeWithSqlOnRandomDatabases)
         words.push_back(coded);
     }
     std::string folder = ResolveDevicePath(u"\\flashdisk\\po_random\\spotdata");
-    ASSERT_TRUE(spotbuild::WriteSpotDatabase(folder, spotbuild::BuildSpotColumns(records, words), error)) << error;
+    ASSERT_TRUE(spotbuild::WriteSpotDatabase(folder, spotbuild::BuildSpotColumns(records, words), error))
+        << error;
     spotbuild::CSpotOracle oracle(records);
 
     CPoiFinder finder(u"\\flashdisk\\nowhere");
@@ -171,8 +172,8 @@ TEST(PoiOracle, SearchesAgreeWithSqlOnRandomDatabases)
             expected.push_back({ hit.lat, hit.lon, hit.name });
         int count = finder.Search();
         SCOPED_TRACE("query " + std::to_string(n) + ": circle " + std::to_string(q.circle) + " at "
-            + std::to_string(q.lat) + "," + std::to_string(q.lon) + " r " + std::to_string(q.radius) + ", keyword '"
-            + q.keyword + "', limit " + std::to_string(q.limit));
+            + std::to_string(q.lat) + "," + std::to_string(q.lon) + " r " + std::to_string(q.radius)
+            + ", keyword '" + q.keyword + "', limit " + std::to_string(q.limit));
         ASSERT_EQ(count, static_cast<int>(expected.size()));
         ASSERT_EQ(poitest::Results(finder, count), expected);
         withHits += count > 0;

@@ -67,11 +67,12 @@ TEST_F(PoiSearch, LimitStopsAcrossSlotsInListOrder)
     const std::pair<int, const char*> groups[] = { { 1, "役所の" }, { 2, "交番の" }, { 3, "消防の" } };
     for (int g = 0; g < 3; ++g)
         for (int i = 0; i < 4 + g; ++i) // 4, 5 and 6 spots, south-west of each other
-            spots.push_back(Spot(groups[g].first, kLat - 300 * i, kLon - 450 * i, Numbered(groups[g].second, i)));
+            spots.push_back(
+                Spot(groups[g].first, kLat - 300 * i, kLon - 450 * i, Numbered(groups[g].second, i)));
     CPoiFinder& f = Open("ps_limit", spots);
     int codes[] = { 1, 2, 3 };
-    const std::vector<std::string> expected
-        = { "役所の0", "役所の1", "役所の2", "役所の3", "交番の0", "交番の1", "交番の2", "交番の3", "交番の4", "消防の0" };
+    const std::vector<std::string> expected = { "役所の0", "役所の1", "役所の2", "役所の3", "交番の0",
+        "交番の1", "交番の2", "交番の3", "交番の4", "消防の0" };
     for (bool circle : { true, false }) {
         SCOPED_TRACE(circle ? "circle" : "keyword");
         f.ClearFilter();
@@ -120,7 +121,8 @@ TEST_F(PoiSearch, KeywordIsCodedWithTheSlotDictionaryAtFirstOccurrences)
         { "銀行", "本町" });
     poifinder::CPoiNameFile names;
     std::string file = poitest::ReadBytes(poitest::HostFile(u"\\flashdisk\\ps_dict\\", "name29.dat"));
-    ASSERT_TRUE(names.Open(reinterpret_cast<const std::uint8_t*>(file.data()), static_cast<std::uint32_t>(file.size())));
+    ASSERT_TRUE(names.Open(
+        reinterpret_cast<const std::uint8_t*>(file.data()), static_cast<std::uint32_t>(file.size())));
     EXPECT_EQ(names.EncodeKeyword(WideToMb(u"銀行前の銀行", CP_ACP)), "\x01" + WideToMb(u"前の銀行", CP_ACP));
     EXPECT_EQ(names.EncodeKeyword(WideToMb(u"本町銀行", CP_ACP)), "\x02\x01");
 
@@ -154,7 +156,8 @@ TEST_F(PoiSearch, AllCategoriesComeGroupedByCodeLowestFirst)
             Spot(63, kLat, kLon, "最後"),
         });
     f.SetCircleArea(kLat, kLon, 100);
-    EXPECT_EQ(SearchNames(), (std::vector<std::string> { "税務署東", "税務署西", "駅東", "駅西", "ATM東", "ATM西", "最後" }));
+    EXPECT_EQ(SearchNames(),
+        (std::vector<std::string> { "税務署東", "税務署西", "駅東", "駅西", "ATM東", "ATM西", "最後" }));
     f.SetLimitCount(3); // the limit applies in longitude order, before the grouping
     EXPECT_EQ(SearchNames(), (std::vector<std::string> { "税務署東", "駅東", "ATM東" }));
 }
@@ -163,7 +166,8 @@ TEST_F(PoiSearch, RepeatedCircleSearchReusesTheHints)
 {
     std::vector<spotbuild::SpotRecord> spots;
     for (int i = 0; i < 400; ++i)
-        spots.push_back(Spot(34, kLat + (i * 37 % 400 - 200) * 30, kLon + (i * 53 % 400 - 200) * 45, Numbered("店", i)));
+        spots.push_back(
+            Spot(34, kLat + (i * 37 % 400 - 200) * 30, kLon + (i * 53 % 400 - 200) * 45, Numbered("店", i)));
     CPoiFinder& f = Open("ps_hints", spots);
     int code[] = { 34 };
     f.SetCategoryCode(code, 1);
@@ -205,7 +209,9 @@ TEST_F(PoiSearch, KeywordOnlyOverALargeTextArea)
     CPoiFinder& f = Open("ps_large", spots, { "西桜町", "番地", "名前" });
     EXPECT_GT(poitest::ReadBytes(poitest::HostFile(u"\\flashdisk\\ps_large\\", "name.dat")).size(), 500000u);
     f.SetKeyword(u"目印の塔");
-    EXPECT_EQ(SearchNames(), (std::vector<std::string> { "目印の塔3", "目印の塔7003", "目印の塔14003", "目印の塔21003", "目印の塔28003" }));
+    EXPECT_EQ(SearchNames(),
+        (std::vector<std::string> {
+            "目印の塔3", "目印の塔7003", "目印の塔14003", "目印の塔21003", "目印の塔28003" }));
     f.SetKeyword(u"共有の名前");
     EXPECT_EQ(SearchNames(), (std::vector<std::string>(4, "共有の名前")));
     f.SetLimitCount(2);
@@ -227,7 +233,8 @@ TEST_F(PoiSearch, NamesAreDecodedAndCutTo79Units)
     std::string longName;
     for (int i = 0; i < 50; ++i)
         longName += "長い";
-    CPoiFinder& f = Open("ps_names", { Spot(37, kLat, kLon, longName), Spot(37, kLat - 30, kLon, "そば処 本町") }, { "長い", "本町" });
+    CPoiFinder& f = Open("ps_names",
+        { Spot(37, kLat, kLon, longName), Spot(37, kLat - 30, kLon, "そば処 本町") }, { "長い", "本町" });
     f.SetCircleArea(kLat, kLon, 10);
     int count = f.Search();
     ASSERT_EQ(count, 2);

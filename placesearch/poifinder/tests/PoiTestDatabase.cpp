@@ -21,8 +21,8 @@ spotbuild::SpotRecord Spot(int code, std::int32_t lat, std::int32_t lon, std::st
     return record;
 }
 
-std::u16string WriteDatabase(
-    const std::string& leaf, std::vector<spotbuild::SpotRecord> records, const std::vector<std::string>& words)
+std::u16string WriteDatabase(const std::string& leaf, std::vector<spotbuild::SpotRecord> records,
+    const std::vector<std::string>& words)
 {
     for (size_t i = 0; i < records.size(); ++i)
         records[i].line = static_cast<int>(i + 1);
@@ -54,7 +54,8 @@ std::string ReadBytes(const std::string& hostPath)
 
 void WriteBytes(const std::string& hostPath, const std::string& bytes)
 {
-    std::ofstream(hostPath, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(hostPath, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<Hit> Results(const poifinder::CPoiFinder& finder, int count)

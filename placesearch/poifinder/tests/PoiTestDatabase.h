@@ -17,8 +17,8 @@ spotbuild::SpotRecord Spot(int code, std::int32_t lat, std::int32_t lon, std::st
 // Builds the records (lines numbered in order) with the words (UTF-8) into the device
 // folder "\flashdisk\<leaf>\spotdata"; returns the base to give SetDatabaseFolder,
 // "\flashdisk\<leaf>\".
-std::u16string WriteDatabase(
-    const std::string& leaf, std::vector<spotbuild::SpotRecord> records, const std::vector<std::string>& words = {});
+std::u16string WriteDatabase(const std::string& leaf, std::vector<spotbuild::SpotRecord> records,
+    const std::vector<std::string>& words = {});
 
 // The host path of a file in the database folder of a base.
 std::string HostFile(const std::u16string& base, const std::string& leaf);
