@@ -19,11 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::filesystem::create_directories(folder);
     for (const char* file : files) {
         uint32_t length = 0;
-        if (size >= 4) std::memcpy(&length, data, 4), data += 4, size -= 4;
+        size_t header = std::min<size_t>(4, size);
+        std::memcpy(&length, data, header);
+        data += header;
+        size -= header;
         length = static_cast<uint32_t>(std::min<size_t>(length, size));
         std::ofstream(folder + "/" + file, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(data), length);
-        data += length, size -= length;
+        data += length;
+        size -= length;
     }
     for (uint32_t bufferLimit : { 1u << 20, 0u }) {
         poifinder::CPoiFinder finder(u"\\flashdisk\\fuzz\\none");
