@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const char* file : files) {
         uint32_t length = 0;
         size_t header = std::min<size_t>(4, size);
-        std::memcpy(&length, data, header);
+        if (header > 0) std::memcpy(&length, data, header);
         data += header;
         size -= header;
         length = static_cast<uint32_t>(std::min<size_t>(length, size));
