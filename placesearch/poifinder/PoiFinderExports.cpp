@@ -3,94 +3,88 @@
 #include "PoiFinder.h"
 
 #include "PoiFinderApp.h"
+#include "tivexport.h"
 
 static_assert(sizeof(PoiResult) == 168, "PoiResult is 168 bytes on the device");
 
+using tiv::GuardedExport;
+
 namespace {
 
-// Made at the first call, after the platform's own statics it relies on.
+// Made at the first call, after the platform's own statics it relies on, so that it is
+// flushed before them when the library unloads.
 poifinder::CPoiFinder& App()
 {
     static poifinder::CPoiFinder app;
     return app;
 }
 
-template <class F> int Guard(int failure, F&& call)
-{
-    try {
-        return call(App());
-    } catch (...) {
-        return failure;
-    }
-}
-
 } // namespace
 
 void PFDLL_SetDatabaseFolder(const char16_t* base)
 {
-    Guard(0, [&](poifinder::CPoiFinder& app) {
-        app.SetDatabaseFolder(base);
+    GuardedExport(0, [&] {
+        App().SetDatabaseFolder(base);
         return 0;
     });
 }
 
 int PFDLL_ClearFilter(void)
 {
-    return Guard(0, [](poifinder::CPoiFinder& app) { return app.ClearFilter(); });
+    return GuardedExport(0, [] { return App().ClearFilter(); });
 }
 
 void PFDLL_SetCircleArea(int latitude, int longitude, int radius)
 {
-    Guard(0, [&](poifinder::CPoiFinder& app) {
-        app.SetCircleArea(latitude, longitude, radius);
+    GuardedExport(0, [&] {
+        App().SetCircleArea(latitude, longitude, radius);
         return 0;
     });
 }
 
 int PFDLL_SetCategoryCode(const int* codes, int count)
 {
-    return Guard(0, [&](poifinder::CPoiFinder& app) { return app.SetCategoryCode(codes, count); });
+    return GuardedExport(0, [&] { return App().SetCategoryCode(codes, count); });
 }
 
 void PFDLL_SetKeyword(const char16_t* word)
 {
-    Guard(0, [&](poifinder::CPoiFinder& app) {
-        app.SetKeyword(word);
+    GuardedExport(0, [&] {
+        App().SetKeyword(word);
         return 0;
     });
 }
 
 void PFDLL_SetLimitCount(int count)
 {
-    Guard(0, [&](poifinder::CPoiFinder& app) {
-        app.SetLimitCount(count);
+    GuardedExport(0, [&] {
+        App().SetLimitCount(count);
         return 0;
     });
 }
 
 void PFDLL_SetMaxBufferSize(unsigned long bytes)
 {
-    Guard(0, [&](poifinder::CPoiFinder& app) {
-        app.SetMaxBufferSize(bytes);
+    GuardedExport(0, [&] {
+        App().SetMaxBufferSize(bytes);
         return 0;
     });
 }
 
 int PFDLL_Search(void)
 {
-    return Guard(-1, [](poifinder::CPoiFinder& app) { return app.Search(); });
+    return GuardedExport(-1, [] { return App().Search(); });
 }
 
 int PFDLL_GetResult(int index, int* latitude, int* longitude, char16_t* name)
 {
-    return Guard(
-        0, [&](poifinder::CPoiFinder& app) { return app.GetResult(index, latitude, longitude, name); });
+    return GuardedExport(0, [&] { return App().GetResult(index, latitude, longitude, name); });
 }
 
 void PFDLL_Flush(void)
 {
-    Guard(0, [](poifinder::CPoiFinder& app) {
-        app.Flush();
+    GuardedExport(0, [] {
+        App().Flush();
         return 0;
     });
 }

@@ -21,11 +21,9 @@ void PutInt(std::string& out, std::uint32_t value)
 
 std::string_view Trim(std::string_view s)
 {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
+    size_t first = s.find_first_not_of(" \t\r");
+    return first == std::string_view::npos ? std::string_view()
+                                           : s.substr(first, s.find_last_not_of(" \t\r") + 1 - first);
 }
 
 template <class T> bool ParseNumber(std::string_view s, T& value)
