@@ -19,6 +19,7 @@ enum class HandleKind {
     Event,
     Thread,
     Mutex,
+    FileMapping, // a CreateFileMappingW object (winmapping.h)
     Other,
 };
 

@@ -3,6 +3,7 @@
 
 #include "codepage.h"
 #include "handles.h"
+#include "winfile_internal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -690,6 +691,12 @@ DWORD GetTempPathW(DWORD size, LPWSTR buffer)
     std::copy(temp.begin(), temp.end(), buffer);
     buffer[temp.size()] = 0;
     return static_cast<DWORD>(temp.size());
+}
+
+int HostFileDescriptor(HANDLE file)
+{
+    auto f = LookupFile(file);
+    return f ? f->Fd() : -1;
 }
 
 void RegisterStreamDriver(std::u16string_view prefix, StreamDriverOpen open)
