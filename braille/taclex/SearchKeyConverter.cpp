@@ -265,7 +265,6 @@ CString SearchKeyConverter::JapaneseIndexForm(const CString& word)
             out += u"^N";
             ++i;
         } else if (c == u';') {
-            if (!hasNext) break;
             i = CopyLetterRun(w, i, out);
         } else {
             if (c != u'-') out += c;
