@@ -21,8 +21,14 @@
 
 namespace {
 
-int Records() { return tiv::bench::Smoke() ? 2000 : 150000; }
-int KeyCount() { return tiv::bench::Smoke() ? 100 : 10000; }
+int Records()
+{
+    return tiv::bench::Smoke() ? 2000 : 150000;
+}
+int KeyCount()
+{
+    return tiv::bench::Smoke() ? 100 : 10000;
+}
 
 struct Dictionary {
     std::vector<std::string> words; // in file order: by initial, then as made
@@ -39,17 +45,20 @@ const Dictionary& Dic()
         std::set<std::string> seen;
         while (static_cast<int>(seen.size()) < Records()) {
             std::string word(3 + random() % 8, 'A');
-            for (char& ch : word) ch = static_cast<char>('A' + random() % 26);
+            for (char& ch : word)
+                ch = static_cast<char>('A' + random() % 26);
             seen.insert(word);
         }
         std::vector<std::string> shuffled(seen.begin(), seen.end());
         std::shuffle(shuffled.begin(), shuffled.end(), random);
-        std::stable_sort(shuffled.begin(), shuffled.end(), [](const auto& a, const auto& b) { return a[0] < b[0]; });
+        std::stable_sort(
+            shuffled.begin(), shuffled.end(), [](const auto& a, const auto& b) { return a[0] < b[0]; });
         d.words = shuffled;
         dicwrite::DicSource source;
         source.cellsPerBlock = 32;
         source.recordWidth = 12;
-        for (const std::string& word : d.words) source.records.push_back({ word, -1, "BODY " + word });
+        for (const std::string& word : d.words)
+            source.records.push_back({ word, -1, "BODY " + word });
         std::string bytes, error;
         dicwrite::WriteDic(source, bytes, error);
         d.devicePath = u"\\flashdisk\\bench\\big.dic";
@@ -84,7 +93,8 @@ void RunDic(benchmark::State& state, bool warm, bool exact)
     taclex::DicIndexFile file(Dic().devicePath, 58);
     if (!file.IsOpen()) state.SkipWithError("dictionary did not open");
     for (auto _ : state)
-        for (const std::string& key : keys) benchmark::DoNotOptimize(file.Search(key));
+        for (const std::string& key : keys)
+            benchmark::DoNotOptimize(file.Search(key));
     state.SetItemsProcessed(state.iterations() * keys.size());
 }
 
@@ -112,7 +122,8 @@ void RunSqlite(benchmark::State& state, bool warm, bool exact)
     for (auto _ : state) {
         for (const std::string& key : keys) {
             sqlite3_bind_text(query, 1, key.c_str(), -1, SQLITE_STATIC);
-            while (sqlite3_step(query) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_int(query, 0));
+            while (sqlite3_step(query) == SQLITE_ROW)
+                benchmark::DoNotOptimize(sqlite3_column_int(query, 0));
             sqlite3_reset(query);
         }
     }
@@ -121,12 +132,30 @@ void RunSqlite(benchmark::State& state, bool warm, bool exact)
     sqlite3_close(db);
 }
 
-void BM_DicExactWarm(benchmark::State& s) { RunDic(s, true, true); }
-void BM_DicExactCold(benchmark::State& s) { RunDic(s, false, true); }
-void BM_DicPrefixWarm(benchmark::State& s) { RunDic(s, true, false); }
-void BM_DicPrefixCold(benchmark::State& s) { RunDic(s, false, false); }
-void BM_SqliteExact(benchmark::State& s) { RunSqlite(s, false, true); }
-void BM_SqlitePrefix(benchmark::State& s) { RunSqlite(s, false, false); }
+void BM_DicExactWarm(benchmark::State& s)
+{
+    RunDic(s, true, true);
+}
+void BM_DicExactCold(benchmark::State& s)
+{
+    RunDic(s, false, true);
+}
+void BM_DicPrefixWarm(benchmark::State& s)
+{
+    RunDic(s, true, false);
+}
+void BM_DicPrefixCold(benchmark::State& s)
+{
+    RunDic(s, false, false);
+}
+void BM_SqliteExact(benchmark::State& s)
+{
+    RunSqlite(s, false, true);
+}
+void BM_SqlitePrefix(benchmark::State& s)
+{
+    RunSqlite(s, false, false);
+}
 BENCHMARK(BM_DicExactWarm);
 BENCHMARK(BM_DicExactCold);
 BENCHMARK(BM_DicPrefixWarm);
@@ -140,18 +169,21 @@ std::vector<std::u16string> TranslationWords()
 {
     std::vector<std::u16string> words;
     auto split = [&words](std::u16string_view text) {
-        for (std::size_t at = 1, blank; (blank = text.find(u' ', at)) != std::u16string_view::npos; at = blank + 1)
+        for (std::size_t at = 1, blank; (blank = text.find(u' ', at)) != std::u16string_view::npos;
+             at = blank + 1)
             words.emplace_back(text.substr(at, blank - at));
     };
-    for (auto list : taclex::kBackWholeBraille) split(list);
+    for (auto list : taclex::kBackWholeBraille)
+        split(list);
     split(taclex::kBackPrefixBraille);
-    const std::u16string_view parts[] = { u"ST", u"1", u"*", u"]", u"+", u"\"D", u"R", u"M", u"2", u"3", u"4", u"BL",
-        u"#", u";S", u",Y", u"?", u"&", u"=", u"AB", u"T" };
+    const std::u16string_view parts[] = { u"ST", u"1", u"*", u"]", u"+", u"\"D", u"R", u"M", u"2", u"3", u"4",
+        u"BL", u"#", u";S", u",Y", u"?", u"&", u"=", u"AB", u"T" };
     std::mt19937 random(14);
     const int generated = tiv::bench::Smoke() ? 50 : 2000;
     for (int i = 0; i < generated; ++i) {
         std::u16string word;
-        for (int n = 2 + random() % 4; n > 0; --n) word += parts[random() % std::size(parts)];
+        for (int n = 2 + random() % 4; n > 0; --n)
+            word += parts[random() % std::size(parts)];
         words.push_back(word);
     }
     return words;
@@ -162,7 +194,8 @@ void BM_Translate(benchmark::State& state)
     const std::vector<std::u16string> words = TranslationWords();
     const taclex::EnglishBackTranslator translator;
     for (auto _ : state)
-        for (const std::u16string& word : words) benchmark::DoNotOptimize(translator.Translate(CString(word)));
+        for (const std::u16string& word : words)
+            benchmark::DoNotOptimize(translator.Translate(CString(word)));
     state.SetItemsProcessed(state.iterations() * words.size());
 }
 
@@ -176,7 +209,8 @@ void BM_LiblouisBackTranslate(benchmark::State& state)
             int inLength = static_cast<int>(std::min<std::size_t>(word.size(), 64));
             std::copy(word.begin(), word.begin() + inLength, in);
             int outLength = 256;
-            benchmark::DoNotOptimize(lou_backTranslateString(tables, in, &inLength, out, &outLength, nullptr, nullptr, 0));
+            benchmark::DoNotOptimize(
+                lou_backTranslateString(tables, in, &inLength, out, &outLength, nullptr, nullptr, 0));
         }
     }
     state.SetItemsProcessed(state.iterations() * words.size());

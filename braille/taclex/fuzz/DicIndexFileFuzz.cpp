@@ -2,7 +2,7 @@
 // few keys, and its hits and neighbours are read.
 #include "DicIndexFile.h"
 
-#include "winfile.h"
+#include "FuzzInput.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,11 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const char16_t* path = u"\\temp\\fuzz.dic";
-    HANDLE out = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (out == INVALID_HANDLE_VALUE) return 0;
-    DWORD written = 0;
-    WriteFile(out, data, static_cast<DWORD>(size), &written, nullptr);
-    CloseHandle(out);
+    if (!WriteFuzzInput(path, data, size)) return 0;
     taclex::DicIndexFile file(path, 58);
     for (const char* key : { "A", "AB", "BE", "BEEN", "BOW", "Z", "3C" }) {
         const int hits = file.Search(key);

@@ -9,13 +9,19 @@
 
 namespace taclex::test {
 
-inline std::string LoadHexFixture(const std::string& path)
+// A whole host file; an exception when it cannot be read.
+inline std::string ReadTextFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);
     std::stringstream text;
     text << in.rdbuf();
-    const std::string s = text.str();
+    return text.str();
+}
+
+inline std::string LoadHexFixture(const std::string& path)
+{
+    const std::string s = ReadTextFile(path);
     std::string bytes;
     for (std::size_t i = 0; i < s.size();) {
         if (s.compare(i, 2, "//") == 0) {

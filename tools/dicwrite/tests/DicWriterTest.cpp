@@ -4,18 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace {
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using taclex::test::ReadTextFile;
 
 class WriterFixture : public testing::TestWithParam<const char*> { };
 
@@ -24,7 +15,7 @@ TEST_P(WriterFixture, WritesTheHandWrittenBytes)
     const std::string base = std::string(DIC_FIXTURES) + "/" + GetParam();
     dicwrite::DicSource source;
     std::string bytes, error;
-    ASSERT_TRUE(dicwrite::ParseDicSource(ReadText(base + ".txt"), source, error)) << error;
+    ASSERT_TRUE(dicwrite::ParseDicSource(ReadTextFile(base + ".txt"), source, error)) << error;
     ASSERT_TRUE(dicwrite::WriteDic(source, bytes, error)) << error;
     EXPECT_EQ(bytes, taclex::test::LoadHexFixture(base + ".hex"));
 }
@@ -62,8 +53,8 @@ TEST(WriterSamples, AllBuild)
     for (const char* name : { "ix_adic", "ix_edic", "ix_jdic", "ix_kdic", "ix_xdic" }) {
         dicwrite::DicSource source;
         std::string bytes, error;
-        ASSERT_TRUE(
-            dicwrite::ParseDicSource(ReadText(std::string(DIC_SAMPLES) + "/" + name + ".txt"), source, error))
+        ASSERT_TRUE(dicwrite::ParseDicSource(
+            ReadTextFile(std::string(DIC_SAMPLES) + "/" + name + ".txt"), source, error))
             << name << ": " << error;
         EXPECT_TRUE(dicwrite::WriteDic(source, bytes, error)) << name << ": " << error;
         EXPECT_GE(source.records.size(), 20u) << name;
