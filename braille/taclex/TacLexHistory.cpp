@@ -10,11 +10,12 @@ namespace {
 constexpr const char* kHeaderLine = "// taclex history file ver 1.0\n";
 constexpr std::size_t kLineLimit = 499;
 
-// One byte a character: the low byte of each UTF-16 unit.
+// One byte a character: the low byte of each UTF-16 unit. A control character ends the word, as
+// it does when the file is read, so a line break in a word never makes a line of its own.
 std::string LowBytes(const std::u16string& text, std::size_t limit)
 {
     std::string out;
-    for (std::size_t i = 0; i < text.size() && i < limit; ++i)
+    for (std::size_t i = 0; i < text.size() && i < limit && (text[i] & 0xFF) >= 32; ++i)
         out += static_cast<char>(text[i] & 0xFF);
     return out;
 }

@@ -122,11 +122,14 @@ TEST(History, SavesAndRoundTrips)
     EXPECT_FALSE(std::filesystem::exists(HostOf(u"\\flashdisk\\database\\saved.hst")));
     history.push(3, u"O0\"[");
     history.push(12, u"K\u00E9");
+    history.push(1, u"AB\nh9:X");
     ASSERT_TRUE(history.save(u"\\flashdisk\\database\\saved.hst"));
     EXPECT_EQ(ReadHost(HostOf(u"\\flashdisk\\database\\saved.hst")),
-        "// taclex history file ver 1.0\nh3:O0\"[\nh12:K\xE9\n");
+        "// taclex history file ver 1.0\nh3:O0\"[\nh12:K\xE9\nh1:AB\n");
     CTacLex_History back;
     ASSERT_TRUE(back.load(u"\\flashdisk\\database\\saved.hst"));
+    ASSERT_TRUE(back.enablepop(-1));
+    EXPECT_EQ(back.popword(), CString(u"AB")) << "a line break ends the word";
     ASSERT_TRUE(back.enablepop(-1));
     EXPECT_EQ(back.popword(), CString(u"K")) << "a byte above 127 ends the word";
     EXPECT_TRUE(history.delete_history(u"\\flashdisk\\database\\saved.hst"));
