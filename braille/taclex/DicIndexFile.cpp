@@ -62,9 +62,11 @@ std::size_t WordLength(std::string_view word, bool mode20)
     return word.size();
 }
 
-bool Exact(std::string_view word, std::string_view key, bool mode20)
+// A record matches exactly when its prefix length and its word length both equal the key's length;
+// the word length is only worked out for a full prefix.
+bool Exact(std::size_t prefix, std::string_view word, std::string_view key, bool mode20)
 {
-    return PrefixLength(word, key, mode20) == key.size() && WordLength(word, mode20) == key.size();
+    return prefix == key.size() && WordLength(word, mode20) == key.size();
 }
 
 std::string_view CrossReferenceTarget(std::string_view record)
@@ -188,8 +190,11 @@ void DicIndexFile::LoadGroup(int group)
     for (int i = 0; i < count; ++i) {
         m_block += kSeparator;
         m_starts[i] = static_cast<std::uint32_t>(m_block.size());
-        const std::string_view record(raw.data() + i * width, width);
-        m_block.append(record.substr(0, record.find_first_of(std::string_view("\0_", 2))));
+        const char* record = raw.data() + i * width;
+        std::size_t length = 0;
+        while (length < width && record[length] != '\0' && record[length] != kSeparator)
+            ++length;
+        m_block.append(record, length);
     }
     m_block += kSeparator;
     m_starts[count] = static_cast<std::uint32_t>(m_block.size());
@@ -249,11 +254,12 @@ void DicIndexFile::PlainWalk(std::string_view key, bool fallback)
         const std::string_view record = Record(p);
         if (Flag(record) == 9) continue;
         const std::string_view word = Word(record);
-        if (Exact(word, key, false)) {
+        const std::size_t prefix = PrefixLength(word, key, false);
+        if (Exact(prefix, word, key, false)) {
             AddHit(p);
             last = p;
-        } else if (const std::size_t length = PrefixLength(word, key, false); length > best) {
-            best = length;
+        } else if (prefix > best) {
+            best = prefix;
             nearest = last = p;
         }
     }
@@ -277,7 +283,8 @@ void DicIndexFile::CrossReferenceWalk(std::string_view key)
         const int flag = Flag(record);
         if (flag == 9) continue;
         const std::string_view word = Word(record);
-        if (Exact(word, key, true)) {
+        const std::size_t prefix = PrefixLength(word, key, true);
+        if (Exact(prefix, word, key, true)) {
             if (IsCrossReference(flag)) {
                 const std::string target(CrossReferenceTarget(word));
                 PlainWalk(target, false);
@@ -286,8 +293,8 @@ void DicIndexFile::CrossReferenceWalk(std::string_view key)
                 AddHit(p);
                 m_position = p;
             }
-        } else if (const std::size_t length = PrefixLength(word, key, true); length > best) {
-            best = length;
+        } else if (prefix > best) {
+            best = prefix;
             nearest = m_position = p;
             nearestIsReference = IsCrossReference(flag);
             nearestTarget = CrossReferenceTarget(word);
