@@ -1,0 +1,116 @@
+// The shared library as Sample links it: the CString exports, the C host and the symbol list.
+#include "TacLex.h"
+
+#include "tivtest.h"
+#include "winfile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+extern "C" int TacLexCExports(void);
+extern "C" int TacLexDynamicSymbols(
+    const char* path, void (*found)(const char* name, void* context), void* context);
+
+namespace {
+
+using tiv::test::Utf8;
+
+const char16_t* const kFolder = u"\\flashdisk\\taclex";
+
+TEST(Exports, CHost)
+{
+    EXPECT_EQ(TacLexCExports(), 0);
+}
+
+TEST(Exports, OnlyTheDesignedSymbols)
+{
+    std::set<std::string> symbols;
+    const int count = TacLexDynamicSymbols(
+        TACLEXDLL_FILE,
+        [](const char* name, void* set) { static_cast<std::set<std::string>*>(set)->insert(name); },
+        &symbols);
+    ASSERT_GT(count, 0);
+    const std::set<std::string> functions = { "TacLex_init", "TacLex_delete", "TacLex_set_dicpath",
+        "TacLex_dicfilename", "TacLex_getmeibo", "TacLex_dicprompt", "TacLex_dicdefaultword",
+        "TacLex_dicmenustring", "TacLex_DisplayWord", "TacLex_content_in", "TacLex_Displaysize",
+        "TacLex_DicSerial", "TacLex_DisplayString", "TacLex_SearchOnArrow", "TacLex_GetUEB", "TacLex_SetUEB",
+        "TacLex_HistInit", "TacLex_HistPush", "TacLex_HistPopdic", "TacLex_HistPopword",
+        "TacLex_HistEnablepop", "TacLex_HistSave", "TacLex_HistDelete", "TacLex_HistDeletefile" };
+    const std::set<std::string> classSymbols = { "_ZN15CTacLex_HistoryC1Ev", "_ZN15CTacLex_HistoryC1Ei",
+        "_ZN15CTacLex_HistoryC1ERKS_", "_ZN15CTacLex_HistoryaSERKS_", "_ZN15CTacLex_HistoryD0Ev",
+        "_ZN15CTacLex_HistoryD1Ev", "_ZN15CTacLex_History4pushEi7CString", "_ZN15CTacLex_History6popdicEv",
+        "_ZN15CTacLex_History7popwordEv", "_ZN15CTacLex_History9enablepopEi",
+        "_ZN15CTacLex_History4saveE7CString", "_ZN15CTacLex_History4loadE7CString",
+        "_ZN15CTacLex_History14delete_historyE7CString", "_ZTV15CTacLex_History", "_ZTI15CTacLex_History",
+        "_ZTS15CTacLex_History" };
+    for (const std::string& name : functions)
+        EXPECT_TRUE(symbols.count(name)) << "missing " << name;
+    for (const std::string& name : classSymbols)
+        EXPECT_TRUE(symbols.count(name)) << "missing " << name;
+    for (const std::string& name : symbols)
+        EXPECT_TRUE(
+            functions.count(name) || name.starts_with("_ZN15CTacLex_History") || classSymbols.count(name))
+            << "exported but not designed: " << name;
+}
+
+class ExportSlots : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (int slot = 0; slot < 10; ++slot)
+            TacLex_delete(slot);
+        TacLex_HistDelete();
+    }
+};
+
+TEST_F(ExportSlots, CatalogueAndSearch)
+{
+    EXPECT_EQ(TacLex_dicfilename(1), CString()) << "no catalogue yet";
+    EXPECT_EQ(TacLex_init(10, kFolder, 2, 32), 0);
+    EXPECT_EQ(TacLex_dicprompt(2), CString());
+    ASSERT_EQ(TacLex_init(0, kFolder, 2, 32), 1);
+    EXPECT_EQ(TacLex_DicSerial(0), 201);
+    EXPECT_EQ(TacLex_dicmenustring(2), CString(u"英和辞典"));
+    EXPECT_EQ(TacLex_dicmenustring(4), CString());
+    EXPECT_EQ(TacLex_dicdefaultword(3), CString(u"O0\"["));
+    EXPECT_EQ(TacLex_dicfilename(26), CString(u"\\flashdisk\\taclex\\ix_Qdic.dic"));
+    EXPECT_EQ(TacLex_getmeibo(41), CString());
+    EXPECT_EQ(TacLex_DisplayWord(0, u"BOW"), 2);
+    EXPECT_EQ(TacLex_content_in(0, 21), 1);
+    EXPECT_EQ(TacLex_DisplayWord(0, u"   "), 0);
+    EXPECT_EQ(TacLex_DisplayWord(1, u"BOW"), -1) << "empty slot";
+    EXPECT_EQ(TacLex_Displaysize(0, 0), 32);
+    EXPECT_EQ(TacLex_Displaysize(0, 18), 18);
+    EXPECT_EQ(TacLex_init(1, kFolder, 30, 32), 0) << "not installed";
+    EXPECT_EQ(TacLex_DisplayWord(1, u"WORD"), -1) << "a slot whose file did not open";
+    EXPECT_EQ(TacLex_Displaysize(1, 0), 32);
+    EXPECT_EQ(TacLex_DisplayString(0, 22), CString());
+    EXPECT_EQ(TacLex_SearchOnArrow(0, 34, 0, -1), CString());
+    TacLex_delete(0);
+    TacLex_delete(1);
+    EXPECT_EQ(TacLex_dicfilename(1), CString()) << "the last close frees the catalogue";
+    TacLex_set_dicpath(kFolder);
+    EXPECT_EQ(TacLex_dicfilename(1), CString(u"\\flashdisk\\taclex\\ix_adic.dic"));
+}
+
+TEST_F(ExportSlots, History)
+{
+    EXPECT_EQ(TacLex_HistPopword(), CString());
+    EXPECT_FALSE(TacLex_HistSave(u"\\flashdisk\\database\\taclex.hst"));
+    EXPECT_FALSE(TacLex_HistDeletefile(u"taclex.hst"));
+    EXPECT_EQ(TacLex_HistInit(20), 1);
+    EXPECT_EQ(TacLex_HistPush(2, u"BOOK"), 1);
+    EXPECT_EQ(TacLex_HistPush(3, u"O0\"["), 2);
+    EXPECT_TRUE(TacLex_HistEnablepop(-1));
+    EXPECT_EQ(TacLex_HistPopdic(), 3);
+    EXPECT_EQ(TacLex_HistPopword(), CString(u"O0\"["));
+    EXPECT_TRUE(TacLex_HistSave(u"\\flashdisk\\database\\taclex.hst"));
+    EXPECT_FALSE(TacLex_HistDeletefile(u"..\\taclex.hst"));
+    EXPECT_TRUE(TacLex_HistDeletefile(u"taclex.hst"));
+    EXPECT_EQ(TacLex_HistPopdic(), -1);
+}
+
+} // namespace
