@@ -116,6 +116,11 @@ std::vector<Row> Rows()
     return rows;
 }
 
+void PrintTo(const Row& row, std::ostream* os)
+{
+    *os << row.function << " " << row.input;
+}
+
 class CharsetCase : public testing::TestWithParam<Row> { };
 
 TEST_P(CharsetCase, GivesTheExpectedResult)

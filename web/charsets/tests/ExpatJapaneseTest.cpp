@@ -33,6 +33,11 @@ void XMLCALL CollectText(void* userData, const XML_Char* s, int len)
     static_cast<std::string*>(userData)->append(s, len);
 }
 
+void PrintTo(const Row& row, std::ostream* os)
+{
+    *os << row.note;
+}
+
 class ExpatJapanese : public testing::TestWithParam<Row> { };
 
 TEST_P(ExpatJapanese, ParsesAsDeclared)
