@@ -21,22 +21,31 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
     return true;
 }
 
+namespace {
+
+const char* FindByte(const char* from, const char* end, char c)
+{
+    return from < end ? static_cast<const char*>(std::memchr(from, c, end - from)) : nullptr;
+}
+
+}  // namespace
+
 const char* FindIgnoringCase(const char* from, const char* end, std::string_view needle)
 {
     if (needle.empty()) return from;
-    char first = FoldCase(needle[0]);
-    char other = (first >= 'A' && first <= 'Z') ? static_cast<char>(first + 32) : first;
-    for (const char* p = from; end - p >= static_cast<std::ptrdiff_t>(needle.size());) {
-        const char* hit = static_cast<const char*>(std::memchr(p, first, end - p));
-        if (other != first) {
-            const char* hit2 = static_cast<const char*>(std::memchr(p, other, (hit ? hit : end) - p));
-            if (hit2) hit = hit2;
-        }
+    // The next upper- and lower-case first byte are each looked for once per stretch, so
+    // that a text full of one case and without the other is still read once.
+    char upper = FoldCase(needle[0]);
+    char lower = (upper >= 'A' && upper <= 'Z') ? static_cast<char>(upper + 32) : upper;
+    const char* nextUpper = FindByte(from, end, upper);
+    const char* nextLower = lower != upper ? FindByte(from, end, lower) : nullptr;
+    for (;;) {
+        const char* hit = !nextLower || (nextUpper && nextUpper < nextLower) ? nextUpper : nextLower;
         if (!hit || end - hit < static_cast<std::ptrdiff_t>(needle.size())) return nullptr;
         if (StartsWithIgnoringCase(std::string_view(hit, end - hit), needle)) return hit;
-        p = hit + 1;
+        if (hit == nextUpper) nextUpper = FindByte(hit + 1, end, upper);
+        if (hit == nextLower) nextLower = FindByte(hit + 1, end, lower);
     }
-    return nullptr;
 }
 
 bool IsBlank(std::string_view text)
