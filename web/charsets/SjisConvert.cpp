@@ -14,12 +14,22 @@ constexpr unsigned kEsc = 0x1B;
 
 enum class Iso2022Mode { Single, Kanji, Katakana };
 
-// A buffer for the result of a converter of `length` input bytes. Every converter writes at
-// most one byte per input byte and the terminating zero, well inside the 2n + 2 callers
-// have always been given.
-char* NewResult(std::size_t length)
+// Runs `step` over a zero-terminated text into a new result: `step` converts the unit at p,
+// moving p and o on, and returns false where a cut pair ends the conversion. Every step
+// writes at most one byte per byte read, so the result stays well inside the 2n + 2 bytes
+// callers have always been given.
+template <typename Step> char* ConvertText(const char* text, Step step)
 {
-    return static_cast<char*>(std::malloc(2 * length + 2));
+    if (!text) return nullptr;
+    std::size_t length = std::strlen(text);
+    char* out = static_cast<char*>(std::malloc(2 * length + 2));
+    if (!out) return nullptr;
+    const char* p = text;
+    const char* end = text + length;
+    char* o = out;
+    while (p < end && step(p, end, o)) { }
+    *o = 0;
+    return out;
 }
 
 // Reads the escape sequence at `p`; false when it is none of the known ones.
@@ -42,15 +52,8 @@ bool ReadEscape(const char* p, const char* end, Iso2022Mode& mode)
 
 char* ConvertIso2022JpToSjis(const char* text)
 {
-    if (!text) return nullptr;
-    std::size_t length = std::strlen(text);
-    char* out = NewResult(length);
-    if (!out) return nullptr;
-    const char* p = text;
-    const char* end = text + length;
-    char* o = out;
     Iso2022Mode mode = Iso2022Mode::Single;
-    while (p < end) {
+    return ConvertText(text, [&mode](const char*& p, const char* end, char*& o) {
         if (Byte(*p) == kEsc) {
             p += ReadEscape(p, end, mode) ? 3 : 1;
         } else if (mode == Iso2022Mode::Single) {
@@ -58,7 +61,7 @@ char* ConvertIso2022JpToSjis(const char* text)
         } else if (mode == Iso2022Mode::Katakana) {
             *o++ = static_cast<char>(Byte(*p++) + 0x80);
         } else if (end - p < 2) {
-            break;
+            return false;
         } else if (Byte(p[1]) == kEsc) {
             ++p; // half a pair before an escape sequence
         } else {
@@ -66,35 +69,24 @@ char* ConvertIso2022JpToSjis(const char* text)
             o += 2;
             p += 2;
         }
-    }
-    *o = 0;
-    return out;
+        return true;
+    });
 }
 
 char* ConvertEucJpToSjis(const char* text)
 {
-    if (!text) return nullptr;
-    std::size_t length = std::strlen(text);
-    char* out = NewResult(length);
-    if (!out) return nullptr;
-    const char* p = text;
-    const char* end = text + length;
-    char* o = out;
-    while (p < end) {
+    return ConvertText(text, [](const char*& p, const char* end, char*& o) {
         unsigned b = Byte(*p);
         if (b == 0x8E) {
-            if (end - p >= 2 && Byte(p[1]) >= 0xA1 && Byte(p[1]) <= 0xDF) {
-                *o++ = p[1];
-                p += 2;
-            } else {
-                ++p;
-            }
+            bool katakana = end - p >= 2 && Byte(p[1]) >= 0xA1 && Byte(p[1]) <= 0xDF;
+            if (katakana) *o++ = p[1];
+            p += katakana ? 2 : 1;
         } else if (b == 0x8F) {
             p += EucJpSkipLength(p, end);
         } else if (b < 0xA1) {
             *o++ = *p++;
         } else if (end - p < 2) {
-            break;
+            return false;
         } else if (Byte(p[1]) < 0xA1) {
             ++p; // a lead byte without its second byte: the next byte is read as itself
         } else {
@@ -102,9 +94,8 @@ char* ConvertEucJpToSjis(const char* text)
             o += 2;
             p += 2;
         }
-    }
-    *o = 0;
-    return out;
+        return true;
+    });
 }
 
 void SjisPairToJis(unsigned char& lead, unsigned char& trail)

@@ -28,7 +28,7 @@ const char* FindByte(const char* from, const char* end, char c)
     return from < end ? static_cast<const char*>(std::memchr(from, c, end - from)) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 const char* FindIgnoringCase(const char* from, const char* end, std::string_view needle)
 {

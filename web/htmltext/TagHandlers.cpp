@@ -38,10 +38,11 @@ bool TagContains(const HtmlScan& scan, std::string_view word)
     return FindIgnoringCase(tag.data(), tag.data() + tag.size(), word) != nullptr;
 }
 
-// Skips everything up to and including a closing tag; null when the page has none after.
-const char* SkipTo(HtmlScan& scan, ForwardFinder& finder, std::size_t closeLength)
+// Skips a frame, script or style up to and including its closing tag of `closeLength`
+// bytes; does not qualify when the page has no closing tag after it.
+template <ForwardFinder HtmlScan::*finder, std::size_t closeLength> const char* SkipBlock(HtmlScan& scan)
 {
-    const char* close = finder.Find(scan.tag + 1, scan.end);
+    const char* close = (scan.*finder).Find(scan.tag + 1, scan.end);
     return close ? close + closeLength : nullptr;
 }
 
@@ -95,16 +96,6 @@ const char* Base(HtmlScan& scan)
     return scan.AfterTag();
 }
 
-const char* Frame(HtmlScan& scan)
-{
-    return SkipTo(scan, scan.frameEnd, 8);
-}
-
-const char* InlineFrame(HtmlScan& scan)
-{
-    return SkipTo(scan, scan.iframeEnd, 9);
-}
-
 const char* Image(HtmlScan& scan)
 {
     if (!scan.tagEnd) return nullptr;
@@ -118,16 +109,6 @@ const char* Image(HtmlScan& scan)
         scan.flags = 0;
     }
     return scan.AfterTag();
-}
-
-const char* Script(HtmlScan& scan)
-{
-    return SkipTo(scan, scan.scriptEnd, 9);
-}
-
-const char* Style(HtmlScan& scan)
-{
-    return SkipTo(scan, scan.styleEnd, 8);
 }
 
 const char* Comment(HtmlScan& scan)
@@ -303,11 +284,11 @@ constexpr TagHandler kTagHandlers[] = {
     { "</P>", ParagraphEnd },
     { "<TITLE>", Title },
     { "<BASE ", Base },
-    { "<FRAME ", Frame },
-    { "<IFRAME ", InlineFrame },
+    { "<FRAME ", SkipBlock<&HtmlScan::frameEnd, 8> },
+    { "<IFRAME ", SkipBlock<&HtmlScan::iframeEnd, 9> },
     { "<IMG", Image },
-    { "<SCRIPT", Script },
-    { "<STYLE", Style },
+    { "<SCRIPT", SkipBlock<&HtmlScan::scriptEnd, 9> },
+    { "<STYLE", SkipBlock<&HtmlScan::styleEnd, 8> },
     { "<!--", Comment },
     { "<FORM", Form },
     { "</FORM>", FormEnd },

@@ -1,6 +1,7 @@
 #include "ByteText.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
@@ -38,7 +39,7 @@ std::string HexBytes(std::string_view bytes)
     return out;
 }
 
-std::vector<std::vector<std::string>> ReadTable(const std::string& path)
+std::vector<std::vector<std::string>> ReadTable(const std::string& path, std::size_t columns)
 {
     std::ifstream in(path);
     if (!in) throw std::runtime_error("cannot read " + path);
@@ -54,7 +55,28 @@ std::vector<std::vector<std::string>> ReadTable(const std::string& path)
             if (tab == std::string::npos) break;
             start = tab + 1;
         }
+        if (fields.size() < columns) fields.resize(columns);
         rows.push_back(std::move(fields));
     }
     return rows;
+}
+
+std::string TakeText(char* text)
+{
+    std::string result = text ? std::string(text) : std::string("<null>");
+    std::free(text);
+    return result;
+}
+
+std::vector<CaseRow> ReadCaseRows(const std::string& path)
+{
+    std::vector<CaseRow> rows;
+    for (auto& f : ReadTable(path, 4))
+        rows.push_back({ f[0], f[1], f[2], f[3] });
+    return rows;
+}
+
+void PrintTo(const CaseRow& row, std::ostream* os)
+{
+    *os << row.subject << " | " << row.note;
 }

@@ -14,12 +14,6 @@
 
 namespace {
 
-std::string Owned(char* text)
-{
-    std::unique_ptr<char, decltype(&std::free)> holder(text, &std::free);
-    return text ? std::string(text) : std::string("<null>");
-}
-
 std::string Hex4(unsigned value)
 {
     char buf[8];
@@ -68,9 +62,9 @@ struct Function {
 
 const std::map<std::string, Function> kFunctions = {
     { "iso2022jp-sjis",
-        { true, [](int, const std::string& in) { return Owned(ConvertIso2022JpToSjis(in.c_str())); } } },
+        { true, [](int, const std::string& in) { return TakeText(ConvertIso2022JpToSjis(in.c_str())); } } },
     { "eucjp-sjis",
-        { true, [](int, const std::string& in) { return Owned(ConvertEucJpToSjis(in.c_str())); } } },
+        { true, [](int, const std::string& in) { return TakeText(ConvertEucJpToSjis(in.c_str())); } } },
     { "sjis-jis", { true, [](int, const std::string& in) { return PairWith(SjisPairToJis, in); } } },
     { "sjis-eucjp", { true, [](int, const std::string& in) { return PairWith(SjisPairToEucJp, in); } } },
     { "utf8-eucjp", { true, Utf8ToEucJpWith } },
@@ -104,36 +98,24 @@ const std::map<std::string, Function> kFunctions = {
             } } },
 };
 
-struct Row {
-    std::string function, input, expected, note;
-};
-
-std::vector<Row> Rows()
+std::vector<CaseRow> Rows()
 {
-    std::vector<Row> rows;
-    for (auto& f : ReadTable(WEB_CHARSETS_TEST_DATA "/conversions.tsv"))
-        rows.push_back({ f.at(0), f.at(1), f.size() > 2 ? f[2] : "", f.size() > 3 ? f[3] : "" });
-    return rows;
+    return ReadCaseRows(WEB_CHARSETS_TEST_DATA "/conversions.tsv");
 }
 
-void PrintTo(const Row& row, std::ostream* os)
-{
-    *os << row.function << " " << row.input;
-}
-
-class CharsetCase : public testing::TestWithParam<Row> { };
+class CharsetCase : public testing::TestWithParam<CaseRow> { };
 
 TEST_P(CharsetCase, GivesTheExpectedResult)
 {
-    const Row& row = GetParam();
-    std::string name = row.function;
+    const CaseRow& row = GetParam();
+    std::string name = row.subject;
     int argument = 0;
     if (std::size_t slash = name.find('/'); slash != std::string::npos) {
         argument = std::stoi(name.substr(slash + 1));
         name.resize(slash);
     }
     auto it = kFunctions.find(name);
-    ASSERT_NE(it, kFunctions.end()) << row.function;
+    ASSERT_NE(it, kFunctions.end()) << row.subject;
     std::string input = ParseBytes(row.input);
     std::string actual = it->second.run(argument, input);
     if (it->second.bytes)
@@ -148,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CharsetCase, testing::ValuesIn(Rows()));
 // at the end, and agree with them on every row.
 TEST(CharsetCase, ZeroTerminatedDecodersAgree)
 {
-    for (const Row& row : Rows()) {
+    for (const CaseRow& row : Rows()) {
         std::string input = ParseBytes(row.input);
         if (input.find('\0') != std::string::npos || input.empty()) continue;
         std::vector<char> exact(input.begin(), input.end());

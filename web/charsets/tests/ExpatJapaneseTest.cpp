@@ -1,5 +1,4 @@
-// expat with the hook installed, on documents of tests/data/expat.tsv: document, outcome
-// (ok or an expat error), and the character data expat gives (UTF-8).
+// expat with the hook installed, on the documents of tests/data/expat.tsv.
 #include "ExpatJapanese.h"
 #include "ByteText.h"
 
@@ -10,16 +9,10 @@
 
 namespace {
 
-struct Row {
-    std::string document, outcome, text, note;
-};
-
-std::vector<Row> Rows()
+// Rows: outcome (ok or an expat error), document, the character data expat gives (UTF-8).
+std::vector<CaseRow> Rows()
 {
-    std::vector<Row> rows;
-    for (auto& f : ReadTable(WEB_CHARSETS_TEST_DATA "/expat.tsv"))
-        rows.push_back({ f.at(0), f.at(1), f.size() > 2 ? f[2] : "", f.size() > 3 ? f[3] : "" });
-    return rows;
+    return ReadCaseRows(WEB_CHARSETS_TEST_DATA "/expat.tsv");
 }
 
 const std::map<std::string, XML_Error> kOutcomes = {
@@ -33,19 +26,14 @@ void XMLCALL CollectText(void* userData, const XML_Char* s, int len)
     static_cast<std::string*>(userData)->append(s, len);
 }
 
-void PrintTo(const Row& row, std::ostream* os)
-{
-    *os << row.note;
-}
-
-class ExpatJapanese : public testing::TestWithParam<Row> { };
+class ExpatJapanese : public testing::TestWithParam<CaseRow> { };
 
 TEST_P(ExpatJapanese, ParsesAsDeclared)
 {
-    const Row& row = GetParam();
-    auto expected = kOutcomes.find(row.outcome);
-    ASSERT_NE(expected, kOutcomes.end()) << row.outcome;
-    std::string document = ParseBytes(row.document);
+    const CaseRow& row = GetParam();
+    auto expected = kOutcomes.find(row.subject);
+    ASSERT_NE(expected, kOutcomes.end()) << row.subject;
+    std::string document = ParseBytes(row.input);
     XML_Parser parser = XML_ParserCreate(nullptr);
     ASSERT_NE(parser, nullptr);
     std::string text;
@@ -58,7 +46,7 @@ TEST_P(ExpatJapanese, ParsesAsDeclared)
     EXPECT_EQ(error, expected->second) << row.note << ": " << XML_ErrorString(error);
     EXPECT_EQ(status == XML_STATUS_OK, expected->second == XML_ERROR_NONE) << row.note;
     if (expected->second == XML_ERROR_NONE) {
-        EXPECT_EQ(HexBytes(text), HexBytes(ParseBytes(row.text))) << row.note;
+        EXPECT_EQ(HexBytes(text), HexBytes(ParseBytes(row.expected))) << row.note;
     }
 }
 

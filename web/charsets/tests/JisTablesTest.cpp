@@ -2,8 +2,10 @@
 // differences allowed are the seven cells where the standard mapping and code page 932
 // part, and cells iconv does not assign.
 #include "JisTables.h"
+#include "ByteText.h"
 #include "ExpatJapanese.h"
 #include "JapaneseCharsets.h"
+#include "tivtest.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -53,18 +55,7 @@ char16_t IconvChar(const char* charset, const std::string& bytes)
 
 std::string Utf8(char16_t c)
 {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
+    return tiv::test::Utf8(std::u16string(1, c));
 }
 
 std::string Bytes(std::initializer_list<int> values)
@@ -73,12 +64,6 @@ std::string Bytes(std::initializer_list<int> values)
     for (int v : values)
         out += static_cast<char>(v);
     return out;
-}
-
-std::string Owned(char* text)
-{
-    std::unique_ptr<char, decltype(&std::free)> holder(text, &std::free);
-    return text ? std::string(text) : std::string("<null>");
 }
 
 // One JIS X 0208 cell in every form the tests need.
@@ -163,8 +148,8 @@ TEST(JisTables, DecodersAgreeWithIconvOnEveryCell)
 TEST(JisTables, ShiftJisConvertersAgreeWithIconvOnEveryCell)
 {
     ForEveryCell([](const Cell& c) {
-        std::string fromIso = Owned(ConvertIso2022JpToSjis(c.iso2022().c_str()));
-        std::string fromEuc = Owned(ConvertEucJpToSjis(c.euc().c_str()));
+        std::string fromIso = TakeText(ConvertIso2022JpToSjis(c.iso2022().c_str()));
+        std::string fromEuc = TakeText(ConvertEucJpToSjis(c.euc().c_str()));
         ASSERT_EQ(fromIso, c.sjis()) << Where(c);
         ASSERT_EQ(fromEuc, c.sjis()) << Where(c);
         char16_t isoIconv = IconvChar("ISO-2022-JP", c.iso2022());
@@ -210,11 +195,11 @@ TEST(JisTables, HalfWidthKatakanaAgreesWithIconv)
 {
     for (int b = 0x21; b <= 0x5F; ++b) {
         std::string iso = Bytes({ 0x1B, '(', 'I', b, 0x1B, '(', 'B' });
-        std::string sjis = Owned(ConvertIso2022JpToSjis(iso.c_str()));
+        std::string sjis = TakeText(ConvertIso2022JpToSjis(iso.c_str()));
         EXPECT_EQ(IconvChar("SHIFT_JIS", sjis), IconvChar("ISO-2022-JP-3", iso)) << b;
         std::string euc = Bytes({ 0x8E, b | 0x80 });
         char16_t fromEuc = IconvChar("EUC-JP", euc);
-        EXPECT_EQ(IconvChar("SHIFT_JIS", Owned(ConvertEucJpToSjis(euc.c_str()))), fromEuc) << b;
+        EXPECT_EQ(IconvChar("SHIFT_JIS", TakeText(ConvertEucJpToSjis(euc.c_str()))), fromEuc) << b;
         EXPECT_EQ(EucJpCharToUnicode(euc.c_str()), fromEuc) << b;
         EXPECT_EQ(ExpatSjisConvert(nullptr, Bytes({ b | 0x80 }).c_str()), fromEuc) << b;
         char out[2];
