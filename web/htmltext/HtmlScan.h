@@ -59,12 +59,8 @@ const char* HandleTag(HtmlScan& scan);
 // blank; returns where the scan goes on.
 const char* HandleAnchor(HtmlScan& scan, const char* close);
 
-} // namespace htmltext
-
-namespace htmltext {
-
-// Step 5 of a listed tag: the pending text goes to the last check box, radio button or
-// option, or becomes text elements; then a jump target for the tag's name or id.
+// At a tag that ends the pending text: the text goes to the last check box, radio button or
+// option, or becomes text elements; then comes a jump target for the tag's name or id.
 void FlushPending(HtmlScan& scan);
 
 // The end of the page: the pending text becomes text elements, then the refresh element.
