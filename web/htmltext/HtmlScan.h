@@ -33,6 +33,10 @@ struct HtmlScan {
     const char* tagEnd = nullptr;
     Text name, id;
 
+    // The tag's first bytes with ASCII letters in upper case, for the prefix tests.
+    char headBuffer[16];
+    std::string_view head;
+
     std::string_view TagText() const { return std::string_view(tag, tagEnd ? tagEnd + 1 - tag : end - tag); }
     const char* AfterTag() const { return tagEnd ? tagEnd + 1 : end; }
     // `n` bytes on from the tag's start, never past the end.

@@ -1,13 +1,14 @@
 // The tags the converter acts on, as a table of small handlers tried in order.
 #include "HtmlScan.h"
 
-#include <iterator>
+#include <algorithm>
 
 namespace htmltext {
 
 namespace {
 
-// Tags that end the pending text (prefixes, ignoring case: "<LINK" and "<THEAD" too).
+// Tags that end the pending text (prefixes in upper case, compared ignoring case: so
+// "<LINK" and "<THEAD" too).
 constexpr std::string_view kFlushingTags[] = { "<BR", "<UL", "<LI", "<OPTION", "<BLOCKQUOTE", "</BLOCKQUOTE",
     "<A", "<H1", "<H2", "<H3", "<H4", "<H5", "<H6", "</H1", "</H2", "</H3", "</H4", "</H5", "</H6", "<P>",
     "</P>", "<TITLE>", "</TITLE>", "<BASE ", "<FRAME ", "<IFRAME ", "<IMG", "<SCRIPT", "<STYLE", "<FORM",
@@ -19,11 +20,29 @@ std::string_view Rest(const HtmlScan& scan)
     return std::string_view(scan.tag, scan.end - scan.tag);
 }
 
+// Tag prefixes are compared in upper case with the tag's first bytes folded once.
+void FoldHead(HtmlScan& scan)
+{
+    std::size_t n = std::min(sizeof scan.headBuffer, static_cast<std::size_t>(scan.end - scan.tag));
+    for (std::size_t i = 0; i < n; ++i)
+        scan.headBuffer[i] = FoldCase(scan.tag[i]);
+    scan.head = std::string_view(scan.headBuffer, n);
+}
+
+// Byte by byte: the prefixes are short and most differ from a tag at its second byte.
+bool HasPrefix(std::string_view head, std::string_view prefix)
+{
+    if (head.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (head[i] != prefix[i]) return false;
+    return true;
+}
+
 bool EndsPendingText(const HtmlScan& scan)
 {
     if (scan.name || scan.id) return true;
     for (std::string_view prefix : kFlushingTags)
-        if (StartsWithIgnoringCase(Rest(scan), prefix)) return true;
+        if (HasPrefix(scan.head, prefix)) return true;
     return false;
 }
 
@@ -272,7 +291,7 @@ const char* FeedLink(HtmlScan& scan)
 }
 
 struct TagHandler {
-    std::string_view prefix;
+    std::string_view prefix; // in upper case
     const char* (*handle)(HtmlScan&); // null when the tag does not qualify
 };
 
@@ -307,11 +326,12 @@ constexpr TagHandler kTagHandlers[] = {
 const char* HandleTag(HtmlScan& scan)
 {
     scan.tagEnd = scan.tagClose.Find(scan.tag, scan.end);
+    FoldHead(scan);
     scan.name = scan.tagEnd ? Attribute(scan, "name") : std::nullopt;
     scan.id = scan.tagEnd ? Attribute(scan, "id") : std::nullopt;
     if (EndsPendingText(scan)) FlushPending(scan);
     for (const TagHandler& handler : kTagHandlers) {
-        if (!StartsWithIgnoringCase(Rest(scan), handler.prefix)) continue;
+        if (!HasPrefix(scan.head, handler.prefix)) continue;
         if (const char* next = handler.handle(scan)) return next;
     }
     return scan.AfterTag(); // any other tag is dropped
