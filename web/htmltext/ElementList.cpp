@@ -125,6 +125,16 @@ ElementList& Elements()
     return list;
 }
 
+bool HtmlAppendElement(const NewElement& element)
+{
+    return Elements().Append(element);
+}
+
+void HtmlAppendSentences(const NewElement& element)
+{
+    Elements().AppendSentences(element);
+}
+
 } // namespace htmltext
 
 int HtmlGetElementCount()

@@ -54,6 +54,10 @@ private:
 // The one list of the module.
 ElementList& Elements();
 
+// Append to the module's list (ElementList::Append and AppendSentences).
+bool HtmlAppendElement(const NewElement& element);
+void HtmlAppendSentences(const NewElement& element);
+
 // Frees one element and its texts.
 void FreeElement(PageElement* element);
 

@@ -76,7 +76,7 @@ Text LinkText(const AnchorContent& content)
     return std::nullopt;
 }
 
-void AppendLink(HtmlScan& scan, std::string_view startTag, const AnchorContent& content)
+void HtmlParseAnchor(HtmlScan& scan, std::string_view startTag, const AnchorContent& content)
 {
     Text text = LinkText(content);
     if (!text) return;
@@ -86,13 +86,13 @@ void AppendLink(HtmlScan& scan, std::string_view startTag, const AnchorContent& 
     link.href = GetAttribute(startTag, "href");
     link.name = GetAttribute(startTag, "name");
     link.ref = KindOf(link.href);
-    Elements().Append(link);
+    HtmlAppendElement(link);
     scan.flags = 0;
 }
 
 } // namespace
 
-const char* HandleAnchor(HtmlScan& scan, const char* close)
+const char* HtmlExtractAnchor(HtmlScan& scan, const char* close)
 {
     // A new "<A " ends the anchor before it too: anchors do not nest, and each is then read
     // once, however many are left open.
@@ -103,7 +103,7 @@ const char* HandleAnchor(HtmlScan& scan, const char* close)
     const char* startTagEnd = startTagClosed ? scan.tagEnd + 1 : stop;
     std::string_view startTag(scan.tag, startTagEnd - scan.tag);
     try {
-        AppendLink(scan, startTag, ReadContent(std::string_view(startTagEnd, stop - startTagEnd)));
+        HtmlParseAnchor(scan, startTag, ReadContent(std::string_view(startTagEnd, stop - startTagEnd)));
     } catch (const std::bad_alloc&) {
         // no room for the link's text: the link is left out
     }

@@ -61,7 +61,7 @@ const char* HandleTag(HtmlScan& scan);
 
 // The link of an "<A " tag whose "</A" is at `close`: appends it when its text is not
 // blank; returns where the scan goes on.
-const char* HandleAnchor(HtmlScan& scan, const char* close);
+const char* HtmlExtractAnchor(HtmlScan& scan, const char* close);
 
 // At a tag that ends the pending text: the text goes to the last check box, radio button or
 // option, or becomes text elements; then comes a jump target for the tag's name or id.

@@ -43,10 +43,10 @@ void PendingToElements(HtmlScan& scan, bool withFlags)
     element.textLength = static_cast<std::int32_t>(scan.pending.size());
     if (withFlags && scan.flags) {
         element.type = scan.flags;
-        Elements().Append(element);
+        HtmlAppendElement(element);
         scan.flags = 0;
     } else {
-        Elements().AppendSentences(element);
+        HtmlAppendSentences(element);
     }
 }
 
@@ -64,7 +64,7 @@ void FlushPending(HtmlScan& scan)
         anchor.type = PE_ANCHOR;
         anchor.name = scan.name;
         anchor.value = scan.id;
-        Elements().Append(anchor);
+        HtmlAppendElement(anchor);
     }
 }
 
@@ -76,7 +76,7 @@ void FlushAtEnd(HtmlScan& scan)
         NewElement refresh;
         refresh.type = PE_REFRESH;
         refresh.href = scan.refresh;
-        Elements().Append(refresh);
+        HtmlAppendElement(refresh);
     }
 }
 

@@ -68,7 +68,7 @@ template <ForwardFinder HtmlScan::*finder, std::size_t closeLength> const char* 
 const char* Anchor(HtmlScan& scan)
 {
     const char* close = scan.anchorClose.Find(scan.tag + 3, scan.end);
-    return close ? HandleAnchor(scan, close) : nullptr;
+    return close ? HtmlExtractAnchor(scan, close) : nullptr;
 }
 
 const char* Heading(HtmlScan& scan)
@@ -124,7 +124,7 @@ const char* Image(HtmlScan& scan)
         element.type = scan.flags;
         element.text = alt;
         element.textLength = static_cast<std::int32_t>(alt->size());
-        Elements().Append(element);
+        HtmlAppendElement(element);
         scan.flags = 0;
     }
     return scan.AfterTag();
@@ -147,7 +147,7 @@ const char* Form(HtmlScan& scan)
     form.name = scan.name;
     form.value = Attribute(scan, "action");
     form.ref = scan.formIndex;
-    Elements().Append(form);
+    HtmlAppendElement(form);
     return scan.AfterTag();
 }
 
@@ -156,7 +156,7 @@ const char* FormEnd(HtmlScan& scan)
     NewElement end;
     end.type = PE_FORM_END;
     end.ref = scan.formIndex;
-    Elements().Append(end);
+    HtmlAppendElement(end);
     return scan.Skip(7);
 }
 
@@ -205,7 +205,7 @@ const char* Input(HtmlScan& scan)
         field.type += scan.defaultSubmit;
         scan.defaultSubmit = 0;
     }
-    Elements().Append(field);
+    HtmlAppendElement(field);
     return scan.AfterTag();
 }
 
@@ -218,7 +218,7 @@ const char* Select(HtmlScan& scan)
     select.type = PE_SELECT;
     select.name = scan.name;
     select.ref = scan.formIndex;
-    Elements().Append(select);
+    HtmlAppendElement(select);
     return scan.AfterTag();
 }
 
@@ -237,7 +237,7 @@ const char* Option(HtmlScan& scan)
     option.value = Attribute(scan, "value");
     option.ref = scan.formIndex;
     option.on = TagContains(scan, "SELECTED");
-    Elements().Append(option);
+    HtmlAppendElement(option);
     return scan.AfterTag();
 }
 
@@ -257,7 +257,7 @@ const char* TextArea(HtmlScan& scan)
     if (close && close > content) area.value = std::string_view(content, close - content);
     area.ref = scan.formIndex;
     area.on = 1;
-    Elements().Append(area);
+    HtmlAppendElement(area);
     return close ? close + 11 : content;
 }
 
@@ -285,7 +285,7 @@ const char* FeedLink(HtmlScan& scan)
         feed.text = title;
         feed.href = href;
         feed.on = 1;
-        Elements().Append(feed);
+        HtmlAppendElement(feed);
     }
     return scan.AfterTag();
 }
