@@ -221,6 +221,16 @@ FILE* DeviceFopen(const char* cp932DevicePath, const char* mode);
 FILE* DeviceWfopen(const WCHAR* devicePath, const WCHAR* mode);
 FILE* DeviceFopen(std::u16string_view devicePath, const char* mode);
 
+// Whole-file calls on device paths for the suite's own files (settings, logs, dumps,
+// saved books): above the platform, files are reached only through device paths.
+// Reads a whole device file; false when it cannot be read.
+bool ReadDeviceFile(std::u16string_view devicePath, std::string& bytes);
+// Replaces a device file in one step: the bytes go to a new file beside it, flushed to the
+// disk, which is then renamed over the old one. On failure the old file is left as it was.
+bool ReplaceDeviceFile(std::u16string_view devicePath, std::string_view bytes);
+// Appends bytes to a device file, creating it when missing.
+bool AppendDeviceFile(std::u16string_view devicePath, std::string_view bytes);
+
 // ---- Host file helpers for the platform's own settings files ----
 
 // Reads a whole host file; false when it cannot be read (errno tells why).
