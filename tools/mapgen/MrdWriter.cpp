@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace mapgen {
 
@@ -37,11 +38,11 @@ public:
     {
         char text[16];
         std::snprintf(text, sizeof text, "%0*d", width, value);
-        m_bytes.replace(offset, static_cast<std::size_t>(width), text, static_cast<std::size_t>(width));
+        std::memcpy(&m_bytes[offset], text, static_cast<std::size_t>(width));
     }
     void Text(std::size_t offset, std::string_view text, std::size_t width)
     {
-        m_bytes.replace(offset, std::min(text.size(), width), text.substr(0, width));
+        std::memcpy(&m_bytes[offset], text.data(), std::min(text.size(), width));
     }
     void Char(std::size_t offset, char c) { m_bytes[offset] = c; }
     std::string Take() { return std::move(m_bytes); }
