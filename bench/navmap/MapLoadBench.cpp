@@ -40,7 +40,8 @@ std::u16string CrossingMaster(int rows)
     const std::string device = "\\flashdisk\\bench\\Kousaten_" + std::to_string(rows) + ".csv";
     std::string error;
     static std::map<int, bool> written;
-    if (!written[rows] && !mapgen::WriteFile(DevicePathToHost(device), mapgen::ShuffledCrossingMaster(rows, Seed()), error))
+    if (!written[rows]
+        && !mapgen::WriteFile(DevicePathToHost(device), mapgen::ShuffledCrossingMaster(rows, Seed()), error))
         std::fprintf(stderr, "%s\n", error.c_str());
     written[rows] = true;
     return Wide(device);
@@ -63,7 +64,8 @@ City MakeCity(int links)
     // Half the city's side south and west of the corner 35°45' N, 139°45' E.
     const double half = side * spacing / 2;
     char text[256];
-    std::snprintf(text, sizeof text, "origin 35.75 139.75\norigin %.9f %.9f\ngrid seed %u size %dx%d spacing %.0f shape 3\n",
+    std::snprintf(text, sizeof text,
+        "origin 35.75 139.75\norigin %.9f %.9f\ngrid seed %u size %dx%d spacing %.0f shape 3\n",
         35.75 - half / 110950.0, 139.75 - half / 90400.0, Seed(), side, side, spacing);
     City city;
     city.folder = Wide("\\flashdisk\\bench\\city" + std::to_string(links));
@@ -98,7 +100,8 @@ void LoadCrossingMaster(benchmark::State& state)
 void LoadDenseMrdMesh(benchmark::State& state)
 {
     const City city = MakeCity(static_cast<int>(state.range(0)));
-    const std::u16string path = MrdMeshPath(city.folder + u"\\routedata\\MRD", kMrdLayoutNumbered, city.denseMesh);
+    const std::u16string path
+        = MrdMeshPath(city.folder + u"\\routedata\\MRD", kMrdLayoutNumbered, city.denseMesh);
     std::size_t links = 0;
     for (auto _ : state) {
         CMrdRecords records;
@@ -129,12 +132,14 @@ void GenerateCity(benchmark::State& state)
         mapgen::MapDescription description;
         char text[160];
         const int side = static_cast<int>(std::sqrt(state.range(0) / 2.0)) + 1;
-        std::snprintf(text, sizeof text, "origin 35.72 139.72\ngrid seed %u size %dx%d spacing 40 shape 3\n", Seed(), side, side);
+        std::snprintf(text, sizeof text, "origin 35.72 139.72\ngrid seed %u size %dx%d spacing 40 shape 3\n",
+            Seed(), side, side);
         mapgen::MapPlan plan;
         mapgen::MapGenOptions options;
         options.mrx.types = { 1 };
         if (!mapgen::ParseDescription(text, description, error)
-            || !mapgen::GenerateMaps(description, DevicePathToHost(u"\\flashdisk\\bench\\generated"), options, plan, error))
+            || !mapgen::GenerateMaps(
+                description, DevicePathToHost(u"\\flashdisk\\bench\\generated"), options, plan, error))
             state.SkipWithError(error.c_str());
     }
 }
@@ -143,13 +148,22 @@ const bool kRegistered = [] {
     const bool smoke = tiv::bench::Smoke();
     for (int rows : { 20000, 200000 }) {
         if (smoke && rows > 20000) break;
-        benchmark::RegisterBenchmark("LoadCrossingMaster", LoadCrossingMaster)->Arg(rows)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("LoadCrossingMaster", LoadCrossingMaster)
+            ->Arg(rows)
+            ->Unit(benchmark::kMillisecond);
     }
     for (int links : { 50000, 200000 }) {
         if (smoke && links > 50000) break;
-        benchmark::RegisterBenchmark("LoadDenseMrdMesh", LoadDenseMrdMesh)->Arg(links)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("LoadDenseMrxMesh", LoadDenseMrxMesh)->Arg(links)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("GenerateCity", GenerateCity)->Arg(links)->Unit(benchmark::kMillisecond)->Iterations(1);
+        benchmark::RegisterBenchmark("LoadDenseMrdMesh", LoadDenseMrdMesh)
+            ->Arg(links)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("LoadDenseMrxMesh", LoadDenseMrxMesh)
+            ->Arg(links)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("GenerateCity", GenerateCity)
+            ->Arg(links)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     }
     return true;
 }();

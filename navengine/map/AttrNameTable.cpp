@@ -1,8 +1,8 @@
 #include "AttrNameTable.h"
 
 #include "CsvLines.h"
-#include "MapFileIo.h"
 #include "DecimalText.h"
+#include "MapFileIo.h"
 #include "SortedTable.h"
 
 #include <cstring>

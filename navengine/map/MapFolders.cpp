@@ -21,9 +21,11 @@ constexpr MrdNames kAttrNameMaster { u"\\13Link_Attrib_Name_Info\\Link_Attr.csv"
     u"\\リンク内属性名称マスタ\\Link_Attr.csv" };
 constexpr MrdNames kBridgeTunnelMaster { u"\\19Bridge_Tunnel_Info\\Link_Attr_All.csv",
     u"\\橋トンネルマスタ\\Link_Attr_All.csv" };
-constexpr MrdNames kCrossingMaster { u"\\12Intersection_Info\\Kousaten.csv", u"\\交差点マスタ\\Kousaten.csv" };
+constexpr MrdNames kCrossingMaster { u"\\12Intersection_Info\\Kousaten.csv",
+    u"\\交差点マスタ\\Kousaten.csv" };
 
-std::u16string Join(std::u16string_view folder, const MrdNames& names, int layout, std::u16string_view tail = {})
+std::u16string Join(
+    std::u16string_view folder, const MrdNames& names, int layout, std::u16string_view tail = {})
 {
     std::u16string path(folder);
     path += layout == kMrdLayoutNumbered ? names.numbered : names.japanese;
@@ -48,12 +50,15 @@ struct NetworkNames {
 };
 
 constexpr NetworkNames kNetworks[] = {
-    { u"\\10000", u"\\管理ファイル\\図郭定義\\10000_mbd.csv", u"\\管理ファイル\\リンク種別定義\\10000_fcd_mrx.csv",
-        u"\\管理ファイル\\属性分類定義\\mrx_acd.csv", u"" },
-    { u"\\25000", u"\\管理ファイル\\図郭定義\\25000_mbd.csv", u"\\管理ファイル\\リンク種別定義\\25000_fcd_mrx.csv",
-        u"\\管理ファイル\\属性分類定義\\mrx_acd.csv", u"" },
-    { u"\\歩行者NW", u"\\管理ファイル\\図郭定義\\10000_mbd.csv", u"\\管理ファイル\\リンク種別定義\\10000_fcd_mrxw.csv",
-        u"\\管理ファイル\\属性分類定義\\mrxw_acd.csv", u"w" },
+    { u"\\10000", u"\\管理ファイル\\図郭定義\\10000_mbd.csv",
+        u"\\管理ファイル\\リンク種別定義\\10000_fcd_mrx.csv", u"\\管理ファイル\\属性分類定義\\mrx_acd.csv",
+        u"" },
+    { u"\\25000", u"\\管理ファイル\\図郭定義\\25000_mbd.csv",
+        u"\\管理ファイル\\リンク種別定義\\25000_fcd_mrx.csv", u"\\管理ファイル\\属性分類定義\\mrx_acd.csv",
+        u"" },
+    { u"\\歩行者NW", u"\\管理ファイル\\図郭定義\\10000_mbd.csv",
+        u"\\管理ファイル\\リンク種別定義\\10000_fcd_mrxw.csv", u"\\管理ファイル\\属性分類定義\\mrxw_acd.csv",
+        u"w" },
 };
 
 // Sub-folders of the pedestrian network's per-mesh files, in the order they are tried.
@@ -182,7 +187,8 @@ std::vector<MrxMeshFiles> MrxMeshFileVariants(std::u16string_view folder, int ty
 {
     const NetworkNames* names = Network(type);
     if (!names || !IsMeshCodeText(codeText)) return {};
-    const std::u16string stem = std::u16string(codeText.begin(), codeText.end()) + std::u16string(names->stemSuffix);
+    const std::u16string stem
+        = std::u16string(codeText.begin(), codeText.end()) + std::u16string(names->stemSuffix);
     if (type != 2) return { VariantFiles(folder, *names, u"", stem) };
     std::vector<MrxMeshFiles> variants;
     for (std::u16string_view variant : kPedestrianVariants)

@@ -44,7 +44,8 @@ struct MrxMeshFiles {
 // The variants to try in order: one for types 0 and 1; the plain, "二条化" and "非二条化"
 // folders for type 2. None for another type, or for a code text that is not 1 to 15
 // decimal digits.
-std::vector<MrxMeshFiles> MrxMeshFileVariants(std::u16string_view folder, int type, std::string_view codeText);
+std::vector<MrxMeshFiles> MrxMeshFileVariants(
+    std::u16string_view folder, int type, std::string_view codeText);
 
 // A row of the mesh-frame table: the code text (field 0) and the frame (fields 1 to 4, each
 // taken from the field four places on when empty). False for a row lacking a needed field.

@@ -72,7 +72,8 @@ int MeshCodeToRect(int code, int* west, int* east, int* south, int* north)
     return 1;
 }
 
-std::vector<std::size_t> SelectMeshesAround(int lat, int lon, double radius, const std::vector<MeshFrame>& candidates)
+std::vector<std::size_t> SelectMeshesAround(
+    int lat, int lon, double radius, const std::vector<MeshFrame>& candidates)
 {
     const double phi = MapUnitsToDegrees(lat), lambda = MapUnitsToDegrees(lon);
     const double dLat = GeoDistance(phi - 0.1, lambda, phi + 0.1, lambda);

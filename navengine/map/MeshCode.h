@@ -28,7 +28,8 @@ int MeshCodeToRect(int code, int* west, int* east, int* south, int* north);
 
 // Candidates (indexes, in candidate order) that hold the point (map angle units) or have an
 // edge within radius metres of it; a box of 1.2 times the radius narrows the edge tests.
-std::vector<std::size_t> SelectMeshesAround(int lat, int lon, double radius, const std::vector<MeshFrame>& candidates);
+std::vector<std::size_t> SelectMeshesAround(
+    int lat, int lon, double radius, const std::vector<MeshFrame>& candidates);
 
 // Candidates (indexes, in order) that meet the rectangle, bounds included.
 std::vector<std::size_t> SelectMeshesInRect(

@@ -51,7 +51,8 @@ template <class T, class Less> void SortedInsert(std::vector<T>& table, T entry,
 // Adds entries in read order with the same outcome as one SortedInsert each: into an empty
 // table by one stable sort (then the first of each run of equal keys moves to its end),
 // otherwise one by one.
-template <class T, class Less> void SortedInsertAll(std::vector<T>& table, std::vector<T>&& entries, Less less)
+template <class T, class Less>
+void SortedInsertAll(std::vector<T>& table, std::vector<T>&& entries, Less less)
 {
     if (!table.empty()) {
         for (T& entry : entries)

@@ -140,7 +140,8 @@ bool Parser::Statement(const std::vector<Token>& tokens, std::string& error)
 
 bool Parser::SetOrigin(GeoPoint origin, std::string& error)
 {
-    if (std::fabs(origin.lat) >= 89 || std::fabs(origin.lon) > 360) return error = "origin out of range", false;
+    if (std::fabs(origin.lat) >= 89 || std::fabs(origin.lon) > 360)
+        return error = "origin out of range", false;
     m_origin = origin;
     m_hasOrigin = true;
     m_metresPerDegreeLat = GeoDistance(origin.lat - 0.1, origin.lon, origin.lat + 0.1, origin.lon) / 0.2;
@@ -157,7 +158,8 @@ bool Parser::Origin(const std::vector<Token>& t, std::string& error)
         if (t[i].text == "wgs84") {
             double z = 0;
             ConvertWgsToTokyo(at.lat, at.lon, 0, &at.lat, &at.lon, &z);
-        } else if (t[i].text == "scale" && i + 1 < t.size() && ToDouble(t[i + 1].text, m_scale) && m_scale > 0) {
+        } else if (t[i].text == "scale" && i + 1 < t.size() && ToDouble(t[i + 1].text, m_scale)
+            && m_scale > 0) {
             ++i;
         } else {
             return error = "unknown origin option \"" + t[i].text + "\"", false;
@@ -179,7 +181,8 @@ bool Parser::Point(const std::string& text, GeoPoint& out, std::string& error) c
         return true;
     }
     if (!m_hasOrigin) return error = "an @ position needs an origin", false;
-    out = { m_origin.lat + b * m_scale / m_metresPerDegreeLat, m_origin.lon + a * m_scale / m_metresPerDegreeLon };
+    out = { m_origin.lat + b * m_scale / m_metresPerDegreeLat,
+        m_origin.lon + a * m_scale / m_metresPerDegreeLon };
     return true;
 }
 
@@ -326,20 +329,22 @@ bool Parser::Grid(const std::vector<Token>& t, std::string& error)
         } else if (key == "size") {
             const std::size_t x = v.find('x');
             long cols = 0, rows = 0;
-            if (x == std::string::npos || !ToInt(v.substr(0, x), cols) || !ToInt(v.substr(x + 1), rows) || cols < 2
-                || rows < 2 || cols * rows > 4000000)
+            if (x == std::string::npos || !ToInt(v.substr(0, x), cols) || !ToInt(v.substr(x + 1), rows)
+                || cols < 2 || rows < 2 || cols * rows > 4000000)
                 return error = "bad grid size \"" + v + "\"", false;
             spec.cols = static_cast<int>(cols);
             spec.rows = static_cast<int>(rows);
         } else if (key == "spacing") {
-            if (!ToDouble(v, spec.spacing) || spec.spacing < 1) return error = "bad spacing \"" + v + "\"", false;
+            if (!ToDouble(v, spec.spacing) || spec.spacing < 1)
+                return error = "bad spacing \"" + v + "\"", false;
         } else if (key == "shape") {
             if (!ToInt(v, n) || n < 0 || n > 50) return error = "bad shape count \"" + v + "\"", false;
             spec.shape = static_cast<int>(n);
         } else if (key == "prefix") {
             prefix = v;
         } else {
-            auto share = std::find_if(std::begin(kShares), std::end(kShares), [&](auto& s) { return s.first == key; });
+            auto share = std::find_if(
+                std::begin(kShares), std::end(kShares), [&](auto& s) { return s.first == key; });
             if (share == std::end(kShares)) return error = "unknown grid option \"" + key + "\"", false;
             if (!ToDouble(v, d) || d < 0 || d > 1) return error = "bad share \"" + v + "\"", false;
             spec.*(share->second) = d;
@@ -358,7 +363,8 @@ bool Parser::Grid(const std::vector<Token>& t, std::string& error)
 
 } // namespace
 
-bool ParseDescription(std::string_view text, MapDescription& out, std::string& error, std::optional<std::uint32_t> seed)
+bool ParseDescription(
+    std::string_view text, MapDescription& out, std::string& error, std::optional<std::uint32_t> seed)
 {
     out = {};
     Parser parser(out, seed);
@@ -387,7 +393,8 @@ char RoadKindOf(const LinkSpec& link)
 
 std::string NetKindOf(const LinkSpec& link)
 {
-    return link.netKind.empty() ? std::string(LinkKinds()[static_cast<std::size_t>(link.kind)].netKind) : link.netKind;
+    return link.netKind.empty() ? std::string(LinkKinds()[static_cast<std::size_t>(link.kind)].netKind)
+                                : link.netKind;
 }
 
 int RoadClassOf(const LinkSpec& link)

@@ -32,8 +32,8 @@ std::string EdgeListText(const MapDescription& d)
     }
     for (const Edge& e : MakeEdges(d)) {
         std::snprintf(line, sizeof line, " %d %.3f %d %d\n", e.roadClass, e.length, e.traffic, e.oneway);
-        text += "edge " + d.nodes[static_cast<std::size_t>(e.from)].id + " " + d.nodes[static_cast<std::size_t>(e.to)].id
-            + line;
+        text += "edge " + d.nodes[static_cast<std::size_t>(e.from)].id + " "
+            + d.nodes[static_cast<std::size_t>(e.to)].id + line;
     }
     for (const TurnSpec& turn : d.turns) {
         text += "turn";

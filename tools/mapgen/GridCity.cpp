@@ -108,7 +108,8 @@ void NameCrossing(Random& random, NodeSpec& node)
     const Word& block = Pick(random, kBlocks);
     const Word& side = Pick(random, kSides);
     node.name = std::u16string(town.text) + std::u16string(block.text) + std::u16string(side.text);
-    node.reading = std::u16string(town.reading) + std::u16string(block.reading) + std::u16string(side.reading);
+    node.reading
+        = std::u16string(town.reading) + std::u16string(block.reading) + std::u16string(side.reading);
 }
 
 // Kind and directions of a link that is not part of a main road.

@@ -34,7 +34,8 @@ int MeshCodeOfCell(int latCell, int lonCell)
 
 int MeshCodeOfDouble(Point2 p)
 {
-    return MeshCodeOfCell(static_cast<int>(std::floor(p.lat / kMeshHeight)), static_cast<int>(std::floor(p.lon / kMeshWidth)));
+    return MeshCodeOfCell(
+        static_cast<int>(std::floor(p.lat / kMeshHeight)), static_cast<int>(std::floor(p.lon / kMeshWidth)));
 }
 
 UnitPoint Round(Point2 p)
@@ -66,7 +67,8 @@ std::vector<UnitPoint> Cuts(UnitPoint a, UnitPoint b)
     std::vector<Cut> cuts;
     auto addLines = [&](int from, int to, int step, bool onLat) {
         const int lo = std::min(from, to), hi = std::max(from, to);
-        for (long long line = static_cast<long long>(FloorDiv(lo, step) + 1) * step; line < hi; line += step) {
+        for (long long line = static_cast<long long>(FloorDiv(lo, step) + 1) * step; line < hi;
+             line += step) {
             const double t = (line - from) / static_cast<double>(to - from);
             Point2 at { a.lat + t * (b.lat - a.lat), a.lon + t * (b.lon - a.lon) };
             (onLat ? at.lat : at.lon) = static_cast<double>(line);
@@ -99,7 +101,8 @@ std::vector<Piece> CutIntoMeshes(const std::vector<UnitPoint>& shape)
         for (const UnitPoint& b : stops) {
             const UnitPoint a = pieces.back().points.back();
             if (a == b) continue;
-            const int code = MeshCodeOfDouble({ (a.lat + static_cast<double>(b.lat)) / 2, (a.lon + static_cast<double>(b.lon)) / 2 });
+            const int code = MeshCodeOfDouble(
+                { (a.lat + static_cast<double>(b.lat)) / 2, (a.lon + static_cast<double>(b.lon)) / 2 });
             if (pieces.back().code != 0 && code != pieces.back().code) pieces.push_back({ 0, { a } });
             pieces.back().code = code;
             pieces.back().points.push_back(b);
@@ -122,10 +125,7 @@ struct Builder {
     std::vector<std::vector<int>> rank; // per mesh, per node: 0 named, 1 other, 2 made at a border
     std::unordered_map<long long, int> twins; // (description node, mesh) -> node index
 
-    int Mesh(int code)
-    {
-        return meshIndex.at(code);
-    }
+    int Mesh(int code) { return meshIndex.at(code); }
 
     int AddNode(int mesh, PlanNode node, int nodeRank)
     {
@@ -270,18 +270,22 @@ bool Builder::Check(const MeshPlan& mesh)
     const std::string where = "mesh " + std::to_string(mesh.code) + ": ";
     std::map<std::pair<int, int>, int> joined;
     for (const PlanLink& link : mesh.links) {
-        const std::string& from = d.nodes[static_cast<std::size_t>(d.links[static_cast<std::size_t>(link.desc)].from)].id;
-        if (link.from == link.to) return error = where + "a link from \"" + from + "\" ends where it starts", false;
+        const std::string& from
+            = d.nodes[static_cast<std::size_t>(d.links[static_cast<std::size_t>(link.desc)].from)].id;
+        if (link.from == link.to)
+            return error = where + "a link from \"" + from + "\" ends where it starts", false;
         if (!joined.emplace(std::minmax(link.from, link.to), link.desc).second)
             return error = where + "two links join the same nodes (one from \"" + from + "\")", false;
         if (link.points.size() > 999) return error = where + "a link has more than 999 shape points", false;
     }
     for (std::size_t i = 0; i < mesh.nodes.size(); ++i) {
         const PlanNode& node = mesh.nodes[i];
-        const std::string id = node.desc >= 0 ? d.nodes[static_cast<std::size_t>(node.desc)].id : "border node";
+        const std::string id
+            = node.desc >= 0 ? d.nodes[static_cast<std::size_t>(node.desc)].id : "border node";
         if (node.links.size() > static_cast<std::size_t>(kMaxLinksAtNode))
             return error = where + "node \"" + id + "\" has more than 8 links", false;
-        if (node.desc >= 0 && !d.nodes[static_cast<std::size_t>(node.desc)].name.empty() && i + 1 > kMaxNamedNode)
+        if (node.desc >= 0 && !d.nodes[static_cast<std::size_t>(node.desc)].name.empty()
+            && i + 1 > kMaxNamedNode)
             return error = where + "more than 9999 named nodes", false;
     }
     return true;
@@ -313,7 +317,8 @@ bool Builder::RouteNodes(int fromDesc, int toDesc, std::vector<std::pair<int, in
         std::vector<std::pair<int, int>> parts = plan.linkParts[l];
         if (!forward) std::reverse(parts.begin(), parts.end());
         for (const auto& [mesh, index] : parts) {
-            const PlanLink& link = plan.meshes[static_cast<std::size_t>(mesh)].links[static_cast<std::size_t>(index)];
+            const PlanLink& link
+                = plan.meshes[static_cast<std::size_t>(mesh)].links[static_cast<std::size_t>(index)];
             const std::pair<int, int> a { mesh, forward ? link.from : link.to };
             const std::pair<int, int> b { mesh, forward ? link.to : link.from };
             if (out.empty() || out.back() != a) out.push_back(a);
@@ -337,7 +342,8 @@ bool Builder::Regulations()
         MeshPlan& home = plan.meshes[static_cast<std::size_t>(route[at].first)];
         PlanRegulation regulation;
         for (std::size_t i = at - 1; i < route.size(); ++i)
-            regulation.emplace_back(plan.meshes[static_cast<std::size_t>(route[i].first)].code, route[i].second);
+            regulation.emplace_back(
+                plan.meshes[static_cast<std::size_t>(route[i].first)].code, route[i].second);
         home.regulations.push_back(std::move(regulation));
     }
     return true;
@@ -364,7 +370,8 @@ bool Builder::Run()
         for (const Piece& piece : pieces[l])
             codes.push_back(piece.code);
     }
-    if (std::find(codes.begin(), codes.end(), 0) != codes.end()) return error = "a node lies outside the meshes", false;
+    if (std::find(codes.begin(), codes.end(), 0) != codes.end())
+        return error = "a node lies outside the meshes", false;
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
     for (int code : codes) {

@@ -24,7 +24,8 @@ struct MrdLayout {
 
 constexpr MrdLayout kNumbered { "00Base_DB", "06All_Node_Traffic_Control", "13Link_Attrib_Name_Info",
     "19Bridge_Tunnel_Info", "12Intersection_Info" };
-constexpr MrdLayout kJapanese { "基本DB", "全道路ノード規制情報", "リンク内属性名称マスタ", "橋トンネルマスタ", "交差点マスタ" };
+constexpr MrdLayout kJapanese { "基本DB", "全道路ノード規制情報", "リンク内属性名称マスタ",
+    "橋トンネルマスタ", "交差点マスタ" };
 
 // A record of blanks filled field by field.
 class Record {
@@ -133,8 +134,9 @@ void MeshWriter::LinkNames(const PlanLink& link)
         records.push_back(r.Take());
     }
     if (spec.name.empty()) return;
-    (spec.bridge ? bridgeRows : attrRows) += CsvLine({ Digits(mesh.code), Digits(link.key1), "1", Digits(link.key2),
-        std::string(1, RoadKindOf(spec)), "0", "0", "0", "0", Sjis(spec.name), Sjis(spec.reading) });
+    (spec.bridge ? bridgeRows : attrRows)
+        += CsvLine({ Digits(mesh.code), Digits(link.key1), "1", Digits(link.key2),
+            std::string(1, RoadKindOf(spec)), "0", "0", "0", "0", Sjis(spec.name), Sjis(spec.reading) });
     Record r("23");
     r.Number(2, 4, link.key1);
     r.Number(6, 4, link.key2);
@@ -190,7 +192,8 @@ std::string MeshWriter::Regulations() const
     std::string rows;
     for (const PlanRegulation& regulation : mesh.regulations) {
         const int n = static_cast<int>(regulation.size()) - 2;
-        std::vector<std::string> fields { Digits(regulation[0].second), Digits(regulation[1].second), Digits(n) };
+        std::vector<std::string> fields { Digits(regulation[0].second), Digits(regulation[1].second),
+            Digits(n) };
         for (std::size_t i = 2; i < regulation.size(); ++i) {
             fields.push_back(Digits(regulation[i].first));
             fields.push_back(Digits(regulation[i].second));
@@ -249,7 +252,8 @@ bool WriteMrd(const MapDescription& description, const MapPlan& plan, const std:
         writer.Nodes();
         writer.Links();
         const std::string code = Digits(mesh.code);
-        if (!WriteFile(folder / layout.meshes / (code + ".mrd"), Joined(writer.records, options, mesh.code), error)
+        if (!WriteFile(
+                folder / layout.meshes / (code + ".mrd"), Joined(writer.records, options, mesh.code), error)
             || !WriteFile(folder / layout.regulations / (code + "_kisei_n.csv"),
                 Joined(Lines(writer.Regulations()), options, 1), error))
             return false;
@@ -259,7 +263,8 @@ bool WriteMrd(const MapDescription& description, const MapPlan& plan, const std:
     }
     return WriteFile(folder / layout.crossings / "Kousaten.csv", Joined(Lines(crossings), options, 2), error)
         && WriteFile(folder / layout.attrNames / "Link_Attr.csv", Joined(Lines(attrs), options, 3), error)
-        && WriteFile(folder / layout.bridges / "Link_Attr_All.csv", Joined(Lines(bridges), options, 4), error);
+        && WriteFile(
+            folder / layout.bridges / "Link_Attr_All.csv", Joined(Lines(bridges), options, 4), error);
 }
 
 } // namespace mapgen

@@ -82,8 +82,8 @@ void Mesh::Names()
         if (added) {
             const std::string key = NameKey(static_cast<int>(byName.size()));
             attrs.push_back({ kNameAttrCode, key, {} });
-            nameRows += CsvLine({ key, NetKindOf(spec), std::to_string(spec.route), Sjis(spec.reading), "0", "0",
-                "0", "0", Sjis(spec.name) });
+            nameRows += CsvLine({ key, NetKindOf(spec), std::to_string(spec.route), Sjis(spec.reading), "0",
+                "0", "0", "0", Sjis(spec.name) });
         }
         attrs[it->second].items.emplace_back(static_cast<int>(i + 1), 1);
     }
@@ -94,7 +94,8 @@ void Mesh::Directions()
     for (std::size_t i = 0; i < plan.links.size(); ++i) {
         const LinkSpec& spec = d.links[static_cast<std::size_t>(plan.links[i].desc)];
         const int id = static_cast<int>(i + 1);
-        if (spec.traffic == 1 || spec.traffic == 2) attrs.push_back({ kTrafficAttrCode, "", { { id, spec.traffic } } });
+        if (spec.traffic == 1 || spec.traffic == 2)
+            attrs.push_back({ kTrafficAttrCode, "", { { id, spec.traffic } } });
         // Closed both ways: items of both directions.
         if (spec.traffic == 3) attrs.push_back({ kTrafficAttrCode, "", { { id, 1 }, { id, 2 } } });
         if (spec.oneway) attrs.push_back({ kOneWayAttrCode, "", { { id, spec.oneway } } });
@@ -250,7 +251,8 @@ bool WriteMrx(const MapDescription& description, const MapPlan& plan, const std:
             || !WriteFile(manage / "リンク種別定義" / names.linkKindTable, LinkKindTable(), error)
             || !WriteFile(manage / "属性分類定義" / names.attrClassTable, AttrClassTable(), error))
             return false;
-        const char* variant = type == 2 ? kPedestrianVariants[std::clamp(options.pedestrianVariant, 1, 3) - 1] : "";
+        const char* variant
+            = type == 2 ? kPedestrianVariants[std::clamp(options.pedestrianVariant, 1, 3) - 1] : "";
         for (std::size_t i = 0; i < meshes.size(); ++i) {
             const Mesh& mesh = meshes[i];
             const std::string stem = std::to_string(mesh.plan.code) + names.stemSuffix;

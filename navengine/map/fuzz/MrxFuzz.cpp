@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CMrxRecords records;
     const int loaded = records.LoadBytes(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (!loaded && (!records.Nodes().empty() || !records.Links().empty() || !records.Attrs().empty())) std::abort();
+    if (!loaded && (!records.Nodes().empty() || !records.Links().empty() || !records.Attrs().empty()))
+        std::abort();
     for (const MrxNodeRecord& node : records.Nodes())
         if (records.FindNode(node.id) < 0) std::abort();
     for (const MrxLinkRecord& link : records.Links()) {

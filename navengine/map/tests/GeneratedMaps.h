@@ -21,8 +21,8 @@ struct GeneratedMaps {
 };
 
 // Generates the description under "\flashdisk\generated\<name>"; fails the test on a fault.
-inline GeneratedMaps Generate(const std::string& name, const std::string& text, const mapgen::MapGenOptions& options,
-    std::optional<std::uint32_t> seed = {})
+inline GeneratedMaps Generate(const std::string& name, const std::string& text,
+    const mapgen::MapGenOptions& options, std::optional<std::uint32_t> seed = {})
 {
     GeneratedMaps g;
     g.options = options;

@@ -16,7 +16,8 @@ TEST(MapFoldersTest, BaseMapFileNames)
     EXPECT_EQ(Utf8(MrdMeshListPattern(f, 8000)), "\\flashdisk\\maps\\routedata\\MRD\\基本DB\\*.mrd");
     EXPECT_EQ(Utf8(MrdMeshPath(u"F", 8100, 533945)), "F\\00Base_DB\\533945.mrd");
     EXPECT_EQ(Utf8(MrdMeshPath(u"F", 0, 12345)), "F\\基本DB\\012345.mrd") << "any other layout is Japanese";
-    EXPECT_EQ(Utf8(MrdRegulationPath(u"F", 8100, 533945)), "F\\06All_Node_Traffic_Control\\533945_kisei_n.csv");
+    EXPECT_EQ(
+        Utf8(MrdRegulationPath(u"F", 8100, 533945)), "F\\06All_Node_Traffic_Control\\533945_kisei_n.csv");
     EXPECT_EQ(Utf8(MrdRegulationPath(u"F", 8000, 533945)), "F\\全道路ノード規制情報\\533945_kisei_n.csv");
     EXPECT_EQ(Utf8(MrdAttrNameMasterPath(u"F", 8100)), "F\\13Link_Attrib_Name_Info\\Link_Attr.csv");
     EXPECT_EQ(Utf8(MrdAttrNameMasterPath(u"F", 8000)), "F\\リンク内属性名称マスタ\\Link_Attr.csv");
@@ -31,9 +32,12 @@ TEST(MapFoldersTest, NetworkFileNames)
     EXPECT_EQ(Utf8(MrxMeshFrameTablePath(u"N", 0)), "N\\10000\\管理ファイル\\図郭定義\\10000_mbd.csv");
     EXPECT_EQ(Utf8(MrxMeshFrameTablePath(u"N", 1)), "N\\25000\\管理ファイル\\図郭定義\\25000_mbd.csv");
     EXPECT_EQ(Utf8(MrxMeshFrameTablePath(u"N", 2)), "N\\歩行者NW\\管理ファイル\\図郭定義\\10000_mbd.csv");
-    EXPECT_EQ(Utf8(MrxLinkKindTablePath(u"N", 0)), "N\\10000\\管理ファイル\\リンク種別定義\\10000_fcd_mrx.csv");
-    EXPECT_EQ(Utf8(MrxLinkKindTablePath(u"N", 1)), "N\\25000\\管理ファイル\\リンク種別定義\\25000_fcd_mrx.csv");
-    EXPECT_EQ(Utf8(MrxLinkKindTablePath(u"N", 2)), "N\\歩行者NW\\管理ファイル\\リンク種別定義\\10000_fcd_mrxw.csv");
+    EXPECT_EQ(
+        Utf8(MrxLinkKindTablePath(u"N", 0)), "N\\10000\\管理ファイル\\リンク種別定義\\10000_fcd_mrx.csv");
+    EXPECT_EQ(
+        Utf8(MrxLinkKindTablePath(u"N", 1)), "N\\25000\\管理ファイル\\リンク種別定義\\25000_fcd_mrx.csv");
+    EXPECT_EQ(
+        Utf8(MrxLinkKindTablePath(u"N", 2)), "N\\歩行者NW\\管理ファイル\\リンク種別定義\\10000_fcd_mrxw.csv");
     EXPECT_EQ(Utf8(MrxAttrClassTablePath(u"N", 1)), "N\\25000\\管理ファイル\\属性分類定義\\mrx_acd.csv");
     EXPECT_EQ(Utf8(MrxAttrClassTablePath(u"N", 2)), "N\\歩行者NW\\管理ファイル\\属性分類定義\\mrxw_acd.csv");
     EXPECT_TRUE(MrxMeshFrameTablePath(u"N", 3).empty());
@@ -87,7 +91,8 @@ TEST(MapFoldersTest, LayoutRecognitionAndMeshIndex)
 
     maptest::WriteDeviceFile(u"\\flashdisk\\bad\\00Base_DB\\abc.mrd", "");
     index.clear();
-    EXPECT_EQ(ListMrdMeshes(u"\\flashdisk\\bad", index), kMrdLayoutNumbered) << "a listed file fixes the layout";
+    EXPECT_EQ(ListMrdMeshes(u"\\flashdisk\\bad", index), kMrdLayoutNumbered)
+        << "a listed file fixes the layout";
     EXPECT_TRUE(index.empty());
     EXPECT_EQ(ListMrdMeshes(u"\\flashdisk\\none", index), 0);
     maptest::WriteDeviceFile(u"\\flashdisk\\dir\\00Base_DB\\533945.mrd\\x", "");

@@ -39,8 +39,8 @@ std::string MrxBytes(const maptest::GeneratedMaps& g)
 
 std::size_t RecordCount(const CMrdRecords& r)
 {
-    return r.Meshes().size() + r.NodeNames().size() + r.LinkAttrs().size() + r.LinkNames().size() + r.Nodes().size()
-        + r.Links().size();
+    return r.Meshes().size() + r.NodeNames().size() + r.LinkAttrs().size() + r.LinkNames().size()
+        + r.Nodes().size() + r.Links().size();
 }
 
 // A record of blanks with the given text at its start.
@@ -102,7 +102,8 @@ TEST(MapRecordsTest, BrokenMrdFilesReadWhatIsWhole)
     CMrdRecords full;
     full.LoadBytes(bytes);
     ASSERT_EQ(RecordCount(full), whole);
-    for (std::size_t cut : { std::size_t { 0 }, std::size_t { 255 }, bytes.size() - 100, bytes.size() - 256 }) {
+    for (std::size_t cut :
+        { std::size_t { 0 }, std::size_t { 255 }, bytes.size() - 100, bytes.size() - 256 }) {
         CMrdRecords r;
         r.LoadBytes(std::string_view(bytes).substr(0, cut));
         EXPECT_EQ(RecordCount(r), cut / 256) << "cut at " << cut;

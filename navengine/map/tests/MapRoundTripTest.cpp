@@ -61,7 +61,8 @@ int Rule(char c)
 // The name text of a base-map name record: its first 2n bytes.
 std::u16string RecordName(const char* text, int length)
 {
-    return navmap::AnsiToWide(std::string(text, strnlen(text, static_cast<std::size_t>(std::min(2 * length, 20)))));
+    return navmap::AnsiToWide(
+        std::string(text, strnlen(text, static_cast<std::size_t>(std::min(2 * length, 20)))));
 }
 
 // The name read from a mesh record: the whole name when it fits in 20 bytes, else its start.
@@ -128,7 +129,8 @@ void CheckMrdLinks(const GeneratedMaps& g, const mapgen::MeshPlan& mesh, const C
         }
         const MrdLinkRecord& l = *first;
         EXPECT_EQ(l.roadKind, mapgen::RoadKindOf(spec));
-        const int rule = reversed && (spec.traffic == 1 || spec.traffic == 2) ? 3 - spec.traffic : spec.traffic;
+        const int rule
+            = reversed && (spec.traffic == 1 || spec.traffic == 2) ? 3 - spec.traffic : spec.traffic;
         EXPECT_EQ(Rule(l.regulation), rule);
         EXPECT_EQ(l.key1, link.key1);
         EXPECT_EQ(l.key2, link.key2);
@@ -162,11 +164,13 @@ void CheckMrdNames(const GeneratedMaps& g, const mapgen::MeshPlan& mesh, const C
         auto names = std::find_if(r.LinkNames().begin(), r.LinkNames().end(),
             [&](const MrdLinkNameRecord& n) { return n.key1 == link.key1 && n.key2 == link.key2; });
         ASSERT_NE(names, r.LinkNames().end());
-        const MrdNameGroup* group = std::find_if(names->groups, names->groups + std::min<int>(names->groupCount, 3),
-            [](const MrdNameGroup& grp) { return grp.nameLength > 0; });
+        const MrdNameGroup* group
+            = std::find_if(names->groups, names->groups + std::min<int>(names->groupCount, 3),
+                [](const MrdNameGroup& grp) { return grp.nameLength > 0; });
         ASSERT_NE(group, names->groups + std::min<int>(names->groupCount, 3));
         ExpectMeshName(RecordName(group->name, group->nameLength), spec.name, "link name");
-        const bool footbridge = spec.reading.rfind(u"ﾎﾄﾞｳｷｮｳ", 0) == 0 || spec.reading.rfind(u"ﾘｯｷｮｳ", 0) == 0;
+        const bool footbridge
+            = spec.reading.rfind(u"ﾎﾄﾞｳｷｮｳ", 0) == 0 || spec.reading.rfind(u"ﾘｯｷｮｳ", 0) == 0;
         const std::u16string master = SjisLength(spec.name) > 20 && !footbridge ? spec.name : u"";
         EXPECT_EQ((spec.bridge ? bridges : attrs).Find(mesh.code, link.key1, link.key2), master);
         EXPECT_EQ((spec.bridge ? attrs : bridges).Find(mesh.code, link.key1, link.key2), u"");
@@ -229,7 +233,10 @@ void CheckNetworkMesh(const GeneratedMaps& g, int type, const mapgen::MeshPlan& 
         ++variant;
     ASSERT_EQ(variant, type == 2 ? static_cast<std::size_t>(g.options.mrx.pedestrianVariant - 1) : 0u);
     CCsvTable names;
-    ASSERT_EQ(names.Load((g.options.mrx.fallbackNames ? variants[variant].fallbackNames : variants[variant].names).c_str()), 1);
+    ASSERT_EQ(
+        names.Load((g.options.mrx.fallbackNames ? variants[variant].fallbackNames : variants[variant].names)
+                       .c_str()),
+        1);
     const MrxHeader& h = r.Header();
     EXPECT_EQ(std::string(h.meshCode), code);
     EXPECT_EQ(h.west, mesh.west);
@@ -298,7 +305,8 @@ void CheckNetworks(const GeneratedMaps& g)
             if (ReadLinkKindRow(row, code, path)) read.emplace(code, path);
         }
         for (const mapgen::LinkKind& kind : mapgen::LinkKinds())
-            EXPECT_TRUE(read.count({ std::u16string(kind.netKind.begin(), kind.netKind.end()), std::u16string(kind.classPath) }))
+            EXPECT_TRUE(read.count(
+                { std::u16string(kind.netKind.begin(), kind.netKind.end()), std::u16string(kind.classPath) }))
                 << kind.name;
         for (const mapgen::MeshPlan& mesh : g.plan.meshes) {
             SCOPED_TRACE("mesh " + std::to_string(mesh.code));
@@ -352,8 +360,10 @@ TEST(MapRoundTripTest, BorderNodesAndCorners)
     };
     const auto [mesh, number] = place("b1");
     ASSERT_GE(mesh, 0);
-    EXPECT_EQ(g.plan.meshes[static_cast<std::size_t>(mesh)].code, 533955) << "a node on the border lies north of it";
-    const mapgen::PlanNode& b1 = g.plan.meshes[static_cast<std::size_t>(mesh)].nodes[static_cast<std::size_t>(number - 1)];
+    EXPECT_EQ(g.plan.meshes[static_cast<std::size_t>(mesh)].code, 533955)
+        << "a node on the border lies north of it";
+    const mapgen::PlanNode& b1
+        = g.plan.meshes[static_cast<std::size_t>(mesh)].nodes[static_cast<std::size_t>(number - 1)];
     EXPECT_EQ(b1.neighbourMesh, 533945) << "its link to the south has its twin there";
     // The footbridge through the corner of four meshes has one part in each diagonal mesh.
     std::size_t footbridge = 0;

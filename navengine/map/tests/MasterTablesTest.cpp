@@ -76,8 +76,9 @@ TEST(MasterTablesTest, LinesAreReadWholeAndShortLinesSkipped)
 TEST(MasterTablesTest, EqualKeysKeepTheRowReadFirst)
 {
     const std::string a = "533945,7,0,0,";
-    const std::string text = maptest::Sjis(a + "一番目に読んだ交差点の名前\n" + a + "二番目に読んだ交差点の名前\n" + a
-        + "三番目に読んだ交差点の名前\n533945,6,0,0,前にある別の交差点の名前\n");
+    const std::string text
+        = maptest::Sjis(a + "一番目に読んだ交差点の名前\n" + a + "二番目に読んだ交差点の名前\n" + a
+            + "三番目に読んだ交差点の名前\n533945,6,0,0,前にある別の交差点の名前\n");
     CCrossingNameTable table;
     table.LoadText(text);
     EXPECT_EQ(table.Find(533945, 7), u"一番目に読んだ交差点の名前");
@@ -128,7 +129,8 @@ TEST(MasterTablesTest, BulkLoadEqualsOneInsertPerRow)
 TEST(MasterTablesTest, RegulationMatchesTheRouteTail)
 {
     CNodeRegulationTable table;
-    table.LoadText("1,2,1,533945,3,0,0,0,0,0,0\n9,2,1,533945,3,0,0,0,0,0,0\n4,5,2,533945,6,533935,7,0,0,0,0,0,0\n",
+    table.LoadText(
+        "1,2,1,533945,3,0,0,0,0,0,0\n9,2,1,533945,3,0,0,0,0,0,0\n4,5,2,533945,6,533935,7,0,0,0,0,0,0\n",
         533945);
     const int m = 533945;
     struct Case {
@@ -193,7 +195,10 @@ TEST(MasterTablesTest, DecimalNumbers)
     EXPECT_EQ(ParseFixedInt("123456", 3), 123);
     EXPECT_EQ(ParseFixedInt("   ", 3), 0);
     EXPECT_EQ(ParseFixedInt("  42xx", 4), 42);
-    EXPECT_EQ(ParseFixedInt("12\0" "34", 5), 12);
+    EXPECT_EQ(ParseFixedInt("12\0"
+                            "34",
+                  5),
+        12);
     EXPECT_EQ(ParseFixedInt("1234567890123456789012345678901234567890", 40), INT_MAX) << "at most 31 bytes";
     EXPECT_EQ(ParseFixedInt("5", 0), 0);
     EXPECT_EQ(ParseDecimal(std::u16string_view(u"533945.mrd")), 533945);

@@ -1,6 +1,6 @@
+#include "MeshCode.h"
 #include "Geodesy.h"
 #include "MapTestUtil.h"
-#include "MeshCode.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -39,8 +39,8 @@ TEST(MeshCodeTest, UnitConversions)
 }
 
 // Four meshes around the corner of 533945 and 533946 (south) with 533955 and 533956.
-const std::vector<MeshFrame> kCandidates = { Frame(533945), Frame(533946), Frame(533955), Frame(533956),
-    Frame(533945) };
+const std::vector<MeshFrame> kCandidates
+    = { Frame(533945), Frame(533946), Frame(533955), Frame(533956), Frame(533945) };
 
 std::vector<std::size_t> Around(double latDeg, double lonDeg, double radius)
 {
@@ -75,7 +75,8 @@ TEST(MeshCodeTest, RectangleSelectionIncludesItsBounds)
     using V = std::vector<std::size_t>;
     const MeshFrame m = kCandidates[0];
     EXPECT_EQ(SelectMeshesInRect(m.north, m.north, m.west + 10, m.west + 10, kCandidates), (V { 0, 2, 4 }));
-    EXPECT_EQ(SelectMeshesInRect(m.north - 1, m.south + 1, m.east - 1, m.west + 1, kCandidates), (V { 0, 4 }));
+    EXPECT_EQ(
+        SelectMeshesInRect(m.north - 1, m.south + 1, m.east - 1, m.west + 1, kCandidates), (V { 0, 4 }));
     EXPECT_EQ(SelectMeshesInRect(m.north, m.north, m.east, m.east, kCandidates), (V { 0, 1, 2, 3, 4 }));
     EXPECT_EQ(SelectMeshesInRect(m.north + 1, m.north + 1, m.east, m.east, kCandidates), (V { 2, 3 }));
     EXPECT_TRUE(SelectMeshesInRect(0, 0, 0, 0, kCandidates).empty());

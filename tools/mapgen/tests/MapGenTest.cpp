@@ -1,6 +1,6 @@
+#include "MapGen.h"
 #include "EdgeList.h"
 #include "KindTable.h"
-#include "MapGen.h"
 
 #include "Geodesy.h"
 #include "tivtest.h"
@@ -72,7 +72,8 @@ turn c a b
     double lat = 0, lon = 0, z = 0;
     ConvertWgsToTokyo(35.68986564518177, 139.6916793762527, 0, &lat, &lon, &z);
     EXPECT_DOUBLE_EQ(d.nodes[0].at.lat, lat) << "the origin in the map datum";
-    EXPECT_NEAR(GeoDistance(d.nodes[0].at.lat, d.nodes[0].at.lon, d.nodes[1].at.lat, d.nodes[1].at.lon), 100, 0.5)
+    EXPECT_NEAR(
+        GeoDistance(d.nodes[0].at.lat, d.nodes[0].at.lon, d.nodes[1].at.lat, d.nodes[1].at.lon), 100, 0.5)
         << "scale 10: 10 squares are 100 m";
     EXPECT_EQ(d.nodes[0].name, u"駅前");
     ASSERT_EQ(d.links.size(), 1u);
@@ -91,7 +92,8 @@ turn c a b
 
 TEST(MapGenTest, GridIsSeeded)
 {
-    const std::string text = "origin 35.7 139.7\ngrid seed 5 size 20x15 spacing 80 shape 2 main 0.2 names 0.3\n";
+    const std::string text
+        = "origin 35.7 139.7\ngrid seed 5 size 20x15 spacing 80 shape 2 main 0.2 names 0.3\n";
     mapgen::MapDescription a, b, c;
     std::string error;
     ASSERT_TRUE(mapgen::ParseDescription(text, a, error)) << error;
@@ -99,11 +101,13 @@ TEST(MapGenTest, GridIsSeeded)
     ASSERT_TRUE(mapgen::ParseDescription(text, c, error, tiv::test::Seed() | 1u << 31));
     EXPECT_EQ(a.gridSeeds, std::vector<std::uint32_t> { 5 });
     EXPECT_EQ(mapgen::EdgeListText(a), mapgen::EdgeListText(b));
-    EXPECT_NE(mapgen::EdgeListText(a), mapgen::EdgeListText(c)) << "a seed given to the parser replaces the grid's";
+    EXPECT_NE(mapgen::EdgeListText(a), mapgen::EdgeListText(c))
+        << "a seed given to the parser replaces the grid's";
     EXPECT_EQ(a.nodes.size(), 300u);
     EXPECT_EQ(a.links.size(), 20u * 14 + 15 * 19);
     mapgen::MapDescription autoSeeded;
-    ASSERT_TRUE(mapgen::ParseDescription("origin 35.7 139.7\ngrid seed auto size 3x3 spacing 80\n", autoSeeded, error));
+    ASSERT_TRUE(mapgen::ParseDescription(
+        "origin 35.7 139.7\ngrid seed auto size 3x3 spacing 80\n", autoSeeded, error));
     EXPECT_EQ(autoSeeded.gridSeeds.size(), 1u);
 }
 
@@ -112,7 +116,8 @@ TEST(MapGenTest, EdgesMeasureTheShape)
     mapgen::MapDescription d;
     std::string error;
     ASSERT_TRUE(mapgen::ParseDescription(
-        "origin 35.7 139.7\nnode a @0,0\nnode b @100,0\nlink a b kind crosswalk traffic 1 via @50,50\n", d, error));
+        "origin 35.7 139.7\nnode a @0,0\nnode b @100,0\nlink a b kind crosswalk traffic 1 via @50,50\n", d,
+        error));
     const auto edges = mapgen::MakeEdges(d);
     ASSERT_EQ(edges.size(), 1u);
     EXPECT_NEAR(edges[0].length, 2 * std::hypot(50.0, 50.0), 0.5);
@@ -129,7 +134,8 @@ TEST(MapGenTest, LinksAreCutAtMeshBorders)
     std::string error;
     // From mesh 533945 north over 35°45' into 533955 and back: three parts.
     ASSERT_TRUE(mapgen::ParseDescription(
-        "node a 35.74,139.70\nnode b 35.745,139.70\nlink a b via 35.76,139.70 35.76,139.71 35.74,139.71\n", d, error));
+        "node a 35.74,139.70\nnode b 35.745,139.70\nlink a b via 35.76,139.70 35.76,139.71 35.74,139.71\n", d,
+        error));
     ASSERT_TRUE(mapgen::PlanMaps(d, plan, error)) << error;
     ASSERT_EQ(plan.meshes.size(), 2u);
     EXPECT_EQ(plan.meshes[0].code, 533945);
