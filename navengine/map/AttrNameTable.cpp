@@ -36,10 +36,7 @@ bool TakeRow(char** fields, int count)
 
 int CAttrNameTable::Load(const char16_t* path)
 {
-    std::string bytes;
-    if (!navmap::ReadWholeFile(path, bytes)) return 0;
-    LoadText(bytes);
-    return 1;
+    return navmap::LoadFile(path, [this](std::string_view bytes) { LoadText(bytes); });
 }
 
 void CAttrNameTable::LoadText(std::string_view bytes)

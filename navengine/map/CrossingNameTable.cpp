@@ -24,10 +24,7 @@ bool Less(const CrossingNameEntry& a, const CrossingNameEntry& b)
 
 int CCrossingNameTable::Load(const char16_t* path)
 {
-    std::string bytes;
-    if (!navmap::ReadWholeFile(path, bytes)) return 0;
-    LoadText(bytes);
-    return 1;
+    return navmap::LoadFile(path, [this](std::string_view bytes) { LoadText(bytes); });
 }
 
 void CCrossingNameTable::LoadText(std::string_view bytes)

@@ -51,10 +51,7 @@ int CCsvTable::AddRow(Row&& row)
 
 int CCsvTable::Load(const char16_t* path)
 {
-    std::string bytes;
-    if (!navmap::ReadWholeFile(path, bytes)) return 0;
-    LoadText(bytes);
-    return 1;
+    return navmap::LoadFile(path, [this](std::string_view bytes) { LoadText(bytes); });
 }
 
 void CCsvTable::LoadText(std::string_view bytes)

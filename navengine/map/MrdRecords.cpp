@@ -145,10 +145,7 @@ bool LinkLess(const MrdLinkRecord& a, const MrdLinkRecord& b)
 
 int CMrdRecords::Load(const char16_t* path)
 {
-    std::string bytes;
-    if (!navmap::ReadWholeFile(path, bytes)) return 0;
-    LoadBytes(bytes);
-    return 1;
+    return navmap::LoadFile(path, [this](std::string_view bytes) { LoadBytes(bytes); });
 }
 
 void CMrdRecords::LoadBytes(std::string_view bytes)

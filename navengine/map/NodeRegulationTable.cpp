@@ -37,10 +37,7 @@ bool ReadRow(char** fields, int count, int meshCode, NodeRegulation& out)
 
 int CNodeRegulationTable::Load(const char16_t* path, int meshCode)
 {
-    std::string bytes;
-    if (!navmap::ReadWholeFile(path, bytes)) return 0;
-    LoadText(bytes, meshCode);
-    return 1;
+    return navmap::LoadFile(path, [&](std::string_view bytes) { LoadText(bytes, meshCode); });
 }
 
 void CNodeRegulationTable::LoadText(std::string_view bytes, int meshCode)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "codepage.h"
+#include "tivtest.h"
 #include "winfile.h"
 
 #include <cstdlib>
@@ -18,46 +19,10 @@ inline std::filesystem::path DataFolder()
     return NAVMAP_TEST_DATA;
 }
 
-// "\xHH", "\r", "\n", "\t" and "\\" in a table cell.
-inline std::string Unescape(std::string_view cell)
-{
-    std::string out;
-    for (std::size_t i = 0; i < cell.size(); ++i) {
-        if (cell[i] != '\\' || i + 1 == cell.size()) {
-            out += cell[i];
-            continue;
-        }
-        const char c = cell[++i];
-        if (c == 'x' && i + 2 < cell.size()) {
-            out += static_cast<char>(std::stoi(std::string(cell.substr(i + 1, 2)), nullptr, 16));
-            i += 2;
-        } else {
-            out += c == 'r' ? '\r' : c == 'n' ? '\n' : c == 't' ? '\t' : c;
-        }
-    }
-    return out;
-}
-
-// The rows of a tab-separated case table; lines starting with '#' and empty lines are
-// skipped, cells are unescaped.
+// The rows of a case table in tests/data.
 inline std::vector<std::vector<std::string>> ReadCases(const std::string& name)
 {
-    std::ifstream in(DataFolder() / name);
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> cells;
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t tab = line.find('\t', start);
-            cells.push_back(Unescape(std::string_view(line).substr(start, tab - start)));
-            if (tab == std::string::npos) break;
-            start = tab + 1;
-        }
-        rows.push_back(std::move(cells));
-    }
-    return rows;
+    return tiv::test::ReadCaseTable((DataFolder() / name).string());
 }
 
 inline std::string Sjis(std::u16string_view text)

@@ -5,29 +5,13 @@
 #include "Geodesy.h"
 #include "tivtest.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
 
 std::vector<std::vector<std::string>> ReadCases(const std::string& name)
 {
-    std::ifstream in(std::string(MAPGEN_TEST_DATA) + "/" + name);
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> cells;
-        std::size_t start = 0;
-        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-            cells.push_back(line.substr(start, tab - start));
-        cells.push_back(line.substr(start));
-        for (std::string& cell : cells)
-            for (std::size_t at; (at = cell.find("\\n")) != std::string::npos;)
-                cell.replace(at, 2, "\n");
-        rows.push_back(cells);
-    }
-    return rows;
+    return tiv::test::ReadCaseTable(std::string(MAPGEN_TEST_DATA) + "/" + name);
 }
 
 TEST(MapGenTest, DescriptionErrorsNameTheFault)
