@@ -205,7 +205,7 @@ bool Parser::Text(const Token& token, std::u16string& out, std::string& error) c
 bool Parser::Node(const std::vector<Token>& t, std::string& error)
 {
     if (t.size() < 3) return error = "node needs an id and a position", false;
-    NodeSpec node;
+    NodeItem node;
     node.id = t[1].text;
     if (m_nodes.count(node.id)) return error = "node \"" + node.id + "\" given twice", false;
     if (!Point(t[2].text, node.at, error)) return false;
@@ -227,7 +227,7 @@ bool Parser::Node(const std::vector<Token>& t, std::string& error)
 bool Parser::Link(const std::vector<Token>& t, std::string& error)
 {
     if (t.size() < 3) return error = "link needs two nodes", false;
-    LinkSpec link;
+    LinkItem link;
     link.kind = FindLinkKind("general");
     if (!NodeIndex(t[1].text, link.from, error) || !NodeIndex(t[2].text, link.to, error)) return false;
     std::size_t i = 3;
@@ -287,7 +287,7 @@ bool Parser::Link(const std::vector<Token>& t, std::string& error)
 bool Parser::Turn(const std::vector<Token>& t, std::string& error)
 {
     if (t.size() < 4) return error = "turn needs three nodes or more", false;
-    TurnSpec turn;
+    TurnItem turn;
     for (std::size_t i = 1; i < t.size(); ++i)
         if (!NodeIndex(t[i].text, turn.nodes.emplace_back(), error)) return false;
     m_out.turns.push_back(std::move(turn));
@@ -297,19 +297,19 @@ bool Parser::Turn(const std::vector<Token>& t, std::string& error)
 bool Parser::Grid(const std::vector<Token>& t, std::string& error)
 {
     if (!m_hasOrigin) return error = "grid needs an origin", false;
-    GridSpec spec;
+    GridParams params;
     std::string prefix = "g";
     bool seeded = false;
-    static const std::pair<std::string_view, double GridSpec::*> kShares[] = {
-        { "jitter", &GridSpec::jitter },
-        { "main", &GridSpec::main },
-        { "oneway", &GridSpec::oneway },
-        { "footpath", &GridSpec::footpath },
-        { "crosswalk", &GridSpec::crosswalk },
-        { "stairs", &GridSpec::stairs },
-        { "notguided", &GridSpec::notguided },
-        { "names", &GridSpec::names },
-        { "turns", &GridSpec::turns },
+    static const std::pair<std::string_view, double GridParams::*> kShares[] = {
+        { "jitter", &GridParams::jitter },
+        { "main", &GridParams::main },
+        { "oneway", &GridParams::oneway },
+        { "footpath", &GridParams::footpath },
+        { "crosswalk", &GridParams::crosswalk },
+        { "stairs", &GridParams::stairs },
+        { "notguided", &GridParams::notguided },
+        { "names", &GridParams::names },
+        { "turns", &GridParams::turns },
     };
     for (std::size_t i = 1; i < t.size(); i += 2) {
         if (i + 1 >= t.size()) return error = "\"" + t[i].text + "\" needs a value", false;
@@ -319,9 +319,9 @@ bool Parser::Grid(const std::vector<Token>& t, std::string& error)
         double d = 0;
         if (key == "seed") {
             if (v == "auto") {
-                spec.seed = std::random_device {}();
+                params.seed = std::random_device {}();
             } else if (ToInt(v, n) && n >= 0 && n <= 0xFFFFFFFFL) {
-                spec.seed = static_cast<std::uint32_t>(n);
+                params.seed = static_cast<std::uint32_t>(n);
             } else {
                 return error = "bad seed \"" + v + "\"", false;
             }
@@ -332,14 +332,14 @@ bool Parser::Grid(const std::vector<Token>& t, std::string& error)
             if (x == std::string::npos || !ToInt(v.substr(0, x), cols) || !ToInt(v.substr(x + 1), rows)
                 || cols < 2 || rows < 2 || cols * rows > 4000000)
                 return error = "bad grid size \"" + v + "\"", false;
-            spec.cols = static_cast<int>(cols);
-            spec.rows = static_cast<int>(rows);
+            params.cols = static_cast<int>(cols);
+            params.rows = static_cast<int>(rows);
         } else if (key == "spacing") {
-            if (!ToDouble(v, spec.spacing) || spec.spacing < 1)
+            if (!ToDouble(v, params.spacing) || params.spacing < 1)
                 return error = "bad spacing \"" + v + "\"", false;
         } else if (key == "shape") {
             if (!ToInt(v, n) || n < 0 || n > 50) return error = "bad shape count \"" + v + "\"", false;
-            spec.shape = static_cast<int>(n);
+            params.shape = static_cast<int>(n);
         } else if (key == "prefix") {
             prefix = v;
         } else {
@@ -347,14 +347,14 @@ bool Parser::Grid(const std::vector<Token>& t, std::string& error)
                 std::begin(kShares), std::end(kShares), [&](auto& s) { return s.first == key; });
             if (share == std::end(kShares)) return error = "unknown grid option \"" + key + "\"", false;
             if (!ToDouble(v, d) || d < 0 || d > 1) return error = "bad share \"" + v + "\"", false;
-            spec.*(share->second) = d;
+            params.*(share->second) = d;
         }
     }
-    if (!seeded || spec.cols == 0) return error = "grid needs a seed and a size", false;
-    if (m_seed) spec.seed = *m_seed;
-    m_out.gridSeeds.push_back(spec.seed);
+    if (!seeded || params.cols == 0) return error = "grid needs a seed and a size", false;
+    if (m_seed) params.seed = *m_seed;
+    m_out.gridSeeds.push_back(params.seed);
     const std::size_t first = m_out.nodes.size();
-    AddGridCity(spec, m_origin, m_metresPerDegreeLat, m_metresPerDegreeLon, prefix, m_out);
+    AddGridCity(params, m_origin, m_metresPerDegreeLat, m_metresPerDegreeLon, prefix, m_out);
     for (std::size_t i = first; i < m_out.nodes.size(); ++i)
         if (!m_nodes.emplace(m_out.nodes[i].id, static_cast<int>(i)).second)
             return error = "node \"" + m_out.nodes[i].id + "\" given twice", false;
@@ -386,18 +386,18 @@ bool ParseDescription(
     return true;
 }
 
-char RoadKindOf(const LinkSpec& link)
+char RoadKindOf(const LinkItem& link)
 {
     return link.roadKind ? link.roadKind : LinkKinds()[static_cast<std::size_t>(link.kind)].roadKind;
 }
 
-std::string NetKindOf(const LinkSpec& link)
+std::string NetKindOf(const LinkItem& link)
 {
     return link.netKind.empty() ? std::string(LinkKinds()[static_cast<std::size_t>(link.kind)].netKind)
                                 : link.netKind;
 }
 
-int RoadClassOf(const LinkSpec& link)
+int RoadClassOf(const LinkItem& link)
 {
     const std::string code = NetKindOf(link);
     for (const LinkKind& kind : LinkKinds())

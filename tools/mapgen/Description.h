@@ -17,14 +17,14 @@ struct GeoPoint {
     double lon;
 };
 
-struct NodeSpec {
+struct NodeItem {
     std::string id;
     GeoPoint at;
     std::u16string name; // crossing name
     std::u16string reading; // half-width kana
 };
 
-struct LinkSpec {
+struct LinkItem {
     int from; // node indexes
     int to;
     std::vector<GeoPoint> via; // shape points between the two nodes
@@ -40,14 +40,14 @@ struct LinkSpec {
 };
 
 // No passage from nodes[0] through nodes[1] to nodes[2] (and on).
-struct TurnSpec {
+struct TurnItem {
     std::vector<int> nodes;
 };
 
 struct MapDescription {
-    std::vector<NodeSpec> nodes;
-    std::vector<LinkSpec> links;
-    std::vector<TurnSpec> turns;
+    std::vector<NodeItem> nodes;
+    std::vector<LinkItem> links;
+    std::vector<TurnItem> turns;
     std::vector<std::uint32_t> gridSeeds; // the seed of each grid statement, as used
 };
 
@@ -58,8 +58,8 @@ bool ParseDescription(
 
 // The base-map road kind character, network kind code and road class of a link (class -1
 // for a network kind code of no known kind).
-char RoadKindOf(const LinkSpec& link);
-std::string NetKindOf(const LinkSpec& link);
-int RoadClassOf(const LinkSpec& link);
+char RoadKindOf(const LinkItem& link);
+std::string NetKindOf(const LinkItem& link);
+int RoadClassOf(const LinkItem& link);
 
 } // namespace mapgen

@@ -10,7 +10,7 @@ std::vector<Edge> MakeEdges(const MapDescription& d)
 {
     std::vector<Edge> edges;
     edges.reserve(d.links.size());
-    for (const LinkSpec& link : d.links) {
+    for (const LinkItem& link : d.links) {
         std::vector<GeoPoint> shape { d.nodes[static_cast<std::size_t>(link.from)].at };
         shape.insert(shape.end(), link.via.begin(), link.via.end());
         shape.push_back(d.nodes[static_cast<std::size_t>(link.to)].at);
@@ -26,7 +26,7 @@ std::string EdgeListText(const MapDescription& d)
 {
     std::string text = "# node ID LAT LON / edge FROM TO CLASS LENGTH TRAFFIC ONEWAY / turn A B C ...\n";
     char line[256];
-    for (const NodeSpec& node : d.nodes) {
+    for (const NodeItem& node : d.nodes) {
         std::snprintf(line, sizeof line, " %.9f %.9f\n", node.at.lat, node.at.lon);
         text += "node " + node.id + line;
     }
@@ -35,7 +35,7 @@ std::string EdgeListText(const MapDescription& d)
         text += "edge " + d.nodes[static_cast<std::size_t>(e.from)].id + " "
             + d.nodes[static_cast<std::size_t>(e.to)].id + line;
     }
-    for (const TurnSpec& turn : d.turns) {
+    for (const TurnItem& turn : d.turns) {
         text += "turn";
         for (int node : turn.nodes)
             text += " " + d.nodes[static_cast<std::size_t>(node)].id;

@@ -102,7 +102,7 @@ MainLine DrawLine(Random& random, double share)
     return line;
 }
 
-void NameCrossing(Random& random, NodeSpec& node)
+void NameCrossing(Random& random, NodeItem& node)
 {
     const Word& town = Pick(random, kTowns);
     const Word& block = Pick(random, kBlocks);
@@ -113,55 +113,55 @@ void NameCrossing(Random& random, NodeSpec& node)
 }
 
 // Kind and directions of a link that is not part of a main road.
-void DrawSideLink(Random& random, const GridSpec& spec, LinkSpec& link)
+void DrawSideLink(Random& random, const GridParams& params, LinkItem& link)
 {
     static const char* const kNotGuided[] = { "leadin", "insidecrossing", "transition" };
     static const char* const kSideKinds[] = { "general", "general", "general", "premises", "arcade" };
     double roll = random.Unit();
-    if ((roll -= spec.footpath) < 0) {
+    if ((roll -= params.footpath) < 0) {
         link.kind = FindLinkKind("footpath");
-    } else if ((roll -= spec.crosswalk) < 0) {
+    } else if ((roll -= params.crosswalk) < 0) {
         link.kind = FindLinkKind("crosswalk");
-    } else if ((roll -= spec.stairs) < 0) {
+    } else if ((roll -= params.stairs) < 0) {
         link.kind = FindLinkKind("stairs");
         link.oneway = 1 + random.Below(2);
-    } else if ((roll -= spec.notguided) < 0) {
+    } else if ((roll -= params.notguided) < 0) {
         link.kind = FindLinkKind(Pick(random, kNotGuided));
     } else {
         link.kind = FindLinkKind(Pick(random, kSideKinds));
-        if (random.Chance(spec.oneway)) link.traffic = 1 + random.Below(2);
+        if (random.Chance(params.oneway)) link.traffic = 1 + random.Below(2);
     }
 }
 
 } // namespace
 
-void AddGridCity(const GridSpec& spec, GeoPoint origin, double metresPerDegreeLat, double metresPerDegreeLon,
-    const std::string& prefix, MapDescription& out)
+void AddGridCity(const GridParams& params, GeoPoint origin, double metresPerDegreeLat,
+    double metresPerDegreeLon, const std::string& prefix, MapDescription& out)
 {
-    Random random(spec.seed);
+    Random random(params.seed);
     const int first = static_cast<int>(out.nodes.size());
-    auto at = [&](int c, int r) { return first + r * spec.cols + c; };
+    auto at = [&](int c, int r) { return first + r * params.cols + c; };
     auto position = [&](double east, double north) {
         return GeoPoint { origin.lat + north / metresPerDegreeLat, origin.lon + east / metresPerDegreeLon };
     };
     std::vector<MainLine> rows, cols;
-    for (int r = 0; r < spec.rows; ++r)
-        rows.push_back(DrawLine(random, spec.main));
-    for (int c = 0; c < spec.cols; ++c)
-        cols.push_back(DrawLine(random, spec.main));
+    for (int r = 0; r < params.rows; ++r)
+        rows.push_back(DrawLine(random, params.main));
+    for (int c = 0; c < params.cols; ++c)
+        cols.push_back(DrawLine(random, params.main));
     std::vector<std::pair<double, double>> metres;
-    for (int r = 0; r < spec.rows; ++r)
-        for (int c = 0; c < spec.cols; ++c) {
-            const double east = c * spec.spacing + random.Signed() * spec.jitter * spec.spacing;
-            const double north = r * spec.spacing + random.Signed() * spec.jitter * spec.spacing;
+    for (int r = 0; r < params.rows; ++r)
+        for (int c = 0; c < params.cols; ++c) {
+            const double east = c * params.spacing + random.Signed() * params.jitter * params.spacing;
+            const double north = r * params.spacing + random.Signed() * params.jitter * params.spacing;
             metres.emplace_back(east, north);
-            NodeSpec& node = out.nodes.emplace_back();
+            NodeItem& node = out.nodes.emplace_back();
             node.id = prefix + std::to_string(c) + "_" + std::to_string(r);
             node.at = position(east, north);
-            if ((rows[r].main && cols[c].main) || random.Chance(spec.names)) NameCrossing(random, node);
+            if ((rows[r].main && cols[c].main) || random.Chance(params.names)) NameCrossing(random, node);
         }
     auto addLink = [&](int from, int to, const MainLine& line) {
-        LinkSpec& link = out.links.emplace_back();
+        LinkItem& link = out.links.emplace_back();
         link.from = from;
         link.to = to;
         if (line.main) {
@@ -170,28 +170,28 @@ void AddGridCity(const GridSpec& spec, GeoPoint origin, double metresPerDegreeLa
             link.name = line.name;
             link.reading = line.reading;
         } else {
-            DrawSideLink(random, spec, link);
+            DrawSideLink(random, params, link);
         }
         const auto [e0, n0] = metres[static_cast<std::size_t>(from - first)];
         const auto [e1, n1] = metres[static_cast<std::size_t>(to - first)];
-        const int points = random.Below(spec.shape + 1);
+        const int points = random.Below(params.shape + 1);
         for (int k = 1; k <= points; ++k) {
             const double t = static_cast<double>(k) / (points + 1);
-            const double wobble = random.Signed() * 0.05 * spec.spacing;
+            const double wobble = random.Signed() * 0.05 * params.spacing;
             // Sideways from the straight line: (n1 - n0, e0 - e1) is its normal.
             const double length = std::max(1e-9, std::hypot(e1 - e0, n1 - n0));
             link.via.push_back(position(e0 + (e1 - e0) * t + (n1 - n0) / length * wobble,
                 n0 + (n1 - n0) * t + (e0 - e1) / length * wobble));
         }
     };
-    for (int r = 0; r < spec.rows; ++r)
-        for (int c = 0; c < spec.cols; ++c) {
-            if (c + 1 < spec.cols) addLink(at(c, r), at(c + 1, r), rows[r]);
-            if (r + 1 < spec.rows) addLink(at(c, r), at(c, r + 1), cols[c]);
+    for (int r = 0; r < params.rows; ++r)
+        for (int c = 0; c < params.cols; ++c) {
+            if (c + 1 < params.cols) addLink(at(c, r), at(c + 1, r), rows[r]);
+            if (r + 1 < params.rows) addLink(at(c, r), at(c, r + 1), cols[c]);
         }
-    for (int r = 1; r + 1 < spec.rows; ++r)
-        for (int c = 1; c + 1 < spec.cols; ++c) {
-            if (!random.Chance(spec.turns)) continue;
+    for (int r = 1; r + 1 < params.rows; ++r)
+        for (int c = 1; c + 1 < params.cols; ++c) {
+            if (!random.Chance(params.turns)) continue;
             const int neighbours[4] = { at(c - 1, r), at(c + 1, r), at(c, r - 1), at(c, r + 1) };
             const int from = random.Below(4);
             const int to = (from + 1 + random.Below(3)) % 4;

@@ -9,7 +9,7 @@
 
 namespace mapgen {
 
-struct GridSpec {
+struct GridParams {
     std::uint32_t seed = 0;
     int cols = 0; // crossings east-west
     int rows = 0; // crossings south-north
@@ -28,7 +28,7 @@ struct GridSpec {
 
 // Adds the city's nodes ("<prefix><col>_<row>"), links and turns. The south-west crossing
 // lies at the origin; metresPerDegree* give the scale there.
-void AddGridCity(const GridSpec& spec, GeoPoint origin, double metresPerDegreeLat, double metresPerDegreeLon,
-    const std::string& prefix, MapDescription& out);
+void AddGridCity(const GridParams& item, GeoPoint origin, double metresPerDegreeLat,
+    double metresPerDegreeLon, const std::string& prefix, MapDescription& out);
 
 } // namespace mapgen

@@ -297,8 +297,8 @@ void Builder::AssignKeys()
     for (MeshPlan& mesh : plan.meshes) {
         int n = 0;
         for (PlanLink& link : mesh.links) {
-            const LinkSpec& spec = d.links[static_cast<std::size_t>(link.desc)];
-            if (spec.name.empty() && spec.route == 0) continue;
+            const LinkItem& item = d.links[static_cast<std::size_t>(link.desc)];
+            if (item.name.empty() && item.route == 0) continue;
             link.key1 = 1 + n / 9000;
             link.key2 = 1 + n % 9000;
             ++n;
@@ -311,9 +311,9 @@ void Builder::AssignKeys()
 bool Builder::RouteNodes(int fromDesc, int toDesc, std::vector<std::pair<int, int>>& out)
 {
     for (std::size_t l = 0; l < d.links.size(); ++l) {
-        const LinkSpec& spec = d.links[l];
-        const bool forward = spec.from == fromDesc && spec.to == toDesc;
-        if (!forward && !(spec.from == toDesc && spec.to == fromDesc)) continue;
+        const LinkItem& item = d.links[l];
+        const bool forward = item.from == fromDesc && item.to == toDesc;
+        if (!forward && !(item.from == toDesc && item.to == fromDesc)) continue;
         std::vector<std::pair<int, int>> parts = plan.linkParts[l];
         if (!forward) std::reverse(parts.begin(), parts.end());
         for (const auto& [mesh, index] : parts) {
@@ -333,7 +333,7 @@ bool Builder::RouteNodes(int fromDesc, int toDesc, std::vector<std::pair<int, in
 
 bool Builder::Regulations()
 {
-    for (const TurnSpec& turn : d.turns) {
+    for (const TurnItem& turn : d.turns) {
         std::vector<std::pair<int, int>> route;
         if (!RouteNodes(turn.nodes[0], turn.nodes[1], route)) return false;
         const std::size_t at = route.size() - 1; // the arrival at the turn's crossing
@@ -354,10 +354,10 @@ bool Builder::Run()
     // Every mesh touched, in ascending code order, before any node is made.
     std::vector<std::vector<Piece>> pieces(d.links.size());
     std::vector<int> codes;
-    for (const NodeSpec& node : d.nodes)
+    for (const NodeItem& node : d.nodes)
         codes.push_back(MeshCodeOf({ ToUnits(node.at.lat), ToUnits(node.at.lon) }));
     for (std::size_t l = 0; l < d.links.size(); ++l) {
-        const LinkSpec& link = d.links[l];
+        const LinkItem& link = d.links[l];
         std::vector<UnitPoint> shape;
         auto add = [&](GeoPoint p) { shape.push_back({ ToUnits(p.lat), ToUnits(p.lon) }); };
         add(d.nodes[static_cast<std::size_t>(link.from)].at);
@@ -406,7 +406,7 @@ int MeshCodeOf(UnitPoint point)
 bool PlanMaps(const MapDescription& description, MapPlan& plan, std::string& error)
 {
     plan = {};
-    for (const NodeSpec& node : description.nodes)
+    for (const NodeItem& node : description.nodes)
         if (!(std::fabs(node.at.lat) < 90 && std::fabs(node.at.lon) < 360))
             return error = "node \"" + node.id + "\" lies outside the meshes", false;
     Builder builder { description, plan, error, {}, {}, {} };

@@ -89,13 +89,13 @@ void MeshWriter::NodeNames()
     for (std::size_t i = 0; i < mesh.nodes.size(); ++i) {
         const PlanNode& node = mesh.nodes[i];
         if (node.desc < 0) continue;
-        const NodeSpec& spec = d.nodes[static_cast<std::size_t>(node.desc)];
-        if (spec.name.empty()) continue;
+        const NodeItem& item = d.nodes[static_cast<std::size_t>(node.desc)];
+        if (item.name.empty()) continue;
         const int number = static_cast<int>(i + 1);
         // Every name goes to the master; names of up to 10 characters also to the mesh.
         crossingRows += CsvLine({ Digits(mesh.code), Digits(number), Digits(node.at.lat), Digits(node.at.lon),
-            Sjis(spec.name), Sjis(spec.reading) });
-        const auto [length, text] = MeshName(spec.name);
+            Sjis(item.name), Sjis(item.reading) });
+        const auto [length, text] = MeshName(item.name);
         Record r("21");
         r.Number(2, 4, number);
         r.Number(6, 2, 1);
@@ -124,27 +124,27 @@ void MeshWriter::Nodes()
 
 void MeshWriter::LinkNames(const PlanLink& link)
 {
-    const LinkSpec& spec = d.links[static_cast<std::size_t>(link.desc)];
-    if (spec.route > 0) {
+    const LinkItem& item = d.links[static_cast<std::size_t>(link.desc)];
+    if (item.route > 0) {
         Record r("22");
         r.Number(2, 4, link.key1);
         r.Number(6, 4, link.key2);
         r.Number(10, 2, 1);
-        r.Number(14, 4, spec.route);
+        r.Number(14, 4, item.route);
         records.push_back(r.Take());
     }
-    if (spec.name.empty()) return;
-    (spec.bridge ? bridgeRows : attrRows)
+    if (item.name.empty()) return;
+    (item.bridge ? bridgeRows : attrRows)
         += CsvLine({ Digits(mesh.code), Digits(link.key1), "1", Digits(link.key2),
-            std::string(1, RoadKindOf(spec)), "0", "0", "0", "0", Sjis(spec.name), Sjis(spec.reading) });
+            std::string(1, RoadKindOf(item)), "0", "0", "0", "0", Sjis(item.name), Sjis(item.reading) });
     Record r("23");
     r.Number(2, 4, link.key1);
     r.Number(6, 4, link.key2);
     r.Number(12, 2, 1);
     // The reading first, in a group of code "06", then the name in a group of code "01".
     std::vector<std::pair<const char*, std::u16string_view>> groups;
-    if (!spec.reading.empty()) groups.emplace_back("06", spec.reading);
-    groups.emplace_back("01", spec.name);
+    if (!item.reading.empty()) groups.emplace_back("06", item.reading);
+    groups.emplace_back("01", item.name);
     r.Number(14, 2, static_cast<int>(groups.size()));
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const std::size_t at = 16 + 70 * g;
@@ -159,7 +159,7 @@ void MeshWriter::LinkNames(const PlanLink& link)
 void MeshWriter::Links()
 {
     for (const PlanLink& link : mesh.links) {
-        const LinkSpec& spec = d.links[static_cast<std::size_t>(link.desc)];
+        const LinkItem& item = d.links[static_cast<std::size_t>(link.desc)];
         // The base map stores a link from its lower node number to its higher one.
         const bool reversed = link.from > link.to;
         std::vector<UnitPoint> points = link.points;
@@ -170,8 +170,8 @@ void MeshWriter::Links()
             r.Number(2, 5, std::min(link.from, link.to));
             r.Number(7, 5, std::max(link.from, link.to));
             r.Number(12, 2, sequence);
-            r.Char(15, RoadKindOf(spec));
-            r.Char(28, RegulationChar(spec.traffic, reversed));
+            r.Char(15, RoadKindOf(item));
+            r.Char(28, RegulationChar(item.traffic, reversed));
             r.Number(30, 4, link.key1);
             r.Number(34, 4, link.key2);
             r.Number(38, 3, count);

@@ -76,14 +76,14 @@ void Mesh::Names()
 {
     std::map<std::u16string, std::size_t> byName;
     for (std::size_t i = 0; i < plan.links.size(); ++i) {
-        const LinkSpec& spec = d.links[static_cast<std::size_t>(plan.links[i].desc)];
-        if (spec.name.empty()) continue;
-        auto [it, added] = byName.emplace(spec.name, attrs.size());
+        const LinkItem& item = d.links[static_cast<std::size_t>(plan.links[i].desc)];
+        if (item.name.empty()) continue;
+        auto [it, added] = byName.emplace(item.name, attrs.size());
         if (added) {
             const std::string key = NameKey(static_cast<int>(byName.size()));
             attrs.push_back({ kNameAttrCode, key, {} });
-            nameRows += CsvLine({ key, NetKindOf(spec), std::to_string(spec.route), Sjis(spec.reading), "0",
-                "0", "0", "0", Sjis(spec.name) });
+            nameRows += CsvLine({ key, NetKindOf(item), std::to_string(item.route), Sjis(item.reading), "0",
+                "0", "0", "0", Sjis(item.name) });
         }
         attrs[it->second].items.emplace_back(static_cast<int>(i + 1), 1);
     }
@@ -92,13 +92,13 @@ void Mesh::Names()
 void Mesh::Directions()
 {
     for (std::size_t i = 0; i < plan.links.size(); ++i) {
-        const LinkSpec& spec = d.links[static_cast<std::size_t>(plan.links[i].desc)];
+        const LinkItem& item = d.links[static_cast<std::size_t>(plan.links[i].desc)];
         const int id = static_cast<int>(i + 1);
-        if (spec.traffic == 1 || spec.traffic == 2)
-            attrs.push_back({ kTrafficAttrCode, "", { { id, spec.traffic } } });
+        if (item.traffic == 1 || item.traffic == 2)
+            attrs.push_back({ kTrafficAttrCode, "", { { id, item.traffic } } });
         // Closed both ways: items of both directions.
-        if (spec.traffic == 3) attrs.push_back({ kTrafficAttrCode, "", { { id, 1 }, { id, 2 } } });
-        if (spec.oneway) attrs.push_back({ kOneWayAttrCode, "", { { id, spec.oneway } } });
+        if (item.traffic == 3) attrs.push_back({ kTrafficAttrCode, "", { { id, 1 }, { id, 2 } } });
+        if (item.oneway) attrs.push_back({ kOneWayAttrCode, "", { { id, item.oneway } } });
     }
 }
 

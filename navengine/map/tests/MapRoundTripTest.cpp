@@ -77,7 +77,7 @@ void ExpectMeshName(const std::u16string& read, const std::u16string& name, cons
         EXPECT_EQ(name.substr(0, trimmed.size()), trimmed) << what;
 }
 
-const mapgen::LinkSpec& Spec(const GeneratedMaps& g, const mapgen::PlanLink& link)
+const mapgen::LinkItem& LinkOf(const GeneratedMaps& g, const mapgen::PlanLink& link)
 {
     return g.description.links[static_cast<std::size_t>(link.desc)];
 }
@@ -107,7 +107,7 @@ void CheckMrdLinks(const GeneratedMaps& g, const mapgen::MeshPlan& mesh, const C
 {
     std::size_t records = 0;
     for (const mapgen::PlanLink& link : mesh.links) {
-        const mapgen::LinkSpec& spec = Spec(g, link);
+        const mapgen::LinkItem& item = LinkOf(g, link);
         const bool reversed = link.from > link.to;
         const int low = std::min(link.from, link.to), high = std::max(link.from, link.to);
         auto first = std::find_if(r.Links().begin(), r.Links().end(),
@@ -128,9 +128,9 @@ void CheckMrdLinks(const GeneratedMaps& g, const mapgen::MeshPlan& mesh, const C
             EXPECT_LE(std::abs(mesh.west + 45 * p.east - want.lon), 23) << "point " << k;
         }
         const MrdLinkRecord& l = *first;
-        EXPECT_EQ(l.roadKind, mapgen::RoadKindOf(spec));
+        EXPECT_EQ(l.roadKind, mapgen::RoadKindOf(item));
         const int rule
-            = reversed && (spec.traffic == 1 || spec.traffic == 2) ? 3 - spec.traffic : spec.traffic;
+            = reversed && (item.traffic == 1 || item.traffic == 2) ? 3 - item.traffic : item.traffic;
         EXPECT_EQ(Rule(l.regulation), rule);
         EXPECT_EQ(l.key1, link.key1);
         EXPECT_EQ(l.key2, link.key2);
@@ -143,24 +143,24 @@ void CheckMrdNames(const GeneratedMaps& g, const mapgen::MeshPlan& mesh, const C
 {
     for (std::size_t i = 0; i < mesh.nodes.size(); ++i) {
         if (mesh.nodes[i].desc < 0) continue;
-        const mapgen::NodeSpec& spec = g.description.nodes[static_cast<std::size_t>(mesh.nodes[i].desc)];
-        if (spec.name.empty()) continue;
+        const mapgen::NodeItem& item = g.description.nodes[static_cast<std::size_t>(mesh.nodes[i].desc)];
+        if (item.name.empty()) continue;
         const int number = static_cast<int>(i + 1);
         auto record = std::find_if(r.NodeNames().begin(), r.NodeNames().end(),
             [&](const MrdNodeNameRecord& n) { return n.node == number; });
         ASSERT_NE(record, r.NodeNames().end()) << number;
-        ExpectMeshName(RecordName(record->name, record->nameLength), spec.name, "node " + spec.id);
-        EXPECT_EQ(crossings.Find(mesh.code, number), SjisLength(spec.name) > 20 ? spec.name : u"") << spec.id;
+        ExpectMeshName(RecordName(record->name, record->nameLength), item.name, "node " + item.id);
+        EXPECT_EQ(crossings.Find(mesh.code, number), SjisLength(item.name) > 20 ? item.name : u"") << item.id;
     }
     for (const mapgen::PlanLink& link : mesh.links) {
-        const mapgen::LinkSpec& spec = Spec(g, link);
-        if (spec.route > 0) {
+        const mapgen::LinkItem& item = LinkOf(g, link);
+        if (item.route > 0) {
             auto attr = std::find_if(r.LinkAttrs().begin(), r.LinkAttrs().end(),
                 [&](const MrdLinkAttrRecord& a) { return a.key1 == link.key1 && a.key2 == link.key2; });
             ASSERT_NE(attr, r.LinkAttrs().end());
-            EXPECT_EQ(attr->value, spec.route);
+            EXPECT_EQ(attr->value, item.route);
         }
-        if (spec.name.empty()) continue;
+        if (item.name.empty()) continue;
         auto names = std::find_if(r.LinkNames().begin(), r.LinkNames().end(),
             [&](const MrdLinkNameRecord& n) { return n.key1 == link.key1 && n.key2 == link.key2; });
         ASSERT_NE(names, r.LinkNames().end());
@@ -168,12 +168,12 @@ void CheckMrdNames(const GeneratedMaps& g, const mapgen::MeshPlan& mesh, const C
             = std::find_if(names->groups, names->groups + std::min<int>(names->groupCount, 3),
                 [](const MrdNameGroup& grp) { return grp.nameLength > 0; });
         ASSERT_NE(group, names->groups + std::min<int>(names->groupCount, 3));
-        ExpectMeshName(RecordName(group->name, group->nameLength), spec.name, "link name");
+        ExpectMeshName(RecordName(group->name, group->nameLength), item.name, "link name");
         const bool footbridge
-            = spec.reading.rfind(u"ﾎﾄﾞｳｷｮｳ", 0) == 0 || spec.reading.rfind(u"ﾘｯｷｮｳ", 0) == 0;
-        const std::u16string master = SjisLength(spec.name) > 20 && !footbridge ? spec.name : u"";
-        EXPECT_EQ((spec.bridge ? bridges : attrs).Find(mesh.code, link.key1, link.key2), master);
-        EXPECT_EQ((spec.bridge ? attrs : bridges).Find(mesh.code, link.key1, link.key2), u"");
+            = item.reading.rfind(u"ﾎﾄﾞｳｷｮｳ", 0) == 0 || item.reading.rfind(u"ﾘｯｷｮｳ", 0) == 0;
+        const std::u16string master = SjisLength(item.name) > 20 && !footbridge ? item.name : u"";
+        EXPECT_EQ((item.bridge ? bridges : attrs).Find(mesh.code, link.key1, link.key2), master);
+        EXPECT_EQ((item.bridge ? attrs : bridges).Find(mesh.code, link.key1, link.key2), u"");
     }
 }
 
@@ -260,12 +260,12 @@ void CheckNetworkMesh(const GeneratedMaps& g, int type, const mapgen::MeshPlan& 
     }
     for (std::size_t i = 0; i < mesh.links.size(); ++i) {
         const mapgen::PlanLink& want = mesh.links[i];
-        const mapgen::LinkSpec& spec = Spec(g, want);
+        const mapgen::LinkItem& item = LinkOf(g, want);
         const int id = static_cast<int>(i + 1);
         const int at = r.FindLink(id);
         ASSERT_GE(at, 0);
         const MrxLinkRecord& got = r.Links()[static_cast<std::size_t>(at)];
-        EXPECT_EQ(std::string(got.kindCode), mapgen::NetKindOf(spec));
+        EXPECT_EQ(std::string(got.kindCode), mapgen::NetKindOf(item));
         EXPECT_EQ(got.startNode, want.from);
         EXPECT_EQ(got.endNode, want.to);
         ASSERT_EQ(got.points.size(), want.points.size());
@@ -273,12 +273,12 @@ void CheckNetworkMesh(const GeneratedMaps& g, int type, const mapgen::MeshPlan& 
             EXPECT_EQ(got.points[k].lat, want.points[k].lat);
             EXPECT_EQ(got.points[k].lon, want.points[k].lon);
         }
-        EXPECT_EQ(r.GetAttrDirection(id, "bff@@@@"), spec.traffic == 3 ? 0 : spec.traffic) << id;
-        EXPECT_EQ(r.GetAttrDirection(id, "bfg@@@@"), spec.oneway) << id;
+        EXPECT_EQ(r.GetAttrDirection(id, "bff@@@@"), item.traffic == 3 ? 0 : item.traffic) << id;
+        EXPECT_EQ(r.GetAttrDirection(id, "bfg@@@@"), item.oneway) << id;
         const std::u16string key = r.GetLinkName(id);
-        EXPECT_EQ(key.empty(), spec.name.empty());
+        EXPECT_EQ(key.empty(), item.name.empty());
         if (!key.empty()) {
-            EXPECT_EQ(TableName(names, key), spec.name);
+            EXPECT_EQ(TableName(names, key), item.name);
         }
     }
 }

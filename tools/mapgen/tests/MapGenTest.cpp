@@ -61,7 +61,7 @@ turn c a b
         << "scale 10: 10 squares are 100 m";
     EXPECT_EQ(d.nodes[0].name, u"駅前");
     ASSERT_EQ(d.links.size(), 1u);
-    const mapgen::LinkSpec& l = d.links[0];
+    const mapgen::LinkItem& l = d.links[0];
     EXPECT_EQ(l.via.size(), 2u);
     EXPECT_EQ(l.oneway, 1);
     EXPECT_EQ(l.traffic, 2);
