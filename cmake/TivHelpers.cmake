@@ -45,6 +45,24 @@ function(tiv_device_files)
   endforeach()
 endfunction()
 
+# tiv_generated_device_files(<target> DEST <device folder> COMMAND <command ...> [DEPENDS ...]):
+# device files that one of the project's tools makes at build time. The command runs with
+# the folder (DEST under the device seed) as its last argument whenever a dependency
+# changes; the target is part of ALL, so tests and console runs find the files.
+function(tiv_generated_device_files target)
+  cmake_parse_arguments(G "" "DEST" "COMMAND;DEPENDS" ${ARGN})
+  set(out "${TIV_DEVICE_SEED_DIR}/${G_DEST}")
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}.stamp")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${out}"
+    COMMAND ${G_COMMAND} "${out}"
+    COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+    DEPENDS ${G_DEPENDS}
+    COMMENT "Generating device files in ${G_DEST}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS "${stamp}")
+endfunction()
+
 # tiv_shared_library(<name> SOURCES ... EXPORTS <version-script> [LIBS ...])
 # A suite library loaded by its C exports only; everything else stays hidden.
 function(tiv_shared_library name)

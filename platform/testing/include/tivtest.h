@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tiv::test {
 
@@ -53,6 +55,42 @@ inline std::string Utf8(std::u16string_view text)
         }
     }
     return out;
+}
+
+// A table of test cases: one row a line, cells separated by tabs; lines starting with '#'
+// and empty lines are skipped. Cells take the escapes \xHH, \r, \n, \t and \\.
+inline std::vector<std::vector<std::string>> ReadCaseTable(const std::string& path)
+{
+    auto unescape = [](std::string_view cell) {
+        std::string out;
+        for (std::size_t i = 0; i < cell.size(); ++i) {
+            if (cell[i] != '\\' || i + 1 == cell.size()) {
+                out += cell[i];
+                continue;
+            }
+            const char c = cell[++i];
+            if (c == 'x' && i + 2 < cell.size()) {
+                out += static_cast<char>(std::stoi(std::string(cell.substr(i + 1, 2)), nullptr, 16));
+                i += 2;
+            } else {
+                out += c == 'r' ? '\r' : c == 'n' ? '\n' : c == 't' ? '\t' : c;
+            }
+        }
+        return out;
+    };
+    std::ifstream in(path);
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> cells;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            cells.push_back(unescape(std::string_view(line).substr(start, tab - start)));
+        cells.push_back(unescape(std::string_view(line).substr(start)));
+        rows.push_back(std::move(cells));
+    }
+    return rows;
 }
 
 }  // namespace tiv::test

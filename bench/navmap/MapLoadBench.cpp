@@ -1,0 +1,171 @@
+// Loading map files: the crossing master (shuffled rows), and the densest mesh of a generated
+// city in both formats. The files are generated once per size into the device root.
+#include "CrossingNameTable.h"
+#include "MapFolders.h"
+#include "MapGen.h"
+#include "MrdRecords.h"
+#include "MrxRecords.h"
+#include "OutputFiles.h"
+
+#include "tivbench.h"
+#include "winfile.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+std::u16string Wide(const std::string& ascii)
+{
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
+std::uint32_t Seed()
+{
+    static const std::uint32_t seed = [] {
+        const char* env = std::getenv("TIV_BENCH_SEED");
+        const std::uint32_t s = env ? static_cast<std::uint32_t>(std::strtoul(env, nullptr, 10)) : 20240401u;
+        std::printf("TIV_BENCH_SEED=%u\n", s);
+        return s;
+    }();
+    return seed;
+}
+
+// The crossing master of this many rows, as a device path.
+std::u16string CrossingMaster(int rows)
+{
+    const std::string device = "\\flashdisk\\bench\\Kousaten_" + std::to_string(rows) + ".csv";
+    std::string error;
+    static std::map<int, bool> written;
+    if (!written[rows]
+        && !mapgen::WriteFile(DevicePathToHost(device), mapgen::ShuffledCrossingMaster(rows, Seed()), error))
+        std::fprintf(stderr, "%s\n", error.c_str());
+    written[rows] = true;
+    return Wide(device);
+}
+
+// A city of about this many links centred on the corner of four meshes; the device path of
+// its maps folder and the code of the mesh with the most links.
+struct City {
+    std::u16string folder;
+    int denseMesh = 0;
+};
+
+City MakeCity(int links)
+{
+    static std::map<int, City> cities;
+    auto it = cities.find(links);
+    if (it != cities.end()) return it->second;
+    const int side = static_cast<int>(std::sqrt(links / 2.0)) + 1;
+    const double spacing = 40;
+    // Half the city's side south and west of the corner 35°45' N, 139°45' E.
+    const double half = side * spacing / 2;
+    char text[256];
+    std::snprintf(text, sizeof text,
+        "origin 35.75 139.75\norigin %.9f %.9f\ngrid seed %u size %dx%d spacing %.0f shape 3\n",
+        35.75 - half / 110950.0, 139.75 - half / 90400.0, Seed(), side, side, spacing);
+    City city;
+    city.folder = Wide("\\flashdisk\\bench\\city" + std::to_string(links));
+    mapgen::MapDescription description;
+    mapgen::MapPlan plan;
+    mapgen::MapGenOptions options;
+    options.mrx.types = { 1 };
+    std::string error;
+    if (!mapgen::ParseDescription(text, description, error)
+        || !mapgen::GenerateMaps(description, DevicePathToHost(city.folder), options, plan, error))
+        std::fprintf(stderr, "%s\n", error.c_str());
+    std::size_t most = 0;
+    for (const mapgen::MeshPlan& mesh : plan.meshes)
+        if (mesh.links.size() > most) {
+            most = mesh.links.size();
+            city.denseMesh = mesh.code;
+        }
+    return cities[links] = city;
+}
+
+void LoadCrossingMaster(benchmark::State& state)
+{
+    const std::u16string path = CrossingMaster(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        CCrossingNameTable table;
+        benchmark::DoNotOptimize(table.Load(path.c_str()));
+        benchmark::DoNotOptimize(table.Entries().data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void LoadDenseMrdMesh(benchmark::State& state)
+{
+    const City city = MakeCity(static_cast<int>(state.range(0)));
+    const std::u16string path
+        = MrdMeshPath(city.folder + u"\\routedata\\MRD", kMrdLayoutNumbered, city.denseMesh);
+    std::size_t links = 0;
+    for (auto _ : state) {
+        CMrdRecords records;
+        benchmark::DoNotOptimize(records.Load(path.c_str()));
+        links = records.Links().size();
+    }
+    state.counters["links"] = static_cast<double>(links);
+}
+
+void LoadDenseMrxMesh(benchmark::State& state)
+{
+    const City city = MakeCity(static_cast<int>(state.range(0)));
+    const auto files
+        = MrxMeshFileVariants(city.folder + u"\\routedata\\MRX", 1, std::to_string(city.denseMesh));
+    std::size_t links = 0;
+    for (auto _ : state) {
+        CMrxRecords records;
+        benchmark::DoNotOptimize(records.Load(files[0].mesh.c_str()));
+        links = records.Links().size();
+    }
+    state.counters["links"] = static_cast<double>(links);
+}
+
+void GenerateCity(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::string error;
+        mapgen::MapDescription description;
+        char text[160];
+        const int side = static_cast<int>(std::sqrt(state.range(0) / 2.0)) + 1;
+        std::snprintf(text, sizeof text, "origin 35.72 139.72\ngrid seed %u size %dx%d spacing 40 shape 3\n",
+            Seed(), side, side);
+        mapgen::MapPlan plan;
+        mapgen::MapGenOptions options;
+        options.mrx.types = { 1 };
+        if (!mapgen::ParseDescription(text, description, error)
+            || !mapgen::GenerateMaps(
+                description, DevicePathToHost(u"\\flashdisk\\bench\\generated"), options, plan, error))
+            state.SkipWithError(error.c_str());
+    }
+}
+
+const bool kRegistered = [] {
+    const bool smoke = tiv::bench::Smoke();
+    for (int rows : { 20000, 200000 }) {
+        if (smoke && rows > 20000) break;
+        benchmark::RegisterBenchmark("LoadCrossingMaster", LoadCrossingMaster)
+            ->Arg(rows)
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (int links : { 50000, 200000 }) {
+        if (smoke && links > 50000) break;
+        benchmark::RegisterBenchmark("LoadDenseMrdMesh", LoadDenseMrdMesh)
+            ->Arg(links)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("LoadDenseMrxMesh", LoadDenseMrxMesh)
+            ->Arg(links)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("GenerateCity", GenerateCity)
+            ->Arg(links)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
+    return true;
+}();
+
+} // namespace
