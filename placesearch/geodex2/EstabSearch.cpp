@@ -1,6 +1,5 @@
 #include "EstabSearch.h"
 
-#include "AddressRecords.h"
 #include "EstabRecords.h"
 #include "IndexLayout.h"
 #include "NameReader.h"

@@ -4,9 +4,6 @@
 #include "IndexLayout.h"
 #include "NameReader.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace geodex {
 
 namespace {

@@ -49,12 +49,13 @@ TEST(DevicePath, ResolveMatchesComponentsWithoutCase)
     for (const char* folder : { "flashdisk/program", "NAND", "SD", "windows", "temp" })
         EXPECT_TRUE(fs::is_directory(root + "/" + folder)) << folder;
 
-    fs::create_directories(root + "/flashdisk/Maps/Tokyo");
-    std::ofstream(root + "/flashdisk/Maps/Tokyo/Mesh.DAT") << "x";
+    // A folder no device seed holds (the seed brings "maps").
+    fs::create_directories(root + "/flashdisk/Atlas/Tokyo");
+    std::ofstream(root + "/flashdisk/Atlas/Tokyo/Mesh.DAT") << "x";
     EXPECT_EQ(
-        ResolveDevicePath(u"\\FlashDisk\\maps\\TOKYO\\mesh.dat"), root + "/flashdisk/Maps/Tokyo/Mesh.DAT");
+        ResolveDevicePath(u"\\FlashDisk\\atlas\\TOKYO\\mesh.dat"), root + "/flashdisk/Atlas/Tokyo/Mesh.DAT");
     // A new file keeps its own name in the matched folder.
-    EXPECT_EQ(ResolveDevicePath(u"\\flashdisk\\MAPS\\new.txt"), root + "/flashdisk/Maps/new.txt");
+    EXPECT_EQ(ResolveDevicePath(u"\\flashdisk\\ATLAS\\new.txt"), root + "/flashdisk/Atlas/new.txt");
     // Below a missing folder nothing is matched.
     EXPECT_EQ(ResolveDevicePath(u"\\flashdisk\\none\\Tokyo"), root + "/flashdisk/none/Tokyo");
     EXPECT_EQ(ResolveDevicePath(u"\\flashdisk\\..\\.."), "");
@@ -86,7 +87,7 @@ TEST(DevicePath, SeedInstallsNewerFilesAndKeepsUserFiles)
     fs::create_directories(root / "flashdisk/program");
     std::ofstream(root / "flashdisk/program/A_MSG.lng") << "1\told\n";
     fs::last_write_time(root / "flashdisk/program/A_MSG.lng",
-                        fs::last_write_time(seed / "flashdisk/program/A_MSG.lng") - std::chrono::hours(1));
+        fs::last_write_time(seed / "flashdisk/program/A_MSG.lng") - std::chrono::hours(1));
     std::ofstream(root / "flashdisk/program/user.ini") << "mine\n";
 
     const char* old = std::getenv("TIV_DEVICE_SEED");
