@@ -24,29 +24,9 @@ Code FindNameNumber(const IndexSession& session, std::string_view name, std::int
     IndexFile names;
     if (Code code = session.Open(names, "estab_name.dat", kModuleEstabName, kStepEstabNameSearch))
         return code;
-    std::int64_t lo = 0;
-    std::int64_t hi = static_cast<std::int64_t>(size / 4) - 1;
-    while (lo <= hi) {
-        std::int64_t mid = (lo + hi) / 2;
-        unsigned char bytes[4];
-        if (Code code = offsets.ReadExact(
-                static_cast<std::uint64_t>(mid) * 4, bytes, 4, kModuleEstabName, kStepEstabNameSearch))
-            return code;
-        std::string stored;
-        if (Code code = ReadNameAt(
-                names, LoadU32(bytes), kEstabNameMax, &stored, kModuleEstabName, kStepEstabNameSearch))
-            return code;
-        int order = std::string_view(stored).compare(name);
-        if (order == 0) {
-            *number = mid;
-            return kSuccess;
-        }
-        if (order < 0)
-            lo = mid + 1;
-        else
-            hi = mid - 1;
-    }
-    return kSuccess;
+    std::uint32_t offset = 0;
+    return FindSortedName(offsets, size / 4, names, name, kEstabNameMax, kModuleEstabName,
+        kStepEstabNameSearch, number, &offset);
 }
 
 // .ix3 to .ix1: the block of the name-info entries to scan from; the bare 1 when a level

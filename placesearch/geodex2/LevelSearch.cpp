@@ -195,29 +195,14 @@ Code LevelIdOf(const IndexSession& session, int level, std::string_view name, st
         return MakeCode(kModuleLevel, kStepLevelIdSize, kReasonSize);
     IndexFile names;
     if (Code code = session.Open(names, LevelNameFile(level), kModuleLevel, kStepLevelIdSearch)) return code;
-    std::int64_t lo = 0;
-    std::int64_t hi = static_cast<std::int64_t>(size / 4) - 1;
-    while (lo <= hi) {
-        std::int64_t mid = (lo + hi) / 2;
-        unsigned char bytes[4];
-        if (Code code
-            = ids.ReadExact(static_cast<std::uint64_t>(mid) * 4, bytes, 4, kModuleLevel, kStepLevelIdSearch))
-            return code;
-        std::string stored;
-        if (Code code
-            = ReadNameAt(names, LoadU32(bytes), kLevelNameMax, &stored, kModuleLevel, kStepLevelIdSearch))
-            return code;
-        int order = std::string_view(stored).compare(name);
-        if (order == 0) {
-            *id = LoadI32(bytes);
-            return kSuccess;
-        }
-        if (order < 0)
-            lo = mid + 1;
-        else
-            hi = mid - 1;
-    }
-    return MakeCode(kModuleLevel, kStepLevelIdSearch, kReasonNotFound);
+    std::int64_t position = -1;
+    std::uint32_t offset = 0;
+    if (Code code = FindSortedName(
+            ids, size / 4, names, name, kLevelNameMax, kModuleLevel, kStepLevelIdSearch, &position, &offset))
+        return code;
+    if (position < 0) return MakeCode(kModuleLevel, kStepLevelIdSearch, kReasonNotFound);
+    *id = static_cast<std::int32_t>(offset);
+    return kSuccess;
 }
 
 Code ListNextLevel(

@@ -41,45 +41,51 @@ struct Nearest {
     std::uint32_t squared;
 };
 
-std::uint32_t SquaredTo(const Position& p, const PositionEntry& e)
+// Visits in index order the entries within margin micro-degrees of p, north-south and
+// east-west; visit returns false to stop.
+template <class Visit>
+Code ScanAround(const IndexSession& session, const Position& p, std::uint64_t margin, Step step, Visit visit)
 {
-    return SquaredDistance(static_cast<std::int32_t>(p.latitude), static_cast<std::int32_t>(p.longitude),
-        static_cast<std::int32_t>(e.latitude), static_cast<std::int32_t>(e.longitude));
-}
-
-// The nearest entry of one window; the entry met first wins a tie. *found stays false
-// when the window holds none.
-Code ScanWindow(const IndexSession& session, const Position& p, std::uint32_t w, Nearest* best, bool* found)
-{
-    Band lon = BandAround(p.longitude, w);
-    Band lat = BandAround(p.latitude, w);
+    Band lon = BandAround(p.longitude, margin);
+    Band lat = BandAround(p.latitude, margin);
     Window window;
     if (Code code = LookupWindow(session, lon.lo, lon.hi, &window)) return code;
     if (window.first < 0 || window.last < window.first) return kSuccess;
-    EntryScanner scanner(session, kStepNearestScan);
-    best->squared = UINT32_MAX;
+    EntryScanner scanner(session, step);
     for (std::int64_t at = window.first; at <= window.last; ++at) {
         PositionEntry entry;
         if (Code code = scanner.Get(at, &entry)) return code;
-        if (!lon.Holds(entry.longitude) || !lat.Holds(entry.latitude)) continue;
-        std::uint32_t squared = SquaredTo(p, entry);
-        if (squared < best->squared) {
-            *best = { entry, squared };
-            *found = true;
-        }
+        if (lon.Holds(entry.longitude) && lat.Holds(entry.latitude) && !visit(entry)) break;
     }
     return kSuccess;
 }
 
+std::int32_t Signed(std::uint32_t micro)
+{
+    return static_cast<std::int32_t>(micro);
+}
+
 // Windows of 40, 400, 4000 and 40000 micro-degrees; the bare 1 when none holds an entry.
+// The entry met first wins a tie.
 Code FindNearest(const IndexSession& session, double latitude, double longitude, Nearest* best)
 {
     auto lat = ToMicroDegrees(latitude);
     auto lon = ToMicroDegrees(longitude);
     if (!lat || !lon) return kNotFound;
+    Position p { *lat, *lon };
     for (std::uint32_t w = kFirstWindow; w <= kLargestWindow; w *= 10) {
+        best->squared = UINT32_MAX;
         bool found = false;
-        if (Code code = ScanWindow(session, { *lat, *lon }, w, best, &found)) return code;
+        Code code = ScanAround(session, p, w, kStepNearestScan, [&](const PositionEntry& e) {
+            std::uint32_t squared = SquaredDistance(
+                Signed(p.latitude), Signed(p.longitude), Signed(e.latitude), Signed(e.longitude));
+            if (squared < best->squared) {
+                *best = { e, squared };
+                found = true;
+            }
+            return true;
+        });
+        if (code) return code;
         if (found) return kSuccess;
     }
     return kNotFound;
@@ -89,25 +95,14 @@ Code FindNearest(const IndexSession& session, double latitude, double longitude,
 Code FindInRange(
     const IndexSession& session, const Position& p, std::uint32_t range, std::vector<PositionEntry>* kept)
 {
-    std::uint64_t margin = std::uint64_t { range } * 12;
-    Band lon = BandAround(p.longitude, margin);
-    Band lat = BandAround(p.latitude, margin);
-    Window window;
-    if (Code code = LookupWindow(session, lon.lo, lon.hi, &window)) return code;
-    if (window.first < 0 || window.last < window.first) return kSuccess;
-    EntryScanner scanner(session, kStepRangeScan);
-    for (std::int64_t at = window.first; at <= window.last; ++at) {
-        PositionEntry e;
-        if (Code code = scanner.Get(at, &e)) return code;
-        if (!lon.Holds(e.longitude) || !lat.Holds(e.latitude)) continue;
-        if (Distance(static_cast<std::int32_t>(p.latitude), static_cast<std::int32_t>(p.longitude),
-                static_cast<std::int32_t>(e.latitude), static_cast<std::int32_t>(e.longitude))
+    return ScanAround(session, p, std::uint64_t { range } * 12, kStepRangeScan, [&](const PositionEntry& e) {
+        if (Distance(Signed(p.latitude), Signed(p.longitude), Signed(e.latitude), Signed(e.longitude))
             > range)
-            continue;
-        if (kept->size() == kRangeLimit) break;
+            return true;
+        if (kept->size() == kRangeLimit) return false;
         kept->push_back(e);
-    }
-    return kSuccess;
+        return true;
+    });
 }
 
 Code EstabNameOf(const IndexSession& session, std::uint32_t id, std::string* name)

@@ -21,8 +21,8 @@ using test::Sjis;
 namespace fs = std::filesystem;
 
 // A position of the fixture town (霞ヶ丘区役所 and 桜台１丁目５番３号 lie near it).
-constexpr double kLat = 35.6930005;
-constexpr double kLon = 139.6950005;
+constexpr double kTownLat = 35.6930005;
+constexpr double kTownLon = 139.6950005;
 
 std::u16string CopyOfTown(const std::string& name)
 {
@@ -46,17 +46,17 @@ std::map<std::string, std::function<Code()>> Searches()
         { "here",
             [] {
                 GeodexResult r;
-                return AddressSearch(kLat, kLon, &r);
+                return AddressSearch(kTownLat, kTownLon, &r);
             } },
         { "estab",
             [] {
                 GeodexResult r;
-                return EstabByPos(kLat, kLon, &r);
+                return EstabByPos(kTownLat, kTownLon, &r);
             } },
         { "range",
             [] {
                 GeodexResult3 list;
-                return EstabsByPosAndRange(kLat, kLon, 1000, &list);
+                return EstabsByPosAndRange(kTownLat, kTownLon, 1000, &list);
             } },
         { "name",
             [] {
@@ -177,7 +177,7 @@ TEST(IndexFolder, NoFolderFailsWithoutTouchingAPath)
     }
     SetIndexFolder(u"");
     GeodexResult r;
-    EXPECT_EQ(AddressSearch(kLat, kLon, &r), MakeCode(kModulePosition, kStepNoFolder, kReasonOpen));
+    EXPECT_EQ(AddressSearch(kTownLat, kTownLon, &r), MakeCode(kModulePosition, kStepNoFolder, kReasonOpen));
 }
 
 TEST(IndexFolder, ATrailingBackslashMakesNoDifference)
@@ -186,9 +186,9 @@ TEST(IndexFolder, ATrailingBackslashMakesNoDifference)
     GeodexResult plain;
     GeodexResult slashed;
     SetIndexFolder(folder.c_str());
-    ASSERT_EQ(AddressSearch(kLat, kLon, &plain), kSuccess);
+    ASSERT_EQ(AddressSearch(kTownLat, kTownLon, &plain), kSuccess);
     SetIndexFolder((folder + u"\\").c_str());
-    ASSERT_EQ(AddressSearch(kLat, kLon, &slashed), kSuccess);
+    ASSERT_EQ(AddressSearch(kTownLat, kTownLon, &slashed), kSuccess);
     EXPECT_STREQ(plain.address, slashed.address);
     EXPECT_EQ(FromSjis(plain.address), "東京都,霞ヶ丘区,桜台,１丁目,５,３");
 }
@@ -236,7 +236,7 @@ TEST(LongNames, StoredNamesWithoutAnEndAreCutOnACharacter)
     ASSERT_EQ(list.Count(), 1u);
     EXPECT_EQ(list.At(0)->text, endless.substr(0, 98));
     GeodexResult result;
-    ASSERT_EQ(EstabByPos(kLat, kLon, &result), kSuccess);
+    ASSERT_EQ(EstabByPos(kTownLat, kTownLon, &result), kSuccess);
     EXPECT_EQ(std::string(result.name), endless.substr(0, 102));
 }
 

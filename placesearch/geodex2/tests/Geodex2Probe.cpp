@@ -9,6 +9,7 @@
 //   next [L1 .. L5]         -> code count name...
 //   levels L1 .. L6         -> code id lat lon address
 //   full TEXT               -> code id lat lon address
+#include "TabFields.h"
 #include "codepage.h"
 #include "geodex2.h"
 #include "winfile.h"
@@ -36,18 +37,6 @@ std::string Number(double value)
     char text[40];
     std::snprintf(text, sizeof text, "%.17g", value);
     return text;
-}
-
-std::vector<std::string> Fields(const std::string& line)
-{
-    std::vector<std::string> fields(1);
-    for (char c : line) {
-        if (c == '\t')
-            fields.emplace_back();
-        else
-            fields.back() += c;
-    }
-    return fields;
 }
 
 std::string Place(unsigned code, const GeodexResult& r, bool withDistance)
@@ -128,6 +117,6 @@ int main(int argc, char** argv)
     geodexSetIndexDir(folder.c_str());
     std::string line;
     while (std::getline(std::cin, line))
-        std::cout << Answer(Fields(line)) << '\n';
+        std::cout << Answer(geodex::test::TabFields(line)) << '\n';
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "LevelSearch.h"
 #include "PositionSearch.h"
 #include "SourceCsv.h"
+#include "TabFields.h"
 #include "codepage.h"
 #include "winfile.h"
 
@@ -96,14 +97,7 @@ std::vector<std::vector<std::string>> ReadTsv(const std::string& file)
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> fields(1);
-        for (char c : line) {
-            if (c == '\t')
-                fields.emplace_back();
-            else
-                fields.back() += c;
-        }
-        rows.push_back(std::move(fields));
+        rows.push_back(TabFields(line));
     }
     return rows;
 }

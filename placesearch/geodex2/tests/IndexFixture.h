@@ -3,12 +3,23 @@
 
 #include "GeodexBuilder.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace geodex::test {
+
+// A place near the fixtures, micro-degrees.
+constexpr std::int32_t kLat = 35689000;
+constexpr std::int32_t kLon = 139691000;
+
+// Degrees that truncate back to exactly these micro-degrees.
+inline double Deg(std::int32_t micro)
+{
+    return (micro + (micro < 0 ? -0.5 : 0.5)) * 0.000001;
+}
 
 std::string Sjis(std::string_view utf8);
 std::string FromSjis(std::string_view cp932);

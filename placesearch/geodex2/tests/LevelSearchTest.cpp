@@ -69,16 +69,24 @@ protected:
         EXPECT_EQ(result.longitude, m_positions[expected].second);
     }
 
+    // The names in CP932 and N arguments pointing at them, null after the last.
+    template <std::size_t N> struct LevelArgs {
+        explicit LevelArgs(const std::vector<std::string>& utf8)
+        {
+            for (const auto& name : utf8)
+                names.push_back(Sjis(name));
+            for (std::size_t i = 0; i < names.size() && i < N; ++i)
+                levels[i] = names[i].c_str();
+        }
+        std::vector<std::string> names;
+        const char* levels[N] = {};
+    };
+
     void Next(const std::vector<std::string>& args, const std::string& code, const std::string& expected)
     {
-        std::vector<std::string> names;
-        for (const auto& a : args)
-            names.push_back(Sjis(a));
-        const char* levels[5] = {};
-        for (std::size_t i = 0; i < names.size() && i < 5; ++i)
-            levels[i] = names[i].c_str();
+        LevelArgs<5> levels(args);
         GeodexResult2 list;
-        ExpectCode(NextLevelAddr(levels, &list), code);
+        ExpectCode(NextLevelAddr(levels.levels, &list), code);
         std::string got;
         for (std::uint32_t i = 0; i < list.Count(); ++i)
             got += (i ? "|" : "") + FromSjis(list.At(i)->text);
@@ -87,14 +95,9 @@ protected:
 
     void Levels(const std::vector<std::string>& args, const std::string& code, const std::string& expected)
     {
-        std::vector<std::string> names;
-        for (const auto& a : args)
-            names.push_back(Sjis(a));
-        const char* levels[6] = {};
-        for (std::size_t i = 0; i < names.size() && i < 6; ++i)
-            levels[i] = names[i].c_str();
+        LevelArgs<6> levels(args);
         GeodexResult result {};
-        Code got = PosByLevelAddr(levels, &result);
+        Code got = PosByLevelAddr(levels.levels, &result);
         ExpectCode(got, code);
         ExpectPlace(got, result, expected);
     }

@@ -13,11 +13,11 @@
 namespace geodex {
 namespace {
 
+using test::Deg;
 using test::FromSjis;
+using test::kLat;
+using test::kLon;
 using test::Sjis;
-
-constexpr std::int32_t kLat = 35689000;
-constexpr std::int32_t kLon = 139691000;
 // Records 4,194,302 .. 4,194,306 and entries 11,010,046 .. 11,010,050: the third of each
 // is the first of piece 01.
 constexpr std::uint64_t kPadRecords = kRecordsPerPiece - 2;
@@ -51,11 +51,11 @@ TEST_F(PaddedIndex, ThePiecesAreFullSizeAndMostlyHoles)
 TEST_F(PaddedIndex, TheNearestAddressIsFoundInTheSecondPieces)
 {
     GeodexResult result;
-    ASSERT_EQ(AddressSearch((kLat + 300.5) * 0.000001, (kLon + 300.5) * 0.000001, &result), kSuccess);
+    ASSERT_EQ(AddressSearch(Deg(kLat + 300), Deg(kLon + 300), &result), kSuccess);
     EXPECT_EQ(result.id, static_cast<std::int32_t>(kRecordsPerPiece));
     EXPECT_EQ(FromSjis(result.address), "東京都,霞ヶ丘区,桜台,１丁目,５,3");
     EXPECT_EQ(result.latitude, (kLat + 300) * 0.000001);
-    ASSERT_EQ(AddressSearch((kLat + 200.5) * 0.000001, (kLon + 200.5) * 0.000001, &result), kSuccess);
+    ASSERT_EQ(AddressSearch(Deg(kLat + 200), Deg(kLon + 200), &result), kSuccess);
     EXPECT_EQ(result.id, static_cast<std::int32_t>(kRecordsPerPiece - 1));
 }
 

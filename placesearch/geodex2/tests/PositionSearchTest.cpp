@@ -13,16 +13,10 @@ namespace geodex {
 namespace {
 
 using test::Address;
+using test::Deg;
 using test::Estab;
-
-constexpr std::int32_t kLat = 35689000;
-constexpr std::int32_t kLon = 139691000;
-
-// Degrees that truncate back to exactly these micro-degrees.
-double Deg(std::int32_t micro)
-{
-    return (micro + (micro < 0 ? -0.5 : 0.5)) * 0.000001;
-}
+using test::kLat;
+using test::kLon;
 
 struct Offset {
     std::int32_t north; // micro-degrees
