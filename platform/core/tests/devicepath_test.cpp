@@ -49,7 +49,7 @@ TEST(DevicePath, ResolveMatchesComponentsWithoutCase)
     for (const char* folder : { "flashdisk/program", "NAND", "SD", "windows", "temp" })
         EXPECT_TRUE(fs::is_directory(root + "/" + folder)) << folder;
 
-    // A folder no device seed holds (the seed brings "maps").
+    // A folder the device seed does not install (the seed brings "maps").
     fs::create_directories(root + "/flashdisk/Atlas/Tokyo");
     std::ofstream(root + "/flashdisk/Atlas/Tokyo/Mesh.DAT") << "x";
     EXPECT_EQ(
