@@ -15,15 +15,16 @@ static int failures;
         }                                                                                                    \
     } while (0)
 
-/* CP932 level names of the sample town: 東京都 霞ヶ丘区 本町 １丁目 １ １ */
+/* CP932 level names of the sample town: 東京都 みどり野市 中央 １丁目 １ １ */
 static const char kPrefecture[] = "\x93\x8C\x8B\x9E\x93\x73";
-static const char kWard[] = "\x89\xE0\x83\x96\x8B\x75\x8B\xE6";
-static const char kTown[] = "\x96\x7B\x92\xAC";
+static const char kCity[] = "\x82\xDD\x82\xC7\x82\xE8\x96\xEC\x8E\x73";
+static const char kTown[] = "\x92\x86\x89\x9B";
 static const char kChome[] = "\x82\x50\x92\x9A\x96\xDA";
 static const char kOne[] = "\x82\x50";
-/* 東京都霞ヶ丘区本町1-1-1 */
-static const char kTyped[] = "\x93\x8C\x8B\x9E\x93\x73\x89\xE0\x83\x96\x8B\x75\x8B\xE6\x96\x7B\x92\xAC"
-                             "1-1-1";
+/* 東京都みどり野市中央1-1-1 */
+static const char kTyped[]
+    = "\x93\x8C\x8B\x9E\x93\x73\x82\xDD\x82\xC7\x82\xE8\x96\xEC\x8E\x73\x92\x86\x89\x9B"
+      "1-1-1";
 
 static void CodesAndNulls(void)
 {
@@ -45,7 +46,7 @@ static void CodesAndNulls(void)
     {
         GeodexResult r;
         CHECK(geodexGetPosByFullAddr(NULL, &r) == 1);
-        CHECK(geodexGetErrorReason(geodexGetPosByLevelAddr(kPrefecture, kWard, kTown, kChome, kOne, NULL, &r))
+        CHECK(geodexGetErrorReason(geodexGetPosByLevelAddr(kPrefecture, kCity, kTown, kChome, kOne, NULL, &r))
             == GEODEX_FEW_LEVELS);
     }
 
@@ -89,10 +90,10 @@ static void SampleTown(void)
     CHECK(
         GeodexResult2GetTotalNum(names) == 1 && strcmp(GeodexResult2GetAddress(names, 0), kPrefecture) == 0);
     CHECK(geodexGetNextLevelAddr(kPrefecture, NULL, kTown, NULL, NULL, names) == 0);
-    CHECK(GeodexResult2GetTotalNum(names) == 2 && strcmp(GeodexResult2GetAddress(names, 1), kWard) == 0);
+    CHECK(GeodexResult2GetTotalNum(names) == 2 && strcmp(GeodexResult2GetAddress(names, 1), kCity) == 0);
     CHECK(GeodexResult2GetAddress(names, 2) == NULL);
 
-    CHECK(geodexGetPosByLevelAddr(kPrefecture, kWard, kTown, kChome, kOne, kOne, &place) == 0);
+    CHECK(geodexGetPosByLevelAddr(kPrefecture, kCity, kTown, kChome, kOne, kOne, &place) == 0);
     CHECK(
         place.latitude > 35.6 && place.latitude < 35.8 && place.longitude > 139.6 && place.longitude < 139.8);
     CHECK(geodexAddressSearch(place.latitude + 0.0000005, place.longitude + 0.0000005, &here) == 0);
