@@ -5,6 +5,7 @@
 #include <mmsystem.h>
 
 #include "EscapingIniFile.h"
+#include "FrameKeys.h"
 #include "MainFrameWindow.h"
 #include "ProgramFilePath.h"
 #include "ReadAllHandlers.h"
@@ -42,18 +43,6 @@ constexpr const char16_t* kWaveGameOver = u"\\game_over.wav";
 constexpr const char16_t* kWordClear = u"クリア";
 constexpr const char16_t* kWordBonusClear = u"ボーナスクリア";
 
-using tiv::brlkey::Dot1;
-using tiv::brlkey::Dot2;
-using tiv::brlkey::Dot3;
-using tiv::brlkey::Dot4;
-using tiv::brlkey::Dot5;
-using tiv::brlkey::Space;
-
-// Keys the other programs give a meaning that the game has not: the item keys are
-// refused, the menu key passed over.
-constexpr UINT kKeyPrevItem = Space | Dot1 | Dot2;
-constexpr UINT kKeyNextItem = Space | Dot4 | Dot5;
-constexpr UINT kKeyMenu = Space | Dot1 | Dot3 | Dot4;
 constexpr DWORD kClearPauseMs = 1500;
 // The start glyph follows the ring in the 18th braille cell.
 constexpr int kRingFieldWidth = 17;
@@ -267,10 +256,12 @@ void CMainFrame::OnScreenKey(UINT key)
         { tiv::brlkey::ScrollDown, &CMainFrame::NextLine },
         { tiv::brlkey::First, &CMainFrame::FirstLine },
         { tiv::brlkey::Last, &CMainFrame::LastLine },
-        { kKeyPrevItem, &CMainFrame::RefuseKey },
-        { kKeyNextItem, &CMainFrame::RefuseKey },
+        // Keys the other programs give a meaning that the game has not: the item keys
+        // and enter are refused, the menu key passed over.
+        { frame_keys::PrevItem, &CMainFrame::RefuseKey },
+        { frame_keys::NextItem, &CMainFrame::RefuseKey },
         { tiv::brlkey::Enter, &CMainFrame::RefuseKey },
-        { kKeyMenu, &CMainFrame::IgnoreKey },
+        { frame_keys::MainMenu, &CMainFrame::IgnoreKey },
         { tiv::brlkey::Exit, &CMainFrame::Quit },
     };
     if (key == tiv::brlkey::Space) {

@@ -1,6 +1,7 @@
 // The braille keys that Schedule's screens, menus and help answer, as chords of the key bits.
 #pragma once
 
+#include "FrameKeys.h"
 #include "tivctrl.h"
 
 namespace schedule_keys {
@@ -46,11 +47,11 @@ constexpr UINT kKeyScrollUp = tiv::brlkey::ScrollUp;
 constexpr UINT kKeyScrollDown = tiv::brlkey::ScrollDown;
 
 // The screens' own.
-constexpr UINT kKeyPrevItem = Space | Dot1 | Dot2;
-constexpr UINT kKeyNextItem = Space | Dot4 | Dot5;
+constexpr UINT kKeyPrevItem = frame_keys::PrevItem;
+constexpr UINT kKeyNextItem = frame_keys::NextItem;
 constexpr UINT kKeyTextEntry = Backspace | kLetterC;
 constexpr UINT kKeyFullDate = Space | kLetterY;
-constexpr UINT kKeyMainMenu = Space | kLetterM;
+constexpr UINT kKeyMainMenu = frame_keys::MainMenu;
 constexpr UINT kKeyHelpMenu = Space | kLetterH;
 constexpr UINT kKeyNavigation = Space | kLetterV;
 constexpr UINT kKeySave = Enter | kLetterS;
