@@ -5,9 +5,11 @@
 #include <mmsystem.h>
 
 #include "EscapingIniFile.h"
+#include "FrameKeys.h"
 #include "MainFrameWindow.h"
 #include "ProgramFilePath.h"
 #include "ReadAllHandlers.h"
+#include "ReadingOptions.h"
 #include "RingFiles.h"
 #include "ShellRequests.h"
 #include "tivshellmsg.h"
@@ -41,19 +43,9 @@ constexpr const char16_t* kWaveGameOver = u"\\game_over.wav";
 constexpr const char16_t* kWordClear = u"クリア";
 constexpr const char16_t* kWordBonusClear = u"ボーナスクリア";
 
-constexpr UINT kKeySpace = 16;
-constexpr UINT kKeyBack = 88;
-constexpr UINT kKeyQuit = 218;
-constexpr UINT kAnswerYes = 234;
 constexpr DWORD kClearPauseMs = 1500;
 // The start glyph follows the ring in the 18th braille cell.
 constexpr int kRingFieldWidth = 17;
-
-// Reading options of message 3524.
-constexpr WPARAM kOptionBrailleGrade = 2;
-constexpr WPARAM kOptionAdvanceVoice = 24;
-constexpr WPARAM kOptionJapaneseLanguage = 35;
-constexpr WPARAM kOptionJapaneseKeys = 36;
 
 CString Formatted(const char16_t* format, long value)
 {
@@ -176,28 +168,8 @@ LRESULT CMainFrame::OnOutputSwitch(WPARAM wParam, LPARAM)
 
 LRESULT CMainFrame::OnReadingOption(WPARAM option, LPARAM value)
 {
-    const int v = static_cast<int>(value);
-    switch (option) {
-    case kOptionBrailleGrade:
-        m_edit->SetReadingGrade(v);
-        m_menu->SetReadingGrade(v);
-        m_prompt->SetReadingGrade(v);
-        break;
-    case kOptionAdvanceVoice:
-        m_edit->SetAdvanceVoice(v);
-        break;
-    case kOptionJapaneseLanguage:
-        m_edit->SetJpnLangMode(v);
-        m_fileDialog->SetJpnLangMode(v);
-        break;
-    case kOptionJapaneseKeys:
-        m_edit->SetJpnKeyMode(v);
-        m_fileDialog->SetJpnKeyMode(v);
-        break;
-    default:
-        break;
-    }
-    return 0;
+    return ApplyReadingOption(
+        { m_edit.get(), m_menu.get(), m_prompt.get(), m_fileDialog.get() }, option, value);
 }
 
 LRESULT CMainFrame::OnReadAll(WPARAM wParam, LPARAM)
@@ -278,19 +250,21 @@ void CMainFrame::OnScreenKey(UINT key)
         KeyAction action;
     };
     static const Binding bindings[] = {
-        { 24, &CMainFrame::PreviousLine },
+        { tiv::brlkey::Previous, &CMainFrame::PreviousLine },
         { tiv::brlkey::ScrollUp, &CMainFrame::PreviousLine },
-        { 48, &CMainFrame::NextLine },
+        { tiv::brlkey::Next, &CMainFrame::NextLine },
         { tiv::brlkey::ScrollDown, &CMainFrame::NextLine },
-        { 30, &CMainFrame::FirstLine },
-        { 240, &CMainFrame::LastLine },
-        { 28, &CMainFrame::RefuseKey },
-        { 112, &CMainFrame::RefuseKey },
-        { 256, &CMainFrame::RefuseKey },
-        { 58, &CMainFrame::IgnoreKey },
-        { kKeyQuit, &CMainFrame::Quit },
+        { tiv::brlkey::First, &CMainFrame::FirstLine },
+        { tiv::brlkey::Last, &CMainFrame::LastLine },
+        // Keys the other programs give a meaning that the game has not: the item keys
+        // and enter are refused, the menu key passed over.
+        { frame_keys::PrevItem, &CMainFrame::RefuseKey },
+        { frame_keys::NextItem, &CMainFrame::RefuseKey },
+        { tiv::brlkey::Enter, &CMainFrame::RefuseKey },
+        { frame_keys::MainMenu, &CMainFrame::IgnoreKey },
+        { tiv::brlkey::Exit, &CMainFrame::Quit },
     };
-    if (key == kKeySpace) {
+    if (key == tiv::brlkey::Space) {
         OnSpace();
         return;
     }
@@ -378,12 +352,12 @@ void CMainFrame::Quit()
 void CMainFrame::OnPromptKey(UINT key)
 {
     if (m_prompt->OnBrailleKey(key)) return;
-    if (key == kKeyBack || key == kKeyQuit) {
+    if (key == tiv::brlkey::Back || key == tiv::brlkey::Exit) {
         Announce(u"キャンセル", TRUE);
         ReturnToScreens();
         return;
     }
-    if (m_prompt->GetSelectKey() == kAnswerYes) {
+    if (m_prompt->GetSelectKey() == tiv::brlkey::Yes) {
         PostMessage(WM_CLOSE);
         return;
     }

@@ -20,14 +20,12 @@ std::string LowBytes(const std::u16string& text, std::size_t limit)
     return out;
 }
 
-// The new file is written beside the old one and renamed over it, so a failed write keeps
-// the old file. The folder is made when missing.
-bool ReplaceDeviceFile(const CString& path, const std::string& bytes)
+// Replaced in one step, so a failed write keeps the old file. The folder is made when missing.
+bool ReplaceHistoryFile(const CString& path, std::string_view bytes)
 {
     const int slash = path.ReverseFind(u'\\');
     if (slash > 0) CreateDirectoryW(path.Left(slash), nullptr);
-    const std::string host = ResolveDevicePath(path.str());
-    return !host.empty() && WriteHostFileAtomically(host, bytes);
+    return ReplaceDeviceFile(path.str(), bytes);
 }
 
 int DigitsValue(std::string_view digits)
@@ -122,16 +120,15 @@ bool CTacLex_History::save(CString path)
     std::string out = kHeaderLine;
     for (int i = 0; i < m_count; ++i)
         out += "h" + std::to_string(m_dicNos[i]) + ":" + LowBytes(m_words[i].str(), kLineLimit) + "\n";
-    return ReplaceDeviceFile(path, out);
+    return ReplaceHistoryFile(path, out);
 }
 
 // A line is read up to 499 characters; the rest of a longer line is passed over, never read
 // as a line of its own.
 bool CTacLex_History::load(CString path)
 {
-    const std::string host = ResolveDevicePath(path.str());
     std::string contents;
-    if (host.empty() || !ReadHostFile(host, contents)) return false;
+    if (!ReadDeviceFile(path.str(), contents)) return false;
     m_words.clear();
     m_dicNos.clear();
     m_count = m_current = 0;
@@ -151,7 +148,7 @@ bool CTacLex_History::load(CString path)
 
 bool CTacLex_History::delete_history(CString path)
 {
-    const bool written = ReplaceDeviceFile(path, kHeaderLine);
+    const bool written = ReplaceHistoryFile(path, kHeaderLine);
     m_words.clear();
     m_dicNos.clear();
     m_count = m_current = 0;

@@ -2,8 +2,7 @@
 // rewritten on save with the previous one kept as "<path>.BAK" meanwhile.
 #pragma once
 
-#include <cstdio>
-#include <string>
+#include <string_view>
 
 #include "afx.h"
 
@@ -30,8 +29,9 @@ public:
     bool Save();
 
 protected:
-    // Opens the new file for a rewrite (a seam for tests).
-    virtual FILE* OpenForWrite(const std::string& hostPath);
+    // Writes the rewritten file whole, flushed to the disk; false when it could not be
+    // written (a seam for tests).
+    virtual bool WriteNewFile(const CString& path, std::string_view bytes);
 
 private:
     // Index of the key's line in the section, or where a missing key goes.

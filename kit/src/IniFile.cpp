@@ -1,7 +1,6 @@
 #include "IniFile.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "TivWinApp.h"
@@ -42,9 +41,9 @@ CIniFile::CIniFile(const CString& path)
     m_loaded = true;
 }
 
-FILE* CIniFile::OpenForWrite(const std::string& hostPath)
+bool CIniFile::WriteNewFile(const CString& path, std::string_view bytes)
 {
-    return std::fopen(hostPath.c_str(), "w");
+    return ReplaceDeviceFile(std::u16string_view(path.str()), bytes);
 }
 
 CIniFile::Position CIniFile::Find(const CString& section, const CString& key) const
@@ -109,33 +108,43 @@ int CIniFile::WriteString(const CString& section, const CString& key, const CStr
     return 0;
 }
 
+namespace {
+
+// The path with the file's name as it stands on the disk, so that the rewrite replaces that
+// file and never leaves a second one whose name differs only in case.
+CString StoredPath(const CString& path)
+{
+    if (path.FindOneOf(u"*?") >= 0) return path;
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(path, &found);
+    if (find == INVALID_HANDLE_VALUE) return path;
+    FindClose(find);
+    return path.Left(path.ReverseFind(u'\\') + 1) + found.cFileName;
+}
+
+} // namespace
+
 bool CIniFile::Save()
 {
-    std::string path = ResolveDevicePath(std::u16string_view(m_path.str()));
-    std::string backup = path + ".BAK";
-    bool hadFile = std::rename(path.c_str(), backup.c_str()) == 0;
+    const CString path = StoredPath(m_path);
+    const CString backup = path + u".BAK";
+    // A stale backup file is replaced; a folder of that name makes the move fail.
+    const bool hadFile = MoveFileExW(path, backup, MOVEFILE_REPLACE_EXISTING) != FALSE;
     // A file that could not be moved aside is not overwritten: it would have no backup.
-    std::error_code ec;
-    if (!hadFile && std::filesystem::exists(path, ec)) return false;
-    FILE* f = OpenForWrite(path);
-    bool ok = f != nullptr;
-    for (int i = 0; ok && i < m_lines.GetSize(); ++i) {
-        std::string text = CStringToMb(m_lines[i], CP_ACP);
-        text += '\n';
-        ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (!hadFile && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) return false;
+    std::string bytes;
+    for (int i = 0; i < m_lines.GetSize(); ++i) {
+        bytes += CStringToMb(m_lines[i], CP_ACP);
+        bytes += '\n';
     }
-    if (f) {
-        ok = std::fflush(f) == 0 && ok;
-        ok = std::fclose(f) == 0 && ok;
-    }
-    if (!ok) {
+    if (!WriteNewFile(path, bytes)) {
         // Keep the previous settings: put the backup back in place.
         if (hadFile)
-            std::rename(backup.c_str(), path.c_str());
+            MoveFileExW(backup, path, MOVEFILE_REPLACE_EXISTING);
         else
-            std::remove(path.c_str());
+            DeleteFileW(path);
         return false;
     }
-    if (hadFile) std::remove(backup.c_str());
+    if (hadFile) DeleteFileW(backup);
     return true;
 }

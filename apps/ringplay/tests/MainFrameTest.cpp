@@ -6,6 +6,7 @@
 
 #include "MainApp.h"
 #include "MainFrame.h"
+#include "ReadingOptions.h"
 #include "RingTestSupport.h"
 #include "tivharness.h"
 #include "tivshellmsg.h"
@@ -288,7 +289,7 @@ TEST_F(RingPlayTest, OutputSwitchSilencesAnnouncementsButNotTheScreen)
     EXPECT_TRUE(Frame().IsOutputOn());
 
     // Reading options reach the controls; unknown ones change nothing.
-    Frame().SendMessage(WM_TIV_OPTION_CHANGED, 24, 3);
+    Frame().SendMessage(WM_TIV_OPTION_CHANGED, kReadingOptionAdvanceVoice, 3);
     Frame().SendMessage(WM_TIV_OPTION_CHANGED, 99, 3);
     EXPECT_EQ(Frame().Output().GetAdvanceVoice(), 3);
 

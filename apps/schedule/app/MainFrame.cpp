@@ -4,6 +4,7 @@
 #include "MainFrameWindow.h"
 #include "ModuleText.h"
 #include "ReadAllHandlers.h"
+#include "ReadingOptions.h"
 #include "ScheduleKeys.h"
 #include "ShellRequests.h"
 #include "tivshellmsg.h"
@@ -254,28 +255,8 @@ LRESULT CMainFrame::OnSpeechOutput(WPARAM wParam, LPARAM)
 
 LRESULT CMainFrame::OnReadingOptions(WPARAM wParam, LPARAM lParam)
 {
-    const int value = static_cast<int>(lParam);
-    switch (wParam) {
-    case 2:
-        if (m_pEdit) m_pEdit->SetReadingGrade(value);
-        if (m_pMenu) m_pMenu->SetReadingGrade(value);
-        if (m_pPrompt) m_pPrompt->SetReadingGrade(value);
-        break;
-    case 24:
-        if (m_pEdit) m_pEdit->SetAdvanceVoice(value);
-        break;
-    case 35:
-        if (m_pEdit) m_pEdit->SetJpnLangMode(value);
-        if (m_pFileDialog) m_pFileDialog->SetJpnLangMode(value);
-        break;
-    case 36:
-        if (m_pEdit) m_pEdit->SetJpnKeyMode(value);
-        if (m_pFileDialog) m_pFileDialog->SetJpnKeyMode(value);
-        break;
-    default:
-        break;
-    }
-    return 0;
+    return ApplyReadingOption(
+        { m_pEdit.get(), m_pMenu.get(), m_pPrompt.get(), m_pFileDialog.get() }, wParam, lParam);
 }
 
 LRESULT CMainFrame::OnReadAll(WPARAM wParam, LPARAM)
@@ -303,19 +284,19 @@ void CMainFrame::ShowMainMenu()
 {
     m_layer = LayerMainMenu;
     m_pMenu->InitPrompt();
-    HTIVMENU file = m_pMenu->AddMenu(nullptr, 1, 44, 1, CString());
-    if (m_book.IsModified()) m_pMenu->AddMenu(file, 8, 38, 0, KeyNameStrings[KEYNAME_ENT] + u"s");
-    m_pMenu->AddMenu(file, 2, 202, 0, KeyNameStrings[KEYNAME_SP] + u"z");
-    HTIVMENU add = m_pMenu->AddMenu(nullptr, 3, 72, 1, CString());
-    m_pMenu->AddMenu(add, 4, 104, 0, CString());
-    m_pMenu->AddMenu(add, 5, 228, 0, CString());
-    m_pMenu->AddMenu(add, 6, 42, 0, CString());
-    m_pMenu->AddMenu(add, 7, 78, 0, CString());
-    HTIVMENU view = m_pMenu->AddMenu(nullptr, 9, 142, 1, CString());
+    HTIVMENU file = m_pMenu->AddMenu(nullptr, 1, kLetterF, 1, CString());
+    if (m_book.IsModified()) m_pMenu->AddMenu(file, 8, kLetterS, 0, KeyNameStrings[KEYNAME_ENT] + u"s");
+    m_pMenu->AddMenu(file, 2, kLetterZ, 0, KeyNameStrings[KEYNAME_SP] + u"z");
+    HTIVMENU add = m_pMenu->AddMenu(nullptr, 3, kLetterE, 1, CString());
+    m_pMenu->AddMenu(add, 4, kLetterD, 0, CString());
+    m_pMenu->AddMenu(add, 5, kLetterW, 0, CString());
+    m_pMenu->AddMenu(add, 6, kLetterM, 0, CString());
+    m_pMenu->AddMenu(add, 7, kLetterR, 0, CString());
+    HTIVMENU view = m_pMenu->AddMenu(nullptr, 9, kLetterV, 1, CString());
     if (m_navigation != NavigateByCalendar)
-        m_pMenu->AddMenu(view, 10, 142, 0, KeyNameStrings[KEYNAME_SP] + u"v");
+        m_pMenu->AddMenu(view, 10, kLetterV, 0, KeyNameStrings[KEYNAME_SP] + u"v");
     if (m_navigation != NavigateByEntries)
-        m_pMenu->AddMenu(view, 11, 142, 0, KeyNameStrings[KEYNAME_SP] + u"v");
+        m_pMenu->AddMenu(view, 11, kLetterV, 0, KeyNameStrings[KEYNAME_SP] + u"v");
     m_pMenu->SetFocus();
     m_pMenu->DoModal();
 }
@@ -429,42 +410,57 @@ void CMainFrame::AnswerYes()
     }
 }
 
+namespace {
+
+// The help topics: the hot key that opens a topic, its id in the help menu, and the
+// menu-module texts it reads, first to last. A topic of several rows reads them in order;
+// a row for one navigation mode is read only in that mode.
+struct HelpRow {
+    UINT key;
+    UINT topic;
+    UINT first;
+    UINT last;
+    int navigation; // 0: either mode
+};
+
+constexpr HelpRow kHelpRows[] = {
+    { kLetterF, 13, 17, 17, 0 },
+    { kLetterF, 13, 14, 14, 0 },
+    { kLetterE, 15, 16, 16, 0 },
+    { kLetterV, 18, 19, 19, 0 },
+    { kLetterR, 20, 21, 22, 0 },
+    { kLetterG, 23, 24, 25, 0 },
+    { kLetterG, 23, 26, 40, NavigateByCalendar },
+    { kLetterG, 23, 41, 44, NavigateByEntries },
+};
+
+UINT HelpTopicOfKey(UINT key)
+{
+    for (const HelpRow& row : kHelpRows)
+        if (row.key == key) return row.topic;
+    return 0;
+}
+
+} // namespace
+
 void CMainFrame::ShowHelpMenu()
 {
     m_layer = LayerHelpMenu;
     m_pMenu->InitPrompt();
-    const UINT topics[][2] = { { 13, 44 }, { 15, 72 }, { 18, 142 }, { 20, 78 }, { 23, 108 } };
-    for (const auto& t : topics)
-        m_pMenu->AddMenu(nullptr, t[0], t[1], 0, CString());
+    UINT added = 0;
+    for (const HelpRow& row : kHelpRows) {
+        if (row.topic == added) continue;
+        m_pMenu->AddMenu(nullptr, row.topic, row.key, 0, CString());
+        added = row.topic;
+    }
     m_pMenu->SetFocus();
     m_pMenu->DoModal();
 }
 
 void CMainFrame::OnHelpMenuKey(UINT key)
 {
-    UINT topic = 0;
-    switch (key) {
-    case 44:
-        topic = 13;
-        break;
-    case 72:
-        topic = 15;
-        break;
-    case 78:
-        topic = 20;
-        break;
-    case 108:
-        topic = 23;
-        break;
-    case 142:
-        topic = 18;
-        break;
-    case kKeyEnter:
-        topic = m_pMenu->GetCurrentID() == CTivMenuCtrl::NoId ? 0 : m_pMenu->GetCurrentID();
-        break;
-    default:
-        break;
-    }
+    UINT topic = HelpTopicOfKey(key);
+    if (key == kKeyEnter) topic = m_pMenu->GetCurrentID() == CTivMenuCtrl::NoId ? 0 : m_pMenu->GetCurrentID();
     if (topic == 0) {
         if (m_pMenu->OnBrailleKey(key)) return;
         m_layer = LayerScreens;
@@ -479,33 +475,10 @@ void CMainFrame::ShowHelpText(UINT topic, NavigationMode navigation)
 {
     m_layer = LayerHelpText;
     m_helpLines.RemoveAll();
-    auto add = [this](UINT first, UINT last) {
-        for (UINT id = first; id <= last; ++id)
+    for (const HelpRow& row : kHelpRows) {
+        if (row.topic != topic || (row.navigation != 0 && row.navigation != navigation)) continue;
+        for (UINT id = row.first; id <= row.last; ++id)
             m_helpLines.Add(LoadMenuText(id));
-    };
-    switch (topic) {
-    case 13:
-        add(17, 17);
-        add(14, 14);
-        break;
-    case 15:
-        add(16, 16);
-        break;
-    case 18:
-        add(19, 19);
-        break;
-    case 20:
-        add(21, 22);
-        break;
-    case 23:
-        add(24, 25);
-        if (navigation == NavigateByCalendar)
-            add(26, 40);
-        else
-            add(41, 44);
-        break;
-    default:
-        break;
     }
     if (m_helpLine >= 0 && m_helpLine < m_helpLines.GetSize())
         Announce(m_helpLines[m_helpLine], -1, -1, FALSE);
@@ -532,21 +505,21 @@ void CMainFrame::OnHelpTextKey(UINT key)
         return;
     }
     switch (key) {
-    case 94:
-    case 56:
+    case kKeyRepeat:
+    case kKeyReadLine:
         break;
-    case 30:
+    case kKeyFirst:
         m_helpLine = 0;
         break;
-    case 48:
-    case 16384:
+    case kKeyNext:
+    case kKeyScrollDown:
         m_helpLine = m_helpLine + 1 >= count ? 0 : m_helpLine + 1;
         break;
-    case 24:
-    case 8192:
+    case kKeyPrevious:
+    case kKeyScrollUp:
         m_helpLine = m_helpLine <= 0 ? count - 1 : m_helpLine - 1;
         break;
-    case 240:
+    case kKeyLast:
         m_helpLine = count - 1;
         break;
     default:

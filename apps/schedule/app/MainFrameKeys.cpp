@@ -7,11 +7,11 @@ using namespace schedule_keys;
 
 bool IsPrevious(UINT key)
 {
-    return key == 24 || key == 8192;
+    return key == kKeyPrevious || key == kKeyScrollUp;
 }
 bool IsNext(UINT key)
 {
-    return key == 48 || key == 16384;
+    return key == kKeyNext || key == kKeyScrollDown;
 }
 
 // The calendar steps of the day view.
@@ -20,21 +20,21 @@ struct DayStep {
     void (*step)(ScheduleEntry& day);
 };
 const DayStep kDaySteps[] = {
-    { 24, [](ScheduleEntry& d) { d.PrevDay(); } },
-    { 8192, [](ScheduleEntry& d) { d.PrevDay(); } },
-    { 48, [](ScheduleEntry& d) { d.NextDay(); } },
-    { 16384, [](ScheduleEntry& d) { d.NextDay(); } },
-    { 229, [](ScheduleEntry& d) { d.PrevWeek(); } },
-    { 228, [](ScheduleEntry& d) { d.NextWeek(); } },
-    { 484, [](ScheduleEntry& d) { d.NextWeek(); } },
-    { 43, [](ScheduleEntry& d) { d.PrevMonth(d.DayOfMonth()); } },
-    { 42, [](ScheduleEntry& d) { d.NextMonth(d.DayOfMonth()); } },
-    { 298, [](ScheduleEntry& d) { d.NextMonth(d.DayOfMonth()); } },
-    { 47, [](ScheduleEntry& d) { d.PrevMonthSameWeek(); } },
-    { 46, [](ScheduleEntry& d) { d.NextMonthSameWeek(); } },
-    { 302, [](ScheduleEntry& d) { d.NextMonthSameWeek(); } },
-    { 44, [](ScheduleEntry& d) { d.ToMonthStart(); } },
-    { 76, [](ScheduleEntry& d) { d.ToWeekStart(); } },
+    { kKeyPrevious, [](ScheduleEntry& d) { d.PrevDay(); } },
+    { kKeyScrollUp, [](ScheduleEntry& d) { d.PrevDay(); } },
+    { kKeyNext, [](ScheduleEntry& d) { d.NextDay(); } },
+    { kKeyScrollDown, [](ScheduleEntry& d) { d.NextDay(); } },
+    { kKeyPrevWeek, [](ScheduleEntry& d) { d.PrevWeek(); } },
+    { kKeyNextWeek, [](ScheduleEntry& d) { d.NextWeek(); } },
+    { kKeyNextWeekEnter, [](ScheduleEntry& d) { d.NextWeek(); } },
+    { kKeyPrevMonth, [](ScheduleEntry& d) { d.PrevMonth(d.DayOfMonth()); } },
+    { kKeyNextMonth, [](ScheduleEntry& d) { d.NextMonth(d.DayOfMonth()); } },
+    { kKeyNextMonthEnter, [](ScheduleEntry& d) { d.NextMonth(d.DayOfMonth()); } },
+    { kKeyPrevMonthSameWeek, [](ScheduleEntry& d) { d.PrevMonthSameWeek(); } },
+    { kKeyNextMonthSameWeek, [](ScheduleEntry& d) { d.NextMonthSameWeek(); } },
+    { kKeyNextMonthSameWeekEnter, [](ScheduleEntry& d) { d.NextMonthSameWeek(); } },
+    { kKeyMonthStart, [](ScheduleEntry& d) { d.ToMonthStart(); } },
+    { kKeyWeekStart, [](ScheduleEntry& d) { d.ToWeekStart(); } },
 };
 
 const int kDailyRing[] = { ItemStartDate, ItemEndDate, ItemTextEdit, ItemRegister, ItemShowRules, ItemBack };
@@ -111,10 +111,10 @@ void CMainFrame::FocusItem(ScheduleItem item)
 
 int CMainFrame::OnDayKey(UINT key)
 {
-    if (key == 58 || key == 92) {
+    if (key == kKeyMainMenu || key == kKeyHelpMenu) {
         StoreControlValue();
         m_lastYear = 0;
-        if (key == 58)
+        if (key == kKeyMainMenu)
             ShowMainMenu();
         else
             ShowHelpMenu();
@@ -147,7 +147,7 @@ int CMainFrame::OnDayViewKey(UINT key)
         break;
     case kKeyRepeat:
         break;
-    case 158:
+    case kKeyNavigation:
         if (m_navigation == NavigateByCalendar) {
             m_navigation = NavigateByEntries;
             Announce(LoadMsgText(84), -1, -1, TRUE);
@@ -166,7 +166,7 @@ int CMainFrame::OnDayViewKey(UINT key)
     case kKeyFullDate:
         m_lastYear = -1;
         break;
-    case 294:
+    case kKeySave:
         if (!m_book.IsModified()) return 1;
         Ask(96, PromptSave);
         return 1;
@@ -180,7 +180,7 @@ int CMainFrame::OnDayViewKey(UINT key)
                     m_current.SetDate(entries[key == kKeyFirst ? 0 : entries.GetSize() - 1].GetDate());
                     m_selectedField = -1;
                 }
-            } else if (key == 120) {
+            } else if (key == kKeyDeleteText) {
                 if (m_selectedField >= 0 && !m_current.GetField(m_selectedField).IsEmpty()) {
                     Ask(98, PromptDeleteText, m_current.GetField(m_selectedField), 1);
                     return 1;

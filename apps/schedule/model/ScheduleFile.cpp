@@ -40,27 +40,6 @@ bool ScanChar(const CString& text, int& pos, char16_t ch)
     return true;
 }
 
-bool ReadAll(const CString& path, std::string& bytes)
-{
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    char buffer[65536];
-    DWORD got = 0;
-    bool ok = true;
-    while ((ok = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != FALSE) && got > 0)
-        bytes.append(buffer, got);
-    CloseHandle(file);
-    return ok;
-}
-
-// The new file is written beside the old one and renamed over it, so a save stopped at
-// any moment leaves either the old schedule or the new one, never a cut or missing file.
-bool ReplaceFile(const CString& path, const std::string& bytes)
-{
-    const std::string host = ResolveDevicePath(path.str());
-    return !host.empty() && WriteHostFileAtomically(host, bytes);
-}
-
 void AppendLine(std::string& out, const CString& line)
 {
     out += WideToMb(line.str(), CP_ACP);
@@ -113,7 +92,9 @@ int ScheduleBook::Save(const CString& path, const CString& header, const CString
         }
         AppendLine(out, line);
     }
-    if (!ReplaceFile(path, out)) return -1;
+    // Replaced in one step: a save stopped at any moment leaves either the old schedule or
+    // the new one, never a cut or missing file.
+    if (!ReplaceDeviceFile(path.str(), out)) return -1;
     m_modified = 0;
     return 0;
 }
@@ -121,7 +102,7 @@ int ScheduleBook::Save(const CString& path, const CString& header, const CString
 int ScheduleBook::Load(const CString& path)
 {
     std::string bytes;
-    if (!ReadAll(path, bytes)) return -1;
+    if (!ReadDeviceFile(path.str(), bytes)) return -1;
     Clear();
     int status = 0;
     ScheduleDate lastDate = std::numeric_limits<ScheduleDate>::min();

@@ -1,7 +1,8 @@
 // Settings file whose values are escaped, so that blanks, "=" and Japanese text survive
 // the loader (which drops every blank): letters, digits, "\", ".", "+" and "-" stand as
 // they are, every other UTF-16 unit is written "#%04x;"; "#sp;" also reads as a blank.
-// Programs that keep such a file use radio::CIniFile in place of the kit's class.
+// The radio players and RingPlay keep their settings in such a file through radio::CIniFile,
+// in place of the plain CIniFile.
 #pragma once
 
 #include "IniFile.h"

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -155,7 +154,7 @@ TEST(IniFile, UnopenableFileIsUnloaded)
 
 namespace {
 
-// The new file cannot be created, or fills up after a few bytes.
+// The new file cannot be created, or is cut short after a few bytes.
 class FailingIni : public CIniFile {
 public:
     FailingIni(const CString& path, bool openFails)
@@ -165,17 +164,14 @@ public:
     }
 
 protected:
-    FILE* OpenForWrite(const std::string&) override
+    bool WriteNewFile(const CString& path, std::string_view bytes) override
     {
-        if (m_openFails) return nullptr;
-        FILE* f = fmemopen(m_buffer, sizeof m_buffer, "w");
-        if (f) setvbuf(f, nullptr, _IONBF, 0);
-        return f;
+        if (!m_openFails) ReplaceDeviceFile(std::u16string_view(path.str()), bytes.substr(0, 8));
+        return false;
     }
 
 private:
     bool m_openFails;
-    char m_buffer[8];
 };
 
 } // namespace
@@ -202,4 +198,14 @@ TEST(IniFile, FileThatCannotBeMovedAsideIsLeftAlone)
     EXPECT_FALSE(ini.Save());
     EXPECT_EQ(ReadRaw(), "[S]\nkeep=1\n");
     std::filesystem::remove(Host() + ".BAK");
+}
+
+TEST(IniFile, StaleBackupDoesNotBlockTheSave)
+{
+    WriteRaw("[S]\nkeep=1\n");
+    std::ofstream(Host() + ".BAK", std::ios::binary) << "left by an interrupted save";
+    CIniFile ini(kPath);
+    EXPECT_EQ(ini.WriteString(u"S", u"keep", u"2", TRUE), 0);
+    EXPECT_EQ(ReadRaw(), "[S]\nkeep=2\n");
+    EXPECT_FALSE(std::filesystem::exists(Host() + ".BAK"));
 }

@@ -1,4 +1,4 @@
-// The shell's read-all messages (3074, 3824) handled on a frame's output edit.
+// The shell's read-all messages (3074, 3824), handled by every main frame on its output edit.
 #pragma once
 
 #include "afxstr.h"

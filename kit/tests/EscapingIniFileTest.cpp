@@ -8,20 +8,15 @@
 
 namespace {
 
-std::string HostFile(const char16_t* devicePath)
-{
-    return DevicePathToHost(std::u16string_view(devicePath));
-}
-
 void WriteRaw(const char16_t* devicePath, const std::string& text)
 {
-    ASSERT_TRUE(WriteHostFileAtomically(HostFile(devicePath), text));
+    ASSERT_TRUE(ReplaceDeviceFile(devicePath, text));
 }
 
 std::string ReadRaw(const char16_t* devicePath)
 {
     std::string text;
-    ReadHostFile(HostFile(devicePath), text);
+    ReadDeviceFile(devicePath, text);
     return text;
 }
 

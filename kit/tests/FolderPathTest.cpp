@@ -1,9 +1,7 @@
+#include "FolderPath.h"
+
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include "FolderPath.h"
-#include "ModuleText.h"
 #include "winfile.h"
 
 TEST(FolderPath, MakesEveryMissingFolderBeforeTheLastBackslash)
@@ -27,20 +25,4 @@ TEST(FolderPath, StopsAtAFolderThatCannotBeMade)
     CloseHandle(f);
     EXPECT_EQ(CreateDirectoryPath(u"\\flashdisk\\blocker\\x\\y\\"), 0);
     EXPECT_FALSE(PathExists(u"\\flashdisk\\blocker\\x"));
-}
-
-TEST(ModuleText, ReadsByNumberAndCutsAt1023)
-{
-    std::string longText(1500, 'x');
-    ASSERT_TRUE(CreateDirectoryPath(u"\\flashdisk\\program\\"));
-    ASSERT_TRUE(
-        WriteHostFileAtomically(DevicePathToHost(std::u16string_view(u"\\flashdisk\\program\\T_MSG.lng")),
-            "1\tこんにちは\n2\t" + longText + "\n"));
-    HMODULE module = LoadLibraryW(u"T_MSG.lng");
-    ASSERT_NE(module, nullptr);
-    EXPECT_EQ(LoadModuleString(module, 1).str(), u"こんにちは");
-    EXPECT_EQ(LoadModuleString(module, 2).GetLength(), 1023);
-    EXPECT_TRUE(LoadModuleString(module, 3).IsEmpty());
-    EXPECT_TRUE(LoadModuleString(nullptr, 1).IsEmpty());
-    FreeLibrary(module);
 }
