@@ -19,7 +19,6 @@ BrailleBook::BrailleBook(const BookDocument* document, int startPage)
     , m_right(Width())
 {
     if (PageCount() < 1) AppendPage();
-    m_right = Width();
     LoadPage(std::max(startPage, 1));
     m_column = 0;
     m_line = 1;

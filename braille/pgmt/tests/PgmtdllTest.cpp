@@ -89,6 +89,32 @@ TEST_F(Pgmt, ARunningHeadTravelsWithTheNumbers)
     EXPECT_EQ(LineAt(0), "ABC" + std::string(24, ' ') + "#C   ");
 }
 
+TEST_F(Pgmt, ARememberedPositionIsKeptForTheCaller)
+{
+    NewBook();
+    Set(-1, POS_NEXT_PAGE);
+    Set(7, POS_LINE);
+    EXPECT_EQ(Get(POS_REMEMBERED_PAGE), 1);
+    EXPECT_EQ(Get(POS_REMEMBERED_LINE), 1);
+    EXPECT_EQ(Set(0, POS_REMEMBER), 2);
+    Set(1, POS_PAGE);
+    EXPECT_EQ(Get(POS_REMEMBERED_PAGE), 2);
+    EXPECT_EQ(Get(POS_REMEMBERED_LINE), 7);
+}
+
+TEST_F(Pgmt, MarginsReachThePageAtItsNextLoad)
+{
+    NewBook();
+    EXPECT_EQ(Set(4, POS_LEFT_MARGIN), 0);
+    EXPECT_EQ(Set(30, POS_RIGHT_MARGIN), 32);
+    Set(0, POS_COLUMN);
+    EXPECT_EQ(Key(u'A'), "A" + std::string(31, ' '));
+    Set(-1, POS_NEXT_PAGE);
+    EXPECT_EQ(Get(POS_COLUMN), 4);
+    EXPECT_EQ(Key(u'B'), std::string(4, ' ') + "B" + std::string(27, ' '));
+    EXPECT_EQ(Get(POS_END_COLUMN), 5);
+}
+
 TEST_F(Pgmt, CodesOutsideTheTablesGiveMinusOne)
 {
     NewBook();
