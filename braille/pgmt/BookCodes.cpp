@@ -1,9 +1,9 @@
 // The position, line and edit codes of a book, each a row of a table of small handlers.
 #include "BrailleBook.h"
 
+#include "CodeTable.h"
 #include "LineEditor.h"
 
-#include <algorithm>
 #include <span>
 #include <utility>
 
@@ -250,30 +250,20 @@ std::span<const BookCodes::EditCode> BookCodes::Edits()
     return table;
 }
 
-namespace {
-
-template <class Row> const Row* FindRow(std::span<const Row> rows, int code)
-{
-    auto it = std::find_if(rows.begin(), rows.end(), [code](const Row& r) { return r.code == code; });
-    return it == rows.end() ? nullptr : &*it;
-}
-
-} // namespace
-
 const BookCodes::PositionCode* BookCodes::FindPosition(int code)
 {
-    if (const PositionCode* row = FindRow(Positions(), code)) return row;
-    return FindRow(Settings(), code);
+    if (const PositionCode* row = pgmt::FindCode(Positions(), code)) return row;
+    return pgmt::FindCode(Settings(), code);
 }
 
 const BookCodes::LineCode* BookCodes::FindLine(int code)
 {
-    return FindRow(Lines(), code);
+    return pgmt::FindCode(Lines(), code);
 }
 
 const BookCodes::EditCode* BookCodes::FindEdit(int code)
 {
-    return FindRow(Edits(), code);
+    return pgmt::FindCode(Edits(), code);
 }
 
 int BrailleBook::GetPosition(int code)

@@ -1,6 +1,7 @@
 #include "BookFormatTable.h"
 
-#include <algorithm>
+#include "CodeTable.h"
+
 #include <span>
 
 namespace pgmt {
@@ -38,8 +39,8 @@ constexpr Row<SaveRoutine> kSave[] = {
 
 template <class Routine> Routine Find(std::span<const Row<Routine>> rows, int code)
 {
-    auto it = std::find_if(rows.begin(), rows.end(), [code](const auto& r) { return r.code == code; });
-    return it == rows.end() ? nullptr : it->routine;
+    const Row<Routine>* row = FindCode(rows, code);
+    return row ? row->routine : nullptr;
 }
 
 } // namespace

@@ -66,13 +66,17 @@ void BrailleBook::NextCell()
     LineDown();
 }
 
+bool BrailleBook::BackWithinLine()
+{
+    if (m_column <= m_left && m_line == 0 && m_page == 1) return true;
+    if (m_column <= m_left) return false;
+    --m_column;
+    return true;
+}
+
 void BrailleBook::PrevCell()
 {
-    if (m_column <= m_left && m_line == 0 && m_page == 1) return;
-    if (m_column > m_left) {
-        --m_column;
-        return;
-    }
+    if (BackWithinLine()) return;
     m_column = m_right - 1;
     LineUp();
 }
@@ -91,11 +95,7 @@ void BrailleBook::CursorRight()
 
 void BrailleBook::CursorLeft()
 {
-    if (m_column <= m_left && m_line == 0 && m_page == 1) return;
-    if (m_column > m_left) {
-        --m_column;
-        return;
-    }
+    if (BackWithinLine()) return;
     LineUp();
     m_column = EndsAt(CurrentLine(), m_right) ? m_right : m_right - 1;
 }

@@ -18,7 +18,6 @@ BrailleBook::BrailleBook(const BookDocument* document, int startPage)
     : BookDocument(document ? *document : BlankDocument())
     , m_right(Width())
 {
-    if (PageCount() < 1) AppendPage();
     LoadPage(std::max(startPage, 1));
     m_column = 0;
     m_line = 1;
@@ -50,6 +49,7 @@ bool BrailleBook::CursorOnPage() const
 void BrailleBook::LoadPage(int number)
 {
     if (!m_work) m_work = std::make_unique<WorkPage>(Width(), Lines());
+    if (PageCount() < 1) AppendPage();
     if (number < 1 || number > PageCount()) number = PageCount();
     m_work->CopyFrom(*Page(number));
     OfferMargins();

@@ -100,6 +100,9 @@ private:
     Position Here() const { return { m_page, m_line, m_column }; }
     void Restore(const Position& at) { MoveTo(at.page, at.line, at.column); }
     void OfferMargins();
+    // One cell back inside the line (nothing at the start of the book); false at the left
+    // margin, where the move goes on to the line above.
+    bool BackWithinLine();
     // The lines [from, last] move one down inside the margins; the old line 'last' goes to
     // the spare line and line 'from' becomes blank.
     void ShiftDown(int from, int searchFrom);

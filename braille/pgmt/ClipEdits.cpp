@@ -2,7 +2,8 @@
 // runs on read-only books too, then the book's part, only on an editable book.
 #include "BookLibrary.h"
 
-#include <algorithm>
+#include "CodeTable.h"
+
 #include <span>
 
 namespace {
@@ -87,9 +88,8 @@ bool BookLibrary::ClipEdit(BrailleBook& book, int code)
                 l.PastePage(b);
             } },
     };
-    std::span<const ClipCode> rows = table;
-    auto it = std::find_if(rows.begin(), rows.end(), [code](const ClipCode& r) { return r.code == code; });
-    if (it == rows.end()) return false;
-    it->run(*this, book, *m_lineClip);
+    const ClipCode* row = pgmt::FindCode(std::span<const ClipCode>(table), code);
+    if (!row) return false;
+    row->run(*this, book, *m_lineClip);
     return true;
 }

@@ -2,6 +2,7 @@
 #include "BookLibrary.h"
 
 #include "BookGeometry.h"
+#include "CodeTable.h"
 
 #include <algorithm>
 #include <span>
@@ -17,12 +18,7 @@ public:
         Setter set;
     };
 
-    static const Row* Find(int code)
-    {
-        std::span<const Row> rows = Rows();
-        auto it = std::find_if(rows.begin(), rows.end(), [code](const Row& r) { return r.code == code; });
-        return it == rows.end() ? nullptr : &*it;
-    }
+    static const Row* Find(int code) { return pgmt::FindCode(Rows(), code); }
 
 private:
     static std::span<const Row> Rows();

@@ -94,6 +94,7 @@ bool LineEditor::Type(std::u16string_view typed, int column)
 {
     BrailleLine* line = m_book.CurrentLine();
     if (!line || static_cast<int>(typed.size()) != line->Width() + 1) return false;
+    if (column < 0 || column > line->Width()) return false;
     m_book.SetColumn(column);
     if (m_book.Line() < m_book.FirstTextLine()) return TypeOnNumberLine(std::u16string(typed), column);
     const WorkPage& work = m_book.Work();
@@ -143,6 +144,7 @@ bool LineEditor::Overwrite(std::u16string_view typed, int column)
 {
     BrailleLine* line = m_book.CurrentLine();
     if (!line || static_cast<int>(typed.size()) != line->Width() + 1) return false;
+    if (column < 0 || column > line->Width()) return false;
     std::u16string text(typed);
     if (column + 1 < static_cast<int>(text.size())) text.erase(column + 1, 1);
     line->SetText(text);

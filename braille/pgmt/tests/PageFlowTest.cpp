@@ -29,6 +29,15 @@ std::string Moved(int toPage, int to, int fromPage, int from)
     return "|" + std::to_string(toPage) + "." + std::to_string(to) + ":" + Text(fromPage, from);
 }
 
+// Lines from..to of page 1 read what the line above each read.
+std::string ShiftedDown(int from, int to)
+{
+    std::string out;
+    for (int l = from; l <= to; ++l)
+        out += Moved(1, l, 1, l - 1);
+    return out;
+}
+
 std::string Line0(const BrailleBook& book, int page)
 {
     std::u16string text = book.LineText(page, 0).str();
@@ -39,10 +48,7 @@ TEST(PageFlow, OpeningALineOnAFullPagePushesItsLastLineOntoTheNextPage)
 {
     auto book = BookFromSketch(32, 22, Filled({ 1 }) + "|2.1:NEXT");
     book->OpenLine(1);
-    std::string after;
-    for (int l = 2; l <= 21; ++l)
-        after += Moved(1, l, 1, l - 1);
-    after += Moved(2, 1, 1, 21) + "|2.2:NEXT";
+    std::string after = ShiftedDown(2, 21) + Moved(2, 1, 1, 21) + "|2.2:NEXT";
     EXPECT_EQ(CompareWithSketch(*book, after.substr(1)), "");
     EXPECT_EQ(book->PageCount(), 2);
     EXPECT_EQ(CursorOf(*book), "1.1.0");
@@ -52,10 +58,7 @@ TEST(PageFlow, APageBreakSendsThePushedLineToANewPageThatTakesTheFlag)
 {
     auto book = BookFromSketch(32, 22, Filled({ 1 }) + "|1!|2.1:NEXT");
     book->OpenLine(1);
-    std::string after;
-    for (int l = 2; l <= 21; ++l)
-        after += Moved(1, l, 1, l - 1);
-    after += Moved(2, 1, 1, 21) + "|2!|3.1:NEXT";
+    std::string after = ShiftedDown(2, 21) + Moved(2, 1, 1, 21) + "|2!|3.1:NEXT";
     EXPECT_EQ(CompareWithSketch(*book, after.substr(1)), "");
     EXPECT_EQ(book->PageCount(), 3);
     EXPECT_EQ(Line0(*book, 2), "                           #B   ");
@@ -71,10 +74,7 @@ TEST(PageFlow, AMarkerLineEndsTheTextArea)
     EXPECT_EQ(CursorOf(*book), "2.1.0");
     book->MoveTo(1, 1, 0);
     book->OpenLine(1);
-    std::string after;
-    for (int l = 2; l <= 14; ++l)
-        after += Moved(1, l, 1, l - 1);
-    after += "|1.15:" + marker;
+    std::string after = ShiftedDown(2, 14) + "|1.15:" + marker;
     for (int l = 16; l <= 21; ++l)
         after += Moved(1, l, 1, l);
     after += Moved(2, 1, 1, 14);
@@ -85,13 +85,12 @@ TEST(PageFlow, DeletingALinePullsTheNextPageUp)
 {
     auto book = BookFromSketch(32, 22, Filled({ 1, 2 }));
     book->DeleteLine(3);
-    std::string after;
-    for (int l = 1; l <= 21; ++l)
-        after += l < 3 ? Moved(1, l, 1, l) : Moved(1, l, 1, l + 1);
+    std::string after = Moved(1, 1, 1, 1) + Moved(1, 2, 1, 2);
+    for (int l = 3; l <= 20; ++l)
+        after += Moved(1, l, 1, l + 1);
     after += Moved(1, 21, 2, 1);
     for (int l = 1; l <= 20; ++l)
         after += Moved(2, l, 2, l + 1);
-    after.erase(after.find(Moved(1, 21, 1, 22)), Moved(1, 21, 1, 22).size());
     EXPECT_EQ(CompareWithSketch(*book, after.substr(1)), "");
     EXPECT_EQ(book->PageCount(), 2);
 }
