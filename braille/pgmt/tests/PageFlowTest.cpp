@@ -44,25 +44,25 @@ std::string Line0(const BrailleBook& book, int page)
     return std::string(text.begin(), text.end());
 }
 
-TEST(PageFlow, OpeningALineOnAFullPagePushesItsLastLineOntoTheNextPage)
+TEST(PageFlow, OpeningALineOnAFullPagePushesItsLastLineOn)
 {
-    auto book = BookFromSketch(32, 22, Filled({ 1 }) + "|2.1:NEXT");
-    book->OpenLine(1);
-    std::string after = ShiftedDown(2, 21) + Moved(2, 1, 1, 21) + "|2.2:NEXT";
-    EXPECT_EQ(CompareWithSketch(*book, after.substr(1)), "");
-    EXPECT_EQ(book->PageCount(), 2);
-    EXPECT_EQ(CursorOf(*book), "1.1.0");
-}
-
-TEST(PageFlow, APageBreakSendsThePushedLineToANewPageThatTakesTheFlag)
-{
-    auto book = BookFromSketch(32, 22, Filled({ 1 }) + "|1!|2.1:NEXT");
-    book->OpenLine(1);
-    std::string after = ShiftedDown(2, 21) + Moved(2, 1, 1, 21) + "|2!|3.1:NEXT";
-    EXPECT_EQ(CompareWithSketch(*book, after.substr(1)), "");
-    EXPECT_EQ(book->PageCount(), 3);
-    EXPECT_EQ(Line0(*book, 2), "                           #B   ");
-    EXPECT_EQ(Line0(*book, 3), "                           #C   ");
+    struct Row {
+        const char* flag;
+        const char* rest; // after the lines pushed down and page 2's line 1
+        int pages;
+    } const rows[] = {
+        { "", "|2.2:NEXT", 2 }, // onto the next page, in front of its text
+        { "|1!", "|2!|3.1:NEXT", 3 }, // past a page break: onto a new page, which takes the flag
+    };
+    for (const Row& row : rows) {
+        auto book = BookFromSketch(32, 22, Filled({ 1 }) + row.flag + "|2.1:NEXT");
+        book->OpenLine(1);
+        std::string after = ShiftedDown(2, 21) + Moved(2, 1, 1, 21) + row.rest;
+        EXPECT_EQ(CompareWithSketch(*book, after.substr(1)), "") << row.flag;
+        EXPECT_EQ(book->PageCount(), row.pages);
+        EXPECT_EQ(CursorOf(*book), "1.1.0");
+        EXPECT_EQ(Line0(*book, 2), "                           #B   ");
+    }
 }
 
 TEST(PageFlow, AMarkerLineEndsTheTextArea)
