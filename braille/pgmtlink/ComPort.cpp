@@ -74,27 +74,36 @@ int ComConfigure(int port, std::uint32_t settings)
     return SetCommState(handle, &dcb) ? 0 : 2;
 }
 
-int ComSetReadTimeouts(int port, int ms)
+namespace {
+
+// Reads the port's time-outs, lets change set some, and writes them back: 0 / 1 / 2.
+template <class Change> int ChangeTimeouts(int port, Change change)
 {
     HANDLE handle = OpenHandle(port);
     if (!handle) return 1;
     COMMTIMEOUTS timeouts {};
     if (!GetCommTimeouts(handle, &timeouts)) return 2;
-    timeouts.ReadIntervalTimeout = static_cast<DWORD>(ms);
-    timeouts.ReadTotalTimeoutConstant = static_cast<DWORD>(ms);
-    timeouts.ReadTotalTimeoutMultiplier = 0;
+    change(timeouts);
     return SetCommTimeouts(handle, &timeouts) ? 0 : 2;
+}
+
+} // namespace
+
+int ComSetReadTimeouts(int port, int ms)
+{
+    return ChangeTimeouts(port, [ms](COMMTIMEOUTS& t) {
+        t.ReadIntervalTimeout = static_cast<DWORD>(ms);
+        t.ReadTotalTimeoutConstant = static_cast<DWORD>(ms);
+        t.ReadTotalTimeoutMultiplier = 0;
+    });
 }
 
 int ComSetWriteTimeouts(int port, int ms)
 {
-    HANDLE handle = OpenHandle(port);
-    if (!handle) return 1;
-    COMMTIMEOUTS timeouts {};
-    if (!GetCommTimeouts(handle, &timeouts)) return 2;
-    timeouts.WriteTotalTimeoutConstant = static_cast<DWORD>(ms);
-    timeouts.WriteTotalTimeoutMultiplier = 0;
-    return SetCommTimeouts(handle, &timeouts) ? 0 : 2;
+    return ChangeTimeouts(port, [ms](COMMTIMEOUTS& t) {
+        t.WriteTotalTimeoutConstant = static_cast<DWORD>(ms);
+        t.WriteTotalTimeoutMultiplier = 0;
+    });
 }
 
 int ComClose(int port)
