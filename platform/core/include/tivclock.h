@@ -18,7 +18,8 @@ struct WallTime {
 WallTime ClockWallTime();
 
 // Switches to a virtual clock that starts at the given wall time (local time is
-// taken from TZ). Advancing it wakes every message loop so due timers fire.
+// taken from TZ). Advancing it wakes every message loop so due timers fire. The calling
+// thread drives the clock: its Sleep advances it (see winuser.h).
 void UseVirtualClock(std::time_t wallStart);
 void UseRealClock();
 bool IsVirtualClock();

@@ -143,6 +143,8 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
 // Clock: real or virtual (see tivclock.h).
 DWORD GetTickCount();
+// On the virtual clock the thread that switched to it moves the clock on by ms (it drives
+// time, so no one else would); other threads sleep in real time.
 void Sleep(DWORD ms);
 void GetLocalTime(SYSTEMTIME* st);
 void GetSystemTime(SYSTEMTIME* st);

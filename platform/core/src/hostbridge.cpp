@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include "tivclock.h"
+#include "winuser.h"
 
 namespace {
 
@@ -13,8 +14,8 @@ void WallTimeOut(std::time_t* seconds, int* milliseconds)
     *milliseconds = now.milliseconds;
 }
 
-const tiv::host::Services g_own
-    = { 1, &SetTimer, &KillTimer, &tiv::ClockNowMs, &WallTimeOut, &tiv::RecordDeviceEvent };
+const tiv::host::Services g_own = { 2, &SetTimer, &KillTimer, &tiv::ClockNowMs, &WallTimeOut,
+    &tiv::RecordDeviceEvent, &Sleep, &tiv::IsVirtualClock };
 
 } // namespace
 

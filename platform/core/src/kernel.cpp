@@ -88,6 +88,8 @@ std::atomic<DWORD> g_nextTid { 1000 };
 std::atomic<bool> g_virtual { false };
 std::uint64_t g_virtualNow = 0;
 std::time_t g_virtualWallStart = 0;
+// The thread that switched to the virtual clock drives it: its own sleeps move it on.
+std::thread::id g_clockDriver;
 
 struct ThreadState {
     DWORD tid = g_nextTid++;
@@ -562,6 +564,7 @@ void UseVirtualClock(std::time_t wallStart)
     kernel::g_virtualNow = 100000;
     kernel::g_virtualWallStart = wallStart - 100;
     kernel::g_virtual = true;
+    kernel::g_clockDriver = std::this_thread::get_id();
     kernel::g_cv.notify_all();
 }
 
@@ -574,6 +577,7 @@ void UseRealClock()
 
 bool IsVirtualClock()
 {
+    if (auto* host = tiv::host::Host()) return host->isVirtualClock();
     return kernel::g_virtual;
 }
 
@@ -605,7 +609,20 @@ DWORD GetTickCount()
 
 void Sleep(DWORD ms)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (auto* host = tiv::host::Host()) return host->sleep(ms);
+    bool drives;
+    {
+        std::lock_guard lock(tiv::kernel::g_mu);
+        drives = tiv::kernel::g_virtual && tiv::kernel::g_clockDriver == std::this_thread::get_id();
+    }
+    if (!drives) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    // No one else moves the clock while its driver sleeps; a real pause lets simulated
+    // devices on other threads answer in between.
+    tiv::AdvanceVirtualClock(ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<DWORD>(ms, 1)));
 }
 
 namespace {

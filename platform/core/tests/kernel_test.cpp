@@ -1,6 +1,7 @@
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "afxwin.h"
 #include "tivclock.h"
@@ -133,6 +134,21 @@ TEST(Kernel, TimersFollowTheVirtualClock)
     GetLocalTime(&st);
     EXPECT_EQ(st.wYear, 2026);
     EXPECT_EQ(st.wHour, 9);
+    tiv::UseRealClock();
+}
+
+TEST(Kernel, SleepMovesTheVirtualClockOnlyOnItsDriver)
+{
+    tiv::UseVirtualClock(1767225600);
+    const std::uint64_t start = tiv::ClockNowMs();
+    const auto realStart = std::chrono::steady_clock::now();
+    Sleep(25000);
+    EXPECT_EQ(tiv::ClockNowMs(), start + 25000);
+    EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(5));
+
+    std::thread other([] { Sleep(20); });
+    other.join();
+    EXPECT_EQ(tiv::ClockNowMs(), start + 25000) << "another thread's sleep is real time";
     tiv::UseRealClock();
 }
 

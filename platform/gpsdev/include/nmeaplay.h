@@ -10,6 +10,8 @@
 // message loop.
 #pragma once
 
+#include "serialdevice.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -39,14 +41,6 @@ NmeaLog SplitNmeaLog(std::string_view text);
 
 // Reads and splits a log file; false with a message for the user when it cannot.
 bool ReadNmeaLog(const std::string& hostPath, NmeaLog& log, std::string& error);
-
-// "COM2", "com2" or "COM2:" as "COM2"; nothing for anything but COM1 to COM9.
-std::optional<std::string> NormalizeGpsPort(std::string_view name);
-
-// The ports file's text with the first line of the key replaced by line (removed when
-// line is empty), or line appended when the key has none.
-std::string ReplacePortLine(
-    std::string_view contents, std::string_view key, const std::optional<std::string>& line);
 
 // Starts playing a log file into a port (COM1 to COM9; a play already on it stops first).
 // The first fix goes out at once, one more each second after; after the last fix the

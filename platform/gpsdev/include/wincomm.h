@@ -9,7 +9,10 @@
 //   gives ERROR_FILE_NOT_FOUND; a port is opened by one handle at a time.
 // The same file may hold "HKP1=absent": the power switch then cannot be opened.
 // Reads follow COMMTIMEOUTS: interval MAXDWORD with zero multiplier and constant returns
-// at once with what is queued; otherwise the total time-out bounds the wait (0: none).
+// at once with what is queued; otherwise the total time-out bounds the wait (0: none) and
+// a read returns as soon as some bytes came. Writes wait at most the total write time-out
+// (0: none) and then succeed with what went out. Time-outs run on the platform clock: on
+// the virtual clock the thread that drives it moves it on while it waits.
 #pragma once
 
 #include "windows.h"
@@ -52,14 +55,35 @@ struct OVERLAPPED {
 #define NOPARITY 0
 #define ODDPARITY 1
 #define EVENPARITY 2
+#define MARKPARITY 3
+#define SPACEPARITY 4
 #define ONESTOPBIT 0
+#define ONE5STOPBITS 1
 #define TWOSTOPBITS 2
+
+#define DTR_CONTROL_DISABLE 0
+#define DTR_CONTROL_ENABLE 1
+#define DTR_CONTROL_HANDSHAKE 2
+#define RTS_CONTROL_DISABLE 0
+#define RTS_CONTROL_ENABLE 1
+#define RTS_CONTROL_HANDSHAKE 2
+#define RTS_CONTROL_TOGGLE 3
+
+#define CBR_110 110u
+#define CBR_300 300u
+#define CBR_600 600u
+#define CBR_1200 1200u
+#define CBR_2400 2400u
 #define CBR_4800 4800u
 #define CBR_9600 9600u
 #define CBR_19200 19200u
 #define CBR_38400 38400u
 #define CBR_57600 57600u
 #define CBR_115200 115200u
+#define CBR_14400 14400u
+#define CBR_56000 56000u
+#define CBR_128000 128000u
+#define CBR_256000 256000u
 
 struct DCB {
     DWORD DCBlength;
@@ -116,8 +140,14 @@ BOOL SetupComm(HANDLE port, DWORD inQueue, DWORD outQueue);
 BOOL PurgeComm(HANDLE port, DWORD flags);
 BOOL SetCommTimeouts(HANDLE port, LPCOMMTIMEOUTS timeouts);
 BOOL GetCommTimeouts(HANDLE port, LPCOMMTIMEOUTS timeouts);
-// Baud rates 1200 to 115200, 5 to 8 data bits, no/odd/even parity, 1 or 2 stop bits;
-// anything else fails with ERROR_INVALID_PARAMETER.
+// What the terminal can give: the CBR_ rates 110 to 115200 (not 14400, 56000, 128000,
+// 256000), 5 to 8 data bits, any parity (mark and space too), 1 or 2 stop bits, DTR and
+// RTS on or off, RTS handshake or CTS output flow (both the terminal's RTS/CTS flow
+// control), XON/XOFF (fOutX, fInX), parity checking (fParity) with bytes in error read as
+// ErrorChar (with fErrorChar) or as 0. Anything else (1.5 stop bits, DTR handshake, RTS
+// toggle, DSR flow control) fails with ERROR_INVALID_PARAMETER and changes nothing.
+// GetCommState answers the state last set (at open: 9600 8N1, DTR and RTS on, no flow
+// control), as a driver does: a pseudo-terminal keeps no parity and no modem lines.
 BOOL GetCommState(HANDLE port, LPDCB dcb);
 BOOL SetCommState(HANDLE port, LPDCB dcb);
 // *errors = 0; status->cbInQue receives the bytes waiting to be read.
@@ -131,3 +161,6 @@ void RegisterGpsDevices();
 std::string GetPortsFilePath();
 // The power switch's last state: 1 on, 0 off, -1 never switched.
 int GetGpsPowerState();
+// The state of the port "COMn" as its owner last set it, while a handle of this process
+// holds it open (for simulated devices and tests); false when it is not open.
+bool GetOpenPortState(const std::string& port, DCB& dcb);

@@ -41,7 +41,7 @@ void Play(std::string_view rest)
     std::string port = "COM2";
     std::size_t blank = rest.find_last_of(" \t");
     if (blank != std::string_view::npos) {
-        if (auto named = NormalizeGpsPort(rest.substr(blank + 1))) {
+        if (auto named = NormalizeComPort(rest.substr(blank + 1))) {
             port = *named;
             file = std::string(Trim(rest.substr(0, blank)));
         }
@@ -56,7 +56,7 @@ void Play(std::string_view rest)
 
 void Stop(std::string_view rest)
 {
-    if (!rest.empty() && !NormalizeGpsPort(rest)) {
+    if (!rest.empty() && !NormalizeComPort(rest)) {
         Say("gps: not a GPS port: " + std::string(rest));
         return;
     }

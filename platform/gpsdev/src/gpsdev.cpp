@@ -1,5 +1,6 @@
 // The GPS receiver's drivers over the host: a power switch kept in a file and serial
 // ports on host terminals.
+#include "serialport.h"
 #include "text_util.h"
 #include "wincomm.h"
 
@@ -8,16 +9,11 @@
 #include "winuser.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
+#include <map>
+#include <memory>
 #include <mutex>
-#include <poll.h>
-#include <set>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
@@ -84,224 +80,11 @@ public:
     }
 };
 
-speed_t SpeedOf(DWORD baud)
-{
-    switch (baud) {
-    case 1200:
-        return B1200;
-    case 2400:
-        return B2400;
-    case 4800:
-        return B4800;
-    case 9600:
-        return B9600;
-    case 19200:
-        return B19200;
-    case 38400:
-        return B38400;
-    case 57600:
-        return B57600;
-    case 115200:
-        return B115200;
-    default:
-        return 0;
-    }
-}
+using tiv::gpsdev::SerialPort;
 
 std::mutex g_openMutex;
-std::set<std::string> g_openPorts; // ports held by a handle
-
-class SerialPort : public HandleStream {
-public:
-    SerialPort(int fd, DWORD baud)
-        : m_fd(fd)
-        , m_baud(baud)
-    {
-    }
-    ~SerialPort() override { ::close(m_fd); }
-
-    bool Read(void* buffer, DWORD size, DWORD* done) override
-    {
-        *done = 0;
-        if (size == 0) return true;
-        COMMTIMEOUTS t = Timeouts();
-        int waitMs = -1;
-        if (t.ReadIntervalTimeout == MAXDWORD && t.ReadTotalTimeoutMultiplier == 0
-            && t.ReadTotalTimeoutConstant == 0) {
-            waitMs = 0;
-        } else {
-            uint64_t total = uint64_t(t.ReadTotalTimeoutMultiplier) * size + t.ReadTotalTimeoutConstant;
-            if (total > 0) waitMs = static_cast<int>(std::min<uint64_t>(total, 0x7FFFFFFF));
-        }
-        pollfd p { m_fd, POLLIN, 0 };
-        int ready;
-        do
-            ready = ::poll(&p, 1, waitMs);
-        while (ready < 0 && errno == EINTR);
-        if (ready < 0) {
-            SetLastError(ERROR_READ_FAULT);
-            return false;
-        }
-        if (ready == 0) return true;
-        ssize_t n;
-        do
-            n = ::read(m_fd, buffer, size);
-        while (n < 0 && errno == EINTR);
-        if (n < 0) {
-            if (errno == EAGAIN) return true;
-            SetLastError(ERROR_READ_FAULT);
-            return false;
-        }
-        *done = static_cast<DWORD>(n);
-        return true;
-    }
-
-    bool Write(const void* buffer, DWORD size, DWORD* done) override
-    {
-        *done = 0;
-        const char* p = static_cast<const char*>(buffer);
-        while (*done < size) {
-            ssize_t n = ::write(m_fd, p + *done, size - *done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && errno == EAGAIN) {
-                pollfd w { m_fd, POLLOUT, 0 };
-                if (::poll(&w, 1, 1000) > 0) continue;
-            }
-            if (n <= 0) {
-                SetLastError(ERROR_WRITE_FAULT);
-                return false;
-            }
-            *done += static_cast<DWORD>(n);
-        }
-        return true;
-    }
-
-    COMMTIMEOUTS Timeouts()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_timeouts;
-    }
-    void SetTimeouts(const COMMTIMEOUTS& t)
-    {
-        std::lock_guard lock(m_mutex);
-        m_timeouts = t;
-    }
-    DWORD Mask()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_mask;
-    }
-    void SetMask(DWORD mask)
-    {
-        std::lock_guard lock(m_mutex);
-        m_mask = mask;
-    }
-
-    bool GetState(DCB& dcb)
-    {
-        termios tio {};
-        if (::tcgetattr(m_fd, &tio) != 0) {
-            SetLastError(ERROR_GEN_FAILURE);
-            return false;
-        }
-        dcb = DCB {};
-        dcb.DCBlength = sizeof(DCB);
-        {
-            std::lock_guard lock(m_mutex);
-            dcb.BaudRate = m_baud;
-        }
-        dcb.fBinary = 1;
-        dcb.fParity = (tio.c_iflag & INPCK) ? 1 : 0;
-        dcb.fOutxCtsFlow = (tio.c_cflag & CRTSCTS) ? 1 : 0;
-        dcb.fOutX = (tio.c_iflag & IXON) ? 1 : 0;
-        dcb.fInX = (tio.c_iflag & IXOFF) ? 1 : 0;
-        switch (tio.c_cflag & CSIZE) {
-        case CS5:
-            dcb.ByteSize = 5;
-            break;
-        case CS6:
-            dcb.ByteSize = 6;
-            break;
-        case CS7:
-            dcb.ByteSize = 7;
-            break;
-        default:
-            dcb.ByteSize = 8;
-            break;
-        }
-        dcb.Parity = !(tio.c_cflag & PARENB) ? NOPARITY : (tio.c_cflag & PARODD) ? ODDPARITY : EVENPARITY;
-        dcb.StopBits = (tio.c_cflag & CSTOPB) ? TWOSTOPBITS : ONESTOPBIT;
-        dcb.XonChar = 0x11;
-        dcb.XoffChar = 0x13;
-        return true;
-    }
-
-    bool SetState(const DCB& dcb)
-    {
-        speed_t speed = SpeedOf(dcb.BaudRate);
-        if (speed == 0 || dcb.ByteSize < 5 || dcb.ByteSize > 8 || dcb.Parity > EVENPARITY
-            || (dcb.StopBits != ONESTOPBIT && dcb.StopBits != TWOSTOPBITS)) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return false;
-        }
-        termios tio {};
-        if (::tcgetattr(m_fd, &tio) != 0) {
-            SetLastError(ERROR_GEN_FAILURE);
-            return false;
-        }
-        ::cfmakeraw(&tio);
-        tio.c_cflag |= CREAD | CLOCAL;
-        tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
-        static const tcflag_t kSizes[] = { CS5, CS6, CS7, CS8 };
-        tio.c_cflag |= kSizes[dcb.ByteSize - 5];
-        if (dcb.Parity != NOPARITY) tio.c_cflag |= PARENB | (dcb.Parity == ODDPARITY ? PARODD : 0);
-        if (dcb.StopBits == TWOSTOPBITS) tio.c_cflag |= CSTOPB;
-        if (dcb.fOutxCtsFlow) tio.c_cflag |= CRTSCTS;
-        tio.c_iflag &= ~(INPCK | IXON | IXOFF);
-        if (dcb.fParity) tio.c_iflag |= INPCK;
-        if (dcb.fOutX) tio.c_iflag |= IXON;
-        if (dcb.fInX) tio.c_iflag |= IXOFF;
-        tio.c_cc[VMIN] = 0;
-        tio.c_cc[VTIME] = 0;
-        if (::cfsetispeed(&tio, speed) != 0 || ::cfsetospeed(&tio, speed) != 0
-            || ::tcsetattr(m_fd, TCSANOW, &tio) != 0) {
-            SetLastError(ERROR_GEN_FAILURE);
-            return false;
-        }
-        std::lock_guard lock(m_mutex);
-        m_baud = dcb.BaudRate;
-        return true;
-    }
-
-    bool Purge(DWORD flags)
-    {
-        bool in = flags & (PURGE_RXABORT | PURGE_RXCLEAR);
-        bool out = flags & (PURGE_TXABORT | PURGE_TXCLEAR);
-        if (!in && !out) return true;
-        // Purging a plain file (not a terminal) has nothing to drop.
-        if (::tcflush(m_fd, in && out ? TCIOFLUSH : in ? TCIFLUSH : TCOFLUSH) != 0 && errno != ENOTTY) {
-            SetLastError(ERROR_GEN_FAILURE);
-            return false;
-        }
-        return true;
-    }
-
-    bool Queued(DWORD& in, DWORD& out)
-    {
-        int n = 0;
-        in = ::ioctl(m_fd, FIONREAD, &n) == 0 && n > 0 ? static_cast<DWORD>(n) : 0;
-        n = 0;
-        out = ::ioctl(m_fd, TIOCOUTQ, &n) == 0 && n > 0 ? static_cast<DWORD>(n) : 0;
-        return true;
-    }
-
-private:
-    int m_fd;
-    std::mutex m_mutex;
-    DWORD m_baud;
-    DWORD m_mask = 0;
-    COMMTIMEOUTS m_timeouts {};
-};
+// Ports held by a handle; the port lives as long as its handle or a call still using it.
+std::map<std::string, std::weak_ptr<SerialPort>> g_openPorts;
 
 HANDLE OpenPowerSwitch(std::u16string_view name, DWORD, DWORD)
 {
@@ -331,8 +114,9 @@ HANDLE OpenSerialPort(std::u16string_view name, DWORD, DWORD)
         SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    g_openPorts.insert(key);
-    return RegisterStreamHandle(HandleKind::Device, std::make_shared<SerialPort>(fd, CBR_9600), [key] {
+    auto port = std::make_shared<SerialPort>(fd);
+    g_openPorts[key] = port;
+    return RegisterStreamHandle(HandleKind::Device, port, [key] {
         std::lock_guard closing(g_openMutex);
         g_openPorts.erase(key);
     });
@@ -398,7 +182,8 @@ BOOL GetCommState(HANDLE handle, LPDCB dcb)
 {
     auto port = PortOf(handle);
     if (!port || !dcb) return FALSE;
-    return port->GetState(*dcb) ? TRUE : FALSE;
+    *dcb = port->State();
+    return TRUE;
 }
 
 BOOL SetCommState(HANDLE handle, LPDCB dcb)
@@ -444,4 +229,14 @@ int GetGpsPowerState()
     if (!ReadHostFile(PowerStatePath(), contents)) return -1;
     contents = std::string(Trim(contents));
     return contents == "1" ? 1 : contents == "0" ? 0 : -1;
+}
+
+bool GetOpenPortState(const std::string& port, DCB& dcb)
+{
+    std::lock_guard lock(g_openMutex);
+    auto it = g_openPorts.find(tiv::gpsdev::Upper(port));
+    std::shared_ptr<SerialPort> open = it == g_openPorts.end() ? nullptr : it->second.lock();
+    if (!open) return false;
+    dcb = open->State();
+    return true;
 }

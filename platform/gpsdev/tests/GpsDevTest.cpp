@@ -1,8 +1,11 @@
 // The GPS drivers over a pseudo-terminal: opening by configured name, line settings,
 // queued-byte counts and non-blocking reads.
+#include "../src/parity_marks.h"
+#include "serialdevice.h"
 #include "wincomm.h"
 
 #include "handles.h"
+#include "tivclock.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,7 @@
 #include <fstream>
 #include <pty.h>
 #include <string>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -100,6 +104,124 @@ TEST_F(GpsDevTest, LineSettingsAndImmediateReads)
     EXPECT_FALSE(DeviceIoControl(port, 0x4E4C, nullptr, 0, nullptr, 0, nullptr, nullptr));
     CloseHandle(port);
     EXPECT_FALSE(SetCommMask(port, EV_RXCHAR)) << "closed handle";
+}
+
+TEST_F(GpsDevTest, StateAsSetAndWhatTheTerminalCannotGive)
+{
+    HANDLE port = Open(u"COM3:");
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    DCB dcb {};
+    ASSERT_TRUE(GetCommState(port, &dcb));
+    EXPECT_EQ(dcb.BaudRate, CBR_9600);
+    EXPECT_EQ(dcb.fDtrControl, DWORD(DTR_CONTROL_ENABLE));
+    EXPECT_EQ(dcb.fRtsControl, DWORD(RTS_CONTROL_ENABLE));
+
+    DCB mark = dcb;
+    mark.BaudRate = CBR_300;
+    mark.Parity = MARKPARITY;
+    mark.ByteSize = 7;
+    mark.fParity = 1;
+    mark.fErrorChar = 1;
+    mark.ErrorChar = ' ';
+    mark.fDtrControl = DTR_CONTROL_DISABLE;
+    ASSERT_TRUE(SetCommState(port, &mark));
+    DCB back {};
+    ASSERT_TRUE(GetCommState(port, &back));
+    EXPECT_EQ(back.Parity, MARKPARITY) << "kept as set, though a pseudo-terminal has no parity";
+    EXPECT_EQ(back.ByteSize, 7);
+    ASSERT_TRUE(GetOpenPortState("com3", back));
+    EXPECT_EQ(back.fDtrControl, DWORD(DTR_CONTROL_DISABLE));
+    termios tio {};
+    ASSERT_EQ(tcgetattr(m_master, &tio), 0);
+    EXPECT_EQ(cfgetospeed(&tio), speed_t(B300));
+    EXPECT_TRUE(tio.c_iflag & INPCK);
+    EXPECT_TRUE(tio.c_iflag & PARMRK);
+
+    const std::pair<const char*, void (*)(DCB&)> refused[] = {
+        { "14400", [](DCB& d) { d.BaudRate = CBR_14400; } },
+        { "1.5 stop bits", [](DCB& d) { d.StopBits = ONE5STOPBITS; } },
+        { "4 data bits", [](DCB& d) { d.ByteSize = 4; } },
+        { "parity 5", [](DCB& d) { d.Parity = 5; } },
+        { "DTR handshake", [](DCB& d) { d.fDtrControl = DTR_CONTROL_HANDSHAKE; } },
+        { "RTS toggle", [](DCB& d) { d.fRtsControl = RTS_CONTROL_TOGGLE; } },
+        { "DSR flow", [](DCB& d) { d.fOutxDsrFlow = 1; } },
+    };
+    for (const auto& [what, change] : refused) {
+        DCB bad = dcb;
+        change(bad);
+        EXPECT_FALSE(SetCommState(port, &bad)) << what;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << what;
+        ASSERT_TRUE(GetCommState(port, &back));
+        EXPECT_EQ(back.BaudRate, CBR_300) << what << ": nothing changed";
+    }
+    CloseHandle(port);
+    EXPECT_FALSE(GetOpenPortState("COM3", back));
+}
+
+TEST(ParityMarks, ErrorsBecomeTheErrorByteInAnyPieces)
+{
+    const std::string marked = std::string("a\377\377b\377\0xc\377\0\0", 11);
+    for (std::size_t piece : { std::size_t(1), std::size_t(2), marked.size() }) {
+        tiv::gpsdev::ParityMarkDecoder decoder;
+        std::string out;
+        for (std::size_t at = 0; at < marked.size(); at += piece)
+            decoder.Decode(std::string_view(marked).substr(at, piece), ' ', out);
+        EXPECT_EQ(out, "a\377b c ") << piece;
+    }
+}
+
+TEST_F(GpsDevTest, TimeOutsRunOnTheVirtualClock)
+{
+    HANDLE port = Open(u"COM3:");
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    COMMTIMEOUTS timeouts { 0, 0, 3000, 0, 500 };
+    ASSERT_TRUE(SetCommTimeouts(port, &timeouts));
+    tiv::UseVirtualClock(1767225600);
+    const std::uint64_t before = tiv::ClockNowMs();
+    char buffer[8];
+    DWORD done = 9;
+    auto realStart = std::chrono::steady_clock::now();
+    ASSERT_TRUE(ReadFile(port, buffer, sizeof buffer, &done, nullptr));
+    EXPECT_EQ(done, 0u);
+    EXPECT_EQ(tiv::ClockNowMs() - before, 3000u);
+
+    // No one reads the other end: the write gives up after its time-out with what went out.
+    const std::string big(1 << 20, 'x');
+    ASSERT_TRUE(WriteFile(port, big.data(), static_cast<DWORD>(big.size()), &done, nullptr));
+    EXPECT_GT(done, 0u);
+    EXPECT_LT(done, big.size());
+    EXPECT_EQ(tiv::ClockNowMs() - before, 3500u);
+    EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(3));
+    tiv::UseRealClock();
+    CloseHandle(port);
+}
+
+TEST(SerialDeviceSide, PointsThePortAtItselfAndBack)
+{
+    RegisterGpsDevices();
+    std::ofstream(GetPortsFilePath(), std::ios::trunc) << "COM4=/nowhere\nHKP1=absent\n";
+    {
+        tiv::SerialDeviceSide device;
+        std::string error;
+        EXPECT_FALSE(device.Attach("COM0", error));
+        ASSERT_TRUE(device.Attach("com4:", error)) << error;
+        HANDLE port
+            = CreateFileW(u"COM4:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(port, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(device.Deliver("hi"));
+        EXPECT_EQ(device.Unread(), 2u);
+        DWORD done = 0;
+        ASSERT_TRUE(WriteFile(port, "back", 4, &done, nullptr));
+        EXPECT_EQ(device.Read(4, 2000), "back");
+        tiv::SerialLine line = device.Line();
+        EXPECT_TRUE(line.open);
+        EXPECT_EQ(line.baud, 9600u);
+        CloseHandle(port);
+        EXPECT_FALSE(device.Line().open);
+    }
+    std::string contents;
+    ASSERT_TRUE(ReadHostFile(GetPortsFilePath(), contents));
+    EXPECT_EQ(contents, "COM4=/nowhere\nHKP1=absent\n");
 }
 
 TEST_F(GpsDevTest, PowerSwitchKeepsItsStateOrIsAbsent)

@@ -97,9 +97,9 @@ TEST(NmeaLogSplit, UnreadableFilesGiveAMessage)
 
 TEST(NmeaPorts, NamesAndPortLines)
 {
-    EXPECT_EQ(tiv::NormalizeGpsPort(" com2: "), "COM2");
+    EXPECT_EQ(tiv::NormalizeComPort(" com2: "), "COM2");
     for (const char* bad : { "", "COM", "COM0", "COM10", "LPT1", "COMx" })
-        EXPECT_FALSE(tiv::NormalizeGpsPort(bad)) << bad;
+        EXPECT_FALSE(tiv::NormalizeComPort(bad)) << bad;
 
     const std::string ini = "HKP1=absent\ncom2 = /dev/ttyUSB0\nCOM2=/dev/second\n";
     EXPECT_EQ(tiv::ReplacePortLine(ini, "COM2", "COM2=/dev/pts/9"),
