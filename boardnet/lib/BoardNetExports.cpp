@@ -2,7 +2,7 @@
 // inside the library.
 #include "BoardNet.h"
 
-#include "board_net_client.h"
+#include "BoardNetClient.h"
 
 namespace {
 

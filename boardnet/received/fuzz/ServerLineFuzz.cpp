@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "received_commands.h"
+#include "ReceivedCommands.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

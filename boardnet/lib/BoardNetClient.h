@@ -1,0 +1,217 @@
+// The library's one client state: a connection to the game server with its receive and send
+// threads, the lobby, and the game in progress. The exports in BoardNetExports.cpp call one
+// instance; tests make their own with a clock they drive.
+#pragma once
+
+#include "BoardNet.h"
+#include "DebugLog.h"
+#include "ReceivedCommands.h"
+#include "ShogiBoard.h"
+#include "TcpClient.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace boardnet {
+
+// Millisecond tick count; differences are taken modulo 2^32.
+using TickSource = std::uint32_t (*)();
+
+enum ChallengeStateValue : int {
+    kChallengeNone = 0,
+    kSuspendedGame = 1,
+    kAwaitingResume = 2,
+    kResumeChallenged = 3,
+    kResumed = 4,
+    kResumeFailed = 5,
+};
+
+// Results of ApplyMoveLine beyond the board's own refusal codes.
+enum MoveLineResult : int {
+    kMoveTextInvalid = -100,
+    kMoveLineTooShort = -101,
+    kMoveNumberNotNext = -102,
+    kMoveRecordFull = -103, // the record of moves holds kMaxMoves moves
+};
+
+// Result class of SettleGame.
+enum GameSettlement : int {
+    kSettledOther = 0,
+    kOpponentLost = 1,
+    kOwnLoss = 2,
+    kDraw = 3,
+    kOpponentSuspended = 4,
+    kOwnSuspended = 5,
+};
+
+class BoardNetClient {
+public:
+    static constexpr int kMaxMoves = 1024;
+    static constexpr int kKifuEntryBytes = 16;
+    static constexpr std::uint32_t kLoginWaitMs = 5000;
+    static constexpr std::uint32_t kHelloIntervalMs = 30000;
+    static constexpr std::uint32_t kResumeWaitMs = 90000;
+    static constexpr std::uint32_t kResumeChallengeMs = 10000;
+
+    explicit BoardNetClient(TickSource tick = nullptr);
+    ~BoardNetClient();
+    BoardNetClient(const BoardNetClient&) = delete;
+    BoardNetClient& operator=(const BoardNetClient&) = delete;
+
+    // ---- Game interface ----
+    void Initialize(NPGameEventCallback callback);
+    int Connect(const char* host, int port, const char* user, const char* password);
+    int GetJyouken(NPGameConditions* conditions, NPPositionRecord* position);
+    int Move(NPPositionRecord* position, int check);
+    int End(int type);
+    int Pause();
+    int GetKifuCount();
+    int GetKifu(int index, char* out);
+    void Delete();
+
+    // ---- Lobby interface ----
+    void BnxInitialize(NPServiceEventCallback callback);
+    int GetMyUserInfo(NPMyUserInfo* info);
+    int PostGetUserList(int block);
+    int PostRegistration(int room, int wait);
+    int PostChallenge(const char* name, int resume, int room, int handicapType, int timeIndex);
+    int PostChallengeCancel();
+    int PostChallengeResponse(int response);
+    int PostDraw(const char* name, const char* gameId);
+    int PostDrawCancel();
+    int PostDrawResponse(int response);
+    int PostVictory(const char* gameId, int judged);
+    int PostChatMessage(const char* gameId, const char* message, const char* to);
+    int PostBye();
+
+    // ---- Game operations (receive thread; NPMove's thread for ApplyMoveLine) ----
+    void SetUpGame(std::int32_t gid, const std::string& blackName, const std::string& whiteName,
+        const std::string& timeCondition, const std::string& handy, const std::vector<std::string>* kifu);
+    void StartNewGame(int handicapType);
+    int ApplyMoveLine(std::string_view line);
+    bool IsOwnTurn() const;
+    int SettleGame(const std::string& reason);
+    void CheckOwnTimeout();
+
+    // ---- Seen by tests ----
+    int GetChallengeState();
+    void SetChallengeState(int value);
+    int Remaining(int side);
+    int SideToMove() const { return sideToMove_.load(); }
+    bool GameRunning() const { return gameRunning_.load(); }
+    const NPPositionRecord& Position() const { return position_; }
+    const NPGameConditions& Conditions() const { return conditions_; }
+    void SetOwnName(std::string name) { ownName_ = std::move(name); }
+
+private:
+    using Handler = void (BoardNetClient::*)();
+    static const Handler kHandlers[kServerCommandCount + 1];
+
+    std::uint32_t Now() const { return tick_(); }
+    std::uint32_t SecondsSince(std::uint32_t tick) const;
+    bool OnReceiveThread() const;
+    static void MarkReceiveThread(const BoardNetClient* owner);
+    void StopThreads();
+    bool Queue(const std::string& line);
+    int QueueOptional(const std::optional<std::string>& line);
+
+    void ReceiveThreadProc();
+    void SendThreadProc();
+    void DeliverEvents();
+    void RunResumeTimers();
+    void RaiseGameEvent(int event);
+    void RaiseServiceEvent(int event, int code, const void* data, int count);
+    void CallServiceDirectly(int event);
+    void CopyBoardToPosition();
+
+    void OnLoginResult();
+    void OnRegistrationResult();
+    void OnChallenged();
+    void OnChallengeCanceled();
+    void OnChallengeConfirmation();
+    void OnStartGame();
+    void OnRestartGame();
+    void OnMoved();
+    void OnEndGame();
+    void OnByed();
+    void OnDrawed();
+    void OnDrawCanceled();
+    void OnDrawConfirmation();
+    void OnHowAreYoued();
+    void OnRegiResumedBiccri();
+    void OnVictoryResult();
+    void OnUsers();
+    void OnMessaged();
+    void OnHotlined();
+    void OnNothing() { }
+    void TakeOpponent(const std::string& blackName, const std::string& whiteName);
+
+    TickSource tick_;
+    DebugLog log_;
+    std::mutex lifecycleLock_; // Connect and Delete, one at a time
+    std::mutex stateLock_;
+
+    std::atomic<NPGameEventCallback> gameCallback_ { nullptr };
+    std::atomic<NPServiceEventCallback> serviceCallback_ { nullptr };
+
+    std::thread receiveThread_;
+    std::atomic<bool> receiveRunning_ { false };
+    std::atomic<bool> loginSucceeded_ { false };
+    std::atomic<bool> loginFailed_ { false };
+    std::atomic<bool> stopRequested_ { false };
+    std::atomic<bool> sendStopRequested_ { false };
+    std::atomic<bool> gameRunning_ { false };
+
+    std::u16string userName_;
+    std::u16string password_;
+    std::string pendingVictoryLine_; // stateLock_
+
+    // Game; stateLock_ guards moveCount_, kifu_, remaining_ and lastMoveTick_.
+    NPGameConditions conditions_ {};
+    NPPositionRecord position_ {};
+    int moveCount_ = 0;
+    char kifu_[kMaxMoves][kKifuEntryBytes] {};
+    std::int32_t remaining_[2] {};
+    std::atomic<int> sideToMove_ { 0 };
+    std::uint32_t lastMoveTick_ = 0;
+    bool timeoutLoseQueued_ = false; // receive thread: one lost-on-time line per game
+
+    // Lobby.
+    NPMyUserInfo myInfo_ {}; // stateLock_
+    std::string ownName_; // the login's full user name
+    NPChallengeRecord challenge_ {};
+    NPMessageRecord message_ {};
+    std::vector<NPUserRecord> userList_;
+    int challengeState_ = kChallengeNone; // stateLock_, with the four below
+    std::string registeredRoom_;
+    std::string opponentName_;
+    std::uint32_t resumeWaitStart_ = 0;
+    std::uint32_t resumeWaitSum_ = 0;
+    std::uint32_t challengedAt_ = 0;
+
+    struct PendingGameEvent {
+        int event = 0;
+        bool set = false;
+    } pendingGame_;
+    struct PendingServiceEvent {
+        int event = 0;
+        int code = 0;
+        const void* data = nullptr;
+        int count = 0;
+        bool set = false;
+    } pendingService_;
+
+    std::string iAmFineLine_;
+    CommandRecordSet records_;
+    TcpClient tcp_;
+    ShogiBoard board_;
+};
+
+} // namespace boardnet
