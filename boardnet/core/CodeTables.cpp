@@ -65,8 +65,8 @@ constexpr CodePair kUserBlock[] = { { "KODAN", u"高段者(五段以上)" }, { "
 
 int CodeTable::Find(std::string_view code) const
 {
-    for (int i = 0; i < count_; ++i)
-        if (code == pairs_[i].code) return i;
+    for (int i = 0; i < m_count; ++i)
+        if (code == m_pairs[i].code) return i;
     return -1;
 }
 

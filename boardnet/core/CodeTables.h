@@ -15,22 +15,22 @@ class CodeTable {
 public:
     template <int N>
     constexpr explicit CodeTable(const CodePair (&pairs)[N])
-        : pairs_(pairs)
-        , count_(N)
+        : m_pairs(pairs)
+        , m_count(N)
     {
     }
 
-    constexpr int Count() const { return count_; }
-    constexpr bool Contains(int index) const { return index >= 0 && index < count_; }
+    constexpr int Count() const { return m_count; }
+    constexpr bool Contains(int index) const { return index >= 0 && index < m_count; }
     // nullptr for an index outside the table.
-    const char* Code(int index) const { return Contains(index) ? pairs_[index].code : nullptr; }
-    const char16_t* Label(int index) const { return Contains(index) ? pairs_[index].label : nullptr; }
+    const char* Code(int index) const { return Contains(index) ? m_pairs[index].code : nullptr; }
+    const char16_t* Label(int index) const { return Contains(index) ? m_pairs[index].label : nullptr; }
     // Index of the first pair with this code, or -1.
     int Find(std::string_view code) const;
 
 private:
-    const CodePair* pairs_;
-    int count_;
+    const CodePair* m_pairs;
+    int m_count;
 };
 
 const CodeTable& BooleanWords(); // "false", "true" (no labels)

@@ -5,8 +5,8 @@ namespace boardnet {
 int SendQueue::Push(std::string_view text)
 {
     if (Count() == kMaxWaiting) return 0;
-    slots_[write_].assign(text);
-    ++write_;
+    m_slots[m_write].assign(text);
+    ++m_write;
     return 1;
 }
 
@@ -14,17 +14,17 @@ int SendQueue::Pop(std::string& out)
 {
     out.clear();
     if (Count() == 0) return 0;
-    out.swap(slots_[read_]);
-    std::string().swap(slots_[read_]);
-    ++read_;
+    out.swap(m_slots[m_read]);
+    std::string().swap(m_slots[m_read]);
+    ++m_read;
     return 1;
 }
 
 void SendQueue::Clear()
 {
-    for (auto& slot : slots_)
+    for (auto& slot : m_slots)
         std::string().swap(slot);
-    write_ = read_ = 0;
+    m_write = m_read = 0;
 }
 
 } // namespace boardnet

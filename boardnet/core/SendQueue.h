@@ -16,13 +16,13 @@ public:
     int Push(std::string_view text);
     // 1 with the oldest line moved into out, or 0 when none waits (out is then empty).
     int Pop(std::string& out);
-    int Count() const { return static_cast<std::uint8_t>(write_ - read_); }
+    int Count() const { return static_cast<std::uint8_t>(m_write - m_read); }
     void Clear();
 
 private:
-    std::string slots_[256];
-    std::uint8_t write_ = 0;
-    std::uint8_t read_ = 0;
+    std::string m_slots[256];
+    std::uint8_t m_write = 0;
+    std::uint8_t m_read = 0;
 };
 
 } // namespace boardnet

@@ -7,42 +7,42 @@ namespace boardnet {
 
 JsonLine::JsonLine(std::string_view command)
 {
-    text_ = "{\"cmd\":";
-    AppendJsonString(text_, command);
+    m_text = "{\"cmd\":";
+    AppendJsonString(m_text, command);
 }
 
 void JsonLine::Key(std::string_view key)
 {
-    text_.push_back(',');
-    AppendJsonString(text_, key);
-    text_.push_back(':');
+    m_text.push_back(',');
+    AppendJsonString(m_text, key);
+    m_text.push_back(':');
 }
 
 JsonLine& JsonLine::String(std::string_view key, std::string_view utf8)
 {
     Key(key);
-    AppendJsonString(text_, utf8);
+    AppendJsonString(m_text, utf8);
     return *this;
 }
 
 JsonLine& JsonLine::Number(std::string_view key, long long value)
 {
     Key(key);
-    text_ += std::to_string(value);
+    m_text += std::to_string(value);
     return *this;
 }
 
 JsonLine& JsonLine::Bool(std::string_view key, bool value)
 {
     Key(key);
-    text_ += BooleanWords().Code(value ? 1 : 0);
+    m_text += BooleanWords().Code(value ? 1 : 0);
     return *this;
 }
 
 std::string JsonLine::Finish()
 {
-    text_ += "}\r";
-    return std::move(text_);
+    m_text += "}\r";
+    return std::move(m_text);
 }
 
 bool ParseGameIdText(std::string_view text, long long& gid)

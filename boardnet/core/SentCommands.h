@@ -22,7 +22,7 @@ public:
 
 private:
     void Key(std::string_view key);
-    std::string text_;
+    std::string m_text;
 };
 
 using OptionalLine = std::optional<std::string>;

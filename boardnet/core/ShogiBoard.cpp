@@ -114,36 +114,36 @@ bool PieceGeometryAllows(int kind, int side, int dFile, int dRank)
 
 int ShogiBoard::GetSquare(int file, int rank) const
 {
-    return OnBoard(file, rank) ? squares_[SquareIndex(file, rank)] : 0;
+    return OnBoard(file, rank) ? m_squares[SquareIndex(file, rank)] : 0;
 }
 
 void ShogiBoard::SetSquare(int file, int rank, int code)
 {
-    if (OnBoard(file, rank)) squares_[SquareIndex(file, rank)] = static_cast<std::int8_t>(code);
+    if (OnBoard(file, rank)) m_squares[SquareIndex(file, rank)] = static_cast<std::int8_t>(code);
 }
 
 int ShogiBoard::GetHandCount(int side, int code) const
 {
     const int kind = PieceKindOf(code);
-    return IsHandKind(kind) ? hands_[SideIndex(side) * 7 + kind - 1] : -1;
+    return IsHandKind(kind) ? m_hands[SideIndex(side) * 7 + kind - 1] : -1;
 }
 
 void ShogiBoard::SetHandCount(int side, int code, int count)
 {
     const int kind = PieceKindOf(code);
-    if (IsHandKind(kind)) hands_[SideIndex(side) * 7 + kind - 1] = static_cast<std::int8_t>(count);
+    if (IsHandKind(kind)) m_hands[SideIndex(side) * 7 + kind - 1] = static_cast<std::int8_t>(count);
 }
 
 void ShogiBoard::Clear()
 {
-    std::memset(squares_, 0, sizeof squares_);
-    std::memset(hands_, 0, sizeof hands_);
+    std::memset(m_squares, 0, sizeof m_squares);
+    std::memset(m_hands, 0, sizeof m_hands);
 }
 
 void ShogiBoard::SetupHandicap(int type)
 {
-    std::memcpy(squares_, kStartingPosition, sizeof squares_);
-    std::memset(hands_, 0, sizeof hands_);
+    std::memcpy(m_squares, kStartingPosition, sizeof m_squares);
+    std::memset(m_hands, 0, sizeof m_hands);
     if (type < 1 || type > 13) return;
     const Handicap& h = kHandicaps[type];
     for (int i = 0; i < h.count; ++i)
@@ -164,13 +164,13 @@ int ShogiBoard::CheckMove(int side, int fromFile, int fromRank, int toFile, int 
         const int sf = Sign(dFile), sr = Sign(dRank);
         int f = fromFile + sf, r = fromRank + sr;
         while ((f != toFile || r != toRank) && (sf | sr) != 0) {
-            if (squares_[SquareIndex(f, r)] != 0) return kPathBlocked;
+            if (m_squares[SquareIndex(f, r)] != 0) return kPathBlocked;
             f += sf;
             r += sr;
         }
     }
 
-    const int target = squares_[SquareIndex(toFile, toRank)];
+    const int target = m_squares[SquareIndex(toFile, toRank)];
     if (target != 0 && IsWhitePiece(target) == IsWhitePiece(piece)) return kOwnPieceOnTarget;
 
     if (promote) {
@@ -184,12 +184,12 @@ int ShogiBoard::CheckMove(int side, int fromFile, int fromRank, int toFile, int 
 int ShogiBoard::CheckDrop(int side, int toFile, int toRank, int code) const
 {
     const int kind = PieceKindOf(code);
-    if (!IsHandKind(kind) || hands_[SideIndex(side) * 7 + kind - 1] < 1) return kNotInHand;
-    if (!OnBoard(toFile, toRank) || squares_[SquareIndex(toFile, toRank)] != 0) return kDropSquareOccupied;
+    if (!IsHandKind(kind) || m_hands[SideIndex(side) * 7 + kind - 1] < 1) return kNotInHand;
+    if (!OnBoard(toFile, toRank) || m_squares[SquareIndex(toFile, toRank)] != 0) return kDropSquareOccupied;
     if (kind == kPawn) {
         const int ownPawn = kPawn | SideColour(side);
         for (int rank = 1; rank <= 9; ++rank)
-            if (squares_[SquareIndex(toFile, rank)] == ownPawn) return kSecondPawnInFile;
+            if (m_squares[SquareIndex(toFile, rank)] == ownPawn) return kSecondPawnInFile;
     }
     if (IsDeadEnd(kind, side, toRank)) return kMustPromote;
     return kShogiOk;
@@ -208,7 +208,7 @@ bool ShogiBoard::IsAttacked(int file, int rank, int bySide) const
     for (const auto& d : kDirs) {
         int f = file + d[0], r = rank + d[1];
         while (OnBoard(f, r)) {
-            const int code = squares_[SquareIndex(f, r)];
+            const int code = m_squares[SquareIndex(f, r)];
             if (code != 0) {
                 if (attacks(code, f, r)) return true;
                 break;
@@ -221,7 +221,7 @@ bool ShogiBoard::IsAttacked(int file, int rank, int bySide) const
     const int knightRank = rank + (bySide ? -2 : 2);
     for (int df : { -1, 1 }) {
         const int f = file + df;
-        if (OnBoard(f, knightRank) && attacks(squares_[SquareIndex(f, knightRank)], f, knightRank))
+        if (OnBoard(f, knightRank) && attacks(m_squares[SquareIndex(f, knightRank)], f, knightRank))
             return true;
     }
     return false;
@@ -231,7 +231,7 @@ int ShogiBoard::CheckKingSafe(int side) const
 {
     const int king = kKing | SideColour(side);
     for (int i = 0; i < kSquares; ++i) {
-        if (squares_[i] != king) continue;
+        if (m_squares[i] != king) continue;
         const int file = 9 - i % 9, rank = i / 9 + 1;
         if (IsAttacked(file, rank, side ? 0 : 1)) return kOwnKingAttacked;
     }
@@ -268,29 +268,29 @@ int ShogiBoard::ApplyBoardMove(int side, int fromFile, int fromRank, int toFile,
     if (piece == 0) return kNoPieceOnFrom;
     if (IsWhitePiece(piece) != (side != 0)) return kOtherSidesPiece;
     if (!OnBoard(toFile, toRank)) return kCannotMoveThatWay;
-    const int target = squares_[SquareIndex(toFile, toRank)];
+    const int target = m_squares[SquareIndex(toFile, toRank)];
     if (target != 0) {
         if (IsWhitePiece(target) == IsWhitePiece(piece)) return kOwnPieceOnTarget;
         const int kind = PieceKindOf(target);
         if (kind != kKing && kind != kNoPiece) {
             const int base = kind & ~kPromotedBit;
-            if (IsHandKind(base)) ++hands_[SideIndex(side) * 7 + base - 1];
+            if (IsHandKind(base)) ++m_hands[SideIndex(side) * 7 + base - 1];
         }
     }
-    squares_[SquareIndex(toFile, toRank)]
+    m_squares[SquareIndex(toFile, toRank)]
         = static_cast<std::int8_t>(promote ? (piece | kPromotedBit) : piece);
-    squares_[SquareIndex(fromFile, fromRank)] = 0;
+    m_squares[SquareIndex(fromFile, fromRank)] = 0;
     return kShogiOk;
 }
 
 int ShogiBoard::ApplyDrop(int side, int toFile, int toRank, int code)
 {
     const int kind = PieceKindOf(code);
-    if (!IsHandKind(kind) || hands_[SideIndex(side) * 7 + kind - 1] < 1) return kNotInHand;
-    if (!OnBoard(toFile, toRank) || squares_[SquareIndex(toFile, toRank)] != 0) return kDropSquareOccupied;
+    if (!IsHandKind(kind) || m_hands[SideIndex(side) * 7 + kind - 1] < 1) return kNotInHand;
+    if (!OnBoard(toFile, toRank) || m_squares[SquareIndex(toFile, toRank)] != 0) return kDropSquareOccupied;
     // The side decides the colour, whatever colour bit the code carries.
-    squares_[SquareIndex(toFile, toRank)] = static_cast<std::int8_t>(kind | SideColour(side));
-    --hands_[SideIndex(side) * 7 + kind - 1];
+    m_squares[SquareIndex(toFile, toRank)] = static_cast<std::int8_t>(kind | SideColour(side));
+    --m_hands[SideIndex(side) * 7 + kind - 1];
     return kShogiOk;
 }
 

@@ -135,8 +135,8 @@ public:
     int ApplyCsaMove(int side, const MoveRecord& move, int strict);
 
     // Raw storage: square index (rank - 1) * 9 + (9 - file); hand index side * 7 + kind - 1.
-    const std::int8_t* Squares() const { return squares_; }
-    const std::int8_t* Hands() const { return hands_; }
+    const std::int8_t* Squares() const { return m_squares; }
+    const std::int8_t* Hands() const { return m_hands; }
 
     static constexpr int SquareIndex(int file, int rank) { return (rank - 1) * 9 + (9 - file); }
     static constexpr bool OnBoard(int file, int rank)
@@ -145,8 +145,8 @@ public:
     }
 
 private:
-    std::int8_t squares_[kSquares] {};
-    std::int8_t hands_[kHandSlots] {};
+    std::int8_t m_squares[kSquares] {};
+    std::int8_t m_hands[kHandSlots] {};
 };
 
 // True when a piece of this kind, moving for side, may go by (dFile, dRank) on an empty board.

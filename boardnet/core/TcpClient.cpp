@@ -66,42 +66,42 @@ std::string RedactLine(std::string_view line)
 }
 
 TcpClient::TcpClient(std::size_t ringBytes)
-    : socket_(INVALID_SOCKET)
-    , ring_(ringBytes)
-    , ringMask_(ringBytes - 1)
-    , chunk_(kReceiveChunk)
+    : m_socket(INVALID_SOCKET)
+    , m_ring(ringBytes)
+    , m_ringMask(ringBytes - 1)
+    , m_chunk(kReceiveChunk)
 {
 }
 
 TcpClient::~TcpClient()
 {
     Close();
-    std::lock_guard<std::mutex> lock(sendLock_);
-    queue_.Clear();
+    std::lock_guard<std::mutex> lock(m_sendLock);
+    m_queue.Clear();
 }
 
 void TcpClient::SetSentLogPath(std::string path)
 {
-    sentLogPath_ = std::move(path);
+    m_sentLogPath = std::move(path);
 }
 
 bool TcpClient::IsOpen() const
 {
-    return socket_.load() != INVALID_SOCKET;
+    return m_socket.load() != INVALID_SOCKET;
 }
 
 void TcpClient::ResetBuffers()
 {
     {
-        std::lock_guard<std::mutex> lock(sendLock_);
-        queue_.Clear();
-        pending_.clear();
-        pendingSent_ = 0;
+        std::lock_guard<std::mutex> lock(m_sendLock);
+        m_queue.Clear();
+        m_pending.clear();
+        m_pendingSent = 0;
     }
-    std::lock_guard<std::mutex> lock(receiveLock_);
-    readPos_ = count_ = scanned_ = 0;
-    discarding_ = false;
-    peerClosed_ = false;
+    std::lock_guard<std::mutex> lock(m_receiveLock);
+    m_readPos = m_count = m_scanned = 0;
+    m_discarding = false;
+    m_peerClosed = false;
 }
 
 int TcpClient::Connect(const char* host, int port)
@@ -139,10 +139,10 @@ int TcpClient::Connect(const char* host, int port)
         if (getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&soError), &len) != 0 || soError != 0)
             return fail(kConnectFailed);
     }
-    socket_ = s;
+    m_socket = s;
 
-    if (!sentLogPath_.empty()) {
-        if (std::FILE* f = std::fopen(sentLogPath_.c_str(), "wb")) {
+    if (!m_sentLogPath.empty()) {
+        if (std::FILE* f = std::fopen(m_sentLogPath.c_str(), "wb")) {
             std::fputs("connect", f);
             std::fclose(f);
         }
@@ -152,7 +152,7 @@ int TcpClient::Connect(const char* host, int port)
 
 int TcpClient::Close()
 {
-    const SOCKET s = socket_.exchange(INVALID_SOCKET);
+    const SOCKET s = m_socket.exchange(INVALID_SOCKET);
     if (s != INVALID_SOCKET) {
         closesocket(s);
         WSACleanup();
@@ -162,20 +162,20 @@ int TcpClient::Close()
 
 int TcpClient::PollReceive()
 {
-    const SOCKET s = socket_.load();
+    const SOCKET s = m_socket.load();
     if (s == INVALID_SOCKET) return kNoSocket;
-    const std::size_t capacity = ring_.size();
+    const std::size_t capacity = m_ring.size();
     std::size_t room;
     {
-        std::lock_guard<std::mutex> lock(receiveLock_);
-        room = capacity - count_;
+        std::lock_guard<std::mutex> lock(m_receiveLock);
+        room = capacity - m_count;
         if (room == 0) {
             // A full ring with no CR holds the start of a line that can never fit.
-            while (scanned_ < count_ && ring_[(readPos_ + scanned_) & ringMask_] != '\r')
-                ++scanned_;
-            if (scanned_ == count_) {
-                readPos_ = count_ = scanned_ = 0;
-                discarding_ = true;
+            while (m_scanned < m_count && m_ring[(m_readPos + m_scanned) & m_ringMask] != '\r')
+                ++m_scanned;
+            if (m_scanned == m_count) {
+                m_readPos = m_count = m_scanned = 0;
+                m_discarding = true;
             }
             return kRingFull;
         }
@@ -184,7 +184,7 @@ int TcpClient::PollReceive()
     const int ready = WaitFor(s, false, kPollTimeoutMs);
     if (ready == SOCKET_ERROR) {
         SOCKET expected = s;
-        if (socket_.compare_exchange_strong(expected, INVALID_SOCKET)) {
+        if (m_socket.compare_exchange_strong(expected, INVALID_SOCKET)) {
             closesocket(s);
             WSACleanup();
         }
@@ -192,58 +192,58 @@ int TcpClient::PollReceive()
     }
     if (ready == 0) return kOk;
 
-    const int want = static_cast<int>(std::min<std::size_t>(room, chunk_.size()));
-    const int n = recv(s, chunk_.data(), want, 0);
+    const int want = static_cast<int>(std::min<std::size_t>(room, m_chunk.size()));
+    const int n = recv(s, m_chunk.data(), want, 0);
     if (n == SOCKET_ERROR) return WSAGetLastError() == WSAEWOULDBLOCK ? kOk : kNoSocket;
     if (n == 0) {
-        peerClosed_ = true;
+        m_peerClosed = true;
         return kOk;
     }
 
-    std::lock_guard<std::mutex> lock(receiveLock_);
+    std::lock_guard<std::mutex> lock(m_receiveLock);
     int i = 0;
-    if (discarding_) {
-        while (i < n && chunk_[static_cast<std::size_t>(i)] != '\r')
+    if (m_discarding) {
+        while (i < n && m_chunk[static_cast<std::size_t>(i)] != '\r')
             ++i;
         if (i == n) return kOk;
         ++i; // the CR that ends the discarded line
-        discarding_ = false;
+        m_discarding = false;
     }
     for (; i < n; ++i)
-        ring_[(readPos_ + count_++) & ringMask_]
-            = static_cast<std::uint8_t>(chunk_[static_cast<std::size_t>(i)]);
+        m_ring[(m_readPos + m_count++) & m_ringMask]
+            = static_cast<std::uint8_t>(m_chunk[static_cast<std::size_t>(i)]);
     return kOk;
 }
 
 int TcpClient::ReadLine(std::string& out)
 {
     out.clear();
-    std::lock_guard<std::mutex> lock(receiveLock_);
-    while (scanned_ < count_ && ring_[(readPos_ + scanned_) & ringMask_] != '\r')
-        ++scanned_;
-    if (scanned_ == count_) return 0;
-    const std::size_t length = scanned_ + 1;
+    std::lock_guard<std::mutex> lock(m_receiveLock);
+    while (m_scanned < m_count && m_ring[(m_readPos + m_scanned) & m_ringMask] != '\r')
+        ++m_scanned;
+    if (m_scanned == m_count) return 0;
+    const std::size_t length = m_scanned + 1;
     out.resize(length);
-    const std::size_t first = std::min(length, ring_.size() - readPos_);
-    std::memcpy(out.data(), ring_.data() + readPos_, first);
-    std::memcpy(out.data() + first, ring_.data(), length - first);
-    readPos_ = (readPos_ + length) & ringMask_;
-    count_ -= length;
-    scanned_ = 0;
+    const std::size_t first = std::min(length, m_ring.size() - m_readPos);
+    std::memcpy(out.data(), m_ring.data() + m_readPos, first);
+    std::memcpy(out.data() + first, m_ring.data(), length - first);
+    m_readPos = (m_readPos + length) & m_ringMask;
+    m_count -= length;
+    m_scanned = 0;
     return static_cast<int>(length);
 }
 
 std::size_t TcpClient::ReceivedBytesWaiting() const
 {
-    std::lock_guard<std::mutex> lock(receiveLock_);
-    return count_;
+    std::lock_guard<std::mutex> lock(m_receiveLock);
+    return m_count;
 }
 
 bool TcpClient::QueueLine(std::string_view text)
 {
     if (text.size() > kMaxQueuedLine) return false;
-    std::lock_guard<std::mutex> lock(sendLock_);
-    return queue_.Push(text) == 1;
+    std::lock_guard<std::mutex> lock(m_sendLock);
+    return m_queue.Push(text) == 1;
 }
 
 bool TcpClient::QueueWideLine(std::u16string_view text)
@@ -253,20 +253,20 @@ bool TcpClient::QueueWideLine(std::u16string_view text)
 
 int TcpClient::QueuedLines() const
 {
-    std::lock_guard<std::mutex> lock(sendLock_);
-    return queue_.Count();
+    std::lock_guard<std::mutex> lock(m_sendLock);
+    return m_queue.Count();
 }
 
 bool TcpClient::WaitWritable(int timeoutMs)
 {
-    const SOCKET s = socket_.load();
+    const SOCKET s = m_socket.load();
     return s != INVALID_SOCKET && WaitFor(s, true, timeoutMs) > 0;
 }
 
 void TcpClient::LogSent(const std::string& line, long result)
 {
-    if (sentLogPath_.empty()) return;
-    std::FILE* f = std::fopen(sentLogPath_.c_str(), "ab");
+    if (m_sentLogPath.empty()) return;
+    std::FILE* f = std::fopen(m_sentLogPath.c_str(), "ab");
     if (!f) return;
     std::fprintf(f, "SendProc send = %s : sendret = %ld\n", RedactLine(line).c_str(), result);
     std::fclose(f);
@@ -276,35 +276,35 @@ int TcpClient::PumpSend()
 {
     if (!IsOpen()) return kNoSocket;
     for (;;) {
-        if (pending_.empty()) {
-            std::lock_guard<std::mutex> lock(sendLock_);
-            if (!queue_.Pop(pending_)) return kOk;
-            pendingSent_ = 0;
+        if (m_pending.empty()) {
+            std::lock_guard<std::mutex> lock(m_sendLock);
+            if (!m_queue.Pop(m_pending)) return kOk;
+            m_pendingSent = 0;
         }
-        while (pendingSent_ < pending_.size()) {
+        while (m_pendingSent < m_pending.size()) {
             if (!WaitWritable(kSendTimeoutMs)) {
-                if (pendingSent_ == 0) {
-                    QueueLine(pending_);
-                    pending_.clear();
+                if (m_pendingSent == 0) {
+                    QueueLine(m_pending);
+                    m_pending.clear();
                 }
                 return kNotReady;
             }
-            const SOCKET s = socket_.load();
-            const std::size_t left = pending_.size() - pendingSent_;
-            const int n = send(
-                s, pending_.data() + pendingSent_, static_cast<int>(std::min<std::size_t>(left, 1 << 30)), 0);
+            const SOCKET s = m_socket.load();
+            const std::size_t left = m_pending.size() - m_pendingSent;
+            const int n = send(s, m_pending.data() + m_pendingSent,
+                static_cast<int>(std::min<std::size_t>(left, 1 << 30)), 0);
             if (n == SOCKET_ERROR) {
                 if (WSAGetLastError() == WSAEWOULDBLOCK) continue;
-                LogSent(pending_, SOCKET_ERROR);
-                pending_.clear();
-                pendingSent_ = 0;
+                LogSent(m_pending, SOCKET_ERROR);
+                m_pending.clear();
+                m_pendingSent = 0;
                 return kSendFailed;
             }
-            pendingSent_ += static_cast<std::size_t>(n);
+            m_pendingSent += static_cast<std::size_t>(n);
         }
-        LogSent(pending_, static_cast<long>(pending_.size()));
-        pending_.clear();
-        pendingSent_ = 0;
+        LogSent(m_pending, static_cast<long>(m_pending.size()));
+        m_pending.clear();
+        m_pendingSent = 0;
     }
 }
 

@@ -59,7 +59,7 @@ public:
     // Bytes received and not yet taken as lines.
     std::size_t ReceivedBytesWaiting() const;
     // True once the server has closed its side (a receive gave 0 bytes).
-    bool PeerClosed() const { return peerClosed_.load(); }
+    bool PeerClosed() const { return m_peerClosed.load(); }
 
     // Queue a UTF-8 line as it stands. False when 255 lines wait or the line is too long (the
     // line is dropped).
@@ -82,24 +82,24 @@ private:
     bool WaitWritable(int timeoutMs);
     void LogSent(const std::string& line, long result);
 
-    mutable std::mutex sendLock_;
-    mutable std::mutex receiveLock_;
-    std::atomic<int> socket_;
-    std::atomic<bool> peerClosed_ { false };
+    mutable std::mutex m_sendLock;
+    mutable std::mutex m_receiveLock;
+    std::atomic<int> m_socket;
+    std::atomic<bool> m_peerClosed { false };
 
-    std::vector<std::uint8_t> ring_;
-    std::size_t ringMask_;
-    std::size_t readPos_ = 0;
-    std::size_t count_ = 0;
-    std::size_t scanned_ = 0; // waiting bytes already known to hold no CR
-    bool discarding_ = false; // dropping the rest of a line longer than the ring
-    std::vector<char> chunk_;
+    std::vector<std::uint8_t> m_ring;
+    std::size_t m_ringMask;
+    std::size_t m_readPos = 0;
+    std::size_t m_count = 0;
+    std::size_t m_scanned = 0; // waiting bytes already known to hold no CR
+    bool m_discarding = false; // dropping the rest of a line longer than the ring
+    std::vector<char> m_chunk;
 
-    SendQueue queue_;
-    std::string pending_; // line being sent (send thread only)
-    std::size_t pendingSent_ = 0;
+    SendQueue m_queue;
+    std::string m_pending; // line being sent (send thread only)
+    std::size_t m_pendingSent = 0;
 
-    std::string sentLogPath_;
+    std::string m_sentLogPath;
 };
 
 // Copy of a protocol line fit for a log: the value of a "pwd" key is emptied.

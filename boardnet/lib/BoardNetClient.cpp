@@ -1,9 +1,9 @@
 #include "BoardNetClient.h"
 
 #include "CodeTables.h"
-#include "codepage.h"
 #include "SentCommands.h"
 #include "Utf8Text.h"
+#include "codepage.h"
 #include "winfile.h"
 #include "winuser.h"
 
@@ -28,7 +28,7 @@ void BoardNetClient::MarkReceiveThread(const BoardNetClient* owner)
 }
 
 BoardNetClient::BoardNetClient(TickSource tick)
-    : tick_(tick ? tick : &SystemTick)
+    : m_tick(tick ? tick : &SystemTick)
 {
 }
 
@@ -50,13 +50,13 @@ std::uint32_t BoardNetClient::SecondsSince(std::uint32_t tick) const
 
 void BoardNetClient::StopThreads()
 {
-    stopRequested_ = true;
-    if (receiveThread_.joinable()) receiveThread_.join();
+    m_stopRequested = true;
+    if (m_receiveThread.joinable()) m_receiveThread.join();
 }
 
 bool BoardNetClient::Queue(const std::string& line)
 {
-    tcp_.QueueLine(line); // a full queue drops the line; the caller still reports it handed over
+    m_tcp.QueueLine(line); // a full queue drops the line; the caller still reports it handed over
     return true;
 }
 
@@ -71,64 +71,64 @@ int BoardNetClient::QueueOptional(const std::optional<std::string>& line)
 
 void BoardNetClient::Initialize(NPGameEventCallback callback)
 {
-    gameCallback_ = callback;
-    log_.SetFolder(HostProgramFolder());
-    log_.Delete();
-    log_.Write("initialize\n");
+    m_gameCallback = callback;
+    m_log.SetFolder(HostProgramFolder());
+    m_log.Delete();
+    m_log.Write("initialize\n");
     // The sent-line log has a fixed place of its own, whatever folder the host runs from.
-    tcp_.SetSentLogPath(ResolveDevicePath(u"\\flashdisk\\PROGRAM\\s_log.txt"));
+    m_tcp.SetSentLogPath(ResolveDevicePath(u"\\flashdisk\\PROGRAM\\s_log.txt"));
 }
 
 int BoardNetClient::Connect(const char* host, int port, const char* user, const char* password)
 {
     if (OnReceiveThread()) return 0; // from inside a callback: it would wait for itself
-    std::lock_guard lifecycle(lifecycleLock_);
-    if (receiveThread_.joinable()) {
-        if (receiveRunning_) return 0; // a connection still runs
-        receiveThread_.join(); // on its way out after service event 14
+    std::lock_guard lifecycle(m_lifecycleLock);
+    if (m_receiveThread.joinable()) {
+        if (m_receiveRunning) return 0; // a connection still runs
+        m_receiveThread.join(); // on its way out after service event 14
     }
     if (host == nullptr || user == nullptr || password == nullptr) return 0;
-    if (log_.Folder().empty()) log_.SetFolder(HostProgramFolder());
+    if (m_log.Folder().empty()) m_log.SetFolder(HostProgramFolder());
 
-    receiveRunning_ = false;
-    log_.Write("server Connect\n");
+    m_receiveRunning = false;
+    m_log.Write("server Connect\n");
     {
-        std::lock_guard lock(stateLock_);
-        pendingVictoryLine_.clear();
+        std::lock_guard lock(m_stateLock);
+        m_pendingVictoryLine.clear();
     }
-    userName_ = MbToWide(user, CP_UTF8);
-    password_ = MbToWide(password, CP_UTF8);
+    m_userName = MbToWide(user, CP_UTF8);
+    m_password = MbToWide(password, CP_UTF8);
 
-    pendingGame_ = {};
-    pendingService_ = {};
-    const std::int32_t handicap = conditions_.handicapType;
-    conditions_ = {};
-    conditions_.ownIsBlack = 1;
-    conditions_.secondFlag = 1;
-    conditions_.ownMovesFirst = 1;
-    conditions_.word2 = 1;
-    conditions_.word4 = 4;
-    conditions_.handicapType = handicap;
-    position_ = {};
+    m_pendingGame = {};
+    m_pendingService = {};
+    const std::int32_t handicap = m_conditions.handicapType;
+    m_conditions = {};
+    m_conditions.ownIsBlack = 1;
+    m_conditions.secondFlag = 1;
+    m_conditions.ownMovesFirst = 1;
+    m_conditions.word2 = 1;
+    m_conditions.word4 = 4;
+    m_conditions.handicapType = handicap;
+    m_position = {};
 
-    const int opened = tcp_.Connect(host, port & 0xFFFF);
-    log_.Write("OpenSocket = " + std::to_string(opened) + "\n");
+    const int opened = m_tcp.Connect(host, port & 0xFFFF);
+    m_log.Write("OpenSocket = " + std::to_string(opened) + "\n");
     if (opened != 0) return 0;
 
     const std::uint32_t start = Now();
-    loginSucceeded_ = false;
-    loginFailed_ = false;
-    stopRequested_ = false;
-    receiveThread_ = std::thread(&BoardNetClient::ReceiveThreadProc, this);
+    m_loginSucceeded = false;
+    m_loginFailed = false;
+    m_stopRequested = false;
+    m_receiveThread = std::thread(&BoardNetClient::ReceiveThreadProc, this);
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (Now() - start > kLoginWaitMs) {
-            log_.Write("SERVER Connect TIMEOUT\n");
+            m_log.Write("SERVER Connect TIMEOUT\n");
             break;
         }
-        if (!receiveRunning_) continue;
-        if (loginSucceeded_) return 1;
-        if (loginFailed_) break;
+        if (!m_receiveRunning) continue;
+        if (m_loginSucceeded) return 1;
+        if (m_loginFailed) break;
     }
     StopThreads();
     return 0;
@@ -136,8 +136,8 @@ int BoardNetClient::Connect(const char* host, int port, const char* user, const 
 
 int BoardNetClient::GetJyouken(NPGameConditions* conditions, NPPositionRecord* position)
 {
-    if (conditions != nullptr) *conditions = conditions_;
-    if (position != nullptr) *position = position_;
+    if (conditions != nullptr) *conditions = m_conditions;
+    if (position != nullptr) *position = m_position;
     return 1;
 }
 
@@ -148,24 +148,24 @@ int BoardNetClient::Move(NPPositionRecord* position, int check)
     std::uint32_t lastTick;
     int side;
     {
-        std::lock_guard lock(stateLock_);
-        number = moveCount_ + 1;
-        lastTick = lastMoveTick_;
-        side = sideToMove_;
+        std::lock_guard lock(m_stateLock);
+        number = m_moveCount + 1;
+        lastTick = m_lastMoveTick;
+        side = m_sideToMove;
     }
     const long seconds = SecondsSince(lastTick);
     const std::string text(position->lastMove, strnlen(position->lastMove, sizeof position->lastMove));
     const int result = ApplyMoveLine(std::to_string(number) + "," + text + "," + std::to_string(seconds));
     if (check && result != 0) {
-        *position = position_;
+        *position = m_position;
         return 0;
     }
     long remaining;
     {
-        std::lock_guard lock(stateLock_);
-        remaining = remaining_[side];
+        std::lock_guard lock(m_stateLock);
+        remaining = m_remaining[side];
     }
-    *position = position_;
+    *position = m_position;
     Queue(MakeMoveLine(number, text, seconds, remaining));
     return 1;
 }
@@ -176,8 +176,8 @@ int BoardNetClient::End(int type)
     if (reason < 0) return 1;
     std::uint32_t lastTick;
     {
-        std::lock_guard lock(stateLock_);
-        lastTick = lastMoveTick_;
+        std::lock_guard lock(m_stateLock);
+        lastTick = m_lastMoveTick;
     }
     QueueOptional(MakeLoseLine(reason, SecondsSince(lastTick)));
     return 1;
@@ -187,8 +187,8 @@ int BoardNetClient::Pause()
 {
     std::uint32_t lastTick;
     {
-        std::lock_guard lock(stateLock_);
-        lastTick = lastMoveTick_;
+        std::lock_guard lock(m_stateLock);
+        lastTick = m_lastMoveTick;
     }
     QueueOptional(MakeSuspendLine(1, SecondsSince(lastTick)));
     return 1;
@@ -196,26 +196,26 @@ int BoardNetClient::Pause()
 
 int BoardNetClient::GetKifuCount()
 {
-    std::lock_guard lock(stateLock_);
-    return moveCount_;
+    std::lock_guard lock(m_stateLock);
+    return m_moveCount;
 }
 
 int BoardNetClient::GetKifu(int index, char* out)
 {
     if (out == nullptr) return 0;
-    std::lock_guard lock(stateLock_);
-    if (index < 0 || index >= moveCount_) {
+    std::lock_guard lock(m_stateLock);
+    if (index < 0 || index >= m_moveCount) {
         out[0] = '\0';
         return 0;
     }
-    std::memcpy(out, kifu_[index], kKifuEntryBytes);
+    std::memcpy(out, m_kifu[index], kKifuEntryBytes);
     return 1;
 }
 
 void BoardNetClient::Delete()
 {
     if (OnReceiveThread()) return; // from inside a callback: it would wait for itself
-    std::lock_guard lifecycle(lifecycleLock_);
+    std::lock_guard lifecycle(m_lifecycleLock);
     StopThreads();
 }
 
@@ -223,15 +223,15 @@ void BoardNetClient::Delete()
 
 void BoardNetClient::BnxInitialize(NPServiceEventCallback callback)
 {
-    serviceCallback_ = callback;
+    m_serviceCallback = callback;
     SetChallengeState(kChallengeNone);
 }
 
 int BoardNetClient::GetMyUserInfo(NPMyUserInfo* info)
 {
-    std::lock_guard lock(stateLock_);
-    if (info == nullptr || myInfo_.uid == 0) return 0;
-    *info = myInfo_;
+    std::lock_guard lock(m_stateLock);
+    if (info == nullptr || m_myInfo.uid == 0) return 0;
+    *info = m_myInfo;
     return 1;
 }
 
@@ -250,8 +250,8 @@ int BoardNetClient::PostChallenge(const char* name, int resume, int room, int ha
 {
     if (name == nullptr) return 0;
     {
-        std::lock_guard lock(stateLock_);
-        if (challengeState_ != kChallengeNone && opponentName_ != name) challengeState_ = kChallengeNone;
+        std::lock_guard lock(m_stateLock);
+        if (m_challengeState != kChallengeNone && m_opponentName != name) m_challengeState = kChallengeNone;
     }
     const int handicap = HandicapIndexOfType(handicapType);
     if (handicap < 0) return 0;
@@ -290,17 +290,17 @@ int BoardNetClient::PostVictory(const char* gameId, int judged)
 {
     long long gid = 0;
     if (gameId == nullptr || !ParseGameIdText(gameId, gid)) return 0;
-    const int colour = conditions_.ownIsBlack ? 0 : 1;
+    const int colour = m_conditions.ownIsBlack ? 0 : 1;
     std::string name;
     {
-        std::lock_guard lock(stateLock_);
-        name = myInfo_.name;
+        std::lock_guard lock(m_stateLock);
+        name = m_myInfo.name;
     }
     const OptionalLine second = MakeVictoryLine(gid, name, colour, judged);
     if (!second) return 0;
     QueueOptional(MakeVictoryLine(gid, name, colour, 0));
-    std::lock_guard lock(stateLock_);
-    pendingVictoryLine_ = *second;
+    std::lock_guard lock(m_stateLock);
+    m_pendingVictoryLine = *second;
     return 1;
 }
 
@@ -321,20 +321,20 @@ int BoardNetClient::PostBye()
 
 int BoardNetClient::GetChallengeState()
 {
-    std::lock_guard lock(stateLock_);
-    return challengeState_;
+    std::lock_guard lock(m_stateLock);
+    return m_challengeState;
 }
 
 void BoardNetClient::SetChallengeState(int value)
 {
-    std::lock_guard lock(stateLock_);
-    challengeState_ = value;
+    std::lock_guard lock(m_stateLock);
+    m_challengeState = value;
 }
 
 int BoardNetClient::Remaining(int side)
 {
-    std::lock_guard lock(stateLock_);
-    return remaining_[side != 0 ? 1 : 0];
+    std::lock_guard lock(m_stateLock);
+    return m_remaining[side != 0 ? 1 : 0];
 }
 
 } // namespace boardnet

@@ -104,17 +104,17 @@ public:
     int GetChallengeState();
     void SetChallengeState(int value);
     int Remaining(int side);
-    int SideToMove() const { return sideToMove_.load(); }
-    bool GameRunning() const { return gameRunning_.load(); }
-    const NPPositionRecord& Position() const { return position_; }
-    const NPGameConditions& Conditions() const { return conditions_; }
-    void SetOwnName(std::string name) { ownName_ = std::move(name); }
+    int SideToMove() const { return m_sideToMove.load(); }
+    bool GameRunning() const { return m_gameRunning.load(); }
+    const NPPositionRecord& Position() const { return m_position; }
+    const NPGameConditions& Conditions() const { return m_conditions; }
+    void SetOwnName(std::string name) { m_ownName = std::move(name); }
 
 private:
     using Handler = void (BoardNetClient::*)();
     static const Handler kHandlers[kServerCommandCount + 1];
 
-    std::uint32_t Now() const { return tick_(); }
+    std::uint32_t Now() const { return m_tick(); }
     std::uint32_t SecondsSince(std::uint32_t tick) const;
     bool OnReceiveThread() const;
     static void MarkReceiveThread(const BoardNetClient* owner);
@@ -153,65 +153,65 @@ private:
     void OnNothing() { }
     void TakeOpponent(const std::string& blackName, const std::string& whiteName);
 
-    TickSource tick_;
-    DebugLog log_;
-    std::mutex lifecycleLock_; // Connect and Delete, one at a time
-    std::mutex stateLock_;
+    TickSource m_tick;
+    DebugLog m_log;
+    std::mutex m_lifecycleLock; // Connect and Delete, one at a time
+    std::mutex m_stateLock;
 
-    std::atomic<NPGameEventCallback> gameCallback_ { nullptr };
-    std::atomic<NPServiceEventCallback> serviceCallback_ { nullptr };
+    std::atomic<NPGameEventCallback> m_gameCallback { nullptr };
+    std::atomic<NPServiceEventCallback> m_serviceCallback { nullptr };
 
-    std::thread receiveThread_;
-    std::atomic<bool> receiveRunning_ { false };
-    std::atomic<bool> loginSucceeded_ { false };
-    std::atomic<bool> loginFailed_ { false };
-    std::atomic<bool> stopRequested_ { false };
-    std::atomic<bool> sendStopRequested_ { false };
-    std::atomic<bool> gameRunning_ { false };
+    std::thread m_receiveThread;
+    std::atomic<bool> m_receiveRunning { false };
+    std::atomic<bool> m_loginSucceeded { false };
+    std::atomic<bool> m_loginFailed { false };
+    std::atomic<bool> m_stopRequested { false };
+    std::atomic<bool> m_sendStopRequested { false };
+    std::atomic<bool> m_gameRunning { false };
 
-    std::u16string userName_;
-    std::u16string password_;
-    std::string pendingVictoryLine_; // stateLock_
+    std::u16string m_userName;
+    std::u16string m_password;
+    std::string m_pendingVictoryLine; // m_stateLock
 
-    // Game; stateLock_ guards moveCount_, kifu_, remaining_ and lastMoveTick_.
-    NPGameConditions conditions_ {};
-    NPPositionRecord position_ {};
-    int moveCount_ = 0;
-    char kifu_[kMaxMoves][kKifuEntryBytes] {};
-    std::int32_t remaining_[2] {};
-    std::atomic<int> sideToMove_ { 0 };
-    std::uint32_t lastMoveTick_ = 0;
-    bool timeoutLoseQueued_ = false; // receive thread: one lost-on-time line per game
+    // Game; m_stateLock guards m_moveCount, m_kifu, m_remaining and m_lastMoveTick.
+    NPGameConditions m_conditions {};
+    NPPositionRecord m_position {};
+    int m_moveCount = 0;
+    char m_kifu[kMaxMoves][kKifuEntryBytes] {};
+    std::int32_t m_remaining[2] {};
+    std::atomic<int> m_sideToMove { 0 };
+    std::uint32_t m_lastMoveTick = 0;
+    bool m_timeoutLoseQueued = false; // receive thread: one lost-on-time line per game
 
     // Lobby.
-    NPMyUserInfo myInfo_ {}; // stateLock_
-    std::string ownName_; // the login's full user name
-    NPChallengeRecord challenge_ {};
-    NPMessageRecord message_ {};
-    std::vector<NPUserRecord> userList_;
-    int challengeState_ = kChallengeNone; // stateLock_, with the four below
-    std::string registeredRoom_;
-    std::string opponentName_;
-    std::uint32_t resumeWaitStart_ = 0;
-    std::uint32_t resumeWaitSum_ = 0;
-    std::uint32_t challengedAt_ = 0;
+    NPMyUserInfo m_myInfo {}; // m_stateLock
+    std::string m_ownName; // the login's full user name
+    NPChallengeRecord m_challenge {};
+    NPMessageRecord m_message {};
+    std::vector<NPUserRecord> m_userList;
+    int m_challengeState = kChallengeNone; // m_stateLock, with the four below
+    std::string m_registeredRoom;
+    std::string m_opponentName;
+    std::uint32_t m_resumeWaitStart = 0;
+    std::uint32_t m_resumeWaitSum = 0;
+    std::uint32_t m_challengedAt = 0;
 
     struct PendingGameEvent {
         int event = 0;
         bool set = false;
-    } pendingGame_;
+    } m_pendingGame;
     struct PendingServiceEvent {
         int event = 0;
         int code = 0;
         const void* data = nullptr;
         int count = 0;
         bool set = false;
-    } pendingService_;
+    } m_pendingService;
 
-    std::string iAmFineLine_;
-    CommandRecordSet records_;
-    TcpClient tcp_;
-    ShogiBoard board_;
+    std::string m_iAmFineLine;
+    CommandRecordSet m_records;
+    TcpClient m_tcp;
+    ShogiBoard m_board;
 };
 
 } // namespace boardnet

@@ -61,7 +61,7 @@ int DigitAt(const std::string& text, std::size_t i)
 void BoardNetClient::SetUpGame(std::int32_t gid, const std::string& blackName, const std::string& whiteName,
     const std::string& timeCondition, const std::string& handy, const std::vector<std::string>* kifu)
 {
-    NPGameConditions& c = conditions_;
+    NPGameConditions& c = m_conditions;
     std::snprintf(c.gameId, sizeof c.gameId, "%d", static_cast<int>(gid));
     CopyText(c.blackName, blackName);
     CopyText(c.whiteName, whiteName);
@@ -76,7 +76,7 @@ void BoardNetClient::SetUpGame(std::int32_t gid, const std::string& blackName, c
     c.blackMainTime = c.mainTime;
     c.whiteMainTime = c.mainTime;
     c.handicapType = HandicapTypeOfWord(handy);
-    c.ownIsBlack = blackName == ownName_ ? 1 : 0;
+    c.ownIsBlack = blackName == m_ownName ? 1 : 0;
     c.ownMovesFirst = (c.ownIsBlack == 1) == (c.handicapType == 0) ? 1 : 0;
     c.secondFlag = 0;
     c.word1 = 0;
@@ -91,33 +91,34 @@ void BoardNetClient::CopyBoardToPosition()
 {
     for (int rank = 1; rank <= 9; ++rank) {
         for (int file = 1; file <= 9; ++file)
-            position_.board[(rank - 1) * 9 + (file - 1)]
-                = static_cast<std::int8_t>(board_.GetSquare(file, rank));
+            m_position.board[(rank - 1) * 9 + (file - 1)]
+                = static_cast<std::int8_t>(m_board.GetSquare(file, rank));
     }
     for (int side = 0; side < 2; ++side) {
         for (int kind = kPawn; kind <= kBishop; ++kind)
-            position_.hands[side * 7 + kind - 1] = static_cast<std::int8_t>(board_.GetHandCount(side, kind));
+            m_position.hands[side * 7 + kind - 1]
+                = static_cast<std::int8_t>(m_board.GetHandCount(side, kind));
     }
 }
 
 void BoardNetClient::StartNewGame(int handicapType)
 {
-    board_.SetupHandicap(handicapType);
-    position_.lastMove[0] = '\0';
+    m_board.SetupHandicap(handicapType);
+    m_position.lastMove[0] = '\0';
     CopyBoardToPosition();
-    std::memset(position_.hands, 0, sizeof position_.hands);
-    gameRunning_ = false;
-    timeoutLoseQueued_ = false;
-    std::lock_guard lock(stateLock_);
-    moveCount_ = 0;
-    const std::int32_t start = conditions_.mainTime != 0 ? conditions_.mainTime : conditions_.reserveTime;
-    remaining_[0] = start;
-    remaining_[1] = start;
-    sideToMove_ = handicapType != 0 ? 1 : 0;
-    position_.lastMoveSeconds = 0;
-    position_.endReason = 0;
-    position_.status = 0;
-    lastMoveTick_ = Now();
+    std::memset(m_position.hands, 0, sizeof m_position.hands);
+    m_gameRunning = false;
+    m_timeoutLoseQueued = false;
+    std::lock_guard lock(m_stateLock);
+    m_moveCount = 0;
+    const std::int32_t start = m_conditions.mainTime != 0 ? m_conditions.mainTime : m_conditions.reserveTime;
+    m_remaining[0] = start;
+    m_remaining[1] = start;
+    m_sideToMove = handicapType != 0 ? 1 : 0;
+    m_position.lastMoveSeconds = 0;
+    m_position.endReason = 0;
+    m_position.status = 0;
+    m_lastMoveTick = Now();
 }
 
 int BoardNetClient::ApplyMoveLine(std::string_view line)
@@ -128,7 +129,7 @@ int BoardNetClient::ApplyMoveLine(std::string_view line)
         + "\niRest = " + std::to_string(f.rest) + "\n1\n";
     auto finish = [&](int result) {
         trace += "ret = " + std::to_string(result) + "\n";
-        log_.Write(trace);
+        m_log.Write(trace);
         return result;
     };
     if (f.count < 3) {
@@ -138,8 +139,8 @@ int BoardNetClient::ApplyMoveLine(std::string_view line)
     trace += "3\n";
     int count;
     {
-        std::lock_guard lock(stateLock_);
-        count = moveCount_;
+        std::lock_guard lock(m_stateLock);
+        count = m_moveCount;
     }
     if (f.number != count + 1) {
         trace += "4\n";
@@ -169,7 +170,7 @@ int BoardNetClient::ApplyMoveLine(std::string_view line)
             int promote = 0;
             bool fits = true;
             if (fromSquare) {
-                const int piece = board_.GetSquare(x1, y1);
+                const int piece = m_board.GetSquare(x1, y1);
                 if (piece != code) {
                     fits = (piece | kPromotedBit) == code;
                     if (fits) {
@@ -183,41 +184,41 @@ int BoardNetClient::ApplyMoveLine(std::string_view line)
                     static_cast<std::int8_t>(fromSquare ? y1 : 0), static_cast<std::int8_t>(x2),
                     static_cast<std::int8_t>(y2), static_cast<std::int8_t>(code),
                     static_cast<std::int8_t>(promote) };
-                result = board_.ApplyCsaMove(side, move, 1);
+                result = m_board.ApplyCsaMove(side, move, 1);
             }
         }
     }
     trace += "12\n";
     CopyBoardToPosition();
-    FormatMoveEntry(position_.lastMove, f.text, f.seconds);
+    FormatMoveEntry(m_position.lastMove, f.text, f.seconds);
 
     std::int32_t r;
     {
-        std::lock_guard lock(stateLock_);
-        r = remaining_[sideToMove_];
+        std::lock_guard lock(m_stateLock);
+        r = m_remaining[m_sideToMove];
     }
     if (f.count == 4) {
         r = f.rest;
-    } else if (conditions_.mainTime != 0) {
+    } else if (m_conditions.mainTime != 0) {
         r = static_cast<std::int32_t>(static_cast<std::int64_t>(r) - f.seconds);
-    } else if (f.seconds > conditions_.byoyomi) {
-        r = static_cast<std::int32_t>(static_cast<std::int64_t>(r) - (f.seconds - conditions_.byoyomi));
+    } else if (f.seconds > m_conditions.byoyomi) {
+        r = static_cast<std::int32_t>(static_cast<std::int64_t>(r) - (f.seconds - m_conditions.byoyomi));
     }
     if (r < 0) r = 0;
-    position_.lastMoveSeconds = f.seconds;
+    m_position.lastMoveSeconds = f.seconds;
     if (result != 0) {
-        position_.status = 3;
-        log_.Write(trace);
+        m_position.status = 3;
+        m_log.Write(trace);
         return result;
     }
-    position_.status = 0;
+    m_position.status = 0;
     {
-        std::lock_guard lock(stateLock_);
-        FormatMoveEntry(kifu_[moveCount_], f.text, f.seconds);
-        moveCount_ = f.number;
-        remaining_[sideToMove_] = r;
-        sideToMove_ = 1 - sideToMove_;
-        lastMoveTick_ = Now();
+        std::lock_guard lock(m_stateLock);
+        FormatMoveEntry(m_kifu[m_moveCount], f.text, f.seconds);
+        m_moveCount = f.number;
+        m_remaining[m_sideToMove] = r;
+        m_sideToMove = 1 - m_sideToMove;
+        m_lastMoveTick = Now();
     }
     trace += "14\n";
     return finish(0);
@@ -225,7 +226,7 @@ int BoardNetClient::ApplyMoveLine(std::string_view line)
 
 bool BoardNetClient::IsOwnTurn() const
 {
-    return (conditions_.ownIsBlack == 1) == (sideToMove_ == 0);
+    return (m_conditions.ownIsBlack == 1) == (m_sideToMove == 0);
 }
 
 int BoardNetClient::SettleGame(const std::string& reason)
@@ -237,7 +238,7 @@ int BoardNetClient::SettleGame(const std::string& reason)
         cause = std::string_view(reason).substr(comma + 1);
         cause = cause.substr(0, cause.find(','));
     }
-    const bool black = conditions_.ownIsBlack == 1;
+    const bool black = m_conditions.ownIsBlack == 1;
     int settlement = kSettledOther;
     if (outcome == "BLACK_LOSE") {
         settlement = black ? kOwnLoss : kOpponentLost;
@@ -251,32 +252,32 @@ int BoardNetClient::SettleGame(const std::string& reason)
         settlement = black ? kOpponentSuspended : kOwnSuspended;
     }
     if (cause == "RESIGN") {
-        position_.endReason = 1;
+        m_position.endReason = 1;
     } else if (cause == "TIMEOUT") {
-        position_.endReason = 6;
+        m_position.endReason = 6;
     } else if (cause == "FOUL") {
-        position_.endReason = 8;
+        m_position.endReason = 8;
     } else if (cause == "TROUBLE") {
-        position_.status = 5;
+        m_position.status = 5;
     }
-    gameRunning_ = false;
+    m_gameRunning = false;
     return settlement;
 }
 
 void BoardNetClient::CheckOwnTimeout()
 {
-    if (!gameRunning_ || !IsOwnTurn() || timeoutLoseQueued_) return;
-    const int own = conditions_.ownIsBlack == 1 ? 0 : 1;
+    if (!m_gameRunning || !IsOwnTurn() || m_timeoutLoseQueued) return;
+    const int own = m_conditions.ownIsBlack == 1 ? 0 : 1;
     std::int64_t limit;
     std::uint32_t lastTick;
     {
-        std::lock_guard lock(stateLock_);
-        limit = (static_cast<std::int64_t>(remaining_[own]) + conditions_.byoyomi) * 1000;
-        lastTick = lastMoveTick_;
+        std::lock_guard lock(m_stateLock);
+        limit = (static_cast<std::int64_t>(m_remaining[own]) + m_conditions.byoyomi) * 1000;
+        lastTick = m_lastMoveTick;
     }
     const std::uint32_t elapsed = Now() - lastTick;
     if (elapsed <= limit) return;
-    timeoutLoseQueued_ = true;
+    m_timeoutLoseQueued = true;
     const std::uint32_t seconds = elapsed / 1000;
     QueueOptional(MakeLoseLine(1, seconds < 1 ? 1 : seconds));
 }

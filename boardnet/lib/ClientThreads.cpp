@@ -56,19 +56,19 @@ const BoardNetClient::Handler BoardNetClient::kHandlers[kServerCommandCount + 1]
 void BoardNetClient::ReceiveThreadProc()
 {
     MarkReceiveThread(this);
-    iAmFineLine_ = MakeIAmFineLine();
-    // stopRequested_ was cleared by Connect; clearing it here could lose a stop that came first.
-    receiveRunning_ = true;
-    sendStopRequested_ = false;
+    m_iAmFineLine = MakeIAmFineLine();
+    // m_stopRequested was cleared by Connect; clearing it here could lose a stop that came first.
+    m_receiveRunning = true;
+    m_sendStopRequested = false;
     std::thread sender(&BoardNetClient::SendThreadProc, this);
 
     std::string line;
-    while (!stopRequested_) {
+    while (!m_stopRequested) {
         SleepTenMs();
-        tcp_.PollReceive();
-        while (!stopRequested_ && tcp_.ReadLine(line) > 0) {
-            log_.Write("ReadPacket \n" + line + "-----\n");
-            const int command = ParseServerCommand(records_, line, log_.Folder());
+        m_tcp.PollReceive();
+        while (!m_stopRequested && m_tcp.ReadLine(line) > 0) {
+            m_log.Write("ReadPacket \n" + line + "-----\n");
+            const int command = ParseServerCommand(m_records, line, m_log.Folder());
             (this->*kHandlers[command])();
             DeliverEvents();
         }
@@ -77,11 +77,11 @@ void BoardNetClient::ReceiveThreadProc()
     }
 
     {
-        std::lock_guard lock(stateLock_);
-        myInfo_.uid = 0;
+        std::lock_guard lock(m_stateLock);
+        m_myInfo.uid = 0;
     }
-    receiveRunning_ = false;
-    sendStopRequested_ = true;
+    m_receiveRunning = false;
+    m_sendStopRequested = true;
     sender.join();
     CallServiceDirectly(14);
 }
@@ -89,72 +89,73 @@ void BoardNetClient::ReceiveThreadProc()
 void BoardNetClient::SendThreadProc()
 {
     const std::string hello = MakeHelloLine();
-    const ServerSettings server = LoadServerSettings(log_.Folder());
-    const std::string login = MakeLoginLine(server.clientId, WideToMb(userName_, CP_UTF8),
-        MakeLoginDigest(server.digestPrefix, userName_, password_));
+    const ServerSettings server = LoadServerSettings(m_log.Folder());
+    const std::string login = MakeLoginLine(server.clientId, WideToMb(m_userName, CP_UTF8),
+        MakeLoginDigest(server.digestPrefix, m_userName, m_password));
     const std::string logout = MakeLogoutLine();
 
     std::uint32_t lastHello = Now();
-    tcp_.QueueLine(login);
-    while (!sendStopRequested_) {
+    m_tcp.QueueLine(login);
+    while (!m_sendStopRequested) {
         if (Now() - lastHello > kHelloIntervalMs) {
             lastHello = Now();
-            tcp_.QueueLine(hello);
+            m_tcp.QueueLine(hello);
         }
         SleepTenMs();
-        if (tcp_.PumpSend() != 0) stopRequested_ = true;
+        if (m_tcp.PumpSend() != 0) m_stopRequested = true;
     }
-    log_.Write("Send Thread Close\n");
-    tcp_.QueueLine(logout);
-    tcp_.PumpSend();
-    tcp_.Close();
+    m_log.Write("Send Thread Close\n");
+    m_tcp.QueueLine(logout);
+    m_tcp.PumpSend();
+    m_tcp.Close();
 }
 
 void BoardNetClient::DeliverEvents()
 {
-    if (pendingGame_.set) {
-        if (NPGameEventCallback callback = gameCallback_.load()) {
-            pendingGame_.set = false;
-            callback(pendingGame_.event, &position_);
+    if (m_pendingGame.set) {
+        if (NPGameEventCallback callback = m_gameCallback.load()) {
+            m_pendingGame.set = false;
+            callback(m_pendingGame.event, &m_position);
         }
     }
-    if (pendingService_.set) {
-        if (NPServiceEventCallback callback = serviceCallback_.load()) {
-            pendingService_.set = false;
+    if (m_pendingService.set) {
+        if (NPServiceEventCallback callback = m_serviceCallback.load()) {
+            m_pendingService.set = false;
             callback(
-                pendingService_.event, pendingService_.code, pendingService_.data, pendingService_.count);
+                m_pendingService.event, m_pendingService.code, m_pendingService.data, m_pendingService.count);
         }
     }
 }
 
 void BoardNetClient::RaiseGameEvent(int event)
 {
-    pendingGame_ = { event, true };
+    m_pendingGame = { event, true };
 }
 
 void BoardNetClient::RaiseServiceEvent(int event, int code, const void* data, int count)
 {
-    pendingService_ = { event, code, data, count, true };
+    m_pendingService = { event, code, data, count, true };
 }
 
 void BoardNetClient::CallServiceDirectly(int event)
 {
-    if (NPServiceEventCallback callback = serviceCallback_.load()) callback(event, 0, nullptr, 0);
+    if (NPServiceEventCallback callback = m_serviceCallback.load()) callback(event, 0, nullptr, 0);
 }
 
 void BoardNetClient::RunResumeTimers()
 {
     bool resumeEnded = false;
     {
-        std::lock_guard lock(stateLock_);
+        std::lock_guard lock(m_stateLock);
         const std::uint32_t now = Now();
-        if (challengeState_ == kAwaitingResume && (now - resumeWaitStart_) + resumeWaitSum_ > kResumeWaitMs) {
-            challengeState_ = kChallengeNone;
+        if (m_challengeState == kAwaitingResume
+            && (now - m_resumeWaitStart) + m_resumeWaitSum > kResumeWaitMs) {
+            m_challengeState = kChallengeNone;
             resumeEnded = true;
-        } else if (challengeState_ == kResumeChallenged && now - challengedAt_ > kResumeChallengeMs) {
-            challengeState_ = kChallengeNone;
-        } else if (challengeState_ == kResumeFailed) {
-            challengeState_ = kChallengeNone;
+        } else if (m_challengeState == kResumeChallenged && now - m_challengedAt > kResumeChallengeMs) {
+            m_challengeState = kChallengeNone;
+        } else if (m_challengeState == kResumeFailed) {
+            m_challengeState = kChallengeNone;
             resumeEnded = true;
         }
     }
@@ -165,38 +166,38 @@ void BoardNetClient::RunResumeTimers()
 
 void BoardNetClient::OnLoginResult()
 {
-    const LoginResultRecord& r = records_.m_LoginResult;
+    const LoginResultRecord& r = m_records.m_LoginResult;
     int code = 0;
     if (r.result) {
-        ownName_ = r.user.name;
-        std::lock_guard lock(stateLock_);
-        myInfo_ = MakeMyUserInfo(r.user);
+        m_ownName = r.user.name;
+        std::lock_guard lock(m_stateLock);
+        m_myInfo = MakeMyUserInfo(r.user);
     } else {
         code = ReasonCode(
             r.ngReason, { "DENY", "MAXUSERS", "EXIST", "MAINTENANCE", "OLD_VERSION", "GUEST_NG" }, 0);
-        std::lock_guard lock(stateLock_);
-        myInfo_.uid = 0;
+        std::lock_guard lock(m_stateLock);
+        m_myInfo.uid = 0;
     }
-    (r.result ? loginSucceeded_ : loginFailed_) = true;
+    (r.result ? m_loginSucceeded : m_loginFailed) = true;
     RaiseServiceEvent(15, code, nullptr, 0);
 }
 
 void BoardNetClient::OnRegistrationResult()
 {
-    const RegistrationResultRecord& r = records_.m_RegistrationResult;
+    const RegistrationResultRecord& r = m_records.m_RegistrationResult;
     int code = 0;
     if (r.result) {
-        std::lock_guard lock(stateLock_);
-        if (r.room != registeredRoom_) {
-            challengeState_ = kChallengeNone;
-        } else if (r.wait == "R!" && challengeState_ == kSuspendedGame) {
-            challengeState_ = kAwaitingResume;
-            resumeWaitSum_ = 0;
-            resumeWaitStart_ = Now();
-        } else if (r.wait != "R!" && challengeState_ == kAwaitingResume) {
-            challengeState_ = kSuspendedGame;
+        std::lock_guard lock(m_stateLock);
+        if (r.room != m_registeredRoom) {
+            m_challengeState = kChallengeNone;
+        } else if (r.wait == "R!" && m_challengeState == kSuspendedGame) {
+            m_challengeState = kAwaitingResume;
+            m_resumeWaitSum = 0;
+            m_resumeWaitStart = Now();
+        } else if (r.wait != "R!" && m_challengeState == kAwaitingResume) {
+            m_challengeState = kSuspendedGame;
         }
-        registeredRoom_ = r.room;
+        m_registeredRoom = r.room;
     } else {
         code = ReasonCode(r.ngReason, { "NOTRIGHT", "STATE_NG", "MAINTENANCE", "CLOSED" }, 0);
     }
@@ -205,18 +206,18 @@ void BoardNetClient::OnRegistrationResult()
 
 void BoardNetClient::OnChallenged()
 {
-    FillChallengeRecord(challenge_, records_.m_Challenged);
+    FillChallengeRecord(m_challenge, m_records.m_Challenged);
     bool refuse = false;
     {
-        std::lock_guard lock(stateLock_);
-        if (challengeState_ == kAwaitingResume) {
-            if (records_.m_Challenged.user.u != opponentName_) {
+        std::lock_guard lock(m_stateLock);
+        if (m_challengeState == kAwaitingResume) {
+            if (m_records.m_Challenged.user.u != m_opponentName) {
                 refuse = true;
             } else {
                 const std::uint32_t now = Now();
-                resumeWaitSum_ += now - resumeWaitStart_;
-                challengedAt_ = now;
-                challengeState_ = kResumeChallenged;
+                m_resumeWaitSum += now - m_resumeWaitStart;
+                m_challengedAt = now;
+                m_challengeState = kResumeChallenged;
             }
         }
     }
@@ -224,16 +225,16 @@ void BoardNetClient::OnChallenged()
         PostChallengeResponse(2); // "SUSPENDED_GAME"
         return;
     }
-    RaiseServiceEvent(1, 0, &challenge_, 1);
+    RaiseServiceEvent(1, 0, &m_challenge, 1);
 }
 
 void BoardNetClient::OnChallengeCanceled()
 {
     {
-        std::lock_guard lock(stateLock_);
-        if (challengeState_ == kResumeChallenged) {
-            resumeWaitStart_ = Now();
-            challengeState_ = kAwaitingResume;
+        std::lock_guard lock(m_stateLock);
+        if (m_challengeState == kResumeChallenged) {
+            m_resumeWaitStart = Now();
+            m_challengeState = kAwaitingResume;
         }
     }
     RaiseServiceEvent(2, 0, nullptr, 0);
@@ -241,11 +242,11 @@ void BoardNetClient::OnChallengeCanceled()
 
 void BoardNetClient::OnChallengeConfirmation()
 {
-    const ConfirmationRecord& r = records_.m_ChallengeConfirmation;
+    const ConfirmationRecord& r = m_records.m_ChallengeConfirmation;
     int code = 0;
-    std::lock_guard lock(stateLock_);
+    std::lock_guard lock(m_stateLock);
     if (r.conf) {
-        if (challengeState_ != kChallengeNone) challengeState_ = kResumed;
+        if (m_challengeState != kChallengeNone) m_challengeState = kResumed;
     } else {
         code = ReasonCode(r.ngReason,
             { "DENIAL", "NOT_EXIST_USER", "STATE", "MYSELF", "REGISTRATION", "MAINTENANCE", "US_ENTRY",
@@ -253,42 +254,42 @@ void BoardNetClient::OnChallengeConfirmation()
                 "RESERVED_GAME", "CHALLENGING", "BUSY", "ANOTHER_TIMELIMITED", "ANOTHER_HANDICAP",
                 "FINISHED" },
             0);
-        if (code == 1 && challengeState_ == kAwaitingResume) challengeState_ = kResumeFailed;
+        if (code == 1 && m_challengeState == kAwaitingResume) m_challengeState = kResumeFailed;
     }
     RaiseServiceEvent(3, code, nullptr, 0);
 }
 
 void BoardNetClient::TakeOpponent(const std::string& blackName, const std::string& whiteName)
 {
-    const std::string& opponent = conditions_.ownIsBlack ? whiteName : blackName;
-    std::lock_guard lock(stateLock_);
-    if (challengeState_ != kChallengeNone) {
-        challengeState_ = opponent == opponentName_ ? kResumed : kChallengeNone;
+    const std::string& opponent = m_conditions.ownIsBlack ? whiteName : blackName;
+    std::lock_guard lock(m_stateLock);
+    if (m_challengeState != kChallengeNone) {
+        m_challengeState = opponent == m_opponentName ? kResumed : kChallengeNone;
     }
-    opponentName_ = opponent;
+    m_opponentName = opponent;
 }
 
 void BoardNetClient::OnStartGame()
 {
-    const StartGameRecord& r = records_.m_StartGame;
+    const StartGameRecord& r = m_records.m_StartGame;
     SetUpGame(r.gid, r.blackName, r.whiteName, r.timeCondition, r.handy, nullptr);
     TakeOpponent(r.blackName, r.whiteName);
-    gameRunning_ = true;
+    m_gameRunning = true;
     RaiseGameEvent(1);
 }
 
 void BoardNetClient::OnRestartGame()
 {
-    const GameInfo& g = records_.m_RestartGame.game;
+    const GameInfo& g = m_records.m_RestartGame.game;
     SetUpGame(g.gid, g.blackName, g.whiteName, g.timeCondition, g.handy, &g.kifu);
     TakeOpponent(g.blackName, g.whiteName);
-    gameRunning_ = true;
+    m_gameRunning = true;
     RaiseGameEvent(6);
 }
 
 void BoardNetClient::OnMoved()
 {
-    const int result = ApplyMoveLine(records_.m_Moved.move);
+    const int result = ApplyMoveLine(m_records.m_Moved.move);
     int reason = -1;
     if (result == -15) {
         reason = 2; // "YOUR_OTEHOCHI"
@@ -305,26 +306,26 @@ void BoardNetClient::OnMoved()
 
 void BoardNetClient::OnEndGame()
 {
-    const int settlement = SettleGame(records_.m_EndGame.reason);
+    const int settlement = SettleGame(m_records.m_EndGame.reason);
     int event = 5;
     {
-        std::lock_guard lock(stateLock_);
+        std::lock_guard lock(m_stateLock);
         switch (settlement) {
         case kOpponentLost:
         case kOwnLoss:
         case kDraw:
-            challengeState_ = kChallengeNone;
+            m_challengeState = kChallengeNone;
             event = settlement == kOpponentLost ? 7 : settlement == kOwnLoss ? 8 : 9;
             break;
         case kOpponentSuspended:
-            if (challengeState_ == kResumed) {
-                challengeState_ = kResumeFailed;
-            } else if (registeredRoom_ != "L" && registeredRoom_ != "F") {
-                challengeState_ = kSuspendedGame;
+            if (m_challengeState == kResumed) {
+                m_challengeState = kResumeFailed;
+            } else if (m_registeredRoom != "L" && m_registeredRoom != "F") {
+                m_challengeState = kSuspendedGame;
             }
             break;
         case kOwnSuspended:
-            challengeState_ = kChallengeNone;
+            m_challengeState = kChallengeNone;
             break;
         default:
             return;
@@ -340,9 +341,9 @@ void BoardNetClient::OnByed()
 
 void BoardNetClient::OnDrawed()
 {
-    const DrawedRecord& r = records_.m_Drawed;
-    const char* opponent = conditions_.ownIsBlack ? conditions_.whiteName : conditions_.blackName;
-    if (std::to_string(r.gid) == conditions_.gameId && r.name == opponent)
+    const DrawedRecord& r = m_records.m_Drawed;
+    const char* opponent = m_conditions.ownIsBlack ? m_conditions.whiteName : m_conditions.blackName;
+    if (std::to_string(r.gid) == m_conditions.gameId && r.name == opponent)
         RaiseServiceEvent(5, 0, nullptr, 0);
 }
 
@@ -353,7 +354,7 @@ void BoardNetClient::OnDrawCanceled()
 
 void BoardNetClient::OnDrawConfirmation()
 {
-    const ConfirmationRecord& r = records_.m_DrawConfirmation;
+    const ConfirmationRecord& r = m_records.m_DrawConfirmation;
     int code = 0;
     if (r.conf) {
         SetChallengeState(kChallengeNone);
@@ -365,7 +366,7 @@ void BoardNetClient::OnDrawConfirmation()
 
 void BoardNetClient::OnHowAreYoued()
 {
-    tcp_.QueueLine(iAmFineLine_);
+    m_tcp.QueueLine(m_iAmFineLine);
 }
 
 void BoardNetClient::OnRegiResumedBiccri()
@@ -377,14 +378,14 @@ void BoardNetClient::OnVictoryResult()
 {
     std::string pending;
     {
-        std::lock_guard lock(stateLock_);
-        pending.swap(pendingVictoryLine_);
+        std::lock_guard lock(m_stateLock);
+        pending.swap(m_pendingVictoryLine);
     }
     if (!pending.empty()) {
-        tcp_.QueueLine(pending);
+        m_tcp.QueueLine(pending);
         return;
     }
-    const VictoryResultRecord& r = records_.m_VictoryResult;
+    const VictoryResultRecord& r = m_records.m_VictoryResult;
     const int code = r.result
         ? 0
         : ReasonCode(r.ngReason, { "NOT_EXIST_GAME", "NOTRIGHT", "DB_ERROR", "MAINTENANCE" }, 3);
@@ -393,30 +394,30 @@ void BoardNetClient::OnVictoryResult()
 
 void BoardNetClient::OnUsers()
 {
-    userList_ = OrderUserList(records_.m_Users.user, ownName_);
-    if (userList_.empty()) {
+    m_userList = OrderUserList(m_records.m_Users.user, m_ownName);
+    if (m_userList.empty()) {
         RaiseServiceEvent(10, 0, nullptr, 0);
     } else {
-        RaiseServiceEvent(10, 0, userList_.data(), static_cast<int>(userList_.size()));
+        RaiseServiceEvent(10, 0, m_userList.data(), static_cast<int>(m_userList.size()));
     }
 }
 
 void BoardNetClient::OnMessaged()
 {
-    const MessageRecord& r = records_.m_Messaged;
-    message_.gid = r.gid;
-    CopyText(message_.name, r.name);
-    CopyText(message_.message, r.message);
-    RaiseServiceEvent(11, 0, &message_, 1);
+    const MessageRecord& r = m_records.m_Messaged;
+    m_message.gid = r.gid;
+    CopyText(m_message.name, r.name);
+    CopyText(m_message.message, r.message);
+    RaiseServiceEvent(11, 0, &m_message, 1);
 }
 
 void BoardNetClient::OnHotlined()
 {
-    const MessageRecord& r = records_.m_Hotlined;
-    message_.gid = r.gid;
-    CopyText(message_.name, r.name);
-    CopyText(message_.message, r.message);
-    RaiseServiceEvent(12, 0, &message_, 1);
+    const MessageRecord& r = m_records.m_Hotlined;
+    m_message.gid = r.gid;
+    CopyText(m_message.name, r.name);
+    CopyText(m_message.message, r.message);
+    RaiseServiceEvent(12, 0, &m_message, 1);
 }
 
 } // namespace boardnet

@@ -22,8 +22,8 @@ std::filesystem::path HostProgramFolder()
 
 void DebugLog::Write(std::string_view text) const
 {
-    if (folder_.empty()) return;
-    std::FILE* file = std::fopen((folder_ / "log.txt").c_str(), "ab");
+    if (m_folder.empty()) return;
+    std::FILE* file = std::fopen((m_folder / "log.txt").c_str(), "ab");
     if (file == nullptr) return;
     std::fwrite(text.data(), 1, text.size(), file);
     std::fclose(file);
@@ -31,9 +31,9 @@ void DebugLog::Write(std::string_view text) const
 
 void DebugLog::Delete() const
 {
-    if (folder_.empty()) return;
+    if (m_folder.empty()) return;
     std::error_code ignored;
-    std::filesystem::remove(folder_ / "log.txt", ignored);
+    std::filesystem::remove(m_folder / "log.txt", ignored);
 }
 
 } // namespace boardnet

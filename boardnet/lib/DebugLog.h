@@ -12,14 +12,14 @@ std::filesystem::path HostProgramFolder();
 
 class DebugLog {
 public:
-    void SetFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
-    const std::filesystem::path& Folder() const { return folder_; }
+    void SetFolder(std::filesystem::path folder) { m_folder = std::move(folder); }
+    const std::filesystem::path& Folder() const { return m_folder; }
     // Appends text as it stands; dropped when the file cannot be opened or no folder is set.
     void Write(std::string_view text) const;
     void Delete() const;
 
 private:
-    std::filesystem::path folder_;
+    std::filesystem::path m_folder;
 };
 
 } // namespace boardnet

@@ -10,9 +10,9 @@ namespace {
 class DumpWriter {
 public:
     DumpWriter(std::string& out, std::string_view member, char separator)
-        : out_(out)
-        , member_(member)
-        , separator_(separator)
+        : m_out(out)
+        , m_member(member)
+        , m_separator(separator)
     {
     }
 
@@ -24,22 +24,22 @@ public:
             Line(std::string(path) + '[' + std::to_string(i) + ']', list[i]);
         }
     }
-    void Raw(std::string_view text) { out_ += text; }
+    void Raw(std::string_view text) { m_out += text; }
 
 private:
     void Line(std::string_view path, std::string_view v)
     {
-        out_ += member_;
-        out_ += '.';
-        out_ += path;
-        out_ += separator_;
-        out_ += v;
-        out_ += "\r\n";
+        m_out += m_member;
+        m_out += '.';
+        m_out += path;
+        m_out += m_separator;
+        m_out += v;
+        m_out += "\r\n";
     }
 
-    std::string& out_;
-    std::string_view member_;
-    char separator_;
+    std::string& m_out;
+    std::string_view m_member;
+    char m_separator;
 };
 
 void Write(DumpWriter& w, const LoginUser& u)

@@ -1,6 +1,6 @@
+#include "TcpClient.h"
 #include "SendQueue.h"
 #include "SentCommands.h"
-#include "TcpClient.h"
 
 #include <winsock2.h>
 
@@ -25,35 +25,35 @@ public:
     {
         WSADATA data;
         WSAStartup(MAKEWORD(2, 2), &data);
-        listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
         sockaddr_in addr {};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
         socklen_t len = sizeof addr;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        listen(listener_, 4);
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        listen(m_listener, 4);
     }
     ~LoopbackServer()
     {
-        if (peer_ != INVALID_SOCKET) closesocket(peer_);
-        closesocket(listener_);
+        if (m_peer != INVALID_SOCKET) closesocket(m_peer);
+        closesocket(m_listener);
         WSACleanup();
     }
 
-    int Port() const { return port_; }
+    int Port() const { return m_port; }
     void Accept()
     {
-        if (peer_ != INVALID_SOCKET) closesocket(peer_);
-        peer_ = accept(listener_, nullptr, nullptr);
-        ASSERT_NE(peer_, INVALID_SOCKET);
+        if (m_peer != INVALID_SOCKET) closesocket(m_peer);
+        m_peer = accept(m_listener, nullptr, nullptr);
+        ASSERT_NE(m_peer, INVALID_SOCKET);
     }
     void Send(const std::string& bytes)
     {
         std::size_t sent = 0;
         while (sent < bytes.size()) {
-            const int n = send(peer_, bytes.data() + sent, static_cast<int>(bytes.size() - sent), 0);
+            const int n = send(m_peer, bytes.data() + sent, static_cast<int>(bytes.size() - sent), 0);
             ASSERT_GT(n, 0);
             sent += static_cast<std::size_t>(n);
         }
@@ -65,7 +65,7 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         char buf[65536];
         while (out.size() < n && std::chrono::steady_clock::now() < deadline) {
-            const int got = recv(peer_, buf, static_cast<int>(std::min(sizeof buf, n - out.size())), 0);
+            const int got = recv(m_peer, buf, static_cast<int>(std::min(sizeof buf, n - out.size())), 0);
             if (got <= 0) break;
             out.append(buf, static_cast<std::size_t>(got));
         }
@@ -73,14 +73,14 @@ public:
     }
     void ClosePeer()
     {
-        closesocket(peer_);
-        peer_ = INVALID_SOCKET;
+        closesocket(m_peer);
+        m_peer = INVALID_SOCKET;
     }
 
 private:
-    SOCKET listener_ = INVALID_SOCKET;
-    SOCKET peer_ = INVALID_SOCKET;
-    int port_ = 0;
+    SOCKET m_listener = INVALID_SOCKET;
+    SOCKET m_peer = INVALID_SOCKET;
+    int m_port = 0;
 };
 
 // Polls until at least n bytes wait in the ring (bounded).

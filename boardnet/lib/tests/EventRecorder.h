@@ -59,21 +59,21 @@ public:
 
     void Clear()
     {
-        std::lock_guard lock(mutex_);
-        events_.clear();
-        next_ = 0;
+        std::lock_guard lock(m_mutex);
+        m_events.clear();
+        m_next = 0;
     }
 
     // Waits (up to 10 s) for the next event of that kind and number; events before it are
     // passed over. A copy of it, or an event of number -1 when none came.
     RecordedEvent WaitFor(char kind, int event)
     {
-        std::unique_lock lock(mutex_);
+        std::unique_lock lock(m_mutex);
         RecordedEvent found { kind, -1, 0, 0, {}, {}, {}, {}, 0, {} };
-        changed_.wait_for(lock, std::chrono::seconds(10), [&] {
-            for (; next_ < events_.size(); ++next_) {
-                if (events_[next_].kind == kind && events_[next_].event == event) {
-                    found = events_[next_++];
+        m_changed.wait_for(lock, std::chrono::seconds(10), [&] {
+            for (; m_next < m_events.size(); ++m_next) {
+                if (m_events[m_next].kind == kind && m_events[m_next].event == event) {
+                    found = m_events[m_next++];
                     return true;
                 }
             }
@@ -84,32 +84,32 @@ public:
 
     std::vector<RecordedEvent> All()
     {
-        std::lock_guard lock(mutex_);
-        return events_;
+        std::lock_guard lock(m_mutex);
+        return m_events;
     }
 
     // Events of that kind and number recorded after the last one WaitFor matched.
     int CountAfterMark(char kind, int event)
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(m_mutex);
         int n = 0;
-        for (std::size_t i = next_; i < events_.size(); ++i)
-            n += events_[i].kind == kind && events_[i].event == event;
+        for (std::size_t i = m_next; i < m_events.size(); ++i)
+            n += m_events[i].kind == kind && m_events[i].event == event;
         return n;
     }
 
 private:
     void Add(RecordedEvent e)
     {
-        std::lock_guard lock(mutex_);
-        events_.push_back(std::move(e));
-        changed_.notify_all();
+        std::lock_guard lock(m_mutex);
+        m_events.push_back(std::move(e));
+        m_changed.notify_all();
     }
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<RecordedEvent> events_;
-    std::size_t next_ = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<RecordedEvent> m_events;
+    std::size_t m_next = 0;
 };
 
 } // namespace boardnet::testing

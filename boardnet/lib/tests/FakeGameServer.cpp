@@ -8,27 +8,27 @@ FakeGameServer::FakeGameServer()
 {
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
-    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in addr {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     socklen_t len = sizeof addr;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    listen(listener_, 4);
-    thread_ = std::thread(&FakeGameServer::Run, this);
+    getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    m_port = ntohs(addr.sin_port);
+    listen(m_listener, 4);
+    m_thread = std::thread(&FakeGameServer::Run, this);
 }
 
 FakeGameServer::~FakeGameServer()
 {
     {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
     }
-    thread_.join();
-    if (peer_ != INVALID_SOCKET) closesocket(peer_);
-    closesocket(listener_);
+    m_thread.join();
+    if (m_peer != INVALID_SOCKET) closesocket(m_peer);
+    closesocket(m_listener);
     WSACleanup();
 }
 
@@ -38,21 +38,21 @@ void FakeGameServer::Run()
     std::string partial;
     for (;;) {
         {
-            std::lock_guard lock(mutex_);
-            if (stop_) return;
+            std::lock_guard lock(m_mutex);
+            if (m_stop) return;
         }
         SOCKET current;
         {
-            std::lock_guard lock(mutex_);
-            current = peer_;
+            std::lock_guard lock(m_mutex);
+            current = m_peer;
         }
         if (current == INVALID_SOCKET) {
-            WSAPOLLFD fd { listener_, POLLRDNORM, 0 };
+            WSAPOLLFD fd { m_listener, POLLRDNORM, 0 };
             if (WSAPoll(&fd, 1, 20) <= 0) continue;
-            const SOCKET accepted = accept(listener_, nullptr, nullptr);
-            std::lock_guard lock(mutex_);
-            peer_ = accepted;
-            closed_ = false;
+            const SOCKET accepted = accept(m_listener, nullptr, nullptr);
+            std::lock_guard lock(m_mutex);
+            m_peer = accepted;
+            m_closed = false;
             partial.clear();
             continue;
         }
@@ -60,19 +60,19 @@ void FakeGameServer::Run()
         if (WSAPoll(&fd, 1, 20) <= 0) continue;
         char buffer[4096];
         const int got = recv(current, buffer, static_cast<int>(sizeof buffer), 0);
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(m_mutex);
         if (got <= 0) {
-            closesocket(peer_);
-            peer_ = INVALID_SOCKET;
-            closed_ = true;
+            closesocket(m_peer);
+            m_peer = INVALID_SOCKET;
+            m_closed = true;
         } else {
             partial.append(buffer, static_cast<std::size_t>(got));
             for (std::size_t cr; (cr = partial.find('\r')) != std::string::npos;) {
-                lines_.push_back(partial.substr(0, cr));
+                m_lines.push_back(partial.substr(0, cr));
                 partial.erase(0, cr + 1);
             }
         }
-        changed_.notify_all();
+        m_changed.notify_all();
     }
 }
 
@@ -80,8 +80,8 @@ void FakeGameServer::Send(const std::string& line)
 {
     SOCKET current;
     {
-        std::lock_guard lock(mutex_);
-        current = peer_;
+        std::lock_guard lock(m_mutex);
+        current = m_peer;
     }
     const std::string bytes = line + "\r";
     std::size_t sent = 0;
@@ -94,12 +94,12 @@ void FakeGameServer::Send(const std::string& line)
 
 std::string FakeGameServer::WaitFor(const std::string& text)
 {
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(m_mutex);
     std::string found;
-    changed_.wait_for(lock, std::chrono::seconds(10), [&] {
-        for (; nextToMatch_ < lines_.size(); ++nextToMatch_) {
-            if (lines_[nextToMatch_].find(text) != std::string::npos) {
-                found = lines_[nextToMatch_++];
+    m_changed.wait_for(lock, std::chrono::seconds(10), [&] {
+        for (; m_nextToMatch < m_lines.size(); ++m_nextToMatch) {
+            if (m_lines[m_nextToMatch].find(text) != std::string::npos) {
+                found = m_lines[m_nextToMatch++];
                 return true;
             }
         }
@@ -110,11 +110,11 @@ std::string FakeGameServer::WaitFor(const std::string& text)
 
 bool FakeGameServer::NoLineWithin(const std::string& text, int ms)
 {
-    std::unique_lock lock(mutex_);
-    const std::size_t from = nextToMatch_;
-    return !changed_.wait_for(lock, std::chrono::milliseconds(ms), [&] {
-        for (std::size_t i = from; i < lines_.size(); ++i) {
-            if (lines_[i].find(text) != std::string::npos) return true;
+    std::unique_lock lock(m_mutex);
+    const std::size_t from = m_nextToMatch;
+    return !m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] {
+        for (std::size_t i = from; i < m_lines.size(); ++i) {
+            if (m_lines[i].find(text) != std::string::npos) return true;
         }
         return false;
     });
@@ -122,14 +122,14 @@ bool FakeGameServer::NoLineWithin(const std::string& text, int ms)
 
 std::vector<std::string> FakeGameServer::Received()
 {
-    std::lock_guard lock(mutex_);
-    return lines_;
+    std::lock_guard lock(m_mutex);
+    return m_lines;
 }
 
 bool FakeGameServer::WaitForClose()
 {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return closed_; });
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_closed; });
 }
 
 } // namespace boardnet::testing

@@ -18,7 +18,7 @@ public:
     FakeGameServer();
     ~FakeGameServer();
 
-    int Port() const { return port_; }
+    int Port() const { return m_port; }
     // Sends one server line; a CR is appended.
     void Send(const std::string& line);
     // Waits (up to 10 s) for the next client line holding the text; lines before it are kept in
@@ -34,16 +34,16 @@ public:
 private:
     void Run();
 
-    SOCKET listener_ = INVALID_SOCKET;
-    SOCKET peer_ = INVALID_SOCKET;
-    int port_ = 0;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::string> lines_;
-    std::size_t nextToMatch_ = 0;
-    bool closed_ = false;
-    bool stop_ = false;
-    std::thread thread_;
+    SOCKET m_listener = INVALID_SOCKET;
+    SOCKET m_peer = INVALID_SOCKET;
+    int m_port = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_lines;
+    std::size_t m_nextToMatch = 0;
+    bool m_closed = false;
+    bool m_stop = false;
+    std::thread m_thread;
 };
 
 } // namespace boardnet::testing

@@ -14,17 +14,17 @@ protected:
     void SetUp() override
     {
         const char* root = std::getenv("TIV_DEVICE_ROOT");
-        folder_ = std::filesystem::path(root ? root : ".")
+        m_folder = std::filesystem::path(root ? root : ".")
             / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
     }
 
-    int Parse(const std::string& line) { return ParseServerCommand(set_, line, folder_); }
+    int Parse(const std::string& line) { return ParseServerCommand(m_set, line, m_folder); }
 
     std::string ReadDump(const std::string& command) const
     {
-        std::ifstream in(folder_ / ("CMD_R_" + command + ".txt"), std::ios::binary);
+        std::ifstream in(m_folder / ("CMD_R_" + command + ".txt"), std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
         return text.str();
@@ -33,11 +33,11 @@ protected:
     std::size_t FileCount() const
     {
         return static_cast<std::size_t>(std::distance(
-            std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()));
+            std::filesystem::directory_iterator(m_folder), std::filesystem::directory_iterator()));
     }
 
-    std::filesystem::path folder_;
-    CommandRecordSet set_;
+    std::filesystem::path m_folder;
+    CommandRecordSet m_set;
 };
 
 TEST_F(CommandDump, KeepsOnlyTheLastLineOfItsCommand)
@@ -159,13 +159,13 @@ TEST_F(CommandDump, UnknownLinesWriteNothing)
     ASSERT_EQ(Parse(R"({"gid":1})"), kUnknownCommand);
     ASSERT_EQ(Parse("not json"), kUnknownCommand);
     EXPECT_EQ(FileCount(), 0u);
-    EXPECT_EQ(FormatServerCommand(set_, kUnknownCommand), "");
+    EXPECT_EQ(FormatServerCommand(m_set, kUnknownCommand), "");
 }
 
 TEST_F(CommandDump, MissingFolderIsHarmless)
 {
-    const auto missing = folder_ / "missing";
-    DumpServerCommand(set_, kMoved, missing);
+    const auto missing = m_folder / "missing";
+    DumpServerCommand(m_set, kMoved, missing);
     EXPECT_FALSE(std::filesystem::exists(missing));
     EXPECT_EQ(OpenDumpFile(missing, "CMD_R_MOVED.txt", "wb"), nullptr);
 }
