@@ -2,21 +2,24 @@
 #pragma once
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "ReceivedCommands.h"
 
 namespace boardnet {
 
-// Text of the command's dump file; empty for an index outside 0..26.
+// Text of the command's dump file: one "member.key.path=value" line per field in the record's
+// field order, each ending in CR LF; one empty line for a command without a record; empty for
+// an index outside 0..26.
 std::string FormatServerCommand(const CommandRecordSet& set, int command);
 
-// Opens folder/fileName with the stdio mode; null when it cannot be opened.
-std::FILE* OpenDumpFile(const std::filesystem::path& folder, const char* fileName, const char* mode);
+// Opens folder\fileName (folder a device path) with the stdio mode; null when it cannot be
+// opened.
+std::FILE* OpenDumpFile(std::u16string_view folder, const char* fileName, const char* mode);
 
 // Rewrites the command's dump file in folder; does nothing for an index outside 0..26 and
 // ignores a folder or file that cannot be written.
-void DumpServerCommand(const CommandRecordSet& set, int command, const std::filesystem::path& folder);
+void DumpServerCommand(const CommandRecordSet& set, int command, std::u16string_view folder);
 
 } // namespace boardnet

@@ -9,6 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static boardnet::CommandRecordSet set;
     const std::string_view line(reinterpret_cast<const char*>(data), size);
-    boardnet::ParseServerCommand(set, line, "fuzz-no-such-folder");
+    boardnet::ParseServerCommand(set, line, u"\\flashdisk\\fuzz-no-such-folder");
     return 0;
 }

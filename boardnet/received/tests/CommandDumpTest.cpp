@@ -1,8 +1,11 @@
 #include "CommandDump.h"
 
+#include "codepage.h"
+#include "winfile.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -13,14 +16,14 @@ class CommandDump : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* root = std::getenv("TIV_DEVICE_ROOT");
-        m_folder = std::filesystem::path(root ? root : ".")
-            / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_deviceFolder = u"\\flashdisk\\"
+            + MbToWide(::testing::UnitTest::GetInstance()->current_test_info()->name(), CP_UTF8);
+        m_folder = DevicePathToHost(m_deviceFolder);
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
     }
 
-    int Parse(const std::string& line) { return ParseServerCommand(m_set, line, m_folder); }
+    int Parse(const std::string& line) { return ParseServerCommand(m_set, line, m_deviceFolder); }
 
     std::string ReadDump(const std::string& command) const
     {
@@ -36,7 +39,8 @@ protected:
             std::filesystem::directory_iterator(m_folder), std::filesystem::directory_iterator()));
     }
 
-    std::filesystem::path m_folder;
+    std::u16string m_deviceFolder;
+    std::filesystem::path m_folder; // the same folder on the host
     CommandRecordSet m_set;
 };
 
@@ -164,9 +168,9 @@ TEST_F(CommandDump, UnknownLinesWriteNothing)
 
 TEST_F(CommandDump, MissingFolderIsHarmless)
 {
-    const auto missing = m_folder / "missing";
+    const std::u16string missing = m_deviceFolder + u"\\missing";
     DumpServerCommand(m_set, kMoved, missing);
-    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "missing"));
     EXPECT_EQ(OpenDumpFile(missing, "CMD_R_MOVED.txt", "wb"), nullptr);
 }
 

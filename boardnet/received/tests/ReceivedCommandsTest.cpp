@@ -2,19 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "winfile.h"
+
+#include <filesystem>
 #include <functional>
 #include <string>
 
 namespace boardnet {
 namespace {
 
-// Dumps land beside each test's own device root; the parse does not depend on them.
-std::filesystem::path DumpFolder()
+// Dumps land in the test's own device root; the parse does not depend on them.
+std::u16string DumpFolder()
 {
-    const char* root = std::getenv("TIV_DEVICE_ROOT");
-    std::filesystem::path folder = std::filesystem::path(root ? root : ".") / "received";
-    std::filesystem::create_directories(folder);
+    const std::u16string folder = u"\\flashdisk\\received";
+    std::filesystem::create_directories(DevicePathToHost(folder));
     return folder;
 }
 
@@ -175,7 +176,7 @@ TEST(ParseServerCommand, RefillsOnlyItsOwnRecord)
 TEST(ParseServerCommand, UnwritableFolderDoesNotChangeTheParse)
 {
     CommandRecordSet set;
-    EXPECT_EQ(ParseServerCommand(set, R"({"cmd":"MOVED","gid":3})", DumpFolder() / "no" / "such"), kMoved);
+    EXPECT_EQ(ParseServerCommand(set, R"({"cmd":"MOVED","gid":3})", DumpFolder() + u"\\no\\such"), kMoved);
     EXPECT_EQ(set.m_Moved.gid, 3);
 }
 
