@@ -1,10 +1,10 @@
 #include "TcpClient.h"
 
 #include "codepage.h"
+#include "winfile.h"
 #include <winsock2.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace boardnet {
@@ -80,7 +80,7 @@ TcpClient::~TcpClient()
     m_queue.Clear();
 }
 
-void TcpClient::SetSentLogPath(std::string path)
+void TcpClient::SetSentLogPath(std::u16string path)
 {
     m_sentLogPath = std::move(path);
 }
@@ -141,12 +141,7 @@ int TcpClient::Connect(const char* host, int port)
     }
     m_socket = s;
 
-    if (!m_sentLogPath.empty()) {
-        if (std::FILE* f = std::fopen(m_sentLogPath.c_str(), "wb")) {
-            std::fputs("connect", f);
-            std::fclose(f);
-        }
-    }
+    if (!m_sentLogPath.empty()) ReplaceDeviceFile(m_sentLogPath, "connect"); // a new log per connection
     return kOk;
 }
 
@@ -266,10 +261,8 @@ bool TcpClient::WaitWritable(int timeoutMs)
 void TcpClient::LogSent(const std::string& line, long result)
 {
     if (m_sentLogPath.empty()) return;
-    std::FILE* f = std::fopen(m_sentLogPath.c_str(), "ab");
-    if (!f) return;
-    std::fprintf(f, "SendProc send = %s : sendret = %ld\n", RedactLine(line).c_str(), result);
-    std::fclose(f);
+    AppendDeviceFile(m_sentLogPath,
+        "SendProc send = " + RedactLine(line) + " : sendret = " + std::to_string(result) + "\n");
 }
 
 int TcpClient::PumpSend()

@@ -73,9 +73,9 @@ public:
     // by the next pump) or kSendFailed.
     int PumpSend();
 
-    // File of the sent-line log (host path); empty, the default, writes none. The value of a
-    // "pwd" key is never written to it.
-    void SetSentLogPath(std::string path);
+    // File of the sent-line log (a device path); empty, the default, writes none. The value of
+    // a "pwd" key is never written to it.
+    void SetSentLogPath(std::u16string path);
 
 private:
     void ResetBuffers();
@@ -99,7 +99,7 @@ private:
     std::string m_pending; // line being sent (send thread only)
     std::size_t m_pendingSent = 0;
 
-    std::string m_sentLogPath;
+    std::u16string m_sentLogPath;
 };
 
 // Copy of a protocol line fit for a log: the value of a "pwd" key is emptied.

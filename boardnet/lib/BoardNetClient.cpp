@@ -4,7 +4,6 @@
 #include "SentCommands.h"
 #include "Utf8Text.h"
 #include "codepage.h"
-#include "winfile.h"
 #include "winuser.h"
 
 #include <chrono>
@@ -76,7 +75,7 @@ void BoardNetClient::Initialize(NPGameEventCallback callback)
     m_log.Delete();
     m_log.Write("initialize\n");
     // The sent-line log has a fixed place of its own, whatever folder the host runs from.
-    m_tcp.SetSentLogPath(ResolveDevicePath(u"\\flashdisk\\PROGRAM\\s_log.txt"));
+    m_tcp.SetSentLogPath(u"\\flashdisk\\PROGRAM\\s_log.txt");
 }
 
 int BoardNetClient::Connect(const char* host, int port, const char* user, const char* password)

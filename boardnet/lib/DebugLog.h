@@ -2,24 +2,27 @@
 // other debug files go.
 #pragma once
 
-#include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace boardnet {
 
-// Host folder of the running program's executable; empty when it cannot be found.
-std::filesystem::path HostProgramFolder();
+// Device folder of the running program's executable ("\flashdisk\program"); empty when its
+// path has no folder.
+std::u16string HostProgramFolder();
 
 class DebugLog {
 public:
-    void SetFolder(std::filesystem::path folder) { m_folder = std::move(folder); }
-    const std::filesystem::path& Folder() const { return m_folder; }
-    // Appends text as it stands; dropped when the file cannot be opened or no folder is set.
+    void SetFolder(std::u16string folder) { m_folder = std::move(folder); }
+    const std::u16string& Folder() const { return m_folder; }
+    // Appends text as it stands; dropped when the file cannot be written or no folder is set.
     void Write(std::string_view text) const;
     void Delete() const;
 
 private:
-    std::filesystem::path m_folder;
+    std::u16string Path() const { return m_folder + u"\\log.txt"; }
+
+    std::u16string m_folder;
 };
 
 } // namespace boardnet

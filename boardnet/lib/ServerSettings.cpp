@@ -32,11 +32,9 @@ bool ParseClientId(std::string_view text, long& value)
 
 } // namespace
 
-ServerSettings LoadServerSettings(const std::filesystem::path& folder)
+ServerSettings ParseServerSettings(std::string_view text)
 {
     ServerSettings settings;
-    std::string text;
-    if (folder.empty() || !ReadHostFile((folder / "BoardNet.ini").string(), text)) return settings;
     bool inServer = false;
     std::string_view rest(text);
     while (!rest.empty()) {
@@ -58,6 +56,13 @@ ServerSettings LoadServerSettings(const std::filesystem::path& folder)
         }
     }
     return settings;
+}
+
+ServerSettings LoadServerSettings(std::u16string_view folder)
+{
+    std::string text;
+    if (folder.empty() || !ReadDeviceFile(std::u16string(folder) + u"\\BoardNet.ini", text)) return {};
+    return ParseServerSettings(text);
 }
 
 } // namespace boardnet

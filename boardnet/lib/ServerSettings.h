@@ -5,8 +5,8 @@
 //   DigestPrefix=<two characters>
 #pragma once
 
-#include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace boardnet {
 
@@ -15,7 +15,9 @@ struct ServerSettings {
     std::u16string digestPrefix = u"BN";
 };
 
-// The settings of the file in folder; a missing file, key or bad value keeps the default.
-ServerSettings LoadServerSettings(const std::filesystem::path& folder);
+// The settings of the file's text; a missing key or a bad value keeps the default.
+ServerSettings ParseServerSettings(std::string_view text);
+// The settings of the file in folder (a device path); a missing file keeps the defaults.
+ServerSettings LoadServerSettings(std::u16string_view folder);
 
 } // namespace boardnet

@@ -193,7 +193,7 @@ TEST_F(Transport, SendsQueuedLinesAndLogsThemWithoutTheDigest)
 {
     const std::string log = DeviceFile("s_log.txt");
     TcpClient client;
-    client.SetSentLogPath(log);
+    client.SetSentLogPath(u"\\s_log.txt"); // the same file as a device path
     Connect(client);
     const std::string login = MakeLoginLine(1234567, "taro", "0123456789abcdef");
     ASSERT_TRUE(client.QueueLine(login));

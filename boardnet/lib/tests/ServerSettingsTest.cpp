@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 using boardnet::LoadServerSettings;
@@ -13,7 +14,8 @@ namespace {
 
 TEST(ServerSettings, ReadsTheOperatorsValuesAndKeepsDefaultsOtherwise)
 {
-    const std::filesystem::path folder = std::filesystem::path(GetDeviceRoot()) / "settings-test";
+    const std::u16string device = u"\\flashdisk\\settings-test";
+    const std::filesystem::path folder = DevicePathToHost(device);
     std::filesystem::create_directories(folder);
     struct Case {
         const char* file;
@@ -29,12 +31,12 @@ TEST(ServerSettings, ReadsTheOperatorsValuesAndKeepsDefaultsOtherwise)
     };
     for (const auto& c : cases) {
         std::ofstream(folder / "BoardNet.ini", std::ios::binary) << c.file;
-        const ServerSettings s = LoadServerSettings(folder);
+        const ServerSettings s = LoadServerSettings(device);
         EXPECT_EQ(s.clientId, c.clientId) << c.file;
         EXPECT_EQ(s.digestPrefix, c.prefix) << c.file;
     }
     std::filesystem::remove(folder / "BoardNet.ini");
-    EXPECT_EQ(LoadServerSettings(folder).clientId, defaults.clientId);
+    EXPECT_EQ(LoadServerSettings(device).clientId, defaults.clientId);
     EXPECT_EQ(LoadServerSettings({}).digestPrefix, defaults.digestPrefix);
 }
 
