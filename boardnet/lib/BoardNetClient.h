@@ -5,6 +5,7 @@
 
 #include "BoardNet.h"
 #include "DebugLog.h"
+#include "MoveLine.h"
 #include "ReceivedCommands.h"
 #include "ShogiBoard.h"
 #include "TcpClient.h"
@@ -30,14 +31,6 @@ enum ChallengeStateValue : int {
     kResumeChallenged = 3,
     kResumed = 4,
     kResumeFailed = 5,
-};
-
-// Results of ApplyMoveLine beyond the board's own refusal codes.
-enum MoveLineResult : int {
-    kMoveTextInvalid = -100,
-    kMoveLineTooShort = -101,
-    kMoveNumberNotNext = -102,
-    kMoveRecordFull = -103, // the record of moves holds kMaxMoves moves
 };
 
 // Result class of SettleGame.
@@ -129,6 +122,13 @@ private:
     void RaiseServiceEvent(int event, int code, const void* data, int count);
     void CallServiceDirectly(int event);
     void CopyBoardToPosition();
+
+    // The steps of ApplyMoveLine: is the line the next move, the move applied to the board, the
+    // mover's clock after it, and the move entered into the record.
+    int CheckMoveNumber(const MoveLineFields& f, MoveTrace& trace);
+    int ApplyMoveText(const MoveLineFields& f, MoveTrace& trace);
+    std::int32_t RemainingAfter(const MoveLineFields& f);
+    void RecordMove(const MoveLineFields& f, std::int32_t remaining);
 
     void OnLoginResult();
     void OnRegistrationResult();

@@ -3,7 +3,6 @@
 
 #include "LobbyRecords.h"
 #include "MoveLine.h"
-#include "PieceNames.h"
 #include "SentCommands.h"
 #include "Utf8Text.h"
 
@@ -40,20 +39,6 @@ const TimeRule& TimeRuleOf(std::string_view word)
 template <std::size_t N> void FormatMoveEntry(char (&field)[N], const std::string& text, int seconds)
 {
     std::snprintf(field, N, "%s,T%d", text.c_str(), seconds);
-}
-
-int CsaKindOf(std::string_view name)
-{
-    for (int kind = 1; kind <= 15; ++kind) {
-        const char* csa = PieceCsaName(kind);
-        if (csa != nullptr && csa[0] != '\0' && name == csa) return kind;
-    }
-    return 0;
-}
-
-int DigitAt(const std::string& text, std::size_t i)
-{
-    return i < text.size() ? text[i] - '0' : -48;
 }
 
 } // namespace
@@ -124,104 +109,80 @@ void BoardNetClient::StartNewGame(int handicapType)
 int BoardNetClient::ApplyMoveLine(std::string_view line)
 {
     const MoveLineFields f = ScanMoveLine(line);
-    std::string trace = "-----\nsashite = " + std::string(line) + "\niTekazu = " + std::to_string(f.number)
-        + "\nstrKifu = " + f.text + "\niTime = " + std::to_string(f.seconds)
-        + "\niRest = " + std::to_string(f.rest) + "\n1\n";
-    auto finish = [&](int result) {
-        trace += "ret = " + std::to_string(result) + "\n";
-        m_log.Write(trace);
-        return result;
-    };
-    if (f.count < 3) {
-        trace += "2\n";
-        return finish(kMoveLineTooShort);
+    MoveTrace trace(line, f);
+    const int checked = CheckMoveNumber(f, trace);
+    if (checked != 0) {
+        trace.Result(checked);
+        m_log.Write(trace.Text());
+        return checked;
     }
-    trace += "3\n";
+    const int result = ApplyMoveText(f, trace);
+    const std::int32_t left = RemainingAfter(f);
+    m_position.lastMoveSeconds = f.seconds;
+    if (result != 0) {
+        m_position.status = 3;
+        m_log.Write(trace.Text()); // a refused move's trace ends without its result
+        return result;
+    }
+    m_position.status = 0;
+    RecordMove(f, left);
+    trace.Point(kTraceApplied);
+    trace.Result(0);
+    m_log.Write(trace.Text());
+    return 0;
+}
+
+int BoardNetClient::CheckMoveNumber(const MoveLineFields& f, MoveTrace& trace)
+{
+    if (f.count < 3) {
+        trace.Point(kTraceTooFewFields);
+        return kMoveLineTooShort;
+    }
+    trace.Point(kTraceFieldsRead);
     int count;
     {
         std::lock_guard lock(m_stateLock);
         count = m_moveCount;
     }
     if (f.number != count + 1) {
-        trace += "4\n";
-        return finish(kMoveNumberNotNext);
+        trace.Point(kTraceNumberNotNext);
+        return kMoveNumberNotNext;
     }
-    if (count >= kMaxMoves) return finish(kMoveRecordFull);
+    if (count >= kMaxMoves) return kMoveRecordFull;
+    trace.Point(kTraceNumberNext);
+    return 0;
+}
 
-    trace += "5\n4\n";
-    const int x1 = DigitAt(f.text, 1), y1 = DigitAt(f.text, 2);
-    const int x2 = DigitAt(f.text, 3), y2 = DigitAt(f.text, 4);
-    trace += "x1 = " + std::to_string(x1) + "\ny1 = " + std::to_string(y1) + "\nx2 = " + std::to_string(x2)
-        + "\ny2 = " + std::to_string(y2) + "\n";
-    const bool fromSquare = ShogiBoard::OnBoard(x1, y1);
-    const bool drop = x1 == 0 && y1 == 0;
-    trace += fromSquare ? "6\n" : drop ? "7\n" : "";
-    trace += "8\n";
-    const bool toSquare = ShogiBoard::OnBoard(x2, y2);
-    if (toSquare) trace += "9\n";
-    trace += "10\n";
-    int result = kMoveTextInvalid;
-    if ((fromSquare || drop) && toSquare) {
-        trace += "11\n";
-        const int kind = f.text.size() > 5 ? CsaKindOf(std::string_view(f.text).substr(5)) : 0;
-        if (kind != 0) {
-            const int side = f.text[0] == '-' ? kWhiteBit : 0;
-            int code = kind + side;
-            int promote = 0;
-            bool fits = true;
-            if (fromSquare) {
-                const int piece = m_board.GetSquare(x1, y1);
-                if (piece != code) {
-                    fits = (piece | kPromotedBit) == code;
-                    if (fits) {
-                        code = piece;
-                        promote = 1;
-                    }
-                }
-            }
-            if (fits) {
-                const MoveRecord move { static_cast<std::int8_t>(fromSquare ? x1 : 0),
-                    static_cast<std::int8_t>(fromSquare ? y1 : 0), static_cast<std::int8_t>(x2),
-                    static_cast<std::int8_t>(y2), static_cast<std::int8_t>(code),
-                    static_cast<std::int8_t>(promote) };
-                result = m_board.ApplyCsaMove(side, move, 1);
-            }
-        }
-    }
-    trace += "12\n";
+int BoardNetClient::ApplyMoveText(const MoveLineFields& f, MoveTrace& trace)
+{
+    int side = 0;
+    MoveRecord move;
+    int result = DecodeMoveText(m_board, f.text, trace, side, move);
+    if (result == 0) result = m_board.ApplyCsaMove(side, move, 1);
+    trace.Point(kTraceDecoded);
     CopyBoardToPosition();
     FormatMoveEntry(m_position.lastMove, f.text, f.seconds);
+    return result;
+}
 
-    std::int32_t r;
+std::int32_t BoardNetClient::RemainingAfter(const MoveLineFields& f)
+{
+    std::int32_t remaining;
     {
         std::lock_guard lock(m_stateLock);
-        r = m_remaining[m_sideToMove];
+        remaining = m_remaining[m_sideToMove];
     }
-    if (f.count == 4) {
-        r = f.rest;
-    } else if (m_conditions.mainTime != 0) {
-        r = static_cast<std::int32_t>(static_cast<std::int64_t>(r) - f.seconds);
-    } else if (f.seconds > m_conditions.byoyomi) {
-        r = static_cast<std::int32_t>(static_cast<std::int64_t>(r) - (f.seconds - m_conditions.byoyomi));
-    }
-    if (r < 0) r = 0;
-    m_position.lastMoveSeconds = f.seconds;
-    if (result != 0) {
-        m_position.status = 3;
-        m_log.Write(trace);
-        return result;
-    }
-    m_position.status = 0;
-    {
-        std::lock_guard lock(m_stateLock);
-        FormatMoveEntry(m_kifu[m_moveCount], f.text, f.seconds);
-        m_moveCount = f.number;
-        m_remaining[m_sideToMove] = r;
-        m_sideToMove = 1 - m_sideToMove;
-        m_lastMoveTick = Now();
-    }
-    trace += "14\n";
-    return finish(0);
+    return ChargeClock(remaining, f, m_conditions.mainTime, m_conditions.byoyomi);
+}
+
+void BoardNetClient::RecordMove(const MoveLineFields& f, std::int32_t remaining)
+{
+    std::lock_guard lock(m_stateLock);
+    FormatMoveEntry(m_kifu[m_moveCount], f.text, f.seconds);
+    m_moveCount = f.number;
+    m_remaining[m_sideToMove] = remaining;
+    m_sideToMove = 1 - m_sideToMove;
+    m_lastMoveTick = Now();
 }
 
 bool BoardNetClient::IsOwnTurn() const
