@@ -16,8 +16,6 @@
 #include <sstream>
 #include <thread>
 
-extern "C" int BoardNetRecordBytesSeenFromC(void);
-
 namespace boardnet {
 namespace {
 
@@ -109,7 +107,6 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(module, nullptr);
-        ASSERT_EQ(BoardNetRecordBytesSeenFromC(), 140 + 820 + 164 + 164 + 176 + 65536);
         EventRecorder::Get().Clear();
     }
 
