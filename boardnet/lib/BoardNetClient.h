@@ -149,6 +149,7 @@ private:
     void OnUsers();
     void OnMessaged();
     void OnHotlined();
+    void RaiseMessageEvent(int event, const MessageRecord& r); // MESSAGED and HOTLINED
     void OnNothing() { }
     void TakeOpponent(const std::string& blackName, const std::string& whiteName);
 

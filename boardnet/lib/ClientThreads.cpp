@@ -404,20 +404,20 @@ void BoardNetClient::OnUsers()
 
 void BoardNetClient::OnMessaged()
 {
-    const MessageRecord& r = m_records.m_Messaged;
-    m_message.gid = r.gid;
-    CopyText(m_message.name, r.name);
-    CopyText(m_message.message, r.message);
-    RaiseServiceEvent(11, 0, &m_message, 1);
+    RaiseMessageEvent(11, m_records.m_Messaged);
 }
 
 void BoardNetClient::OnHotlined()
 {
-    const MessageRecord& r = m_records.m_Hotlined;
+    RaiseMessageEvent(12, m_records.m_Hotlined);
+}
+
+void BoardNetClient::RaiseMessageEvent(int event, const MessageRecord& r)
+{
     m_message.gid = r.gid;
     CopyText(m_message.name, r.name);
     CopyText(m_message.message, r.message);
-    RaiseServiceEvent(12, 0, &m_message, 1);
+    RaiseServiceEvent(event, 0, &m_message, 1);
 }
 
 } // namespace boardnet

@@ -9,18 +9,11 @@ extern "C" int BoardNetCTest(int serverPort, int closedPort, int* firstFailedLin
 
 namespace {
 
-// A loopback port that nothing listens on.
+// A loopback port that nothing listens on any more.
 int ClosedPort()
 {
-    const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-    closesocket(s);
-    return ntohs(addr.sin_port);
+    const boardnet::testing::FakeGameServer gone;
+    return gone.Port();
 }
 
 TEST(BoardNetExports, HostWrittenInCCallsEveryExport)
