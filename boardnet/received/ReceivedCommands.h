@@ -71,8 +71,11 @@ struct LoginUser {
         std::int32_t draw = 0;
         static constexpr auto Fields()
         {
-            return std::tuple { Field { "win", &LoginUser::Record::win },
-                Field { "lose", &LoginUser::Record::lose }, Field { "draw", &LoginUser::Record::draw } };
+            return std::tuple {
+                Field { "win", &LoginUser::Record::win },
+                Field { "lose", &LoginUser::Record::lose },
+                Field { "draw", &LoginUser::Record::draw },
+            };
         }
     };
     std::int32_t uid = 0;
@@ -89,12 +92,19 @@ struct LoginUser {
     void Clear() { *this = LoginUser {}; }
     static constexpr auto Fields()
     {
-        return std::tuple { Field { "uid", &LoginUser::uid }, Field { "name", &LoginUser::name },
-            Field { "rating", &LoginUser::rating }, Field { "bestRating", &LoginUser::bestRating },
-            Field { "locality", &LoginUser::locality }, Field { "record", &LoginUser::record },
-            Field { "lastLogin", &LoginUser::lastLogin }, Field { "title", &LoginUser::title },
-            Field { "meijin", &LoginUser::meijin }, Field { "yellowCard", &LoginUser::yellowCard },
-            Field { "judged", &LoginUser::judged } };
+        return std::tuple {
+            Field { "uid", &LoginUser::uid },
+            Field { "name", &LoginUser::name },
+            Field { "rating", &LoginUser::rating },
+            Field { "bestRating", &LoginUser::bestRating },
+            Field { "locality", &LoginUser::locality },
+            Field { "record", &LoginUser::record },
+            Field { "lastLogin", &LoginUser::lastLogin },
+            Field { "title", &LoginUser::title },
+            Field { "meijin", &LoginUser::meijin },
+            Field { "yellowCard", &LoginUser::yellowCard },
+            Field { "judged", &LoginUser::judged },
+        };
     }
 };
 
@@ -115,11 +125,21 @@ struct UserEntry {
     void Clear() { *this = UserEntry {}; }
     static constexpr auto Fields()
     {
-        return std::tuple { Field { "u", &UserEntry::u }, Field { "a", &UserEntry::a },
-            Field { "d", &UserEntry::d }, Field { "r", &UserEntry::r }, Field { "q", &UserEntry::q },
-            Field { "e", &UserEntry::e }, Field { "s", &UserEntry::s }, Field { "g", &UserEntry::g },
-            Field { "o", &UserEntry::o }, Field { "w", &UserEntry::w }, Field { "l", &UserEntry::l },
-            Field { "t", &UserEntry::t }, Field { "m", &UserEntry::m } };
+        return std::tuple {
+            Field { "u", &UserEntry::u },
+            Field { "a", &UserEntry::a },
+            Field { "d", &UserEntry::d },
+            Field { "r", &UserEntry::r },
+            Field { "q", &UserEntry::q },
+            Field { "e", &UserEntry::e },
+            Field { "s", &UserEntry::s },
+            Field { "g", &UserEntry::g },
+            Field { "o", &UserEntry::o },
+            Field { "w", &UserEntry::w },
+            Field { "l", &UserEntry::l },
+            Field { "t", &UserEntry::t },
+            Field { "m", &UserEntry::m },
+        };
     }
 };
 
@@ -139,13 +159,20 @@ struct GameInfo {
     void Clear() { *this = GameInfo {}; }
     static constexpr auto Fields()
     {
-        return std::tuple { Field { "gid", &GameInfo::gid }, Field { "room", &GameInfo::room },
-            Field { "blackName", &GameInfo::blackName }, Field { "whiteName", &GameInfo::whiteName },
-            Field { "timeCondition", &GameInfo::timeCondition }, Field { "handy", &GameInfo::handy },
-            Field { "judgeRight", &GameInfo::judgeRight }, Field { "blackRating", &GameInfo::blackRating },
+        return std::tuple {
+            Field { "gid", &GameInfo::gid },
+            Field { "room", &GameInfo::room },
+            Field { "blackName", &GameInfo::blackName },
+            Field { "whiteName", &GameInfo::whiteName },
+            Field { "timeCondition", &GameInfo::timeCondition },
+            Field { "handy", &GameInfo::handy },
+            Field { "judgeRight", &GameInfo::judgeRight },
+            Field { "blackRating", &GameInfo::blackRating },
             Field { "whiteRating", &GameInfo::whiteRating },
             Field { "blackRemainTime", &GameInfo::blackRemainTime },
-            Field { "whiteRemainTime", &GameInfo::whiteRemainTime }, Field { "kifu", &GameInfo::kifu } };
+            Field { "whiteRemainTime", &GameInfo::whiteRemainTime },
+            Field { "kifu", &GameInfo::kifu },
+        };
     }
 };
 
@@ -157,9 +184,12 @@ struct LoginResultRecord {
     void Clear() { *this = LoginResultRecord {}; }
     static constexpr auto Fields()
     {
-        return std::tuple { Field { "result", &LoginResultRecord::result },
-            Field { "ngReason", &LoginResultRecord::ngReason }, Field { "user", &LoginResultRecord::user },
-            Field { "numInDojo", &LoginResultRecord::numInDojo } };
+        return std::tuple {
+            Field { "result", &LoginResultRecord::result },
+            Field { "ngReason", &LoginResultRecord::ngReason },
+            Field { "user", &LoginResultRecord::user },
+            Field { "numInDojo", &LoginResultRecord::numInDojo },
+        };
     }
 };
 
@@ -171,10 +201,12 @@ struct RegistrationResultRecord {
     void Clear() { *this = RegistrationResultRecord {}; }
     static constexpr auto Fields()
     {
-        return std::tuple { Field { "result", &RegistrationResultRecord::result },
+        return std::tuple {
+            Field { "result", &RegistrationResultRecord::result },
             Field { "ngReason", &RegistrationResultRecord::ngReason },
             Field { "room", &RegistrationResultRecord::room },
-            Field { "wait", &RegistrationResultRecord::wait } };
+            Field { "wait", &RegistrationResultRecord::wait },
+        };
     }
 };
 
@@ -186,10 +218,12 @@ struct ChallengedRecord {
     void Clear() { *this = ChallengedRecord {}; }
     static constexpr auto Fields()
     {
-        return std::tuple { Field { "resume", &ChallengedRecord::resume },
+        return std::tuple {
+            Field { "resume", &ChallengedRecord::resume },
             Field { "user", &ChallengedRecord::user },
             Field { "timeCondition", &ChallengedRecord::timeCondition },
-            Field { "handy", &ChallengedRecord::handy } };
+            Field { "handy", &ChallengedRecord::handy },
+        };
     }
 };
 
@@ -216,13 +250,15 @@ struct StartGameRecord {
     void Clear() { *this = StartGameRecord {}; }
     static constexpr auto Fields()
     {
-        return std::tuple { Field { "gid", &StartGameRecord::gid },
+        return std::tuple {
+            Field { "gid", &StartGameRecord::gid },
             Field { "blackName", &StartGameRecord::blackName },
             Field { "whiteName", &StartGameRecord::whiteName },
             Field { "blackRating", &StartGameRecord::blackRating },
             Field { "whiteRating", &StartGameRecord::whiteRating },
             Field { "timeCondition", &StartGameRecord::timeCondition },
-            Field { "handy", &StartGameRecord::handy } };
+            Field { "handy", &StartGameRecord::handy },
+        };
     }
 };
 
@@ -249,8 +285,11 @@ struct EndGameRecord {
     void Clear() { *this = EndGameRecord {}; }
     static constexpr auto Fields()
     {
-        return std::tuple { Field { "gid", &EndGameRecord::gid }, Field { "reason", &EndGameRecord::reason },
-            Field { "time", &EndGameRecord::time } };
+        return std::tuple {
+            Field { "gid", &EndGameRecord::gid },
+            Field { "reason", &EndGameRecord::reason },
+            Field { "time", &EndGameRecord::time },
+        };
     }
 };
 
@@ -261,8 +300,11 @@ struct ByedRecord {
     void Clear() { *this = ByedRecord {}; }
     static constexpr auto Fields()
     {
-        return std::tuple { Field { "gid", &ByedRecord::gid }, Field { "name", &ByedRecord::name },
-            Field { "down", &ByedRecord::down } };
+        return std::tuple {
+            Field { "gid", &ByedRecord::gid },
+            Field { "name", &ByedRecord::name },
+            Field { "down", &ByedRecord::down },
+        };
     }
 };
 
@@ -304,11 +346,14 @@ struct WatchResultRecord {
     void Clear() { *this = WatchResultRecord {}; }
     static constexpr auto Fields()
     {
-        return std::tuple { Field { "result", &WatchResultRecord::result },
+        return std::tuple {
+            Field { "result", &WatchResultRecord::result },
             Field { "ngReason", &WatchResultRecord::ngReason },
             Field { "blackExist", &WatchResultRecord::blackExist },
             Field { "whiteExist", &WatchResultRecord::whiteExist },
-            Field { "playing", &WatchResultRecord::playing }, Field { "game", &WatchResultRecord::game } };
+            Field { "playing", &WatchResultRecord::playing },
+            Field { "game", &WatchResultRecord::game },
+        };
     }
 };
 
@@ -341,9 +386,12 @@ struct UsersRecord {
     void Clear() { *this = UsersRecord {}; }
     static constexpr auto Fields()
     {
-        return std::tuple { Field { "block", &UsersRecord::block },
-            Field { "numInTRoom", &UsersRecord::numInTRoom }, Field { "numInDojo", &UsersRecord::numInDojo },
-            Field { "user", &UsersRecord::user } };
+        return std::tuple {
+            Field { "block", &UsersRecord::block },
+            Field { "numInTRoom", &UsersRecord::numInTRoom },
+            Field { "numInDojo", &UsersRecord::numInDojo },
+            Field { "user", &UsersRecord::user },
+        };
     }
 };
 
@@ -354,8 +402,11 @@ struct NamesRecord {
     void Clear() { *this = NamesRecord {}; }
     static constexpr auto Fields()
     {
-        return std::tuple { Field { "numInTRoom", &NamesRecord::numInTRoom },
-            Field { "numInDojo", &NamesRecord::numInDojo }, Field { "names", &NamesRecord::names } };
+        return std::tuple {
+            Field { "numInTRoom", &NamesRecord::numInTRoom },
+            Field { "numInDojo", &NamesRecord::numInDojo },
+            Field { "names", &NamesRecord::names },
+        };
     }
 };
 
@@ -366,9 +417,11 @@ struct UserRecord {
         std::string whiteName;
         static constexpr auto Fields()
         {
-            return std::tuple { Field { "gid", &UserRecord::Watch::gid },
+            return std::tuple {
+                Field { "gid", &UserRecord::Watch::gid },
                 Field { "blackName", &UserRecord::Watch::blackName },
-                Field { "whiteName", &UserRecord::Watch::whiteName } };
+                Field { "whiteName", &UserRecord::Watch::whiteName },
+            };
         }
     };
     UserEntry user;
@@ -388,8 +441,11 @@ struct MessageRecord {
     void Clear() { *this = MessageRecord {}; }
     static constexpr auto Fields()
     {
-        return std::tuple { Field { "name", &MessageRecord::name }, Field { "gid", &MessageRecord::gid },
-            Field { "message", &MessageRecord::message } };
+        return std::tuple {
+            Field { "name", &MessageRecord::name },
+            Field { "gid", &MessageRecord::gid },
+            Field { "message", &MessageRecord::message },
+        };
     }
 };
 
@@ -432,7 +488,8 @@ template <typename T> CommandRecord(ServerCommand, Field<CommandRecordSet, T>) -
 constexpr auto CommandRecordSet::Records()
 {
     using S = CommandRecordSet;
-    return std::tuple { CommandRecord { kLoginResult, Field { "m_LoginResult", &S::m_LoginResult } },
+    return std::tuple {
+        CommandRecord { kLoginResult, Field { "m_LoginResult", &S::m_LoginResult } },
         CommandRecord { kRegistrationResult, Field { "m_RegistrationResult", &S::m_RegistrationResult } },
         CommandRecord { kChallenged, Field { "m_Challenged", &S::m_Challenged } },
         CommandRecord {
@@ -454,7 +511,8 @@ constexpr auto CommandRecordSet::Records()
         CommandRecord { kNames, Field { "m_Names", &S::m_Names } },
         CommandRecord { kUser, Field { "m_User", &S::m_User } },
         CommandRecord { kMessaged, Field { "m_Messaged", &S::m_Messaged } },
-        CommandRecord { kHotlined, Field { "m_Hotlined", &S::m_Hotlined } } };
+        CommandRecord { kHotlined, Field { "m_Hotlined", &S::m_Hotlined } },
+    };
 }
 
 // Calls visit(member name, record) with the record of the command in set (const or not);
