@@ -2,7 +2,7 @@
 // inside the library.
 #include "BoardNet.h"
 
-#include "board_net_client.h"
+#include "BoardNetClient.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ int NPResume(void)
 
 int NPCheckTurn(void)
 {
-    return Client().IsOwnTurn() ? 1 : 0;
+    return Guarded([] { return Client().IsOwnTurn() ? 1 : 0; });
 }
 
 int NPGetKifuCount(void)

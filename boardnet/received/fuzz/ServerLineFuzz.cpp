@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "received_commands.h"
+#include "ReceivedCommands.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static boardnet::CommandRecordSet set;
     const std::string_view line(reinterpret_cast<const char*>(data), size);
-    boardnet::ParseServerCommand(set, line, "fuzz-no-such-folder");
+    boardnet::ParseServerCommand(set, line, u"\\flashdisk\\fuzz-no-such-folder");
     return 0;
 }
