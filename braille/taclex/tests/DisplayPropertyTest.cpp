@@ -16,14 +16,16 @@ namespace {
 using tiv::test::Utf8;
 
 // The markup of all kinds, and text around it.
-constexpr std::u16string_view kCodes[] = { u"# ", u"##", u"#1 ", u",# ", u",#", u"#/", u"#2/", u"#4/", u"#6/", u"#7/",
-    u"#-/", u"#[/", u"#5/", u"#(/", u"#/(", u"#K/", u"#/K", u"#Q/", u"#/Q", u"#*/", u"#/*", u"#O/", u"#</", u"#L/",
-    u"#/L", u"#=/", u"#]/", u"#%/", u"#:/", u"#/:", u"#3/", u"#/3", u"#?/", u"#/?", u"#_R", u"_R", u"_S2", u"_S4",
-    u"_*7", u"_*", u"_7", u"_8", u"_P4", u"_\"X", u"_>3", u"33O ", u"8#", u"0 ", u"99 ", u" 4", u";2 8", u";2 ",
-    u"#=", u"#8", u"#;", u"55", u";8", u";0", u"30 ", u"==", u" #(/", u" #*/", u"#A", u"#1", u"7#C7", u"#L/7=@M37" };
+constexpr std::u16string_view kCodes[] = { u"# ", u"##", u"#1 ", u",# ", u",#", u"#/", u"#2/", u"#4/", u"#6/",
+    u"#7/", u"#-/", u"#[/", u"#5/", u"#(/", u"#/(", u"#K/", u"#/K", u"#Q/", u"#/Q", u"#*/", u"#/*", u"#O/",
+    u"#</", u"#L/", u"#/L", u"#=/", u"#]/", u"#%/", u"#:/", u"#/:", u"#3/", u"#/3", u"#?/", u"#/?", u"#_R",
+    u"_R", u"_S2", u"_S4", u"_*7", u"_*", u"_7", u"_8", u"_P4", u"_\"X", u"_>3", u"33O ", u"8#", u"0 ",
+    u"99 ", u" 4", u";2 8", u";2 ", u"#=", u"#8", u"#;", u"55", u";8", u";0", u"30 ", u"==", u" #(/", u" #*/",
+    u"#A", u"#1", u"7#C7", u"#L/7=@M37" };
 
 // Codes that act differently at the start of a line.
-constexpr std::u16string_view kLineStartCodes[] = { u"#7/", u"#-/", u"#[/", u"#4/", u"#5/", u"#(/", u"_", u" 4", u";2 " };
+constexpr std::u16string_view kLineStartCodes[]
+    = { u"#7/", u"#-/", u"#[/", u"#4/", u"#5/", u"#(/", u"_", u" 4", u";2 " };
 
 std::u16string RandomEntry(std::mt19937& random)
 {
@@ -89,7 +91,8 @@ TEST(DisplayProperty, PagingBothWaysAndCommandsEnd)
             if (random() % 6 == 0) {
                 const int request = random() % 2 ? 34 + static_cast<int>(random() % 2) : 38;
                 const int from = static_cast<int>(random() % (width + 4)) - 2;
-                index.SearchOnArrow(request, from, random() % 2 ? from : static_cast<int>(random() % (width + 4)) - 2);
+                index.SearchOnArrow(
+                    request, from, random() % 2 ? from : static_cast<int>(random() % (width + 4)) - 2);
                 ASSERT_GE(index.lineStart, 0);
                 ASSERT_LE(index.lineStart, index.textLength);
                 continue;
