@@ -18,37 +18,56 @@ struct Builder {
     bool codeWrap; // a word wrap stops at a "#?/" code only, not at any "#"
 };
 
+// A code read as it stands: `skip` of its characters passed over, then `output` (unless 0)
+// written in place of the next one.
+struct CodeRule {
+    std::u16string_view text;
+    int skip;
+    char16_t output;
+};
+
+template <const CodeRule& code> bool ApplyCode(LineReader& r)
+{
+    if (!r.Reads(code.text)) return false;
+    r.Skip(code.skip);
+    if (code.output != 0) r.Output(code.output);
+    return true;
+}
+
+constexpr CodeRule kUnderStar { u"_*", 2, 0 };
+constexpr CodeRule kUnderStarSeven { u"_*7", 2, 0 };
+constexpr CodeRule kSlashCode { u"#/", 3, 0 };
+constexpr CodeRule kSlashBlank { u"#/", 2, u' ' }; // the three characters of "#/x" one blank
+constexpr CodeRule kNumberOneBlank { u"#1 ", 1, u' ' };
+constexpr CodeRule kNumberOneShort { u"#1", 1, u' ' };
+constexpr CodeRule kNumberOneSemicolon { u"#1 ", 1, u';' };
+constexpr CodeRule kCommaNumberOne { u",#1", 2, u' ' };
+constexpr CodeRule kHashBlank { u"# ", 0, u' ' };
+constexpr CodeRule kDoubleHashBlank { u"##", 0, u' ' };
+constexpr CodeRule kDoubleHashSkip { u"##", 1, 0 };
+constexpr CodeRule kDoubleEquals { u"==", 2, 0 };
+constexpr CodeRule kDoubleFive { u"55", 2, 0 };
+constexpr CodeRule kThirtyBlank { u"30 ", 2, 0 };
+constexpr CodeRule kCommaHash { u",#", 2, 0 };
+constexpr CodeRule kHashEquals { u"#=", 2, 0 };
+constexpr CodeRule kHashEight { u"#8", 1, 0 };
+constexpr CodeRule kBlankFullStop { u" 4", 1, u' ' }; // the break point lies at the "4"
+constexpr CodeRule kExample { u";2 8", 2, u' ' }; // the "8" is read next
+constexpr CodeRule kSemicolonEight { u";8", 1, u'7' };
+constexpr CodeRule kSemicolonZero { u";0", 1, u'7' };
+constexpr CodeRule kUnderSevenShort { u"_7", 1, 0 };
+constexpr CodeRule kUnderSevenLong { u"_7", 2, 0 };
+constexpr CodeRule kUnderR { u"_R", 2, 0 };
+
+// A code that ends the line after it, or only a line that holds a cell (afterCells).
+template <const CodeRule& code, bool afterCells> bool LineEndCode(LineReader& r)
+{
+    if (!ApplyCode<code>(r)) return false;
+    if (!afterCells || r.n > 0) r.EndLine();
+    return true;
+}
+
 // Rules that several builders share.
-
-bool SkipUnderStar(LineReader& r)
-{
-    return SkipCode(r, u"_*", 2);
-}
-
-bool SkipUnderStarSeven(LineReader& r)
-{
-    return SkipCode(r, u"_*7", 2);
-}
-
-bool SkipSlashCode(LineReader& r)
-{
-    return SkipCode(r, u"#/", 3);
-}
-
-bool NumberOneAsBlank(LineReader& r)
-{
-    if (!r.Reads(u"#1 ")) return false;
-    r.Skip(1);
-    r.Output(u' ');
-    return true;
-}
-
-bool HashBlankAsBlank(LineReader& r)
-{
-    if (!r.Reads(u"# ")) return false;
-    r.Output(u' ');
-    return true;
-}
 
 // "#x/": a blank x leaves the "#" out, a code letter that is no digit the whole code.
 bool SlashCodeUnlessDigit(LineReader& r)
@@ -68,14 +87,6 @@ bool SlashCodes(LineReader& r)
 {
     if (r.c != u'#' || !(r.C1() == u'/' || (r.C2() == u'/' && !IsDigitLetter(r.C1())))) return false;
     r.Skip(3);
-    return true;
-}
-
-bool SemicolonParenthesis(LineReader& r)
-{
-    if (!r.Reads(u";8") && !r.Reads(u";0")) return false;
-    r.Skip(1);
-    r.Output(u'7');
     return true;
 }
 
@@ -168,40 +179,10 @@ bool A_HashBeforeTwoBlanks(LineReader& r)
     return true;
 }
 
-bool A_Underscore(LineReader& r)
-{
-    if (r.c != u'_') return false;
-    if (r.C1() == u'*' && r.C2() == u'7') {
-        r.Skip(2);
-    } else if (r.C1() == u'R') {
-        r.Skip(2);
-        r.EndLine();
-    } else if (r.C1() == u'7') {
-        r.Skip(1);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-constexpr Rule kRulesA[] = { BlankAtLineStart, A_HashBeforeTwoBlanks, A_Underscore, NumberOneAsBlank };
+constexpr Rule kRulesA[] = { BlankAtLineStart, A_HashBeforeTwoBlanks, ApplyCode<kUnderStarSeven>,
+    LineEndCode<kUnderR, false>, ApplyCode<kUnderSevenShort>, ApplyCode<kNumberOneBlank> };
 
 // Builder B.
-
-bool B_DoubleHash(LineReader& r)
-{
-    if (!r.Reads(u"##")) return false;
-    r.Output(u' ');
-    return true;
-}
-
-bool B_LineEnd(LineReader& r)
-{
-    if (!r.Reads(u"#/")) return false;
-    r.Skip(3);
-    if (r.n > 0) r.EndLine();
-    return true;
-}
 
 // "#2/", "#4/", "#6/": an indent, and a break point at the code so that a wrapped line starts
 // again with it.
@@ -230,42 +211,19 @@ bool B_HiddenNote(LineReader& r)
     return true;
 }
 
-bool B_DoubleEquals(LineReader& r)
-{
-    return SkipCode(r, u"==", 2);
-}
-
-constexpr Rule kRulesB[] = { BlankAtLineStart, SkipUnderStar, B_DoubleHash, B_LineEnd, B_IndentCode,
-    B_HiddenNote, B_DoubleEquals };
+constexpr Rule kRulesB[] = { BlankAtLineStart, ApplyCode<kUnderStar>, ApplyCode<kDoubleHashBlank>,
+    LineEndCode<kSlashCode, true>, B_IndentCode, B_HiddenNote, ApplyCode<kDoubleEquals> };
 
 // Builder C.
 
-constexpr Rule kRulesC[] = { BlankAtLineStart, SkipUnderStarSeven, SlashCodeUnlessDigit, SkipSlashCode,
-    NumberOneAsBlank, HashBlankAsBlank };
+constexpr Rule kRulesC[] = { BlankAtLineStart, ApplyCode<kUnderStarSeven>, SlashCodeUnlessDigit,
+    ApplyCode<kSlashCode>, ApplyCode<kNumberOneBlank>, ApplyCode<kHashBlank> };
 
 // Builders D and E.
 
-bool D_Underscore(LineReader& r)
-{
-    if (r.c != u'_') return false;
-    if ((r.C1() == u'*' && r.C2() == u'7') || r.C1() == u'7') {
-        r.Skip(2);
-    } else if (r.C1() == u'R') {
-        r.Skip(2);
-        r.EndLine();
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool D_DoubleHash(LineReader& r)
-{
-    return SkipCode(r, u"##", 1);
-}
-
 constexpr Rule kRulesD[] = { HiddenBlockEnd, SkipWhileHidden, HiddenBlockStart, BlankAtLineStart,
-    D_Underscore, SlashCodeUnlessDigit, D_DoubleHash, NumberOneAsBlank, HashBlankAsBlank };
+    ApplyCode<kUnderStarSeven>, LineEndCode<kUnderR, false>, ApplyCode<kUnderSevenLong>, SlashCodeUnlessDigit,
+    ApplyCode<kDoubleHashSkip>, ApplyCode<kNumberOneBlank>, ApplyCode<kHashBlank> };
 
 // A foreign word "8#" ends a hidden block; the rules go on with the same character.
 bool E_ForeignWordShows(LineReader& r)
@@ -274,22 +232,9 @@ bool E_ForeignWordShows(LineReader& r)
     return false;
 }
 
-bool E_Underscore(LineReader& r)
-{
-    if (r.c != u'_') return false;
-    if (r.C1() == u'*' && r.C2() == u'7') {
-        r.Skip(2);
-    } else if (r.C1() == u'R') {
-        r.Skip(2);
-        r.EndLine();
-    } else {
-        r.Output(u'_');
-    }
-    return true;
-}
-
 constexpr Rule kRulesE[] = { HiddenBlockEnd, E_ForeignWordShows, SkipWhileHidden, HiddenBlockStart,
-    BlankAtLineStart, E_Underscore, SlashCodeUnlessDigit, NumberOneAsBlank, HashBlankAsBlank };
+    BlankAtLineStart, ApplyCode<kUnderStarSeven>, LineEndCode<kUnderR, false>, SlashCodeUnlessDigit,
+    ApplyCode<kNumberOneBlank>, ApplyCode<kHashBlank> };
 
 // Builder F.
 
@@ -305,8 +250,8 @@ bool F_SlashCode(LineReader& r)
     return true;
 }
 
-constexpr Rule kRulesF[] = { SkipSlashCode, BlankAtLineStart, SkipUnderStarSeven, F_SlashCode,
-    NumberOneAsBlank, HashBlankAsBlank };
+constexpr Rule kRulesF[] = { ApplyCode<kSlashCode>, BlankAtLineStart, ApplyCode<kUnderStarSeven>, F_SlashCode,
+    ApplyCode<kNumberOneBlank>, ApplyCode<kHashBlank> };
 
 // Builder G.
 
@@ -349,30 +294,10 @@ bool G_SlashCode(LineReader& r)
     return true;
 }
 
-bool G_DoubleFive(LineReader& r)
-{
-    return SkipCode(r, u"55", 2);
-}
-
-bool G_CommaNumberOne(LineReader& r)
-{
-    if (!r.Reads(u",#1")) return false;
-    r.Skip(2);
-    r.Output(u' ');
-    return true;
-}
-
-bool G_NumberOne(LineReader& r)
-{
-    if (!r.Reads(u"#1 ")) return false;
-    r.Skip(1);
-    r.Output(u';');
-    return true;
-}
-
 constexpr Rule kRulesG[]
     = { G_HiddenBlockEnd, SkipWhileHidden, G_BlankBeforeHiddenBlock, BlankAtLineStart, G_Underscore,
-          G_SlashCode, G_DoubleFive, G_CommaNumberOne, G_NumberOne, SemicolonParenthesis, HashBlankAsBlank };
+          G_SlashCode, ApplyCode<kDoubleFive>, ApplyCode<kCommaNumberOne>, ApplyCode<kNumberOneSemicolon>,
+          ApplyCode<kSemicolonEight>, ApplyCode<kSemicolonZero>, ApplyCode<kHashBlank> };
 
 // Builder H.
 
@@ -394,14 +319,14 @@ bool H_Hash(LineReader& r)
     }
 }
 
-constexpr Rule kRulesH[] = { BlankAtLineStart, SkipUnderStarSeven, H_Hash };
+constexpr Rule kRulesH[] = { BlankAtLineStart, ApplyCode<kUnderStarSeven>, H_Hash };
 
 // Builders I and K.
 
-constexpr Rule kRulesI[] = { BlankAtLineStart, SkipUnderStar, SlashCodes, HashBlankAsBlank };
+constexpr Rule kRulesI[] = { BlankAtLineStart, ApplyCode<kUnderStar>, SlashCodes, ApplyCode<kHashBlank> };
 
-constexpr Rule kRulesK[]
-    = { BlankAtLineStart, SkipUnderStar, SlashCodes, NumberOneAsBlank, HashBlankAsBlank };
+constexpr Rule kRulesK[] = { BlankAtLineStart, ApplyCode<kUnderStar>, SlashCodes, ApplyCode<kNumberOneBlank>,
+    ApplyCode<kHashBlank> };
 
 // Builder J.
 
@@ -414,14 +339,6 @@ bool J_SenseCode(LineReader& r)
         r.Indent(2);
         r.Skip(3);
     }
-    return true;
-}
-
-bool J_SlashAsBlank(LineReader& r)
-{
-    if (!r.Reads(u"#/")) return false;
-    r.Skip(2);
-    r.Output(u' ');
     return true;
 }
 
@@ -440,49 +357,17 @@ bool J_HashBlankEndsLine(LineReader& r)
     return true;
 }
 
-constexpr Rule kRulesJ[] = { BlankAtLineStart, J_SenseCode, SkipUnderStar, J_SlashAsBlank, J_Code,
-    NumberOneAsBlank, J_HashBlankEndsLine };
+constexpr Rule kRulesJ[] = { BlankAtLineStart, J_SenseCode, ApplyCode<kUnderStar>, ApplyCode<kSlashBlank>,
+    J_Code, ApplyCode<kNumberOneBlank>, J_HashBlankEndsLine };
 
 // Builder L.
 
-bool L_Underscore(LineReader& r)
-{
-    if (r.c != u'_') return false;
-    if (r.C1() == u'*' && r.C2() == u'7') {
-        r.Skip(2);
-    } else if (r.C1() == u'R') {
-        r.Skip(2);
-        r.EndLine();
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool L_ThirtyBlank(LineReader& r)
-{
-    return SkipCode(r, u"30 ", 2);
-}
-
-constexpr Rule kRulesL[] = { BlankAtLineStart, L_Underscore, L_ThirtyBlank };
+constexpr Rule kRulesL[]
+    = { BlankAtLineStart, ApplyCode<kUnderStarSeven>, LineEndCode<kUnderR, false>, ApplyCode<kThirtyBlank> };
 
 // Builder M.
 
-bool M_Underscore(LineReader& r)
-{
-    if (r.c != u'_') return false;
-    if (r.C1() == u'*') {
-        r.Skip(2);
-    } else if (r.C1() == u'R') {
-        r.Skip(2);
-        if (r.n > 0) r.EndLine();
-    } else {
-        r.Output(u'_');
-    }
-    return true;
-}
-
-constexpr Rule kRulesM[] = { BlankAtLineStart, M_Underscore };
+constexpr Rule kRulesM[] = { BlankAtLineStart, ApplyCode<kUnderStar>, LineEndCode<kUnderR, true> };
 
 // Builders N and O.
 
@@ -507,11 +392,6 @@ bool N_HiddenBlocks(LineReader& r)
     return false;
 }
 
-bool N_CommaHash(LineReader& r)
-{
-    return SkipCode(r, u",#", 2);
-}
-
 bool N_NotHash(LineReader& r)
 {
     if (r.c == u'#') return false;
@@ -521,13 +401,13 @@ bool N_NotHash(LineReader& r)
 
 bool N_Hash(LineReader& r)
 {
-    if (NumberOneAsBlank(r) || SlashCodes(r)) return true;
+    if (ApplyCode<kNumberOneBlank>(r) || SlashCodes(r)) return true;
     r.Output(u'#');
     return true;
 }
 
 constexpr Rule kRulesN[]
-    = { N_BlankOrHashBlank, SkipUnderStar, N_HiddenBlocks, N_CommaHash, N_NotHash, N_Hash };
+    = { N_BlankOrHashBlank, ApplyCode<kUnderStar>, N_HiddenBlocks, ApplyCode<kCommaHash>, N_NotHash, N_Hash };
 
 bool O_Hash(LineReader& r)
 {
@@ -545,7 +425,7 @@ bool O_Hash(LineReader& r)
     return false;
 }
 
-constexpr Rule kRulesO[] = { N_BlankOrHashBlank, SkipUnderStar, O_Hash };
+constexpr Rule kRulesO[] = { N_BlankOrHashBlank, ApplyCode<kUnderStar>, O_Hash };
 
 // Builder P.
 
@@ -562,7 +442,7 @@ bool P_Hash(LineReader& r)
     return true;
 }
 
-constexpr Rule kRulesP[] = { BlankAtLineStart, P_HashBlankCountsAsBlank, SkipUnderStar, P_Hash };
+constexpr Rule kRulesP[] = { BlankAtLineStart, P_HashBlankCountsAsBlank, ApplyCode<kUnderStar>, P_Hash };
 
 // Builder Q: mode 1 after "#O/" or "#</" hides an arrow and what follows, mode 2 hides
 // everything, up to the next "#/".
@@ -624,16 +504,6 @@ bool Q_SlashCode(LineReader& r)
     return true;
 }
 
-bool Q_CommaHash(LineReader& r)
-{
-    return SkipCode(r, u",#", 2);
-}
-
-bool Q_DoubleHash(LineReader& r)
-{
-    return SkipCode(r, u"##", 1);
-}
-
 bool Q_Underscore8(LineReader& r)
 {
     if (r.c != u'_') return false;
@@ -657,16 +527,9 @@ bool Q_FirstHashBlank(LineReader& r)
     return true;
 }
 
-bool Q_NumberOne(LineReader& r)
-{
-    if (!r.Reads(u"#1")) return false;
-    r.Skip(1);
-    r.Output(u' ');
-    return true;
-}
-
 constexpr Rule kRulesQ[] = { Q_CodeEnd, Q_Hidden, Q_ArrowHides, BlankAtLineStart, Q_Underscore, Q_SlashCode,
-    Q_CommaHash, Q_DoubleHash, Q_Underscore8, Q_FirstHashBlank, SemicolonParenthesis, Q_NumberOne };
+    ApplyCode<kCommaHash>, ApplyCode<kDoubleHashSkip>, Q_Underscore8, Q_FirstHashBlank,
+    ApplyCode<kSemicolonEight>, ApplyCode<kSemicolonZero>, ApplyCode<kNumberOneShort> };
 
 // Builder R.
 
@@ -733,29 +596,10 @@ bool S_Hash(LineReader& r)
 }
 
 // A full stop "4" after a blank is dropped; the break point lies at it.
-bool S_BlankFullStop(LineReader& r)
-{
-    if (!r.Reads(u" 4")) return false;
-    r.Skip(1);
-    r.Output(u' ');
-    return true;
-}
 
-bool S_HashCodes(LineReader& r)
-{
-    return SkipCode(r, u"#=", 2) || SkipCode(r, u"#8", 1);
-}
-
-bool S_Example(LineReader& r)
-{
-    if (!r.Reads(u";2 8")) return false;
-    r.Skip(2);
-    r.Output(u' ');
-    return true;
-}
-
-constexpr Rule kRulesS[] = { S_HeadwordMark, S_LineStartCodes, BlankAtLineStart, S_Underscore, S_Hash,
-    S_BlankFullStop, S_HashCodes, UnderSevenAsBlank, S_Example };
+constexpr Rule kRulesS[]
+    = { S_HeadwordMark, S_LineStartCodes, BlankAtLineStart, S_Underscore, S_Hash, ApplyCode<kBlankFullStop>,
+          ApplyCode<kHashEquals>, ApplyCode<kHashEight>, UnderSevenAsBlank, ApplyCode<kExample> };
 
 constexpr char16_t kNul = 0;
 
