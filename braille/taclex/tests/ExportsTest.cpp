@@ -64,6 +64,7 @@ protected:
         for (int slot = 0; slot < 10; ++slot)
             TacLex_delete(slot);
         TacLex_HistDelete();
+        TacLex_SetUEB(true);
     }
 };
 
