@@ -2,11 +2,13 @@
 
 namespace taclex {
 
-DicIndex::DicIndex(const CString& dicPath, int dicNumber, int displayWidth)
+DicIndex::DicIndex(const CString& dicPath, int dicNumber, int displayWidth, SharedDisplayState* shared)
     : keyConverter(std::make_unique<SearchKeyConverter>())
     , width(displayWidth)
+    , uebConverter(std::make_unique<UebConverter>())
     , dicNo(dicNumber)
     , path(dicPath)
+    , m_shared(shared ? *shared : m_ownShared)
 {
     file = std::make_unique<DicIndexFile>(path, kMaxHits);
 }
@@ -25,10 +27,15 @@ std::string DicIndex::ReduceKey(const CString& key)
     return bytes;
 }
 
-int DicIndex::DisplayWord(const CString& word)
+SearchKeyConverter& DicIndex::KeyConverter()
 {
     if (!keyConverter) keyConverter = std::make_unique<SearchKeyConverter>();
-    searchKey = keyConverter->MakeKey(dicNo, word);
+    return *keyConverter;
+}
+
+int DicIndex::DisplayWord(const CString& word)
+{
+    searchKey = KeyConverter().MakeKey(dicNo, word);
     const std::string key = ReduceKey(searchKey);
     if (key.empty()) return 0;
     hitCount = file->Search(key);

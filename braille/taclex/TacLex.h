@@ -96,11 +96,22 @@ TACLEX_API CString TacLex_dicmenustring(int dicNo);
  * empty slot or a file that did not open. The first hit becomes the current one. */
 TACLEX_API int TacLex_DisplayWord(int slot, CString word);
 
-/* One display line of the current hit after a display command; "" for a bad or empty slot. */
+/* Executes a display command on the slot's entry and returns the display line then on show
+ * (braille ASCII, at most the display width in cells plus an indent, no trailing blanks):
+ * 22 show the current hit (after every search with hits and every TacLex_content_in), 23/24
+ * the next/previous word of the dictionary, 10/12 next/previous line, 13/14 first/last line,
+ * 25/26, 27/28, 31/32, 29/30 next/previous mark of level 1, 2, 3, 4, 33 switch the raw view,
+ * 40 switch the English code (returns the new code's heading; the next command shows the
+ * first line), 11 or any other number the line on show again. "" for a bad or empty slot or a
+ * file that did not open. */
 TACLEX_API CString TacLex_DisplayString(int slot, int command);
 
-/* The word under the routed cells of the line on show, or "#" when the display moved to a
- * note; "" when there is none and for a bad or empty slot. */
+/* What the routing keys at cells from and to (0-based in the line on show, -1 unset) point at:
+ * request 34 the word after the arrow "33O" under either cell; 35 the cells from through to
+ * (to held to the line) without blanks; 38 "#" when the display moved to the note of the "#"
+ * mark under both cells (or back from it; show it with command 11). "" when there is none,
+ * for another request, a cell outside the line, a bad or empty slot or a file that did not
+ * open. */
 TACLEX_API CString TacLex_SearchOnArrow(int slot, int request, int from, int to);
 
 /* TacLex_HistPush: records a lookup (making a history of 30 when there is none); the number

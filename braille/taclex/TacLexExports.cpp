@@ -115,21 +115,20 @@ TACLEX_API int TacLex_DicSerial(int slot)
     });
 }
 
-// The entry display comes with the display code; until then no line is shown.
 TACLEX_API CString TacLex_DisplayString(int slot, int command)
 {
-    (void)slot;
-    (void)command;
-    return CString();
+    return Guard(CString(), [&] {
+        taclex::DicIndex* index = Library().OpenSlot(slot);
+        return index ? index->DisplayString(command) : CString();
+    });
 }
 
 TACLEX_API CString TacLex_SearchOnArrow(int slot, int request, int from, int to)
 {
-    (void)slot;
-    (void)request;
-    (void)from;
-    (void)to;
-    return CString();
+    return Guard(CString(), [&] {
+        taclex::DicIndex* index = Library().OpenSlot(slot);
+        return index ? index->SearchOnArrow(request, from, to) : CString();
+    });
 }
 
 TACLEX_API bool TacLex_GetUEB(void)

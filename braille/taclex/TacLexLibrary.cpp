@@ -31,7 +31,7 @@ int TacLexLibrary::Init(int slot, const CString& folder, int dicNo, int width)
     if (!ValidSlot(slot)) return 0;
     m_slots[slot].reset();
     SetDicPath(folder);
-    m_slots[slot] = std::make_unique<DicIndex>(m_catalogue->DicFileName(dicNo), dicNo, width);
+    m_slots[slot] = std::make_unique<DicIndex>(m_catalogue->DicFileName(dicNo), dicNo, width, &m_display);
     return m_slots[slot]->IsOpen() ? 1 : 0;
 }
 

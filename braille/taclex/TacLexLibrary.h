@@ -32,9 +32,9 @@ public:
     void SetDicPath(const CString& folder);
     const DicCatalogue* Catalogue() const { return m_catalogue.get(); }
 
-    // English code flag (true: UEB).
-    bool Ueb() const { return m_ueb; }
-    void SetUeb(bool ueb) { m_ueb = ueb; }
+    // English code flag (true: UEB), shared by the slots' displays with the browsing state.
+    bool Ueb() const { return m_display.ueb; }
+    void SetUeb(bool ueb) { m_display.ueb = ueb; }
 
     // History.
     int HistInit(int capacity);
@@ -49,7 +49,7 @@ private:
     std::array<std::unique_ptr<DicIndex>, kSlots> m_slots;
     std::unique_ptr<DicCatalogue> m_catalogue;
     std::unique_ptr<CTacLex_History> m_history;
-    bool m_ueb = true;
+    SharedDisplayState m_display;
 };
 
 } // namespace taclex

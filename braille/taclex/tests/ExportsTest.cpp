@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 extern "C" int TacLexCExports(void);
 extern "C" int TacLexDynamicSymbols(
@@ -63,6 +64,7 @@ protected:
         for (int slot = 0; slot < 10; ++slot)
             TacLex_delete(slot);
         TacLex_HistDelete();
+        TacLex_SetUEB(true);
     }
 };
 
@@ -74,7 +76,7 @@ TEST_F(ExportSlots, CatalogueAndSearch)
     ASSERT_EQ(TacLex_init(0, kFolder, 2, 32), 1);
     EXPECT_EQ(TacLex_DicSerial(0), 201);
     EXPECT_EQ(TacLex_dicmenustring(2), CString(u"英和辞典"));
-    EXPECT_EQ(TacLex_dicmenustring(4), CString());
+    EXPECT_EQ(TacLex_dicmenustring(30), CString());
     EXPECT_EQ(TacLex_dicdefaultword(3), CString(u"O0\"["));
     EXPECT_EQ(TacLex_dicfilename(26), CString(u"\\flashdisk\\taclex\\ix_Qdic.dic"));
     EXPECT_EQ(TacLex_getmeibo(41), CString());
@@ -87,13 +89,64 @@ TEST_F(ExportSlots, CatalogueAndSearch)
     EXPECT_EQ(TacLex_init(1, kFolder, 30, 32), 0) << "not installed";
     EXPECT_EQ(TacLex_DisplayWord(1, u"WORD"), -1) << "a slot whose file did not open";
     EXPECT_EQ(TacLex_Displaysize(1, 0), 32);
-    EXPECT_EQ(TacLex_DisplayString(0, 22), CString());
-    EXPECT_EQ(TacLex_SearchOnArrow(0, 34, 0, -1), CString());
+    EXPECT_EQ(TacLex_DisplayString(1, 22), CString()) << "a slot whose file did not open";
+    EXPECT_EQ(TacLex_SearchOnArrow(1, 35, 0, 3), CString());
     TacLex_delete(0);
     TacLex_delete(1);
     EXPECT_EQ(TacLex_dicfilename(1), CString()) << "the last close frees the catalogue";
     TacLex_set_dicpath(kFolder);
     EXPECT_EQ(TacLex_dicfilename(1), CString(u"\\flashdisk\\taclex\\ix_adic.dic"));
+}
+
+// Sample's way through an entry: show the hit, page, jump, switch the view and the code.
+TEST_F(ExportSlots, DisplayOnTheSampleDictionaries)
+{
+    for (int slot : { 10, -1, 3 }) {
+        EXPECT_EQ(TacLex_DisplayString(slot, 22), CString()) << slot;
+        EXPECT_EQ(TacLex_SearchOnArrow(slot, 35, 0, 3), CString()) << slot;
+    }
+    TacLex_SetUEB(false);
+    ASSERT_EQ(TacLex_init(0, kFolder, 2, 20), 1);
+    ASSERT_EQ(TacLex_DisplayWord(0, u"BOOK"), 1);
+    std::vector<CString> lines { TacLex_DisplayString(0, 22) };
+    EXPECT_EQ(Utf8(lines[0].Left(9).str()), "    BOOK ");
+    for (CString line; (line = TacLex_DisplayString(0, 10)) != lines.back();)
+        lines.push_back(line);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(TacLex_DisplayString(0, 10), lines.back()) << "10 on the last line";
+    TacLex_DisplayString(0, 13);
+    TacLex_DisplayString(0, 10);
+    TacLex_DisplayString(0, 10);
+    EXPECT_EQ(TacLex_DisplayString(0, 12), lines[1]);
+    EXPECT_EQ(TacLex_DisplayString(0, 12), lines[0]);
+    EXPECT_EQ(TacLex_DisplayString(0, 12), lines[0]);
+    EXPECT_EQ(TacLex_DisplayString(0, 14), lines.back());
+
+    EXPECT_EQ(Utf8(TacLex_DisplayString(0, 33).str()), "BOOK# #=;=B\\ ##A ;!0") << "the raw view";
+    EXPECT_EQ(TacLex_DisplayString(0, 33), lines[0]);
+
+    TacLex_SetUEB(true);
+    TacLex_DisplayString(0, 22);
+    TacLex_DisplayString(0, 10);
+    EXPECT_EQ(Utf8(TacLex_DisplayString(0, 40).str()), ";,,EBAE @!3\"\\4");
+    EXPECT_FALSE(TacLex_GetUEB());
+    EXPECT_EQ(TacLex_DisplayString(0, 10), lines[0]) << "the command after 40 shows the first line";
+
+    ASSERT_EQ(TacLex_init(1, kFolder, 1, 32), 1);
+    ASSERT_EQ(TacLex_DisplayWord(1, u"ABOUT"), 1);
+    TacLex_DisplayString(1, 22);
+    EXPECT_EQ(Utf8(TacLex_DisplayString(1, 25).str()), "    8AB ! BOOK0     !0]LB:BO  #B") << "the example";
+    EXPECT_EQ(Utf8(TacLex_SearchOnArrow(1, 35, 4, 9).str()), "8AB!");
+
+    ASSERT_EQ(TacLex_init(2, kFolder, 4, 40), 1);
+    ASSERT_EQ(TacLex_DisplayWord(2, u"ABLE"), 1);
+    const CString list = TacLex_DisplayString(2, 22);
+    const int mark = list.Find(u" #B ") + 1;
+    ASSERT_GT(mark, 0) << Utf8(list.str());
+    EXPECT_EQ(TacLex_SearchOnArrow(2, 38, mark, mark), CString(u"#"));
+    EXPECT_EQ(Utf8(TacLex_DisplayString(2, 11).Left(3).str()), "#B ") << "the note";
+    EXPECT_EQ(TacLex_SearchOnArrow(2, 38, 0, 0), CString(u"#"));
+    EXPECT_EQ(TacLex_DisplayString(2, 13), list);
 }
 
 TEST_F(ExportSlots, History)

@@ -78,7 +78,7 @@ TEST_F(Library, SlotsOpenAndClose)
     EXPECT_EQ(lib.Catalogue(), nullptr) << "a bad slot changes nothing";
     ASSERT_EQ(lib.Init(0, kFolder, 2, 32), 1);
     EXPECT_EQ(lib.OpenSlot(0)->file->Serial(), 201);
-    EXPECT_EQ(lib.Init(1, kFolder, 4, 18), 0) << "no such file";
+    EXPECT_EQ(lib.Init(1, kFolder, 30, 18), 0) << "no such file";
     ASSERT_NE(lib.Slot(1), nullptr) << "the slot is occupied all the same";
     EXPECT_EQ(lib.OpenSlot(1), nullptr);
     EXPECT_EQ(lib.Slot(1)->DisplaySize(0), 18);

@@ -4,6 +4,7 @@
 #include "DicWriter.h"
 #include "HexFixture.h"
 
+#include "afxstr.h"
 #include "codepage.h"
 #include "winfile.h"
 

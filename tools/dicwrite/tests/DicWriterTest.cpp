@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriterRefuses,
 // Every shipped sample builds.
 TEST(WriterSamples, AllBuild)
 {
-    for (const char* name : { "ix_adic", "ix_edic", "ix_jdic", "ix_kdic", "ix_xdic" }) {
+    for (const char* name : { "ix_adic", "ix_edic", "ix_jdic", "ix_nedic", "ix_kdic", "ix_xdic", "ix_gdic",
+             "ix_rudic", "ix_Qdic", "ix_psdic" }) {
         dicwrite::DicSource source;
         std::string bytes, error;
         ASSERT_TRUE(dicwrite::ParseDicSource(
