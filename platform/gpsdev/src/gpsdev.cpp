@@ -4,6 +4,7 @@
 #include "wincomm.h"
 
 #include "handles.h"
+#include "tivlifetime.h"
 #include "winfile.h"
 #include "winuser.h"
 
@@ -109,7 +110,7 @@ speed_t SpeedOf(DWORD baud)
 }
 
 std::mutex g_openMutex;
-std::set<std::string> g_openPorts; // ports held by a handle
+auto& g_openPorts = tiv::Immortal<std::set<std::string>>(); // ports held by a handle
 
 class SerialPort : public HandleStream {
 public:
