@@ -69,8 +69,8 @@ protected:
             if (*s.spoken) {
                 std::string all;
                 for (const auto& line : h.Texts(tiv::DeviceEvent::Speech))
-                    all += "[" + tiv::test::Utf8(line) + "]";
-                EXPECT_NE(std::string::npos, all.find("[" + std::string(s.spoken) + "]"))
+                    all.append("[").append(tiv::test::Utf8(line)).append("]");
+                EXPECT_NE(std::string::npos, all.find(std::string("[").append(s.spoken).append("]")))
                     << s.keys << ": " << all;
             }
             if (*s.braille) {

@@ -3,7 +3,6 @@
 // exits, so no thread of it is still ending while the statics go.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRunsPerWay = 160;
+// Runs in all, shared out among the programs and the ways of giving keys: the exit race
+// this guards against showed in about one run in a hundred.
+constexpr int kRuns = 1500;
 constexpr int kWorkers = 4;
 
 // The programs installed beside the console executable.
@@ -55,35 +56,40 @@ TEST(ConsoleExit, ShortRunsOfEveryProgramEndCleanly)
         { "a key piped in", {}, "sp\n", false },
         { "quit typed with the terminal left open", {}, "quit\n", true },
     };
-    for (const std::string& program : programs) {
-        for (const Way& way : ways) {
-            std::atomic<int> failures { 0 };
-            std::mutex mu;
-            std::string first;
-            std::vector<std::thread> workers;
-            for (int w = 0; w < kWorkers; ++w) {
-                workers.emplace_back([&, w] {
-                    // A device root for each worker: runs side by side must not share files.
-                    std::vector<std::string> env { "TIV_DEVICE_ROOT=" + (work / std::to_string(w)).string() };
-                    std::vector<std::string> argv { TIVCONSOLE, program };
-                    argv.insert(argv.end(), way.extraArguments.begin(), way.extraArguments.end());
-                    for (int i = w; i < kRunsPerWay; i += kWorkers) {
-                        tiv::test::ProcessResult run
-                            = tiv::test::RunProcess(argv, way.input, env, 60, way.keepInputOpen);
-                        if (run.Clean()) continue;
-                        ++failures;
-                        std::lock_guard lock(mu);
-                        if (first.empty()) first = run.Describe();
-                    }
-                });
+    struct Tally {
+        int runs = 0;
+        int failures = 0;
+        std::string first;
+    };
+    std::vector<Tally> tallies(programs.size() * std::size(ways));
+    std::mutex mu;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([&, w] {
+            // A device root for each worker: runs side by side must not share files.
+            std::vector<std::string> env { "TIV_DEVICE_ROOT=" + (work / std::to_string(w)).string() };
+            for (int i = w; i < kRuns; i += kWorkers) {
+                std::size_t slot = static_cast<std::size_t>(i) % tallies.size();
+                const Way& way = ways[slot % std::size(ways)];
+                std::vector<std::string> argv { TIVCONSOLE, programs[slot / std::size(ways)] };
+                argv.insert(argv.end(), way.extraArguments.begin(), way.extraArguments.end());
+                tiv::test::ProcessResult run
+                    = tiv::test::RunProcess(argv, way.input, env, 20, way.keepInputOpen);
+                std::lock_guard lock(mu);
+                Tally& tally = tallies[slot];
+                ++tally.runs;
+                if (run.Clean()) continue;
+                if (tally.failures++ == 0) tally.first = run.Describe();
             }
-            for (auto& t : workers)
-                t.join();
-            EXPECT_EQ(failures, 0) << program << " with " << way.name << " failed " << failures << " of "
-                                   << kRunsPerWay << " runs; the first:\n"
-                                   << first;
-        }
+        });
     }
+    for (auto& t : workers)
+        t.join();
+    for (std::size_t slot = 0; slot < tallies.size(); ++slot)
+        EXPECT_EQ(tallies[slot].failures, 0)
+            << programs[slot / std::size(ways)] << " with " << ways[slot % std::size(ways)].name << " failed "
+            << tallies[slot].failures << " of " << tallies[slot].runs << " runs; the first:\n"
+            << tallies[slot].first;
 }
 
 } // namespace
