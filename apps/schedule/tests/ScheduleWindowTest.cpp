@@ -69,8 +69,8 @@ protected:
             if (*s.spoken) {
                 std::string all;
                 for (const auto& line : h.Texts(tiv::DeviceEvent::Speech))
-                    all.append("[").append(tiv::test::Utf8(line)).append("]");
-                EXPECT_NE(std::string::npos, all.find(std::string("[").append(s.spoken).append("]")))
+                    all += "[" + tiv::test::Utf8(line) + "]";
+                EXPECT_NE(std::string::npos, all.find("[" + std::string(s.spoken) + "]"))
                     << s.keys << ": " << all;
             }
             if (*s.braille) {
