@@ -31,6 +31,21 @@ function(tiv_add_test name)
   tiv_test_environment(${name} "${CMAKE_CURRENT_BINARY_DIR}/${name}.device")
 endfunction()
 
+# tiv_add_test_program(<test> <name> SOURCES ... DEFINE <macro> [LIBS ...]): a small program
+# that a test runs as a child process (a host of a library, a probe), built with the test;
+# the test finds it at the path in <macro>.
+function(tiv_add_test_program test name)
+  if(NOT TARGET ${test})
+    return()
+  endif()
+  cmake_parse_arguments(P "" "DEFINE" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE tiv_platform ${P_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_definitions(${test} PRIVATE ${P_DEFINE}="$<TARGET_FILE:${name}>")
+  add_dependencies(${test} ${name})
+endfunction()
+
 # tiv_device_files(DEST <device folder> FILES ...): files the suite installs on the
 # device, e.g. tiv_device_files(DEST flashdisk/program FILES data/FOO_MSG.lng). They are
 # copied into the device seed at configure time (again whenever one changes).

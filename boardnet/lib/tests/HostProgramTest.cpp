@@ -4,6 +4,7 @@
 #include "EventRecorder.h"
 #include "FakeGameServer.h"
 
+#include "tivtest.h"
 #include "winfile.h"
 #include "winmodule.h"
 
@@ -240,6 +241,24 @@ TEST_F(HostProgram, ExportsRefuseBadArguments)
     EXPECT_EQ(np.end(6), 1);
     EXPECT_EQ(np.pause(), 1);
     np.deleteClient(); // without a connection
+}
+
+// A host that ends with the connection open: the library's exit step, run from a static
+// destructor, logs out and closes the connection, and writes its last trace line, while the
+// platform beneath it is still whole.
+TEST_F(HostProgram, HostEndingWhileConnectedExitsCleanly)
+{
+    auto run = std::async(std::launch::async, [port = server.Port()] {
+        return tiv::test::RunProcess({ BOARDNET_EXIT_HOST, std::to_string(port) });
+    });
+    EXPECT_NE(server.WaitFor(R"("name":"taro")"), "");
+    server.Send(R"({"cmd":"LOGIN_RESULT","result":true,"user":{"uid":5,"name":"taro","rating":1510}})");
+    tiv::test::ProcessResult result = run.get();
+    ASSERT_TRUE(result.Clean()) << result.Describe();
+    EXPECT_EQ(result.output, "connected\n");
+    EXPECT_NE(server.WaitFor("LOGOUT"), "");
+    EXPECT_TRUE(server.WaitForClose());
+    EXPECT_EQ(tiv::test::LastLine(ReadFile(folder / "log.txt")), "Send Thread Close");
 }
 
 } // namespace

@@ -6,13 +6,14 @@
 
 #include "tivctrl.h"
 #include "tivdevice.h"
+#include "tivlifetime.h"
 
 namespace tiv {
 
 namespace {
 
 std::mutex g_loaderMu;
-ResourceTextLoader g_loader;
+auto& g_loader = tiv::Immortal<ResourceTextLoader>(); // controls may load texts during exit
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "tivctrl.h"
+#include "tivlifetime.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ HTIVMENU CTivMenuCtrl::AddMenu(
 
 const std::vector<int>& CTivMenuCtrl::Level() const
 {
-    static const std::vector<int> none;
+    static const auto& none = tiv::Immortal<std::vector<int>>(); // menus may outlive a static
     return m_items.empty() ? none : m_items[m_level].children;
 }
 

@@ -4,11 +4,13 @@
 #include <mutex>
 
 #include "kernel_internal.h"
+#include "tivlifetime.h"
 
 namespace {
 
+// Windows may still go during exit.
 std::mutex g_wndMu;
-std::map<HWND, CWnd*> g_wndObjects;
+auto& g_wndObjects = tiv::Immortal<std::map<HWND, CWnd*>>();
 CWinApp* g_app = nullptr;
 thread_local CWnd* t_focus = nullptr;
 
@@ -356,7 +358,7 @@ HINSTANCE AfxGetResourceHandle()
 LPCWSTR AfxRegisterWndClass(UINT classStyle, void* cursor, void* background, void* icon)
 {
     static std::mutex mu;
-    static std::map<std::u16string, bool> names;
+    static auto& names = tiv::Immortal<std::map<std::u16string, bool>>();
     CString name;
     auto bits = [](void* p) { return static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(p)); };
     name.Format(u"Afx:%x:%llx:%llx:%llx", classStyle, bits(cursor), bits(background), bits(icon));

@@ -9,6 +9,8 @@
 #include <iconv.h>
 #include <vector>
 
+#include "perthread.h"
+
 namespace {
 
 enum class Method { Utf8, Iconv, Jis };
@@ -44,24 +46,28 @@ constexpr const char* kWideName = std::endian::native == std::endian::little ? "
 const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
 
 // iconv descriptors are costly to open: each thread keeps its own, one per direction.
-// The cache holds only plain members, so a conversion made after the thread's cache was
-// destroyed (a library's static destructor at process exit) still finds valid storage.
 class IconvCache {
 public:
+    IconvCache() = default;
+    IconvCache(const IconvCache&) = delete;
+    IconvCache& operator=(const IconvCache&) = delete;
     ~IconvCache()
     {
         for (int i = 0; i < m_count; ++i)
             iconv_close(m_entries[i].cd);
-        m_count = 0;
     }
     iconv_t Get(const char* name, bool toWide)
     {
         for (int i = 0; i < m_count; ++i)
             if (m_entries[i].name == name && m_entries[i].toWide == toWide) return m_entries[i].cd;
-        iconv_t cd = toWide ? iconv_open(kWideName, name) : iconv_open(name, kWideName);
+        iconv_t cd = Open(name, toWide);
         if (cd == kNoIconv || m_count == kMaxEntries) return cd == kNoIconv ? cd : Replace(name, toWide, cd);
         m_entries[m_count++] = { name, toWide, cd };
         return cd;
+    }
+    static iconv_t Open(const char* name, bool toWide)
+    {
+        return toWide ? iconv_open(kWideName, name) : iconv_open(name, kWideName);
     }
 
 private:
@@ -82,7 +88,37 @@ private:
     int m_count = 0;
 };
 
-thread_local IconvCache t_iconv;
+// What a thread keeps between conversions: descriptors and scratch buffers.
+struct ThreadCaches {
+    IconvCache iconv;
+    std::u16string wide;
+    std::string narrow;
+};
+
+using Caches = tiv::platform::PerThread<ThreadCaches>;
+
+// A descriptor from the thread's cache, or, once the thread's caches are gone (a
+// conversion in a static destructor at exit), one of its own for this conversion.
+class Descriptor {
+public:
+    Descriptor(const char* name, bool toWide)
+    {
+        ThreadCaches* caches = Caches::Get();
+        m_owned = !caches;
+        m_cd = caches ? caches->iconv.Get(name, toWide) : IconvCache::Open(name, toWide);
+    }
+    ~Descriptor()
+    {
+        if (m_owned && m_cd != kNoIconv) iconv_close(m_cd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    iconv_t get() const { return m_cd; }
+
+private:
+    iconv_t m_cd;
+    bool m_owned;
+};
 
 bool IsSjisLead(unsigned char b)
 {
@@ -460,7 +496,8 @@ ConvStatus Decode(UINT cp, const char* src, size_t n, std::u16string& out)
     if (!page) return ConvStatus::BadCodePage;
     const auto* bytes = reinterpret_cast<const unsigned char*>(src);
     if (page->method == Method::Utf8) return DecodeUtf8(bytes, n, out) ? ConvStatus::Invalid : ConvStatus::Ok;
-    iconv_t cd = t_iconv.Get(page->iconvName, true);
+    Descriptor descriptor(page->iconvName, true);
+    iconv_t cd = descriptor.get();
     if (cd == kNoIconv) return ConvStatus::BadCodePage;
     bool invalid = false;
     if (page->method == Method::Jis) {
@@ -479,7 +516,8 @@ ConvStatus Encode(UINT cp, const char16_t* src, size_t n, std::string& out, std:
     const CodePage* page = FindCodePage(cp);
     if (!page) return ConvStatus::BadCodePage;
     if (page->method == Method::Utf8) return EncodeUtf8(src, n, out) ? ConvStatus::Invalid : ConvStatus::Ok;
-    iconv_t cd = t_iconv.Get(page->iconvName, false);
+    Descriptor descriptor(page->iconvName, false);
+    iconv_t cd = descriptor.get();
     if (cd == kNoIconv) return ConvStatus::BadCodePage;
     bool invalid = false;
     if (page->method == Method::Jis) {
@@ -496,9 +534,6 @@ ConvStatus Encode(UINT cp, const char16_t* src, size_t n, std::string& out, std:
     }
     return invalid ? ConvStatus::Invalid : ConvStatus::Ok;
 }
-
-thread_local std::u16string t_wideScratch;
-thread_local std::string t_narrowScratch;
 
 // Scratch buffers are reused between calls, but a huge one is not kept.
 template <class S> void TrimScratch(S& s)
@@ -520,7 +555,9 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int cbSrc, LPWST
         return 0;
     }
     size_t n = cbSrc == -1 ? std::strlen(src) + 1 : static_cast<size_t>(cbSrc);
-    std::u16string& wide = t_wideScratch;
+    std::u16string own;
+    ThreadCaches* caches = Caches::Get();
+    std::u16string& wide = caches ? caches->wide : own;
     ConvStatus status = Decode(codePage, src, n, wide);
     if (status == ConvStatus::BadCodePage) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -557,7 +594,9 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR src, int cchSrc, LPSTR dst
     if (cchSrc == -1) n = std::char_traits<char16_t>::length(src) + 1;
     std::string_view replacement = "?";
     if (defaultChar && *defaultChar) replacement = std::string_view(defaultChar, defaultChar[1] ? 2 : 1);
-    std::string& narrow = t_narrowScratch;
+    std::string own;
+    ThreadCaches* caches = Caches::Get();
+    std::string& narrow = caches ? caches->narrow : own;
     ConvStatus status = Encode(codePage, src, n, narrow, replacement);
     if (status == ConvStatus::BadCodePage) {
         SetLastError(ERROR_INVALID_PARAMETER);

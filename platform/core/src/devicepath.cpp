@@ -1,5 +1,6 @@
 // Device paths: the device's storage folders live under one device root on the host.
 #include "codepage.h"
+#include "tivlifetime.h"
 #include "winfile.h"
 
 #include <array>
@@ -107,7 +108,7 @@ std::optional<std::string> FindNoCase(const std::string& folder, std::string_vie
 void EnsureStorageFolders(const std::string& root)
 {
     static std::mutex mu;
-    static std::string done;
+    static std::string& done = tiv::Immortal<std::string>(); // paths are resolved during exit too
     std::lock_guard lock(mu);
     if (done == root) return;
     ::mkdir(root.c_str(), 0777);

@@ -1,5 +1,6 @@
 // The handle table.
 #include "handles.h"
+#include "tivlifetime.h"
 
 #include <mutex>
 #include <unordered_map>
@@ -24,8 +25,8 @@ struct Table {
 // Built on first use, so other files' static initialisers may register closers.
 Table& GetTable()
 {
-    static Table* table = new Table; // never destroyed: handles may close during exit
-    return *table;
+    static Table& table = tiv::Immortal<Table>(); // handles may close during exit
+    return table;
 }
 
 HANDLE Add(Entry entry)

@@ -4,6 +4,9 @@
 // condition variable wakes every waiter. The suite's traffic is small, and a
 // single lock makes cross-thread SendMessage and message-aware waits simple to
 // get right.
+//
+// The lock, the condition variable and the tables are never destroyed (tivlifetime.h):
+// threads that were never joined may still end while the process exits.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -20,13 +23,15 @@
 #include "handles.h"
 #include "hostbridge.h"
 #include "kernel_internal.h"
+#include "perthread.h"
 #include "tivclock.h"
+#include "tivlifetime.h"
 #include "windows.h"
 
 namespace tiv::kernel {
 
-std::mutex g_mu;
-std::condition_variable g_cv;
+std::mutex g_mu; // has no destructor to run
+std::condition_variable& g_cv = tiv::Immortal<std::condition_variable>();
 
 namespace {
 
@@ -75,11 +80,11 @@ struct KObject {
     int refs = 1;
 };
 
-std::unordered_map<DWORD, ThreadQueue*> g_queues;
-std::map<std::intptr_t, WindowEntry> g_windows;
-std::map<std::u16string, WNDPROC> g_classes;
-std::map<std::u16string, UINT> g_registered;
-std::unordered_map<HANDLE, KObject*> g_objects;
+auto& g_queues = tiv::Immortal<std::unordered_map<DWORD, ThreadQueue*>>();
+auto& g_windows = tiv::Immortal<std::map<std::intptr_t, WindowEntry>>();
+auto& g_classes = tiv::Immortal<std::map<std::u16string, WNDPROC>>();
+auto& g_registered = tiv::Immortal<std::map<std::u16string, UINT>>();
+auto& g_objects = tiv::Immortal<std::unordered_map<HANDLE, KObject*>>();
 std::intptr_t g_nextWindow = 0x10010;
 UINT g_nextRegistered = 0xC000;
 std::atomic<DWORD> g_nextTid { 1000 };
@@ -91,13 +96,21 @@ std::time_t g_virtualWallStart = 0;
 // The thread that switched to the virtual clock drives it: its own sleeps move it on.
 std::thread::id g_clockDriver;
 
+// The id outlives the thread's state, so that it stays the same to the thread's very end.
+thread_local constinit DWORD t_tid = 0;
+
+DWORD MyTid()
+{
+    if (t_tid == 0) t_tid = g_nextTid++;
+    return t_tid;
+}
+
 struct ThreadState {
-    DWORD tid = g_nextTid++;
     ThreadQueue* queue = nullptr;
     ~ThreadState();
 };
 
-thread_local ThreadState t_state;
+using States = tiv::platform::PerThread<ThreadState>;
 
 // Ends the calling thread's queue and its windows; senders still waiting get 0.
 // Caller holds g_mu.
@@ -106,9 +119,10 @@ void EndThreadQueueLocked(ThreadState& state)
     if (!state.queue) return;
     for (auto* s : state.queue->sent)
         s->done = true;
+    DWORD tid = state.queue->tid;
     for (auto it = g_windows.begin(); it != g_windows.end();)
-        it = it->second.owner == state.tid ? g_windows.erase(it) : std::next(it);
-    g_queues.erase(state.tid);
+        it = it->second.owner == tid ? g_windows.erase(it) : std::next(it);
+    g_queues.erase(tid);
     delete state.queue;
     state.queue = nullptr;
     g_cv.notify_all();
@@ -128,22 +142,32 @@ ThreadQueue* QueueOf(DWORD tid)
     return it == g_queues.end() ? nullptr : it->second;
 }
 
+// The calling thread's queue, made on first use; null once the thread has ended.
 // Caller holds g_mu.
 ThreadQueue* MyQueue()
 {
-    if (!t_state.queue) {
-        t_state.queue = new ThreadQueue;
-        t_state.queue->tid = t_state.tid;
-        g_queues[t_state.tid] = t_state.queue;
+    ThreadState* state = States::Get();
+    if (!state) return nullptr;
+    if (!state->queue) {
+        state->queue = new ThreadQueue;
+        state->queue->tid = MyTid();
+        g_queues[state->queue->tid] = state->queue;
     }
-    return t_state.queue;
+    return state->queue;
+}
+
+// The calling thread's queue if it has one. Caller holds g_mu.
+ThreadQueue* ExistingQueue()
+{
+    ThreadState* state = States::Peek();
+    return state ? state->queue : nullptr;
 }
 
 // Handles every message sent to this thread; caller holds the lock, which is
 // released around each call.
 void DispatchSentLocked(std::unique_lock<std::mutex>& lock)
 {
-    ThreadQueue* q = t_state.queue;
+    ThreadQueue* q = ExistingQueue();
     while (q && !q->sent.empty()) {
         SentMessage* s = q->sent.front();
         q->sent.pop_front();
@@ -155,7 +179,7 @@ void DispatchSentLocked(std::unique_lock<std::mutex>& lock)
         s->result = r;
         s->done = true;
         g_cv.notify_all();
-        q = t_state.queue;
+        q = ExistingQueue();
     }
 }
 
@@ -252,7 +276,7 @@ HWND CreateWindowWithProc(WNDPROC proc, std::u16string_view className, std::u16s
     MyQueue();
     std::intptr_t id = g_nextWindow;
     g_nextWindow += 4;
-    g_windows[id] = WindowEntry { t_state.tid, proc, std::u16string(className), std::u16string(name) };
+    g_windows[id] = WindowEntry { MyTid(), proc, std::u16string(className), std::u16string(name) };
     return HwndFromId(id);
 }
 
@@ -358,7 +382,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM, LPARAM)
 BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
 {
     std::lock_guard lock(g_mu);
-    DWORD tid = t_state.tid;
+    DWORD tid = MyTid();
     if (hwnd) {
         auto it = g_windows.find(HwndToId(hwnd));
         if (it == g_windows.end()) return FALSE;
@@ -370,7 +394,7 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
 BOOL PostThreadMessageW(DWORD threadId, UINT msg, WPARAM w, LPARAM l)
 {
     std::lock_guard lock(g_mu);
-    return PostLocked(threadId == t_state.tid ? MyQueue() : QueueOf(threadId), nullptr, msg, w, l);
+    return PostLocked(threadId == MyTid() ? MyQueue() : QueueOf(threadId), nullptr, msg, w, l);
 }
 
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
@@ -378,7 +402,7 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
     std::unique_lock lock(g_mu);
     auto it = g_windows.find(HwndToId(hwnd));
     if (it == g_windows.end()) return 0;
-    if (it->second.owner == t_state.tid) {
+    if (it->second.owner == MyTid()) {
         WNDPROC proc = it->second.proc;
         lock.unlock();
         return proc(hwnd, msg, w, l);
@@ -401,6 +425,7 @@ void PostQuitMessage(int exitCode)
 {
     std::lock_guard lock(g_mu);
     ThreadQueue* q = MyQueue();
+    if (!q) return;
     q->quit = true;
     q->quitCode = exitCode;
     g_cv.notify_all();
@@ -409,10 +434,14 @@ void PostQuitMessage(int exitCode)
 BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT first, UINT last)
 {
     std::unique_lock lock(g_mu);
-    ThreadQueue* q = MyQueue();
     for (;;) {
         DispatchSentLocked(lock);
-        q = MyQueue();
+        ThreadQueue* q = MyQueue();
+        if (!q) {
+            // The thread has ended: nothing will ever arrive.
+            *msg = MSG { nullptr, WM_QUIT, 0, 0, 0, {} };
+            return FALSE;
+        }
         if (TakePostedLocked(q, msg, hwnd, first, last, true)) return msg->message != WM_QUIT;
         if (q->quit) {
             q->quit = false;
@@ -435,6 +464,7 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove)
     std::unique_lock lock(g_mu);
     DispatchSentLocked(lock);
     ThreadQueue* q = MyQueue();
+    if (!q) return FALSE;
     if (TakePostedLocked(q, msg, hwnd, first, last, remove & PM_REMOVE)) return TRUE;
     if (q->quit) {
         if (remove & PM_REMOVE) q->quit = false;
@@ -480,13 +510,13 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
 {
     if (auto* host = tiv::host::Host(); host && !hwnd) return host->setTimer(hwnd, id, elapse, proc);
     std::lock_guard lock(g_mu);
-    DWORD tid = t_state.tid;
+    DWORD tid = MyTid();
     if (hwnd) {
         auto it = g_windows.find(HwndToId(hwnd));
         if (it == g_windows.end()) return 0;
         tid = it->second.owner;
     }
-    ThreadQueue* q = tid == t_state.tid ? MyQueue() : QueueOf(tid);
+    ThreadQueue* q = tid == MyTid() ? MyQueue() : QueueOf(tid);
     if (!q) return 0;
     static UINT_PTR nextAnonymous = 0x7F00;
     if (!hwnd) {
@@ -597,7 +627,7 @@ void SetVirtualWallTime(std::time_t wall)
 std::uint64_t NextTimerDue()
 {
     std::lock_guard lock(kernel::g_mu);
-    return kernel::NextDueLocked(kernel::t_state.queue);
+    return kernel::NextDueLocked(kernel::ExistingQueue());
 }
 
 } // namespace tiv
@@ -675,7 +705,7 @@ void ThreadMain(ThreadStart s)
     {
         std::unique_lock lock(g_mu);
         o = ObjectLocked(s.handle);
-        o->tid = t_state.tid;
+        o->tid = MyTid();
         g_cv.notify_all();
         g_cv.wait(lock, [&] { return !o->suspended; });
     }
@@ -684,7 +714,7 @@ void ThreadMain(ThreadStart s)
         std::lock_guard lock(g_mu);
         // Before the handle is signalled: a waiter may then rely on the thread's windows
         // being gone, or end the process while this thread is still winding down.
-        EndThreadQueueLocked(t_state);
+        if (ThreadState* state = States::Peek()) EndThreadQueueLocked(*state);
         o->exitCode = code;
         o->signaled = true;
         ReleaseObjectLocked(s.handle, o);
@@ -760,7 +790,7 @@ BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode)
 
 DWORD GetCurrentThreadId()
 {
-    return t_state.tid;
+    return MyTid();
 }
 
 HANDLE CreateEventW(void*, BOOL manualReset, BOOL initialState, LPCWSTR)

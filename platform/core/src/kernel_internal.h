@@ -10,7 +10,7 @@
 namespace tiv::kernel {
 
 extern std::mutex g_mu;
-extern std::condition_variable g_cv;
+extern std::condition_variable& g_cv; // never destroyed
 
 // Enters a window into the table, owned by the calling thread.
 HWND CreateWindowWithProc(WNDPROC proc, std::u16string_view className, std::u16string_view name);

@@ -4,14 +4,16 @@
 
 #include "hostbridge.h"
 #include "mmsystem.h"
+#include "tivlifetime.h"
 
 namespace tiv {
 
 namespace {
 
+// A library's exit step may still beep or speak while the process exits.
 std::mutex g_mu;
-std::vector<DeviceEvent> g_events;
-std::function<void(const DeviceEvent&)> g_listener;
+auto& g_events = tiv::Immortal<std::vector<DeviceEvent>>();
+auto& g_listener = tiv::Immortal<std::function<void(const DeviceEvent&)>>();
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "codepage.h"
 #include "handles.h"
 #include "winfile_internal.h"
+#include "tivlifetime.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -147,7 +148,8 @@ std::shared_ptr<FileStream> LookupFile(HANDLE h)
 // ---- stream drivers ----
 
 std::mutex g_driverMu;
-std::map<std::u16string, StreamDriverOpen> g_drivers;
+auto& g_drivers
+    = tiv::Immortal<std::map<std::u16string, StreamDriverOpen>>(); // devices may be opened during exit
 
 std::u16string UpperAscii(std::u16string_view s)
 {

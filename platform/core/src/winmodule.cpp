@@ -2,6 +2,7 @@
 #include "winmodule.h"
 
 #include "codepage.h"
+#include "tivlifetime.h"
 #include "winfile.h"
 
 #include <dlfcn.h>
@@ -34,8 +35,8 @@ struct ModuleTable {
 
 ModuleTable& Table()
 {
-    static ModuleTable* table = new ModuleTable; // modules may be freed during exit
-    return *table;
+    static ModuleTable& table = tiv::Immortal<ModuleTable>(); // modules may be freed during exit
+    return table;
 }
 
 std::u16string DefaultProgramPath()

@@ -2,6 +2,7 @@
 #include "winreg.h"
 
 #include "codepage.h"
+#include "tivlifetime.h"
 #include "winfile.h"
 
 #include <algorithm>
@@ -356,7 +357,7 @@ struct Registry {
 
 Registry& Reg()
 {
-    static Registry* reg = new Registry; // keys may be closed during exit
+    static Registry* reg = &tiv::Immortal<Registry>(); // keys may be closed during exit
     return *reg;
 }
 

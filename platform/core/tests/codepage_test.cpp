@@ -202,4 +202,34 @@ TEST(CodePage, ThreadsConvertAtTheSameTime)
     EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
+// Converts in its destructor, which runs after the thread's conversion caches are gone
+// (thread-locals go in the reverse order of their first use).
+struct LateConversion {
+    std::string* out = nullptr;
+    ~LateConversion()
+    {
+        if (!out) return;
+        char bytes[16] = {};
+        int n = WideCharToMultiByte(932, 0, u"終了", 2, bytes, sizeof bytes, nullptr, nullptr);
+        WCHAR wide[4] = {};
+        int back = MultiByteToWideChar(20932, 0, "\xbd\xaa", 2, wide, 4);
+        *out = std::string(bytes, static_cast<size_t>(n)) + "|"
+            + WideToMb(std::u16string_view(wide, back), 932) + "|"
+            + WideToMb(MbToWide("\x1b$B=*\x1b(B", 50220), CP_UTF8);
+    }
+};
+thread_local LateConversion t_lateConversion;
+
+TEST(CodePage, ConvertsAfterTheThreadsCachesAreGone)
+{
+    std::string late;
+    std::thread([&late] {
+        t_lateConversion.out = &late; // first use: destroyed after the caches below
+        EXPECT_EQ(MbToWide(WideToMb(u"始め", 20932), 20932), u"始め");
+        char bytes[8];
+        EXPECT_EQ(WideCharToMultiByte(932, 0, u"始め", 2, bytes, sizeof bytes, nullptr, nullptr), 4);
+    }).join();
+    EXPECT_EQ(late, WideToMb(u"終了", 932) + "|" + WideToMb(u"終", 932) + "|終");
+}
+
 } // namespace

@@ -221,3 +221,37 @@ TEST(Kernel, EndedThreadsWindowsAreGoneOnceItsHandleIsSignalled)
         CloseHandle(thread);
     }
 }
+
+// Uses the kernel in its destructor, which runs after the thread's own state has ended
+// (thread-locals go in the reverse order of their first use).
+struct LateKernelUse {
+    DWORD* tid = nullptr;
+    BOOL* posted = nullptr;
+    BOOL* peeked = nullptr;
+    ~LateKernelUse()
+    {
+        if (!tid) return;
+        *tid = GetCurrentThreadId();
+        *posted = PostThreadMessage(GetCurrentThreadId(), WM_USER, 0, 0);
+        MSG msg;
+        *peeked = PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
+    }
+};
+thread_local LateKernelUse t_lateKernelUse;
+
+TEST(Kernel, AThreadsLateCleanUpFindsItsQueueEndedAndLeavesNoneBehind)
+{
+    DWORD early = 0, late = 0;
+    BOOL posted = TRUE, peeked = TRUE;
+    std::thread([&] {
+        t_lateKernelUse.tid = &late; // first use: destroyed after the thread's state
+        t_lateKernelUse.posted = &posted;
+        t_lateKernelUse.peeked = &peeked;
+        early = GetCurrentThreadId();
+        EXPECT_TRUE(PostThreadMessage(early, WM_USER, 0, 0));
+    }).join();
+    EXPECT_EQ(late, early) << "the id holds to the thread's end";
+    EXPECT_FALSE(posted);
+    EXPECT_FALSE(peeked);
+    EXPECT_FALSE(PostThreadMessage(early, WM_USER, 0, 0)) << "no queue is left for an ended thread";
+}

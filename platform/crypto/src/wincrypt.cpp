@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 namespace {
@@ -40,6 +41,10 @@ Hash* AsHash(HCRYPTHASH h)
 
 BOOL CryptAcquireContextW(HCRYPTPROV* prov, LPCWSTR, LPCWSTR, DWORD provType, DWORD flags)
 {
+    // OpenSSL is never cleaned up at exit: a thread may still hash while the statics go (a
+    // library's exit step joins it).
+    static const bool ready = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
+    if (!ready) return Fail(NTE_NO_MEMORY);
     if (!prov) return Fail(ERROR_INVALID_PARAMETER);
     *prov = 0;
     if (provType != PROV_RSA_AES) return Fail(NTE_BAD_PROV_TYPE);

@@ -5,6 +5,7 @@
 #include "wincomm.h"
 
 #include "handles.h"
+#include "tivlifetime.h"
 #include "winfile.h"
 #include "winuser.h"
 
@@ -84,7 +85,7 @@ using tiv::gpsdev::SerialPort;
 
 std::mutex g_openMutex;
 // Ports held by a handle; the port lives as long as its handle or a call still using it.
-std::map<std::string, std::weak_ptr<SerialPort>> g_openPorts;
+auto& g_openPorts = tiv::Immortal<std::map<std::string, std::weak_ptr<SerialPort>>>();
 
 HANDLE OpenPowerSwitch(std::u16string_view name, DWORD, DWORD)
 {

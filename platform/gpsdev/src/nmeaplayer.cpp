@@ -6,6 +6,7 @@
 #include "codepage.h"
 #include "tivclock.h"
 #include "tivdevice.h"
+#include "tivlifetime.h"
 #include "wincomm.h"
 #include "winuser.h"
 
@@ -64,21 +65,32 @@ void Finish(Player& p, bool killTimer)
     p.device.Detach();
 }
 
-// Players by port. A play still running when the program ends gives the ports file its
-// line back here (the clock's timers may already be gone then).
+// Players by port; a timer or a stop may still reach them during exit.
 struct Players {
     std::mutex mutex;
     std::map<std::string, std::unique_ptr<Player>> byPort;
-    ~Players()
+};
+
+// A play still running when the program ends gives the ports file its line back here
+// (the clock's timers may already be gone then).
+struct PlaysAtExit {
+    Players& all;
+    ~PlaysAtExit()
     {
-        for (auto& [port, player] : byPort)
+        std::map<std::string, std::unique_ptr<Player>> left;
+        {
+            std::lock_guard lock(all.mutex);
+            left.swap(all.byPort);
+        }
+        for (auto& [port, player] : left)
             Finish(*player, false);
     }
 };
 
 Players& ThePlayers()
 {
-    static Players players;
+    static Players& players = tiv::Immortal<Players>();
+    static PlaysAtExit atExit { players };
     return players;
 }
 

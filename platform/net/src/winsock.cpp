@@ -103,7 +103,7 @@ bool IsReservedInvalidName(const std::string& name)
         lower.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
     while (!lower.empty() && lower.back() == '.')
         lower.pop_back();
-    static const std::string kSuffix = ".invalid";
+    constexpr std::string_view kSuffix = ".invalid";
     return lower == "invalid"
         || (lower.size() > kSuffix.size()
             && lower.compare(lower.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0);

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <mutex>
 #include <spawn.h>
@@ -12,8 +12,10 @@
 #include <unistd.h>
 
 #include "codepage.h"
+#include "consoleinput.h"
 #include "tivdevice.h"
 #include "tivkeys.h"
+#include "tivlifetime.h"
 #include "tivshell.h"
 
 extern char** environ;
@@ -26,7 +28,7 @@ constexpr UINT kConsoleLine = WM_APP + 0x100;
 
 std::map<std::string, std::function<void(std::string_view)>>& Commands()
 {
-    static std::map<std::string, std::function<void(std::string_view)>> commands;
+    static auto& commands = tiv::Immortal<std::map<std::string, std::function<void(std::string_view)>>>();
     return commands;
 }
 
@@ -143,22 +145,50 @@ public:
     }
 };
 
-void ReadLines(std::istream& in, HWND shell)
+void ReadLines(ConsoleInput& in, HWND shell)
 {
     std::string line;
-    while (std::getline(in, line)) {
+    while (in.Next(line)) {
         if (line.rfind("wait ", 0) == 0) {
-            std::this_thread::sleep_for(
-                std::chrono::milliseconds(std::strtoul(line.c_str() + 5, nullptr, 10)));
+            if (!in.Pause(static_cast<unsigned>(std::strtoul(line.c_str() + 5, nullptr, 10)))) return;
             continue;
         }
         // Sent, not posted: the next line waits until this one has been handled.
         if (!::IsWindow(shell)) return;
         ::SendMessage(shell, kConsoleLine, 0, reinterpret_cast<LPARAM>(&line));
     }
+    if (in.Stopped()) return;
     std::string quit = "quit";
     if (::IsWindow(shell)) ::SendMessage(shell, kConsoleLine, 0, reinterpret_cast<LPARAM>(&quit));
 }
+
+// The reader of key lines. It is stopped and joined before the program returns, so that
+// no thread of the console is still ending while the process exits.
+class ReaderThread {
+public:
+    ReaderThread(int fd, bool owned, HWND shell)
+        : m_input(fd, owned)
+        , m_done(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
+        , m_thread([this, shell] {
+            ReadLines(m_input, shell);
+            ::SetEvent(m_done);
+        })
+    {
+    }
+    ~ReaderThread()
+    {
+        m_input.Stop();
+        // A line sent as the program ended still gets its answer while this waits.
+        ::WaitForSingleObject(m_done, INFINITE);
+        m_thread.join();
+        ::CloseHandle(m_done);
+    }
+
+private:
+    ConsoleInput m_input;
+    HANDLE m_done;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -208,23 +238,17 @@ int RunConsole(CWinApp& app, const std::u16string& program, int argc, char** arg
         std::fprintf(stderr, "%s did not start\n", Utf8(program).c_str());
         return 1;
     }
-    HWND shellWnd = shell.m_hWnd;
-    std::thread reader([script, shellWnd] {
-        if (script.empty()) {
-            ReadLines(std::cin, shellWnd);
-        } else {
-            std::ifstream in(script);
-            if (!in) std::fprintf(stderr, "cannot open %s\n", script.c_str());
-            ReadLines(in, shellWnd);
-        }
-    });
-    reader.detach();
-    int code = app.Run();
-    // A line the reader sent after the program ended would wait for an answer for ever:
-    // with the shell window gone, one last pump answers it and the reader stops.
-    shell.DestroyWindow();
-    MSG msg;
-    for (int guard = 0; guard < 1000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) { }
+    int fd = STDIN_FILENO;
+    if (!script.empty()) {
+        fd = ::open(script.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) std::fprintf(stderr, "cannot open %s\n", script.c_str());
+    }
+    int code = 0;
+    {
+        ReaderThread reader(fd, fd != STDIN_FILENO, shell.m_hWnd);
+        code = app.Run();
+        shell.DestroyWindow();
+    }
     SetDeviceListener({});
     return code;
 }

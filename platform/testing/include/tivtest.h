@@ -1,14 +1,25 @@
 // Helpers shared by the suite's tests.
 #pragma once
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <random>
+#include <spawn.h>
 #include <string>
 #include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace tiv::test {
 
@@ -34,7 +45,8 @@ inline std::string Utf8(std::u16string_view text)
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
+            && text[i + 1] <= 0xDFFF)
             c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
         else if (c >= 0xD800 && c <= 0xDFFF)
             c = 0xFFFD;
@@ -94,3 +106,120 @@ inline std::vector<std::vector<std::string>> ReadCaseTable(const std::string& pa
 }
 
 }  // namespace tiv::test
+// How a child process ended.
+struct ProcessResult {
+    int exitCode = -1; // when it exited
+    int signal = 0; // when a signal ended it
+    bool timedOut = false; // killed after the time limit
+    std::string output; // standard output
+    std::string errors; // standard error
+
+    bool Clean() const { return exitCode == 0 && signal == 0 && !timedOut; }
+    std::string Describe() const
+    {
+        std::string how = timedOut ? "timed out"
+            : signal               ? "signal " + std::to_string(signal)
+                                   : "exit code " + std::to_string(exitCode);
+        return how + "\n--- stdout:\n" + output + "--- stderr:\n" + errors;
+    }
+};
+
+// Runs argv[0] with its arguments and the extra environment entries ("NAME=value"), gives
+// it input on its standard input and waits for it, at most limitSeconds (then kills it).
+// The input stays open until the child ends when keepInputOpen is set, else it is closed
+// once written.
+inline ProcessResult RunProcess(const std::vector<std::string>& argv, std::string_view input = {},
+    const std::vector<std::string>& environment = {}, int limitSeconds = 60, bool keepInputOpen = false)
+{
+    ProcessResult result;
+    int in[2], out[2], err[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+        result.errors = "no pipes";
+        return result;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    std::vector<std::string> env(environment);
+    for (char** e = environ; *e; ++e) {
+        std::string_view entry(*e);
+        bool replaced = false;
+        for (const auto& extra : environment)
+            replaced |= entry.substr(0, entry.find('=') + 1)
+                == std::string_view(extra).substr(0, extra.find('=') + 1);
+        if (!replaced) env.emplace_back(entry);
+    }
+    std::vector<char*> args, envp;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    if (spawned != 0) {
+        for (int fd : { in[1], out[0], err[0] })
+            close(fd);
+        result.errors = std::string("cannot start ") + argv[0] + ": " + std::strerror(spawned);
+        return result;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    for (std::size_t done = 0; done < input.size();) {
+        ssize_t n = write(in[1], input.data() + done, input.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    if (!keepInputOpen) close(in[1]);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+    pollfd fds[2] = { { out[0], POLLIN, 0 }, { err[0], POLLIN, 0 } };
+    std::string* sinks[2] = { &result.output, &result.errors };
+    int open = 2;
+    while (open > 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            kill(pid, SIGKILL);
+            result.timedOut = true;
+            break;
+        }
+        if (poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char chunk[4096];
+            ssize_t n = read(fds[i].fd, chunk, sizeof chunk);
+            if (n > 0) {
+                sinks[i]->append(chunk, static_cast<std::size_t>(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    for (const auto& f : fds)
+        if (f.fd >= 0) close(f.fd);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    if (keepInputOpen) close(in[1]);
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    return result;
+}
+
+// The last line of a text, without its line end.
+inline std::string LastLine(std::string_view text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.remove_suffix(1);
+    std::size_t start = text.find_last_of('\n');
+    return std::string(start == std::string_view::npos ? text : text.substr(start + 1));
+}
+
+} // namespace tiv::test

@@ -3,6 +3,7 @@
 #include "wininet_internal.h"
 
 #include "codepage.h"
+#include "tivlifetime.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <openssl/crypto.h>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -46,7 +48,7 @@ struct Settings {
 
 Settings& GetSettings()
 {
-    static Settings settings;
+    static Settings& settings = tiv::Immortal<Settings>(); // read during exit, as the handle table
     return settings;
 }
 
@@ -57,6 +59,9 @@ struct SharedState {
 
     SharedState()
     {
+        // Before curl's own start: OpenSSL is then never cleaned up at exit, where a
+        // transfer may still run while the statics go.
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
         curl_global_init(CURL_GLOBAL_DEFAULT);
         share = curl_share_init();
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
@@ -140,7 +145,8 @@ struct Object {
 };
 
 std::mutex g_tableMu;
-std::unordered_map<std::uintptr_t, std::shared_ptr<Object>> g_table;
+// A handle may still be closed during exit.
+auto& g_table = tiv::Immortal<std::unordered_map<std::uintptr_t, std::shared_ptr<Object>>>();
 std::uintptr_t g_nextId = 0x10000;
 
 HINTERNET AddObject(const std::shared_ptr<Object>& object)

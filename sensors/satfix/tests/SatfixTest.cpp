@@ -3,6 +3,7 @@
 #include "Satfix.h"
 
 #include "readoption.h"
+#include "tivtest.h"
 #include "wincomm.h"
 #include "winfile.h"
 #include "winmodule.h"
@@ -218,20 +219,18 @@ TEST_F(SatfixTest, EndReturnsWhileTheReceiverFloodsThePort)
     EXPECT_EQ(ended.get(), 0);
 }
 
-// A host that exits with the receiver still running: the library's teardown stops the
-// reader and closes the port while the platform beneath it is still whole.
+// A host that exits with the receiver still running: the library's exit step, run from a
+// static destructor, stops the reader and closes the port while the platform beneath it is
+// still whole.
 TEST_F(SatfixTest, HostExitWithTheReceiverRunning)
 {
-    // Forked, not re-run: a re-run test program would empty the device root under this one.
-    GTEST_FLAG_SET(death_test_style, "fast");
-    EXPECT_EXIT(
-        {
-            if (s_start() != 0) std::_Exit(3);
-            Send(kGga);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-            std::exit(0);
-        },
-        testing::ExitedWithCode(0), "");
+    auto run = std::async(std::launch::async, [] { return tiv::test::RunProcess({ SATFIX_EXIT_HOST }); });
+    fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK); // a full line drops the fix
+    while (run.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+        [[maybe_unused]] ssize_t n = write(m_master, kGga, sizeof kGga - 1);
+    tiv::test::ProcessResult result = run.get();
+    ASSERT_TRUE(result.Clean()) << result.Describe();
+    EXPECT_EQ(result.output, "fix: 1\n");
 }
 
 } // namespace

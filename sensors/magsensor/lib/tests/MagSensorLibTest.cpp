@@ -8,6 +8,7 @@
 #include "readoption.h"
 #include "tivclock.h"
 #include "tivdevice.h"
+#include "tivtest.h"
 #include "winfile.h"
 #include "winmodule.h"
 #include "winuser.h"
@@ -538,3 +539,23 @@ TEST_F(MagSensorLib, CalibrationTimesOutAfterNinetySeconds)
 }
 
 } // namespace
+
+// The library's exit step runs from a static destructor when a host ends without unloading
+// it: whatever the order of the statics, it still writes its last log line and the host
+// ends cleanly.
+TEST(MagSensorExit, HostEndingWithTheSensorRunningExitsCleanly)
+{
+    fs::path program = HostPath(u"\\flashdisk\\program");
+    fs::create_directories(program);
+    // Never over the copy this process may have loaded.
+    fs::copy_file(MAGSENSOR_LIBRARY, program / "libMagSensor.so", fs::copy_options::skip_existing);
+    std::ofstream(program / "MagSensor.ini") << "[OFFSET]\nX=0\nY=0\nZ=0\n[LOG]\nMAKE_FLG=1\n";
+    fs::remove(program / "MGS_Log.txt");
+
+    tiv::test::ProcessResult run = tiv::test::RunProcess({ MAGSENSOR_EXIT_HOST });
+    ASSERT_TRUE(run.Clean()) << run.Describe();
+    EXPECT_EQ(run.output, "records: 3\n");
+    std::string last = tiv::test::LastLine(ReadText((program / "MGS_Log.txt").string()));
+    std::string expected = WideToMb(u"MagSensor.dll 終了", CP_ACP);
+    EXPECT_TRUE(last.size() >= expected.size() && last.ends_with(expected)) << last;
+}
