@@ -105,7 +105,6 @@ inline std::vector<std::vector<std::string>> ReadCaseTable(const std::string& pa
     return rows;
 }
 
-}  // namespace tiv::test
 // How a child process ended.
 struct ProcessResult {
     int exitCode = -1; // when it exited
