@@ -1,6 +1,7 @@
 #include "MrdMeshStore.h"
 
 #include "DecimalText.h"
+#include "ItemAt.h"
 #include "MapFileIo.h"
 #include "MapFolders.h"
 #include "RoadClass.h"
@@ -15,11 +16,6 @@ namespace {
 constexpr int kPointsPerRecord = MrdLinkRecord::kPointsPerRecord;
 // Numbers from this one on have no name records (those hold four digits).
 constexpr int kFirstUnnamedNode = 10000;
-
-bool IsIndex(int index, std::size_t size)
-{
-    return index >= 0 && static_cast<std::size_t>(index) < size;
-}
 
 // The points each link record holds for the link that starts there: records i, i + 1, ...
 // of the same two nodes with sequence numbers 1, 2, ..., capped by the link's point count.
@@ -154,28 +150,26 @@ int CMrdMeshStore::GetMeshFrameByText(
 
 const MrdMesh* CMrdMeshStore::GetMesh(int mesh) const
 {
-    return IsIndex(mesh, m_meshes.size()) ? &m_meshes[static_cast<std::size_t>(mesh)] : nullptr;
+    return navmap::ItemAt(m_meshes, mesh);
 }
 
 const MrdLinkRecord* CMrdMeshStore::Link(int mesh, int link) const
 {
     const MrdMesh* m = GetMesh(mesh);
-    if (!m || !IsIndex(link, m->records.Links().size())) return nullptr;
-    return &m->records.Links()[static_cast<std::size_t>(link)];
+    return m ? navmap::ItemAt(m->records.Links(), link) : nullptr;
 }
 
 const MrdNodeRecord* CMrdMeshStore::Node(int mesh, int node) const
 {
     const MrdMesh* m = GetMesh(mesh);
-    if (!m || !IsIndex(node, m->records.Nodes().size())) return nullptr;
-    return &m->records.Nodes()[static_cast<std::size_t>(node)];
+    return m ? navmap::ItemAt(m->records.Nodes(), node) : nullptr;
 }
 
 const MrdShapePoint* CMrdMeshStore::Point(int mesh, int link, int k) const
 {
     const MrdMesh* m = GetMesh(mesh);
-    if (!m || !IsIndex(link, m->pointCounts.size())) return nullptr;
-    if (k < 0 || k >= m->pointCounts[static_cast<std::size_t>(link)]) return nullptr;
+    const int* count = m ? navmap::ItemAt(m->pointCounts, link) : nullptr;
+    if (!count || k < 0 || k >= *count) return nullptr;
     const std::size_t record
         = static_cast<std::size_t>(link) + static_cast<std::size_t>(k / kPointsPerRecord);
     return &m->records.Links()[record].points[k % kPointsPerRecord];
@@ -232,8 +226,8 @@ int CMrdMeshStore::GetLinkEndNode(int mesh, int link) const
 int CMrdMeshStore::GetLinkPointCount(int mesh, int link) const
 {
     const MrdMesh* m = GetMesh(mesh);
-    if (!m || !IsIndex(link, m->pointCounts.size())) return -1;
-    return m->pointCounts[static_cast<std::size_t>(link)];
+    const int* count = m ? navmap::ItemAt(m->pointCounts, link) : nullptr;
+    return count ? *count : -1;
 }
 
 double CMrdMeshStore::GetLinkPointLatitude(int mesh, int link, int k) const

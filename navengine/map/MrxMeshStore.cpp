@@ -1,6 +1,7 @@
 #include "MrxMeshStore.h"
 
 #include "DecimalText.h"
+#include "ItemAt.h"
 #include "MapFileIo.h"
 #include "MapFolders.h"
 
@@ -15,11 +16,6 @@ namespace {
 constexpr const char* kTrafficAttr = "bff@@@@";
 constexpr const char* kOneWayAttr = "bfg@@@@";
 constexpr std::size_t kMaxCodeText = 15;
-
-bool IsIndex(int index, std::size_t size)
-{
-    return index >= 0 && static_cast<std::size_t>(index) < size;
-}
 
 template <std::size_t N> std::string_view FieldText(const char (&field)[N])
 {
@@ -158,35 +154,31 @@ void CMrxMeshStore::KeepMeshesAround(const double* lats, const double* lons, con
 
 const MrxMesh* CMrxMeshStore::GetMesh(int mesh) const
 {
-    return IsIndex(mesh, m_meshes.size()) ? &m_meshes[static_cast<std::size_t>(mesh)] : nullptr;
+    return navmap::ItemAt(m_meshes, mesh);
 }
 
 const MrxLinkRecord* CMrxMeshStore::Link(int mesh, int link) const
 {
     const MrxMesh* m = GetMesh(mesh);
-    if (!m || !IsIndex(link, m->records.Links().size())) return nullptr;
-    return &m->records.Links()[static_cast<std::size_t>(link)];
+    return m ? navmap::ItemAt(m->records.Links(), link) : nullptr;
 }
 
 const MrxLinkInfo* CMrxMeshStore::Info(int mesh, int link) const
 {
     const MrxMesh* m = GetMesh(mesh);
-    if (!m || !IsIndex(link, m->links.size())) return nullptr;
-    return &m->links[static_cast<std::size_t>(link)];
+    return m ? navmap::ItemAt(m->links, link) : nullptr;
 }
 
 const MrxShapePoint* CMrxMeshStore::Point(int mesh, int link, int k) const
 {
     const MrxLinkRecord* l = Link(mesh, link);
-    if (!l || !IsIndex(k, l->points.size())) return nullptr;
-    return &l->points[static_cast<std::size_t>(k)];
+    return l ? navmap::ItemAt(l->points, k) : nullptr;
 }
 
 const MrxNodeRecord* CMrxMeshStore::Node(int mesh, int node) const
 {
     const MrxMesh* m = GetMesh(mesh);
-    if (!m || !IsIndex(node, m->records.Nodes().size())) return nullptr;
-    return &m->records.Nodes()[static_cast<std::size_t>(node)];
+    return m ? navmap::ItemAt(m->records.Nodes(), node) : nullptr;
 }
 
 bool CMrxMeshStore::GetMeshRect(int mesh, double* west, double* east, double* south, double* north) const
@@ -294,7 +286,8 @@ int CMrxMeshStore::GetNodeLinkCount(int mesh, int node) const
 int CMrxMeshStore::GetNodeLink(int mesh, int node, int k) const
 {
     const MrxNodeRecord* n = Node(mesh, node);
-    return n && IsIndex(k, n->links.size()) ? n->links[static_cast<std::size_t>(k)] : -1;
+    const std::int32_t* link = n ? navmap::ItemAt(n->links, k) : nullptr;
+    return link ? *link : -1;
 }
 
 int CMrxMeshStore::GetNodeNeighbourMesh(int mesh, int node) const

@@ -2,6 +2,7 @@
 
 #include "CsvLines.h"
 #include "DecimalText.h"
+#include "ItemAt.h"
 #include "MapFileIo.h"
 
 #include "codepage.h"
@@ -97,8 +98,7 @@ int CRoutePointList::SetAtGrow(int index, const CRoutePoint& point)
 
 const CRoutePoint* CRoutePointList::GetAt(int index) const
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_points.size()) return nullptr;
-    return &m_points[static_cast<std::size_t>(index)];
+    return navmap::ItemAt(m_points, index);
 }
 
 int CRoutePointList::AddStart(double lat, double lon)
