@@ -120,16 +120,25 @@ int CMrdMeshStore::LoadMeshByText(std::u16string_view folder, const char* codeTe
 
 int CMrdMeshStore::LoadMeshesAround(std::u16string_view folder, int lat, int lon, double radius)
 {
-    for (std::size_t i : SelectMeshesAround(lat, lon, radius, m_index))
-        LoadMesh(folder, m_index[i].code);
+    LoadIndexed(folder, SelectMeshesAround(lat, lon, radius, m_index));
     return 1;
 }
 
 int CMrdMeshStore::LoadMeshesInRect(std::u16string_view folder, int north, int south, int east, int west)
 {
-    for (std::size_t i : SelectMeshesInRect(north, south, east, west, m_index))
-        LoadMesh(folder, m_index[i].code);
+    LoadIndexed(folder, SelectMeshesInRect(north, south, east, west, m_index));
     return 1;
+}
+
+void CMrdMeshStore::LoadIndexed(std::u16string_view folder, const std::vector<std::size_t>& selected)
+{
+    // Codes first: a load calls back, and the callback may open another folder.
+    std::vector<int> codes;
+    codes.reserve(selected.size());
+    for (std::size_t i : selected)
+        codes.push_back(m_index[i].code);
+    for (int code : codes)
+        LoadMesh(folder, code);
 }
 
 void CMrdMeshStore::KeepMeshesAround(const double* lats, const double* lons, const int* radii, int count)

@@ -91,6 +91,7 @@ private:
     const MrdNodeRecord* Node(int mesh, int node) const;
     const MrdShapePoint* Point(int mesh, int link, int k) const;
     int FindLoaded(int code) const;
+    void LoadIndexed(std::u16string_view folder, const std::vector<std::size_t>& selected);
 
     CAttrNameTable m_attrNames;
     CAttrNameTable m_bridgeNames;

@@ -124,10 +124,13 @@ int CMrxMeshStore::LoadMeshByWideText(
 void CMrxMeshStore::LoadRows(
     std::u16string_view folder, NetworkType type, const std::vector<std::size_t>& rows)
 {
-    // A load may not touch the rows; copies keep the loop safe all the same.
-    const std::vector<std::string> codes = m_frameCodes;
+    // Codes first: a load calls back, and the callback may open another folder.
+    std::vector<std::string> codes;
+    codes.reserve(rows.size());
     for (std::size_t row : rows)
-        LoadMesh(folder, type, codes[row]);
+        codes.push_back(m_frameCodes[row]);
+    for (const std::string& code : codes)
+        LoadMesh(folder, type, code);
 }
 
 int CMrxMeshStore::LoadMeshesAround(
