@@ -1,8 +1,10 @@
 // Loading map files: the crossing master (shuffled rows), and the densest mesh of a generated
-// city in both formats. The files are generated once per size into the device root.
+// city in both formats; and reading that mesh through the mesh database as matching and route
+// search do. The files are generated once per size into the device root.
 #include "CrossingNameTable.h"
 #include "MapFolders.h"
 #include "MapGen.h"
+#include "MeshDatabase.h"
 #include "MrdRecords.h"
 #include "MrxRecords.h"
 #include "OutputFiles.h"
@@ -125,6 +127,36 @@ void LoadDenseMrxMesh(benchmark::State& state)
     state.counters["links"] = static_cast<double>(links);
 }
 
+// Every shape point of every link and every link of every node of the densest mesh, through
+// the database's dispatch; items are the values read.
+void WalkDenseMesh(benchmark::State& state, MeshDataKind kind)
+{
+    const City city = MakeCity(static_cast<int>(state.range(0)));
+    const std::u16string folder
+        = city.folder + (kind == MeshDataKind::BaseMap ? u"\\routedata\\MRD" : u"\\routedata\\MRX");
+    CMeshDatabase db;
+    const int mesh = db.Open(folder, kind) ? db.LoadMesh(folder, kind, city.denseMesh) : -1;
+    if (mesh < 0) return state.SkipWithError("the city's mesh does not load");
+    std::int64_t reads = 0;
+    for (auto _ : state) {
+        double sum = 0;
+        for (int link = 0; link < db.GetLinkCount(mesh); ++link) {
+            const int points = db.GetLinkPointCount(mesh, link);
+            for (int k = 0; k < points; ++k)
+                sum += db.GetLinkPointLatitude(mesh, link, k) + db.GetLinkPointLongitude(mesh, link, k);
+            sum += db.GetLinkRoadClass(mesh, link) + db.GetLinkTrafficRule(mesh, link);
+            reads += 2 * points + 3;
+        }
+        for (int node = 0, links; (links = db.GetNodeLinkCount(mesh, node)) > 0; ++node) {
+            for (int k = 0; k < links; ++k)
+                sum += db.FindLink(mesh, db.GetNodeLink(mesh, node, k));
+            reads += 2 * links + 1;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(reads);
+}
+
 void GenerateCity(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -158,6 +190,12 @@ const bool kRegistered = [] {
             ->Arg(links)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("LoadDenseMrxMesh", LoadDenseMrxMesh)
+            ->Arg(links)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("WalkDenseMrdMesh", WalkDenseMesh, MeshDataKind::BaseMap)
+            ->Arg(links)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("WalkDenseMrxMesh", WalkDenseMesh, MeshDataKind::Network25000)
             ->Arg(links)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("GenerateCity", GenerateCity)

@@ -1,5 +1,8 @@
 #include "DecimalText.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -24,6 +27,19 @@ template <class Char> int ParseDigits(const Char* p, const Char* end)
         if (value <= limit) value = value * 10 + (*p - '0');
     if (negative) return value >= limit ? std::numeric_limits<int>::min() : static_cast<int>(-value);
     return value >= limit ? std::numeric_limits<int>::max() : static_cast<int>(value);
+}
+
+// A number beyond the range of double: an infinity when it is too large, 0 when it is too
+// small (a negative exponent, or no digit but 0 before the point).
+double OutOfRange(const char* begin, const char* end)
+{
+    const bool negative = *begin == '-';
+    const char* e = std::find_if(begin, end, [](char c) { return c == 'e' || c == 'E'; });
+    const char* firstDigit = std::find_if(begin, e, [](char c) { return c >= '1' && c <= '9'; });
+    const char* point = std::find(begin, e, '.');
+    const bool tiny = (e != end && e + 1 != end && e[1] == '-') || (e == end && point < firstDigit);
+    if (tiny) return negative ? -0.0 : 0.0;
+    return negative ? -HUGE_VAL : HUGE_VAL;
 }
 
 } // namespace
@@ -51,4 +67,20 @@ int ParseFixedInt(const char* text, int width)
     std::memcpy(buffer, text, n);
     buffer[n] = '\0';
     return ParseDecimal(buffer);
+}
+
+double ParseDouble(const char* text)
+{
+    if (!text) return 0.0;
+    const char* p = text;
+    while (IsBlank(*p))
+        ++p;
+    // from_chars takes no plus sign.
+    const bool plus = *p == '+' && p[1] != '-' && p[1] != '+';
+    if (plus) ++p;
+    const char* end = p + std::strlen(p);
+    double value = 0.0;
+    const auto [stop, error] = std::from_chars(p, end, value);
+    if (error == std::errc::result_out_of_range) return OutOfRange(p, stop);
+    return error == std::errc() ? value : 0.0;
 }

@@ -10,6 +10,12 @@ int ParseDecimal(const char* text);
 int ParseDecimal(std::string_view text);
 int ParseDecimal(std::u16string_view text);
 
+// Reads like the C library's atof in the C locale, whatever the process's locale: leading
+// blanks, a sign, decimal digits with a point and an exponent, "inf" and "nan"; the number
+// stops at the first other character and no number gives 0. Beyond the double range gives
+// an infinity, below it 0.
+double ParseDouble(const char* text);
+
 // The first width bytes of text (at most 31), read as ParseDecimal reads them; a field of
 // blanks reads as 0. A NUL inside the field ends it.
 int ParseFixedInt(const char* text, int width);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "MapGen.h"
+#include "MapTestUtil.h"
 
 #include "winfile.h"
 
@@ -32,6 +33,25 @@ inline GeneratedMaps Generate(const std::string& name, const std::string& text,
     EXPECT_TRUE(mapgen::ParseDescription(text, g.description, error, seed)) << error;
     EXPECT_TRUE(mapgen::GenerateMaps(g.description, g.host, options, g.plan, error)) << error;
     return g;
+}
+
+// Generates a description of tests/data.
+inline GeneratedMaps GenerateFile(const std::string& name, const std::string& file,
+    const mapgen::MapGenOptions& options = {}, std::optional<std::uint32_t> seed = {})
+{
+    return Generate(name, ReadHost(DataFolder() / file), options, seed);
+}
+
+// Where a description node went: its mesh's code and its number there.
+inline std::pair<int, int> NodePlace(const GeneratedMaps& g, const std::string& id)
+{
+    for (std::size_t i = 0; i < g.description.nodes.size(); ++i)
+        if (g.description.nodes[i].id == id) {
+            const auto [mesh, number] = g.plan.nodePlaces[i];
+            return { g.plan.meshes[static_cast<std::size_t>(mesh)].code, number };
+        }
+    ADD_FAILURE() << "no node " << id;
+    return { 0, 0 };
 }
 
 } // namespace maptest

@@ -388,7 +388,8 @@ TEST(MapRoundTripTest, SampleTownIsInTheDeviceRoot)
     CMrdRecords start;
     ASSERT_EQ(start.Load(MrdMeshPath(mrd, kMrdLayoutNumbered, 533945).c_str()), 1);
     EXPECT_GT(start.Links().size(), 10u);
-    // The network the engine opens (data kind 18) lies in "25000".
+    // The 1:25,000 network (data kind 18) lies in "25000"; the engine opens the pedestrian
+    // network (data kind 20), which MeshDatabaseTest reads.
     const auto files = MrxMeshFileVariants(u"\\flashdisk\\maps\\routedata\\MRX", 1, "533945");
     CMrxRecords network;
     ASSERT_EQ(network.Load(files[0].mesh.c_str()), 1);
