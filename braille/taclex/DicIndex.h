@@ -4,6 +4,7 @@
 
 #include "DicIndexFile.h"
 #include "SearchKeyConverter.h"
+#include "UebConverter.h"
 
 #include "afxstr.h"
 
@@ -43,6 +44,7 @@ public:
     int linePos = 0;
     CString line;
     int displayMode = 0;
+    UebConverter uebConverter;
     int lastCommand = 0;
     int current = 0;
     int hitCount = 0;
