@@ -3,13 +3,15 @@
 // parentheses take their two-cell signs with the lower wordsigns that may follow them.
 #include "UebPasses.h"
 
+#include <algorithm>
+
 namespace taclex::ueb {
 namespace {
 
 // A lower wordsign EBAE joins to the next word, and the words UEB writes for it.
 struct JoinedWordSign {
     std::u16string_view sign;
-    std::u16string_view word; // followed by a blank
+    std::u16string_view word;
     bool apostropheAfterKeeps; // "0'" is a closing quotation mark
 };
 
@@ -40,25 +42,28 @@ constexpr char16_t kNotParenthesisAfter[] = { u',', u';', u'_', u'.', kDot5, 0 }
 constexpr char16_t kOpenParenthesis[] = { kDot5, u'<', 0 };
 constexpr char16_t kCloseParenthesis[] = { kDot5, u'>', 0 };
 
-// The wordsign at p (length m) with what follows it: "BE" joins as "2", "HIS" before a blank
-// as "8", "-" as "COM", anything else is only spaced.
+// The wordsign at p with what follows it: "BE" joins as "2", "HIS" before a blank as "8", "-"
+// as "COM"; anything else is only spaced. "HIS" at the end of the run stays as it is.
 void SeparateAt(Run& run, std::size_t p, const JoinedWordSign& joined)
 {
-    const std::size_t n = run.size(), m = joined.sign.size();
-    const std::u16string word(joined.word);
-    if (p + m + 2 <= n && HasAt(run, p + m, u"BE")) {
-        run.replace(p, m + 2, word + u" 2");
-    } else if (p + m + 3 <= n && HasAt(run, p + m, u"HIS")) {
-        if (p + m + 3 == n) return;
-        if (run[p + m + 3] == u' ')
-            run.replace(p, m + 3, word + u" 8");
-        else
-            run.replace(p, m, word + u' ');
-    } else if (run[p + m] == u'-') {
-        run.replace(p, m + 1, word + u" COM");
-    } else {
-        run.replace(p, m, word + u' ');
+    const std::size_t after = p + joined.sign.size();
+    std::size_t taken = 0;
+    std::u16string_view tail = u" ";
+    if (HasAt(run, after, u"BE")) {
+        taken = 2;
+        tail = u" 2";
+    } else if (HasAt(run, after, u"HIS")) {
+        if (after + 3 == run.size()) return;
+        if (run[after + 3] == u' ') {
+            taken = 3;
+            tail = u" 8";
+        }
+    } else if (run[after] == u'-') {
+        taken = 1;
+        tail = u" COM";
     }
+    run.replace(p, joined.sign.size() + taken, joined.word);
+    run.insert(p + joined.word.size(), tail);
 }
 
 void SeparateWordSign(Run& run, const JoinedWordSign& joined)
