@@ -18,6 +18,19 @@ constexpr BleEnding kBleEndings[] = {
     { u'N', u"2L5", u"BL5" },
 };
 
+// The two ble loops: "B#" (b then ble), then the ble sign alone.
+struct BleLoop {
+    std::u16string_view sign;
+    std::u16string_view blockers; // cells before the sign that leave it
+    std::u16string_view plain;
+    std::u16string_view BleEnding::*joined;
+};
+
+constexpr BleLoop kBleLoops[] = {
+    { u"B#", u" .,-/", u"2LE", &BleEnding::withB },
+    { u"#", u" .-/PG78046", u"BLE", &BleEnding::alone },
+};
+
 const BleEnding* BleEndingOf(char16_t letter)
 {
     for (const BleEnding& ending : kBleEndings)
@@ -73,25 +86,15 @@ constexpr char16_t kFinalGroupBlockers[]
     = { u' ', u'@', kDot5, u'^', u',', u'.', u';', u'_', u'\'', u'-', u'<', 0 };
 constexpr char16_t kEaBlockers[] = { u'@', kDot5, u'^', u',', u'.', u';', u'_', u'1', u'\'', u'2', u'-', 0 };
 
-void ExpandBleAfterB(Run& run)
+void ExpandBleLoop(Run& run, const BleLoop& loop)
 {
-    for (std::size_t s = 0, p; (p = run.find(u"B#", s)) != kNone; s = p + 1) {
-        if (p == 0 || IsIn(u" .,-/", run[p - 1])) continue;
-        if (const BleEnding* ending = BleEndingOf(At(run, p + 2)))
-            run.replace(p, 3, ending->withB);
+    const std::size_t m = loop.sign.size();
+    for (std::size_t s = 0, p; (p = run.find(loop.sign, s)) != kNone; s = p + 1) {
+        if (p == 0 || IsIn(loop.blockers, run[p - 1])) continue;
+        if (const BleEnding* ending = BleEndingOf(At(run, p + m)))
+            run.replace(p, m + 1, ending->*loop.joined);
         else
-            run.replace(p, 2, u"2LE");
-    }
-}
-
-void ExpandBleAlone(Run& run)
-{
-    for (std::size_t s = 0, p; (p = run.find(u'#', s)) != kNone; s = p + 1) {
-        if (p == 0 || IsIn(u" .-/PG78046", run[p - 1])) continue;
-        if (const BleEnding* ending = BleEndingOf(At(run, p + 1)))
-            run.replace(p, 2, ending->alone);
-        else
-            run.replace(p, 1, u"BLE");
+            run.replace(p, m, loop.plain);
     }
 }
 
@@ -145,8 +148,8 @@ void ContractFinalGroup(Run& run, const Replacement& group)
 
 void ExpandBle(Run& run)
 {
-    ExpandBleAfterB(run);
-    ExpandBleAlone(run);
+    for (const BleLoop& loop : kBleLoops)
+        ExpandBleLoop(run, loop);
 }
 
 // The com sign stands at the start of a word; "--" is a dash.

@@ -2,6 +2,7 @@
 // the entry conversion, random entries, and liblouis as an oracle.
 #include "UebConverter.h"
 
+#include "DicIndexFile.h"
 #include "Liblouis.h"
 #include "TestData.h"
 
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
+#include <map>
 #include <random>
 
 namespace taclex {
@@ -111,6 +114,33 @@ TEST(UebConverter, EntriesFindTheirRunsByKind)
         const Conversion convert = kEntryConversions[std::stoi(row[0]) - 1];
         EXPECT_EQ(Text((ueb.*convert)(Cells(Cell(row, 1)))), Cell(row, 2))
             << "kind " << row[0] << ": " << row[1];
+    }
+}
+
+// Entries read from written kind 1 to 3 dictionaries as the display loads them: the padded
+// body without its trailing blanks, then the kind's conversion.
+TEST(UebConverter, WrittenDictionaryEntries)
+{
+    std::map<std::string, std::vector<std::vector<std::string>>> byKind;
+    for (auto& row : ReadRows("ueb_written_entries.tsv"))
+        byKind[row[0]].push_back(row);
+    ASSERT_EQ(byKind.size(), 3u);
+    const UebConverter ueb;
+    for (auto& [kind, rows] : byKind) {
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a[1] < b[1]; });
+        std::string source = "dic " + kind + "\ncells 64\nwidth 16\n";
+        for (const auto& row : rows)
+            source += row[1] + "||" + row[2] + "\n";
+        DicIndexFile file(test::InstallFile("ueb" + kind + ".dic", test::WriteDic(source)), 58);
+        ASSERT_TRUE(file.IsOpen());
+        const Conversion convert = kEntryConversions[std::stoi(kind) - 1];
+        for (const auto& row : rows) {
+            ASSERT_EQ(file.Search(row[1]), 1) << row[1];
+            CString body = file.HitBody(1);
+            body.TrimRight(u' ');
+            EXPECT_EQ(Text(body), row[2]) << "stored, shown as it is in EBAE";
+            EXPECT_EQ(Text((ueb.*convert)(body)), row[3]) << "kind " << kind << ": " << row[1];
+        }
     }
 }
 
