@@ -5,7 +5,6 @@ namespace taclex {
 DicIndex::DicIndex(const CString& dicPath, int dicNumber, int displayWidth, SharedDisplayState* shared)
     : keyConverter(std::make_unique<SearchKeyConverter>())
     , width(displayWidth)
-    , uebConverter(std::make_unique<UebConverter>())
     , dicNo(dicNumber)
     , path(dicPath)
     , m_shared(shared ? *shared : m_ownShared)

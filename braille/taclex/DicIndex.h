@@ -83,7 +83,7 @@ public:
     int linePos = 0;
     CString line;
     int displayMode = 0;
-    std::unique_ptr<UebConverter> uebConverter;
+    UebConverter uebConverter;
     int lastCommand = 0;
     int current = 0;
     int hitCount = 0;

@@ -23,15 +23,15 @@ constexpr std::u16string_view kFrenchEnd = u"  _*78FIN07";
 
 void ConvertKind1(DicIndex& d, bool ueb)
 {
-    if (ueb) d.text = d.uebConverter->ConvertEntryKind1(d.text);
+    if (ueb) d.text = d.uebConverter.ConvertEntryKind1(d.text);
 }
 void ConvertKind2(DicIndex& d, bool ueb)
 {
-    if (ueb) d.text = d.uebConverter->ConvertEntryKind2(d.text);
+    if (ueb) d.text = d.uebConverter.ConvertEntryKind2(d.text);
 }
 void ConvertKind3(DicIndex& d, bool ueb)
 {
-    if (ueb) d.text = d.uebConverter->ConvertEntryKind3(d.text);
+    if (ueb) d.text = d.uebConverter.ConvertEntryKind3(d.text);
 }
 void Kind4(DicIndex& d, bool)
 {

@@ -2,14 +2,12 @@
 // on the whole-word and prefix tables.
 #include "EnglishBackTranslator.h"
 #include "BackTranslationTables.h"
+#include "Liblouis.h"
 #include "TestData.h"
 
 #include "tivtest.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace taclex {
 namespace {
@@ -60,34 +58,6 @@ std::vector<std::u16string> Words(std::u16string_view text)
     return words;
 }
 
-// liblouis's backward translation with the US contracted tables.
-std::vector<std::string> Liblouis(const std::vector<std::u16string>& words)
-{
-    const std::filesystem::path dir = std::filesystem::path(DevicePathToHost(u"\\temp")) / "louis";
-    std::filesystem::create_directories(dir);
-    {
-        std::ofstream in(dir / "in.txt");
-        // lou_translate reads "\" as an escape: the sign for dots 1-2-5-6 goes doubled.
-        for (const auto& word : words) {
-            std::string line = Utf8(word);
-            for (std::size_t at = 0; (at = line.find('\\', at)) != std::string::npos; at += 2)
-                line.insert(at, 1, '\\');
-            in << line << "\n";
-        }
-    }
-    const std::string command = std::string(LOU_TRANSLATE) + " --backward en-us-brf.dis,en-us-g2.ctb < \""
-        + (dir / "in.txt").string() + "\" > \"" + (dir / "out.txt").string() + "\"";
-    if (std::system(command.c_str()) != 0) return {};
-    std::ifstream out(dir / "out.txt");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(out, line);) {
-        for (char& ch : line)
-            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 std::string WithoutColons(std::string text)
 {
     std::erase(text, ':');
@@ -106,7 +76,10 @@ TEST(EnglishBackTranslator, AgreesWithLiblouis)
     for (const char16_t* word : { u"!", u"0", u"BRL", u"6!", u"0!", u"96DAY", u"R1D", u"-MON", u"3C]N",
              u"LA4]", u"4C]N", u"A#", u"\"D", u"GD;S", u"ST", u"S" })
         words.push_back(word);
-    const std::vector<std::string> louis = Liblouis(words);
+    std::vector<std::string> lines;
+    for (const auto& word : words)
+        lines.push_back(Utf8(word));
+    const std::vector<std::string> louis = test::LouTranslate("--backward en-us-brf.dis,en-us-g2.ctb", lines);
     ASSERT_EQ(louis.size(), words.size()) << "lou_translate did not run";
     const EnglishBackTranslator translator;
     for (std::size_t i = 0; i < words.size(); ++i)

@@ -167,3 +167,29 @@ TEST_F(ExportSlots, History)
 }
 
 } // namespace
+
+// The English runs of kinds 1 to 3 are shown in UEB unless the code is switched to EBAE, by
+// TacLex_SetUEB or by command 40; the stored run "BOW 6! KQ" is EBAE.
+TEST_F(ExportSlots, EnglishRunsInUebOrEbae)
+{
+    auto hitLines = [] {
+        std::vector<std::string> lines { Utf8(TacLex_DisplayString(0, 22).str()) };
+        for (CString line; (line = TacLex_DisplayString(0, 10)) != CString(lines.back().c_str());)
+            lines.push_back(Utf8(line.str()));
+        return lines;
+    };
+    ASSERT_EQ(TacLex_init(0, kFolder, 2, 40), 1);
+    ASSERT_EQ(TacLex_DisplayWord(0, u"BOW#2"), 1);
+    const std::vector<std::string> ueb { "    BOW ;\"T3\\ #A ;! ?CV\"K? 8 8BOW TO !", "KQ0  78END07" };
+    const std::vector<std::string> ebae { "    BOW ;\"T3\\ #A ;! ?CV\"K? 8 8BOW 6! KQ0", "78END07" };
+    TacLex_SetUEB(true);
+    EXPECT_EQ(hitLines(), ueb);
+    TacLex_SetUEB(false);
+    EXPECT_EQ(hitLines(), ebae);
+    EXPECT_EQ(Utf8(TacLex_DisplayString(0, 40).str()), ";,,UEB @!3\"\\4");
+    EXPECT_TRUE(TacLex_GetUEB());
+    EXPECT_EQ(Utf8(TacLex_DisplayString(0, 10).str()), ueb[0]) << "the command after 40 shows the first line";
+    EXPECT_EQ(Utf8(TacLex_DisplayString(0, 10).str()), ueb[1]);
+    EXPECT_EQ(Utf8(TacLex_DisplayString(0, 40).str()), ";,,EBAE @!3\"\\4");
+    EXPECT_EQ(Utf8(TacLex_DisplayString(0, 10).str()), ebae[0]);
+}
