@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include "kernel_internal.h"
 #include "tivclock.h"
 #include "winuser.h"
 
@@ -14,8 +15,16 @@ void WallTimeOut(std::time_t* seconds, int* milliseconds)
     *milliseconds = now.milliseconds;
 }
 
-const tiv::host::Services g_own = { 2, &SetTimer, &KillTimer, &tiv::ClockNowMs, &WallTimeOut,
-    &tiv::RecordDeviceEvent, &Sleep, &tiv::IsVirtualClock };
+HWND CreateWithProc(WNDPROC proc, const char16_t* className, const char16_t* name)
+{
+    return tiv::kernel::CreateWindowWithProc(proc, className ? className : u"", name ? name : u"");
+}
+
+const tiv::host::Services g_own = { 3, &SetTimer, &KillTimer, &tiv::ClockNowMs, &WallTimeOut,
+    &tiv::RecordDeviceEvent, &Sleep, &tiv::IsVirtualClock, &RegisterClassW, &CreateWindowExW, &CreateWithProc,
+    &tiv::kernel::RemoveWindow, &DestroyWindow, &IsWindow, &FindWindowW, &GetWindowThreadProcessId,
+    &PostMessageW, &SendMessageW, &PostThreadMessageW, &PostQuitMessage, &GetMessageW, &PeekMessageW,
+    &DispatchMessageW, &RegisterWindowMessageW, &GetCurrentThreadId };
 
 } // namespace
 

@@ -1,7 +1,9 @@
 // A library loaded at run time links its own copy of the platform. The services that
-// must be one per process (window-less timers run by the host's message loop, the
-// clock and sleeping on it, the device transcript) are taken from the host program's
-// copy when there is one.
+// must be one per process are taken from the host program's copy when there is one:
+// window-less timers run by the host's message loop, the clock and sleeping on it, the
+// device transcript, and (since version 3) windows, window classes, messages, window
+// timers and thread ids, so that a window a library creates is dispatched by the host's
+// loop on the creating thread and the library's posts reach the host's windows.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,25 @@ struct Services {
     void (*recordEvent)(DeviceEvent event);
     void (*sleep)(DWORD ms);
     bool (*isVirtualClock)();
+    // Version 3: the window table, the message queues and the thread ids.
+    WORD (*registerClass)(const WNDCLASSW*);
+    HWND (*createWindowEx)
+    (DWORD, LPCWSTR, LPCWSTR, DWORD, int, int, int, int, HWND, void*, HINSTANCE, LPVOID);
+    HWND (*createWindowWithProc)(WNDPROC proc, const char16_t* className, const char16_t* name);
+    bool (*removeWindow)(HWND);
+    BOOL (*destroyWindow)(HWND);
+    BOOL (*isWindow)(HWND);
+    HWND (*findWindow)(LPCWSTR, LPCWSTR);
+    DWORD (*windowThread)(HWND, LPDWORD);
+    BOOL (*postMessage)(HWND, UINT, WPARAM, LPARAM);
+    LRESULT (*sendMessage)(HWND, UINT, WPARAM, LPARAM);
+    BOOL (*postThreadMessage)(DWORD, UINT, WPARAM, LPARAM);
+    void (*postQuitMessage)(int);
+    BOOL (*getMessage)(LPMSG, HWND, UINT, UINT);
+    BOOL (*peekMessage)(LPMSG, HWND, UINT, UINT, UINT);
+    LRESULT (*dispatchMessage)(const MSG*);
+    UINT (*registerWindowMessage)(LPCWSTR);
+    DWORD (*currentThreadId)();
 };
 
 // The host program's services when this copy lives in a loaded library, else null.

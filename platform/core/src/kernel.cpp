@@ -5,6 +5,9 @@
 // single lock makes cross-thread SendMessage and message-aware waits simple to
 // get right.
 //
+// In a library that a program loads, windows, messages, timers, thread ids and the clock
+// are the program's (hostbridge.h); this copy keeps only the library's events and threads.
+//
 // The lock, the condition variable and the tables are never destroyed (tivlifetime.h):
 // threads that were never joined may still end while the process exits.
 #include <algorithm>
@@ -99,8 +102,11 @@ std::thread::id g_clockDriver;
 // The id outlives the thread's state, so that it stays the same to the thread's very end.
 thread_local constinit DWORD t_tid = 0;
 
+// Thread ids are the host's in a loaded library, so that its posts to threads and its
+// windows' owners mean the same threads as the host's.
 DWORD MyTid()
 {
+    if (auto* host = tiv::host::Host()) return host->currentThreadId();
     if (t_tid == 0) t_tid = g_nextTid++;
     return t_tid;
 }
@@ -181,7 +187,19 @@ void DispatchSentLocked(std::unique_lock<std::mutex>& lock)
         g_cv.notify_all();
         q = ExistingQueue();
     }
+    // In a loaded library the messages sent to this thread's windows queue in the host's
+    // copy: its peek handles them (a message id that is never posted removes nothing).
+    if (auto* host = tiv::host::Host()) {
+        lock.unlock();
+        MSG ignored;
+        host->peekMessage(&ignored, nullptr, 0xFFFFFFFFu, 0xFFFFFFFFu, PM_NOREMOVE);
+        lock.lock();
+    }
 }
+
+// A wait in a loaded library cannot be woken by a send in the host's copy: it looks for
+// sent messages this often.
+constexpr std::chrono::milliseconds kHostSendPoll { 5 };
 
 std::uint64_t NowLocked()
 {
@@ -272,6 +290,9 @@ void ConsumeLocked(KObject* o)
 
 HWND CreateWindowWithProc(WNDPROC proc, std::u16string_view className, std::u16string_view name)
 {
+    if (auto* host = tiv::host::Host())
+        return host->createWindowWithProc(
+            proc, std::u16string(className).c_str(), std::u16string(name).c_str());
     std::lock_guard lock(g_mu);
     MyQueue();
     std::intptr_t id = g_nextWindow;
@@ -282,6 +303,7 @@ HWND CreateWindowWithProc(WNDPROC proc, std::u16string_view className, std::u16s
 
 bool RemoveWindow(HWND hwnd)
 {
+    if (auto* host = tiv::host::Host()) return host->removeWindow(hwnd);
     std::lock_guard lock(g_mu);
     return g_windows.erase(HwndToId(hwnd)) > 0;
 }
@@ -301,15 +323,19 @@ using namespace tiv::kernel;
 
 WORD RegisterClassW(const WNDCLASSW* wc)
 {
+    if (auto* host = tiv::host::Host()) return host->registerClass(wc);
     if (!wc || !wc->lpszClassName) return 0;
     std::lock_guard lock(g_mu);
     g_classes[wc->lpszClassName] = wc->lpfnWndProc;
     return static_cast<WORD>(g_classes.size());
 }
 
-HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR windowName, DWORD, int, int, int, int, HWND, void*,
-    HINSTANCE, LPVOID param)
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+    int width, int height, HWND parent, void* menu, HINSTANCE instance, LPVOID param)
 {
+    if (auto* host = tiv::host::Host())
+        return host->createWindowEx(
+            exStyle, className, windowName, style, x, y, width, height, parent, menu, instance, param);
     WNDPROC proc = nullptr;
     {
         std::lock_guard lock(g_mu);
@@ -334,6 +360,7 @@ HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR windowName, DWORD, int, i
 
 BOOL DestroyWindow(HWND hwnd)
 {
+    if (auto* host = tiv::host::Host()) return host->destroyWindow(hwnd);
     WNDPROC proc = nullptr;
     {
         std::lock_guard lock(g_mu);
@@ -350,12 +377,14 @@ BOOL DestroyWindow(HWND hwnd)
 
 BOOL IsWindow(HWND hwnd)
 {
+    if (auto* host = tiv::host::Host()) return host->isWindow(hwnd);
     std::lock_guard lock(g_mu);
     return g_windows.count(HwndToId(hwnd)) ? TRUE : FALSE;
 }
 
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName)
 {
+    if (auto* host = tiv::host::Host()) return host->findWindow(className, windowName);
     std::lock_guard lock(g_mu);
     for (auto& [id, w] : g_windows) {
         if (className && w.className != className) continue;
@@ -367,6 +396,7 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName)
 
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
 {
+    if (auto* host = tiv::host::Host()) return host->windowThread(hwnd, processId);
     if (processId) *processId = 1;
     std::lock_guard lock(g_mu);
     auto it = g_windows.find(HwndToId(hwnd));
@@ -381,6 +411,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM, LPARAM)
 
 BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
 {
+    if (auto* host = tiv::host::Host()) return host->postMessage(hwnd, msg, w, l);
     std::lock_guard lock(g_mu);
     DWORD tid = MyTid();
     if (hwnd) {
@@ -393,12 +424,14 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
 
 BOOL PostThreadMessageW(DWORD threadId, UINT msg, WPARAM w, LPARAM l)
 {
+    if (auto* host = tiv::host::Host()) return host->postThreadMessage(threadId, msg, w, l);
     std::lock_guard lock(g_mu);
     return PostLocked(threadId == MyTid() ? MyQueue() : QueueOf(threadId), nullptr, msg, w, l);
 }
 
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
 {
+    if (auto* host = tiv::host::Host()) return host->sendMessage(hwnd, msg, w, l);
     std::unique_lock lock(g_mu);
     auto it = g_windows.find(HwndToId(hwnd));
     if (it == g_windows.end()) return 0;
@@ -423,6 +456,7 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
 
 void PostQuitMessage(int exitCode)
 {
+    if (auto* host = tiv::host::Host()) return host->postQuitMessage(exitCode);
     std::lock_guard lock(g_mu);
     ThreadQueue* q = MyQueue();
     if (!q) return;
@@ -433,6 +467,7 @@ void PostQuitMessage(int exitCode)
 
 BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT first, UINT last)
 {
+    if (auto* host = tiv::host::Host()) return host->getMessage(msg, hwnd, first, last);
     std::unique_lock lock(g_mu);
     for (;;) {
         DispatchSentLocked(lock);
@@ -461,6 +496,7 @@ BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT first, UINT last)
 
 BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove)
 {
+    if (auto* host = tiv::host::Host()) return host->peekMessage(msg, hwnd, first, last, remove);
     std::unique_lock lock(g_mu);
     DispatchSentLocked(lock);
     ThreadQueue* q = MyQueue();
@@ -481,6 +517,7 @@ BOOL TranslateMessage(const MSG*)
 
 LRESULT DispatchMessageW(const MSG* msg)
 {
+    if (auto* host = tiv::host::Host()) return host->dispatchMessage(msg);
     if (!msg) return 0;
     if (msg->message == WM_TIMER && msg->lParam) {
         reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
@@ -499,6 +536,7 @@ LRESULT DispatchMessageW(const MSG* msg)
 
 UINT RegisterWindowMessageW(LPCWSTR name)
 {
+    if (auto* host = tiv::host::Host()) return host->registerWindowMessage(name);
     if (!name || !*name) return 0;
     std::lock_guard lock(g_mu);
     auto [it, added] = g_registered.try_emplace(name, g_nextRegistered);
@@ -508,7 +546,7 @@ UINT RegisterWindowMessageW(LPCWSTR name)
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
 {
-    if (auto* host = tiv::host::Host(); host && !hwnd) return host->setTimer(hwnd, id, elapse, proc);
+    if (auto* host = tiv::host::Host()) return host->setTimer(hwnd, id, elapse, proc);
     std::lock_guard lock(g_mu);
     DWORD tid = MyTid();
     if (hwnd) {
@@ -542,7 +580,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id)
 {
-    if (auto* host = tiv::host::Host(); host && !hwnd) return host->killTimer(hwnd, id);
+    if (auto* host = tiv::host::Host()) return host->killTimer(hwnd, id);
     std::lock_guard lock(g_mu);
     bool removed = false;
     for (auto& [tid, q] : g_queues) {
@@ -866,8 +904,14 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
                 }
         }
         if (ms == 0) break;
+        const bool bridged = tiv::host::Host() != nullptr;
         if (ms == INFINITE) {
-            g_cv.wait(lock);
+            if (bridged)
+                g_cv.wait_for(lock, kHostSendPoll);
+            else
+                g_cv.wait(lock);
+        } else if (bridged && std::chrono::steady_clock::now() + kHostSendPoll < deadline) {
+            g_cv.wait_for(lock, kHostSendPoll);
         } else if (g_cv.wait_until(lock, deadline) == std::cv_status::timeout) {
             DispatchSentLocked(lock);
             bool any = waitAll ? std::all_of(objs.begin(), objs.end(), IsSignaledLocked)
