@@ -91,6 +91,16 @@ function(tiv_shared_library name)
   set_target_properties(${name} PROPERTIES PREFIX "lib")
 endfunction()
 
+# tiv_device_library(<target>): installs a shared library of the suite into the device
+# seed's program folder after each build, where programs load it by file name.
+function(tiv_device_library target)
+  set(folder "${TIV_DEVICE_SEED_DIR}/flashdisk/program")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "$<TARGET_FILE:${target}>" "${folder}/$<TARGET_FILE_NAME:${target}>"
+    VERBATIM)
+endfunction()
+
 # tiv_add_program(<Name> LIB <static library>): the program's console executable,
 # installed with the others in bin/ beside tivconsole.
 function(tiv_add_program name)

@@ -1,0 +1,226 @@
+// The engine's settings in "WKS_DLL.ini" beside the program, a file the navigator keeps its
+// own keys in too: each save reads the whole file again and writes back only its one key.
+#include "NavEngineApp.h"
+
+#include "CallerText.h"
+#include "IniFile.h"
+#include "ProgramFilePath.h"
+
+#include <climits>
+#include <cmath>
+
+namespace nve {
+
+namespace {
+
+constexpr char16_t kSettingsFile[] = u"WKS_DLL.ini";
+constexpr char16_t kCompass[] = u"COMPASS_SETTINGS";
+constexpr char16_t kPhone[] = u"IPHONE3GS_SOCKET";
+constexpr char16_t kOnHand[] = u"ONHAND_SETTING";
+// Characters kept of a phone address.
+constexpr std::size_t kAddressChars = 255;
+
+CString SettingsPath()
+{
+    return GetProgramFilePath(kSettingsFile);
+}
+
+// A fresh read of the whole file for each key saved, so no one else's lines are lost.
+void SaveText(const char16_t* section, const char16_t* key, const CString& value)
+{
+    CIniFile ini(SettingsPath());
+    ini.WriteString(section, key, value, TRUE);
+}
+
+void SaveNumber(const char16_t* section, const char16_t* key, int value)
+{
+    CString text;
+    text.Format(u"%d", value);
+    SaveText(section, key, text);
+}
+
+// A real setting as the whole number the file keeps; a value an int cannot hold is held at
+// its limit.
+int WholeNumber(double value)
+{
+    if (std::isnan(value)) return 0;
+    return static_cast<int>(std::fmax(INT_MIN, std::fmin(INT_MAX, std::trunc(value))));
+}
+
+// The accuracy as a whole percent: rounded, so that 29 % kept as 0.29 stays 29.
+int Percent(double accuracy)
+{
+    return WholeNumber(std::round(accuracy * 100.0));
+}
+
+} // namespace
+
+void CNavEngineApp::LoadSettings()
+{
+    CIniFile ini(SettingsPath());
+    m_phoneIp = ini.GetString(kPhone, u"IP", u"0.0.0.0");
+    m_sensorType = ini.GetInt(kCompass, u"SENSOR_TYPE", -1);
+    if (m_sensorType == -1) m_sensorType = m_magSensorModule ? kSensorOnHand : kSensorGpsOnly;
+    m_gpsType = ini.GetInt(kCompass, u"GPS_TYPE", -1);
+    m_gpsTypeExplicit = 1;
+    if (m_gpsType == -1) {
+        m_gpsTypeExplicit = 0;
+        if (m_sensorType == kSensorAmi603 || m_sensorType == kSensorGpsOnly) m_gpsType = kGpsSerial;
+        if (m_sensorType == kSensorPhone) m_gpsType = kGpsPhone;
+        if (m_sensorType == kSensorOnHand) m_gpsType = m_satfixModule ? kGpsSatfix : kGpsSerial;
+    }
+    m_walkingSpeed = ini.GetInt(kCompass, u"WALK_SPEED", 1000);
+    m_walkingStride = ini.GetInt(kCompass, u"WALK_STRIDE", 600);
+    m_drAccuracy = ini.GetInt(kCompass, u"DR_ACCUTACY_PERCENTAGE", 10) * 0.01;
+    m_gpsTrustRadius = ini.GetInt(kCompass, u"GPS_TRUST_RADIUS", 50);
+    m_drTrustRadius = ini.GetInt(kCompass, u"DR_TRUST_RADIUS", 200);
+    m_onHandDir = ini.GetInt(kOnHand, u"DIR", 6);
+    m_vwWalkSpeed = ini.GetInt(kCompass, u"VW_WALK_SPEED", 1000);
+}
+
+void CNavEngineApp::SaveSensorType() const
+{
+    SaveNumber(kCompass, u"SENSOR_TYPE", m_sensorType);
+}
+
+void CNavEngineApp::SaveGpsType() const
+{
+    SaveNumber(kCompass, u"GPS_TYPE", m_gpsType);
+}
+
+void CNavEngineApp::SavePhoneIp() const
+{
+    SaveText(kPhone, u"IP", m_phoneIp);
+}
+
+void CNavEngineApp::SaveOnHandDir() const
+{
+    SaveNumber(kOnHand, u"DIR", m_onHandDir);
+}
+
+void CNavEngineApp::SaveWalkSpeed() const
+{
+    SaveNumber(kCompass, u"WALK_SPEED", m_walkingSpeed);
+}
+
+void CNavEngineApp::SaveWalkStride() const
+{
+    SaveNumber(kCompass, u"WALK_STRIDE", m_walkingStride);
+}
+
+void CNavEngineApp::SaveDrAccuracy() const
+{
+    SaveNumber(kCompass, u"DR_ACCUTACY_PERCENTAGE", Percent(m_drAccuracy));
+}
+
+void CNavEngineApp::SaveGpsTrustRadius() const
+{
+    SaveNumber(kCompass, u"GPS_TRUST_RADIUS", WholeNumber(m_gpsTrustRadius));
+}
+
+void CNavEngineApp::SaveDrTrustRadius() const
+{
+    SaveNumber(kCompass, u"DR_TRUST_RADIUS", WholeNumber(m_drTrustRadius));
+}
+
+void CNavEngineApp::SaveVwWalkSpeed() const
+{
+    SaveNumber(kCompass, u"VW_WALK_SPEED", m_vwWalkSpeed);
+}
+
+int CNavEngineApp::SetWalkSpeed(int speed)
+{
+    m_walkingSpeed = speed;
+    SaveWalkSpeed();
+    return kOk;
+}
+
+int CNavEngineApp::GetWalkSpeed(int* speed) const
+{
+    if (!speed) return kBadArgument;
+    *speed = m_walkingSpeed;
+    return kOk;
+}
+
+int CNavEngineApp::SetWalkStride(int stride)
+{
+    m_walkingStride = stride;
+    SaveWalkStride();
+    return kOk;
+}
+
+int CNavEngineApp::GetWalkStride(int* stride) const
+{
+    if (!stride) return kBadArgument;
+    *stride = m_walkingStride;
+    return kOk;
+}
+
+int CNavEngineApp::SetDrAccuracyPercentage(unsigned int percent)
+{
+    m_drAccuracy = static_cast<double>(percent) * 0.01;
+    SaveDrAccuracy();
+    return kOk;
+}
+
+int CNavEngineApp::GetDrAccuracyPercentage(int* percent) const
+{
+    if (!percent) return kBadArgument;
+    *percent = Percent(m_drAccuracy);
+    return kOk;
+}
+
+// Radii that are not numbers could never be compared with a distance: refused like the
+// others that break 0 <= gps <= dr.
+int CNavEngineApp::SetThresholdOfAccuracy(double gps, double dr)
+{
+    if (!std::isfinite(gps) || !std::isfinite(dr) || gps > dr || gps < 0) return kBadArgument;
+    m_gpsTrustRadius = gps;
+    m_drTrustRadius = dr;
+    SaveGpsTrustRadius();
+    SaveDrTrustRadius();
+    return kOk;
+}
+
+int CNavEngineApp::GetThresholdOfAccuracy(double* gps, double* dr) const
+{
+    if (!gps || !dr) return kBadArgument;
+    *gps = m_gpsTrustRadius;
+    *dr = m_drTrustRadius;
+    return kOk;
+}
+
+// A line break in the address would add lines of its own to the settings file: it is
+// dropped, as the file's reader drops blanks.
+int CNavEngineApp::SetPhoneAddress(const char* address)
+{
+    if (!address) return kBadArgument;
+    m_phoneIp = FromCaller(address, kAddressChars);
+    m_phoneIp.Remove(u'\n');
+    m_phoneIp.Remove(u'\r');
+    SavePhoneIp();
+    return kOk;
+}
+
+int CNavEngineApp::GetPhoneAddress(char* address) const
+{
+    if (!address) return kBadArgument;
+    CopyToCaller(address, kAddressBytes, m_phoneIp.str());
+    return kOk;
+}
+
+int CNavEngineApp::SetVwWalkSpeed(int speed)
+{
+    m_vwWalkSpeed = speed;
+    SaveVwWalkSpeed();
+    return kOk;
+}
+
+int CNavEngineApp::GetVwWalkSpeed(int* speed) const
+{
+    if (!speed) return kBadArgument;
+    *speed = m_vwWalkSpeed;
+    return kOk;
+}
+
+} // namespace nve

@@ -1,0 +1,128 @@
+#include "NavEngineApp.h"
+
+#include "EngineMessageWnd.h"
+
+#include "tivprocess.h"
+#include "winfile.h"
+#include "winmodule.h"
+
+#include <atomic>
+
+namespace nve {
+
+namespace {
+
+std::atomic<CNavEngineApp*> g_current { nullptr };
+
+// Run once by the first start-up that finds it, then deleted.
+constexpr char16_t kStartupBatch[] = u"\\flashdisk\\program\\route2.bat";
+
+} // namespace
+
+CNavEngineApp::CNavEngineApp() = default;
+
+CNavEngineApp::~CNavEngineApp()
+{
+    CNavEngineApp* self = this;
+    g_current.compare_exchange_strong(self, nullptr);
+    delete m_messageWindow;
+}
+
+CNavEngineApp* CNavEngineApp::Current()
+{
+    return g_current.load();
+}
+
+BOOL CNavEngineApp::InitInstance()
+{
+    CWinApp::InitInstance();
+    g_current = this;
+    RunStartupBatch();
+    // The road network, the route guidance and the route-search window belong to the map
+    // side, which is not part of this library yet: they stay null.
+    CreateMessageWindow();
+    m_walkerMode = 0;
+    m_mapsOpenFlags = 0;
+    m_mapMatching = 0;
+    m_mapsFolder.Empty();
+    m_mmUseRoadAngle = 0;
+    m_autoRelease = 1;
+    m_magSensorModule = LoadMagSensor(m_mgs);
+    m_satfixModule = LoadSatfix(m_gpp);
+    ClearPositioningState();
+    LoadSettings();
+    if (m_mgs.SetDir) m_mgs.SetDir(m_onHandDir);
+    return TRUE;
+}
+
+// Shut-down frees the sensor libraries and the windows. It uses no service of the host
+// beyond its window and timer tables, which outlive every library.
+int CNavEngineApp::ExitInstance()
+{
+    // A source or timer left running would call into an engine that is gone.
+    if (m_sensorRunning) EndSensor();
+    CNavEngineApp* self = this;
+    g_current.compare_exchange_strong(self, nullptr);
+    {
+        std::lock_guard lock(m_phoneMu);
+        m_messageHwnd = nullptr;
+        m_phoneSamples.clear();
+    }
+    delete m_messageWindow;
+    m_messageWindow = nullptr;
+    if (m_magSensorModule) FreeLibrary(m_magSensorModule);
+    if (m_satfixModule) FreeLibrary(m_satfixModule);
+    m_magSensorModule = m_satfixModule = nullptr;
+    m_mgs = {};
+    m_gpp = {};
+    m_keepPoints.clear();
+    return CWinApp::ExitInstance();
+}
+
+// "route2.bat" runs only when it is the user's own regular file that no one else may
+// change; then it is deleted. Anything else is left in place, not run.
+void CNavEngineApp::RunStartupBatch() const
+{
+    tiv::BatchResult result = tiv::RunDeviceBatchFile(kStartupBatch, m_batchLimitMs);
+    if (result == tiv::BatchResult::Ran || result == tiv::BatchResult::Killed) DeleteFileW(kStartupBatch);
+}
+
+void CNavEngineApp::CreateMessageWindow()
+{
+    auto* window = new CEngineMessageWnd(*this);
+    if (!window->Create()) {
+        delete window;
+        return;
+    }
+    m_messageWindow = window;
+    std::lock_guard lock(m_phoneMu);
+    m_messageHwnd = window->m_hWnd;
+}
+
+void CNavEngineApp::ClearPositioningState()
+{
+    m_navData = {};
+    m_lastSample = {};
+    m_serialGpsState = m_phoneState = m_satfixState = 0;
+    m_serialGpsFresh = m_serialGpsMisses = m_satfixFresh = m_satfixMisses = 0;
+    m_sensorRunning = 0;
+    m_btDeviceIndex = -1;
+    m_vwReport = {};
+    m_vwActive = 0;
+    m_startTick = m_vwStartTick = GetTickCount();
+}
+
+int CNavEngineApp::GetData(NavData* out) const
+{
+    if (!out) return kBadArgument;
+    *out = m_navData;
+    return m_navData.SourceFlags == 0 ? kNoSource : kOk;
+}
+
+int CNavEngineApp::InitLocation(double latitude, double longitude, double accuracy)
+{
+    ResetLocation(latitude, longitude, accuracy);
+    return kOk;
+}
+
+} // namespace nve

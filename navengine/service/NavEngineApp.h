@@ -1,0 +1,285 @@
+// The engine object: one per library, built at the first call and destroyed when the
+// library is unloaded; every piece of engine state is one of its members. Each export
+// calls one of its operations on the thread that made the first call.
+#pragma once
+
+#include "NavEngine.h"
+#include "SensorLibraries.h"
+#include "iphonesensor.h"
+
+#include "afxwin.h"
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+class CRoadNetwork;
+class CRouteGuidance;
+class CRouteSearchIFWnd;
+
+namespace nve {
+
+class CEngineMessageWnd;
+
+// The sample a heading source hands to the positioning step; a source fills only the
+// fields it has, the others stay 0.
+struct SensorSample {
+    int32_t Magnetometer[3];
+    int32_t Accelerometer[3];
+    int32_t Heading; // 1/100 degree
+    int32_t TrueCourse; // 1/100 degree; the phone's
+    int32_t Walking;
+    int32_t StepCount; // cumulative
+};
+
+struct MeshKeepPoint {
+    double Latitude;
+    double Longitude;
+    int32_t Handle;
+};
+
+// Result codes of the engine.
+enum EngineCode : int {
+    kOk = 0,
+    kAlreadyRunning = -1,
+    kBadArgument = 1,
+    kWrongState = 2,
+    kPartMissing = 16,
+    kBtPortNotOpened = 66,
+    kNoSource = 68,
+    kPhoneNotStarted = 69,
+    kNoCompassLibrary = 80,
+    kNoGpsLibrary = 81,
+    kGpsStartFailed = 82,
+};
+
+// Heading sources and GPS types.
+enum SensorType : int32_t { kSensorAmi603 = 0, kSensorPhone = 1, kSensorOnHand = 2, kSensorGpsOnly = 99 };
+enum GpsType : int32_t { kGpsSerial = 0, kGpsPhone = 1, kGpsSatfix = 2 };
+
+class CNavEngineApp : public CWinApp {
+public:
+    CNavEngineApp();
+    ~CNavEngineApp() override;
+    CNavEngineApp(const CNavEngineApp&) = delete;
+    CNavEngineApp& operator=(const CNavEngineApp&) = delete;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+
+    // The engine whose start-up ran last and which has not shut down: the callbacks of the
+    // sensor libraries and the timers carry no context and reach it through this.
+    static CNavEngineApp* Current();
+
+    // Exports of the engine object itself.
+    int GetData(NavData* out) const;
+    int InitLocation(double latitude, double longitude, double accuracy);
+
+    // Settings (EngineSettings.cpp).
+    int SetWalkSpeed(int speed);
+    int GetWalkSpeed(int* speed) const;
+    int SetWalkStride(int stride);
+    int GetWalkStride(int* stride) const;
+    int SetDrAccuracyPercentage(unsigned int percent);
+    int GetDrAccuracyPercentage(int* percent) const;
+    int SetThresholdOfAccuracy(double gps, double dr);
+    int GetThresholdOfAccuracy(double* gps, double* dr) const;
+    int SetPhoneAddress(const char* address);
+    int GetPhoneAddress(char* address) const;
+    int SetVwWalkSpeed(int speed);
+    int GetVwWalkSpeed(int* speed) const;
+
+    // Sensor sources (SensorSources.cpp).
+    int SetUseSensor(const char* name);
+    int GetUseSensor(char* name) const;
+    int GetSensorAvailable(const char* name) const;
+    int SetUseGps(int type);
+    int GetUseGps(int* type) const;
+    int GetGpsAvailable(int type) const;
+    int SetBlueToothGps(const char* name);
+    int GetBlueToothGps(char* name) const;
+    int SetOnHandDir(int code);
+    int GetOnHandDir(int* code) const;
+    int GetAmiDir(int* code) const;
+    int CalibrationStart(int kind, CalibrationCallback callback);
+    int CalibrationCancel();
+    int StartSensor(NavDataCallback callback);
+    int EndSensor();
+
+    // Map, route and virtual-walk operations (MapSideExports.cpp). The map side is not part
+    // of the library yet: they answer as the engine does without a road network, a route or
+    // a virtual walker.
+    int SetMapsFolder(const char* folder);
+    int GetMapsOpenFlags(int* flags) const;
+    int SetWalkerMode(int mode);
+    int GetWalkerMode(char* mode) const;
+    int SetMapMatching(int on);
+    int SetMmUseRoadAngle(int on);
+    int GetMmUseRoadAngle(int* on) const;
+    int SetMeshLoadCallback(MeshLoadCallback callback);
+    int ManualMapMatchingSearch(int track, MatchCandidate* out, int* count);
+    int ManualMapMatchingRun(int track, double latitude, double longitude);
+    int GetMatchingRoadPos(
+        double latitude, double longitude, int heading, double* outLatitude, double* outLongitude);
+    int GetRoadName(double latitude, double longitude, int heading, char* name);
+    int GetRoadKind(
+        double latitude, double longitude, int heading, int* roadKind, int* attribute, int* oneWay);
+    int GetCrossPos(double latitude, double longitude, int heading, int behind, double* startLatitude,
+        double* startLongitude, double* crossLatitude, double* crossLongitude, double* distance,
+        int* arrivalAzimuth, char* name, int* linkCount, int* azimuths, int* roadKinds, int* attributes,
+        int* oneWays, char** linkNames);
+    int LoadMeshFilesFromArea(
+        int flag, double latitudeA, double latitudeB, double longitudeA, double longitudeB);
+    int GetRoadFromArea(
+        int level, double latitudeA, double latitudeB, double longitudeA, double longitudeB, RoadList** out);
+    int ReleaseRoads(RoadList* list);
+    int SetAutoRelease(int flag);
+    int SetMeshKeepPoint(double latitude, double longitude, int* handle);
+    int RemoveMeshKeepPoint(int handle);
+    int RemoveAllMeshKeepPoints();
+    int RouteSearch(const RouteSearchOptions* options, const double* latitudes, const double* longitudes,
+        const char* const* names, int count, RouteStatusCallback callback);
+    int SetUseHighway(int on);
+    int GetUseHighway(int* on) const;
+    int GetRouteGuidance(
+        double latitude, double longitude, int heading, char* current, char* next, char* destination);
+    int GetRouteGuidanceListSize() const;
+    int GetRouteGuidanceList(int index, char* line) const;
+    int GetRouteDist(double latitude, double longitude, int heading, int mode, double* startLatitude,
+        double* startLongitude, double* endLatitude, double* endLongitude, double* distance);
+    int GetRoutePath(double* latitudes, double* longitudes, int* count) const;
+    int EndRouteGuidance();
+    int GetRoutePoints(RoutePointList** out);
+    int ReleaseRoutePoints(RoutePointList* list);
+    int GetRouteRoad(
+        double latitudeA, double latitudeB, double longitudeA, double longitudeB, RouteRoadList** out);
+    int ReleaseRouteRoad(RouteRoadList* list);
+    int StartVirtualMode(VirtualWalkCallback callback);
+    int EndVirtualMode();
+    int GetVwData(VwData* report) const;
+    int VwWalkStart();
+    int VwWalkStop();
+    int VwGetRoadKind(int* roadKind, int* attribute, int* oneWay) const;
+    int VwInitLocation(double latitude, double longitude);
+    int VwMapMatchingSearch(VwCandidate* out, int* count);
+    int VwMapMatchingRun(int candidate, int choice);
+    int VwGetCLinks(int* count, int* azimuths, int* roadKinds, int* attributes, int* oneWays, char** names);
+    int VwSelectCLinks(int index);
+    int VwSkipToNextCross(int* roadKind, int* attribute, int* oneWay, char* name);
+    int VwUTurn();
+    int VwRouteTracingStart();
+    int VwRouteTracingEnd();
+
+    // Called from the sensor callbacks and the positioning timer.
+    void OnCompassSample(const CompassData& data);
+    void QueuePhoneSample(const IPN_SensorData& data);
+    void OnPhoneSamples();
+    void OnPositioningTimer(UINT_PTR id);
+
+    // Entry points of the sensor libraries (null when missing); tests may put their own.
+    MagSensorEntryPoints m_mgs;
+    SatfixEntryPoints m_gpp;
+    // How long "route2.bat" may run at start-up, real milliseconds.
+    DWORD m_batchLimitMs = 60000;
+
+private:
+    void RunStartupBatch() const;
+    void CreateMessageWindow();
+    void ClearPositioningState();
+    // Settings (EngineSettings.cpp).
+    void LoadSettings();
+    void SaveSensorType() const;
+    void SaveGpsType() const;
+    void SavePhoneIp() const;
+    void SaveOnHandDir() const;
+    void SaveWalkSpeed() const;
+    void SaveWalkStride() const;
+    void SaveDrAccuracy() const;
+    void SaveGpsTrustRadius() const;
+    void SaveDrTrustRadius() const;
+    void SaveVwWalkSpeed() const;
+    // Sources (SensorSources.cpp).
+    int StartGpsSource();
+    int StartHeadingSource();
+    void StopGpsSource();
+    void StartPhoneLink();
+    void ReleaseBtPort();
+    bool WatchFixSource(int32_t& state, int8_t& fresh, int8_t& misses, int32_t type);
+    void DropFixSource(int32_t& state, int32_t type);
+    // Positioning (PositioningStep.cpp).
+    void PositioningStep(const SensorSample& sample);
+    void ReadGpsSource();
+    void PublishSample(const SensorSample& sample);
+    void ResetLocation(double latitude, double longitude, double accuracy);
+
+    // 1-3: the map side's objects (null until it is part of the library).
+    CRoadNetwork* m_roadNetwork = nullptr;
+    CRouteGuidance* m_guidance = nullptr;
+    CRouteSearchIFWnd* m_routeSearchWindow = nullptr;
+    // 4: route-search state.
+    RouteStatusCallback m_routeStatusCallback = nullptr;
+    std::vector<double> m_routeLatitudes, m_routeLongitudes;
+    std::vector<CString> m_routeNames;
+    int32_t m_routePointCount = 0;
+    int32_t m_routeSegment = 0;
+    RouteSearchOptions m_routeOptions {};
+    std::vector<CString> m_routeGuidanceList;
+    std::vector<double> m_routePathLatitudes, m_routePathLongitudes;
+    // 5: the positioning result and the step's working state.
+    NavData m_navData {};
+    uint32_t m_startTick = 0;
+    int32_t m_stepBase = 0;
+    uint32_t m_stepCounter = 0;
+    int32_t m_gpsCourse = 0;
+    SensorSample m_lastSample {};
+    // 6: source selection and source state.
+    int32_t m_sensorType = kSensorGpsOnly;
+    int32_t m_gpsType = kGpsSerial;
+    int32_t m_gpsTypeExplicit = 0;
+    int32_t m_btDeviceIndex = -1;
+    int32_t m_sensorRunning = 0;
+    CString m_phoneIp;
+    UINT_PTR m_positioningTimerId = 0;
+    int32_t m_serialGpsState = 0;
+    int8_t m_serialGpsFresh = 0;
+    int8_t m_serialGpsMisses = 0;
+    int32_t m_phoneState = 0;
+    int32_t m_satfixState = 0;
+    int8_t m_satfixFresh = 0;
+    int8_t m_satfixMisses = 0;
+    // 7: walking settings.
+    int32_t m_walkingSpeed = 1000;
+    int32_t m_walkingStride = 600;
+    double m_drAccuracy = 0.1;
+    double m_gpsTrustRadius = 50;
+    double m_drTrustRadius = 200;
+    // 11: the caller's callback, the sensor libraries and the map settings.
+    NavDataCallback m_navDataCallback = nullptr;
+    HMODULE m_magSensorModule = nullptr;
+    HMODULE m_satfixModule = nullptr;
+    int32_t m_onHandDir = 6;
+    int8_t m_walkerMode = 0;
+    int32_t m_mapMatching = 0;
+    CString m_mapsFolder;
+    int32_t m_mapsOpenFlags = 0;
+    // 12: map-matching settings.
+    int32_t m_mmUseRoadAngle = 0;
+    // 14: the virtual walk.
+    VwData m_vwReport {};
+    int32_t m_vwWalkSpeed = 1000;
+    int32_t m_vwActive = 0;
+    uint32_t m_vwStartTick = 0;
+    // 15: mesh keeping.
+    int32_t m_autoRelease = 0;
+    std::vector<MeshKeepPoint> m_keepPoints;
+
+    // Phone samples come on the phone library's thread: they queue here and the engine's
+    // thread takes them from its message loop, so positioning steps never run on two threads.
+    CEngineMessageWnd* m_messageWindow = nullptr;
+    std::mutex m_phoneMu;
+    std::deque<SensorSample> m_phoneSamples;
+    HWND m_messageHwnd = nullptr; // read by the phone's thread under m_phoneMu
+};
+
+} // namespace nve
