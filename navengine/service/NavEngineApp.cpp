@@ -55,12 +55,17 @@ BOOL CNavEngineApp::InitInstance()
     return TRUE;
 }
 
-// Shut-down frees the sensor libraries and the windows. It uses no service of the host
-// beyond its window and timer tables, which outlive every library.
+// Shut-down frees the sensor libraries and the windows. At exit the sensor libraries and
+// the host's transcript may be gone before it runs, so it calls neither: the libraries stop
+// their own timers and threads when they go. It stops only what would call into this
+// engine: its timer (the host's timer and window tables outlive every library) and the
+// phone, whose library is part of this one.
 int CNavEngineApp::ExitInstance()
 {
-    // A source or timer left running would call into an engine that is gone.
-    if (m_sensorRunning) EndSensor();
+    if (m_positioningTimerId) KillTimer(nullptr, m_positioningTimerId);
+    m_positioningTimerId = 0;
+    if (m_sensorRunning && (m_sensorType == kSensorPhone || m_gpsType == kGpsPhone)) IPN_EndSensor();
+    m_sensorRunning = 0;
     CNavEngineApp* self = this;
     g_current.compare_exchange_strong(self, nullptr);
     {

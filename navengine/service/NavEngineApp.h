@@ -177,6 +177,9 @@ public:
     void OnPhoneSamples();
     void OnPositioningTimer(UINT_PTR id);
 
+    // Reads every key of the settings file (done at start-up).
+    void LoadSettings();
+
     // Entry points of the sensor libraries (null when missing); tests may put their own.
     MagSensorEntryPoints m_mgs;
     SatfixEntryPoints m_gpp;
@@ -187,8 +190,7 @@ private:
     void RunStartupBatch() const;
     void CreateMessageWindow();
     void ClearPositioningState();
-    // Settings (EngineSettings.cpp).
-    void LoadSettings();
+    // Savers of the settings, one key each (EngineSettings.cpp).
     void SaveSensorType() const;
     void SaveGpsType() const;
     void SavePhoneIp() const;

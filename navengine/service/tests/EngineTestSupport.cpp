@@ -117,6 +117,8 @@ CNavEngineApp& EngineTest::Start(DWORD batchLimitMs)
 void EngineTest::Stop()
 {
     if (!m_engine) return;
+    // The sensor libraries stay loaded in this process: they must not go on sampling.
+    m_engine->EndSensor();
     m_engine->ExitInstance();
     m_engine.reset();
 }

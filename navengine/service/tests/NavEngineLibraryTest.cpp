@@ -6,6 +6,7 @@
 #include "phonesim.h"
 #include "tivclock.h"
 #include "tivsymbols.h"
+#include "tivtest.h"
 #include "winfile.h"
 #include "winuser.h"
 
@@ -94,6 +95,16 @@ TEST(NavEngineLibrary, ThisProgramsLoopRunsTheEngine)
     ASSERT_EQ(NVE_EndSensor(), 0);
     EXPECT_FALSE(tiv::GetAmiState().measuring);
     tiv::UseRealClock();
+}
+
+TEST(NavEngineLibrary, AProgramMayEndWithTheSensorsRunning)
+{
+    tiv::SetPhonePosition(35.6812, 139.7671, 6);
+    for (const char* source : { "phone", "compass" }) {
+        tiv::test::ProcessResult run = tiv::test::RunProcess({ NAVENGINE_EXIT_HOST, source });
+        EXPECT_TRUE(run.Clean()) << source << ": " << run.Describe();
+        EXPECT_EQ(run.output, "records: 3\n") << source;
+    }
 }
 
 } // namespace

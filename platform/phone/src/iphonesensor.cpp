@@ -47,9 +47,16 @@ IPN_SensorData SampleOf(const tiv::PhoneSimState& s)
     return d;
 }
 
+// Set once the link is gone at exit: a library's own exit step may still end the phone.
+constinit bool g_linkEnded = false;
+
 class PhoneLink {
 public:
-    ~PhoneLink() { End(); }
+    ~PhoneLink()
+    {
+        End();
+        g_linkEnded = true;
+    }
 
     int SetSampleTime(int ms)
     {
@@ -151,28 +158,28 @@ extern "C" {
 
 int IPN_SetIPhoneIP(const char* address)
 {
-    if (!address) return 1;
+    if (!address || g_linkEnded) return 1;
     return tiv::UpdatePhoneState([&](tiv::PhoneSimState& s) { s.address = address; }) ? 0 : 1;
 }
 
 int IPN_SetSampleTime(int milliseconds)
 {
-    return Link().SetSampleTime(milliseconds);
+    return g_linkEnded ? 1 : Link().SetSampleTime(milliseconds);
 }
 
 int IPN_StartSensor(int mode, IPN_DataCallback callback)
 {
-    return Link().Start(mode, callback);
+    return g_linkEnded ? IPN_NOT_ANSWERING : Link().Start(mode, callback);
 }
 
 int IPN_GetData(IPN_SensorData* data)
 {
-    return Link().GetData(data);
+    return g_linkEnded ? IPN_PHONE_LOST : Link().GetData(data);
 }
 
 int IPN_EndSensor(void)
 {
-    return Link().End();
+    return g_linkEnded ? 0 : Link().End();
 }
 
 } // extern "C"
