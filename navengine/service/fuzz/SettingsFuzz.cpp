@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static nve::CNavEngineApp engine; // never started: only its settings are used
     static const bool folder = CreateDirectoryW(u"\\flashdisk\\program", nullptr) || true;
     (void)folder;
-    ReplaceDeviceFile(u"\\flashdisk\\program\\WKS_DLL.ini", std::string_view(reinterpret_cast<const char*>(data), size));
+    ReplaceDeviceFile(
+        u"\\flashdisk\\program\\WKS_DLL.ini", std::string_view(reinterpret_cast<const char*>(data), size));
     engine.LoadSettings();
     char name[16];
     char address[1024];
