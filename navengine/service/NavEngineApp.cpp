@@ -19,6 +19,10 @@ constexpr char16_t kStartupBatch[] = u"\\flashdisk\\program\\route2.bat";
 
 } // namespace
 
+// The engine handles no message itself.
+BEGIN_MESSAGE_MAP(CNavEngineApp, CWinApp)
+END_MESSAGE_MAP()
+
 CNavEngineApp::CNavEngineApp() = default;
 
 CNavEngineApp::~CNavEngineApp()

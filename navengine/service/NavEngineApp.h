@@ -282,6 +282,8 @@ private:
     std::mutex m_phoneMu;
     std::deque<SensorSample> m_phoneSamples;
     HWND m_messageHwnd = nullptr; // read by the phone's thread under m_phoneMu
+
+    DECLARE_MESSAGE_MAP()
 };
 
 } // namespace nve

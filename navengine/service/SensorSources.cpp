@@ -32,6 +32,8 @@ constexpr UINT kPositioningPeriodMs = 1000;
 constexpr int8_t kSilentTicks = 10;
 constexpr int kPhoneSampleMs = 200;
 constexpr unsigned int kCompassSampleMs = 20;
+// The longest name, "IPHONE3GS", with its NUL.
+constexpr std::size_t kSensorNameBytes = 10;
 // Phone modes: heading source with samples, or GPS only.
 constexpr int kPhoneHeading = 1;
 constexpr int kPhoneGpsOnly = 2;
@@ -112,7 +114,7 @@ int CNavEngineApp::GetUseSensor(char* name) const
     if (!name) return kBadArgument;
     for (const SensorName& s : kSensorNames)
         if (s.type == m_sensorType) {
-            std::memcpy(name, s.name, std::strlen(s.name) + 1);
+            CopyToCaller(name, kSensorNameBytes, MbToWide(s.name, CP_ACP));
             return kOk;
         }
     return kPartMissing;
