@@ -231,23 +231,25 @@ int OpenFd(const std::string& host, int mode, DWORD disposition, bool& existed, 
 enum ShareByte : off_t { kHasRead, kHasWrite, kDeniesRead, kDeniesWrite };
 constexpr off_t kShareBytes = 0x7FFFFFFF00000000;
 
-bool ShareByteHeld(int fd, ShareByte byte)
+struct flock ShareLock(short type, ShareByte byte)
 {
     struct flock lock = {};
-    lock.l_type = F_WRLCK;
+    lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = kShareBytes + byte;
     lock.l_len = 1;
+    return lock;
+}
+
+bool ShareByteHeld(int fd, ShareByte byte)
+{
+    struct flock lock = ShareLock(F_WRLCK, byte);
     return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
 bool HoldShareByte(int fd, ShareByte byte)
 {
-    struct flock lock = {};
-    lock.l_type = F_RDLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = kShareBytes + byte;
-    lock.l_len = 1;
+    struct flock lock = ShareLock(F_RDLCK, byte);
     return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
