@@ -28,8 +28,11 @@ BookFile::BookFile(BYTE textMode)
 {
 }
 
+// A write that was never closed is unfinished (an error left the routine early): it must not
+// take the old file's place.
 BookFile::~BookFile()
 {
+    if (m_mode == kWriting) m_writeFailed = true;
     Close();
 }
 

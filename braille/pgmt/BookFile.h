@@ -45,7 +45,8 @@ public:
     // True when the path can be opened for reading; this object stays as it is.
     bool Exists(const CString& path) const;
     // Closes the file (nothing when none is open). For a file written: true when all its
-    // bytes went out and it now stands under its path; false keeps the old file there.
+    // bytes went out and it now stands under its path; false keeps the old file there. A file
+    // still open for writing when the object goes is dropped the same way.
     bool Close();
 
     // Readers: an empty string, or -1, when no file is open for reading or the end was met.

@@ -128,6 +128,13 @@ TEST(BookFile, AWrittenFileTakesThePlaceOfTheOldOneWhenComplete)
     EXPECT_EQ(FindFirstFileW((BookPath(u"book.nab~*")).c_str(), &found), INVALID_HANDLE_VALUE);
     EXPECT_TRUE(file.Exists(CString(path)));
     EXPECT_FALSE(file.Exists(CString(BookPath(u"none.nab"))));
+    {
+        BookFile unfinished;
+        ASSERT_TRUE(unfinished.OpenWrite(CString(path)));
+        unfinished.WriteLine(CString(u"cut"));
+    }
+    EXPECT_EQ(GetFile(path), "new\n");
+    EXPECT_EQ(FindFirstFileW((BookPath(u"book.nab~*")).c_str(), &found), INVALID_HANDLE_VALUE);
 }
 
 TEST(BookFile, NobodyWritesAFileWhileItIsRead)
