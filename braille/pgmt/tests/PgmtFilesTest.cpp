@@ -3,6 +3,11 @@
 #include "DeviceFiles.h"
 #include "PgmtFixture.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 using namespace pgmt::test;
 
 namespace {
@@ -142,6 +147,57 @@ TEST_F(PgmtFiles, InsertCodesAppendPages)
         }
         pgmt_closebook();
     }
+}
+
+// Every line of the current book, page by page.
+std::vector<std::string> AllLines(int fromLine)
+{
+    std::vector<std::string> lines;
+    int pages = pgmt_getposition(POS_LAST_PAGE, -1);
+    int count = pgmt_getposition(POS_LINES, -1);
+    for (int page = 1; page <= pages; ++page) {
+        pgmt_setposition(page, POS_PAGE);
+        for (int line = fromLine; line < count; ++line) {
+            pgmt_setposition(line, POS_LINE);
+            lines.push_back(Narrow(pgmt_getline(10)));
+        }
+    }
+    return lines;
+}
+
+// The sample books the build makes read alike in every format: all lines in NAB, BES and
+// BET, the text lines in BRL and BMT.
+TEST_F(PgmtFiles, TheSampleBooksReadAlikeInEveryFormat)
+{
+    namespace fs = std::filesystem;
+    int books = 0;
+    for (const auto& entry : fs::directory_iterator(PGMT_SAMPLE_BOOKS "/nab")) {
+        std::string stem = entry.path().stem().string();
+        SCOPED_TRACE(stem);
+        std::vector<std::string> reference;
+        for (const Format& format : kFormats) {
+            std::ifstream in(
+                fs::path(PGMT_SAMPLE_BOOKS) / format.name / (stem + "." + format.name), std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::u16string name = u"sample." + std::u16string(format.name, format.name + 3);
+            PutFile(BookPath(name), bytes);
+            ASSERT_GT(pgmt_loadfile(CString(BookPath(name)), format.load), 0) << format.name;
+            int from = format.lineZero ? 0 : 1;
+            if (reference.empty()) {
+                reference = AllLines(0);
+                Set(Get(POS_WIDTH), POS_NEW_WIDTH);
+                Set(Get(POS_LINES), POS_NEW_LINES);
+            }
+            std::vector<std::string> lines = AllLines(from);
+            std::vector<std::string> expected;
+            for (std::size_t i = 0; i < reference.size(); ++i)
+                if (from == 0 || i % Get(POS_LINES) != 0) expected.push_back(reference[i]);
+            EXPECT_EQ(lines, expected) << format.name;
+            pgmt_closebook();
+        }
+        ++books;
+    }
+    EXPECT_GE(books, 2);
 }
 
 } // namespace
