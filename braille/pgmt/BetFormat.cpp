@@ -65,9 +65,10 @@ BookDocument& Insert(BookDocument& document, const CString& path, const BetForma
     if (!ReadHeader(file, path, format, header)
         || !pgmt::FitsInto(document, header.GetWidth(), header.GetLines()))
         return document;
+    int pages = document.PageCount();
     ReadPages(file, format, header, document);
     file.Close();
-    document.SetName(path);
+    pgmt::NameAfterInsert(document, pages, path);
     return document;
 }
 

@@ -4,10 +4,10 @@
 //
 // Loaders return null when the file cannot be opened or read as a book of a geometry the
 // model can hold (8 to 98 cells, 2 to 99 lines). Inserters leave the document as it was in
-// those cases and when the file's pages do not fit it; otherwise they append its pages and
-// name the document after the file. Savers write a new file that replaces the old one only
-// when complete, name the document after the file written, and return false (name and old
-// file kept) when nothing could be written.
+// those cases, when the file's pages do not fit it and when it holds no page; otherwise they
+// append its pages and name the document after the file. Savers write a new file that replaces the old one
+// only when complete, name the document after the file written, and return false (name and old file kept)
+// when nothing could be written.
 #pragma once
 
 #include "BookDocument.h"

@@ -72,9 +72,10 @@ BookDocument& BookFormats::InsertBrl(BookDocument& document, const CString& path
     BookFile file;
     if (!pgmt::IsBookGeometry(document.Width(), document.Lines()) || !pgmt::OpenForReading(file, path, true))
         return document;
+    int pages = document.PageCount();
     LayLines(file, document);
     file.Close();
-    document.SetName(path);
+    pgmt::NameAfterInsert(document, pages, path);
     return document;
 }
 

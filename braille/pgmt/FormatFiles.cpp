@@ -29,6 +29,11 @@ bool FitsInto(const BookDocument& document, int width, int lines)
     return IsBookGeometry(width, lines) && document.Width() >= width && document.Lines() >= lines;
 }
 
+void NameAfterInsert(BookDocument& document, int pagesBefore, const CString& path)
+{
+    if (document.PageCount() > pagesBefore) document.SetName(path);
+}
+
 void SetPageImage(BookDocument& document, int page, std::u16string_view image, int width, int lines)
 {
     for (int line = 0; line < lines; ++line)

@@ -19,6 +19,9 @@ bool FinishSave(BookFile& file, BookDocument& document, bool binaryEnd);
 // A document the file's pages may be appended to: a geometry the model holds, no wider and
 // no taller than the document's.
 bool FitsInto(const BookDocument& document, int width, int lines);
+// An insert names the document after the file only when it appended a page: one that read
+// none leaves the document as it was.
+void NameAfterInsert(BookDocument& document, int pagesBefore, const CString& path);
 // Sets lines 0 to lines - 1 of the page from an image of width x lines characters.
 void SetPageImage(BookDocument& document, int page, std::u16string_view image, int width, int lines);
 

@@ -82,9 +82,10 @@ BookDocument& BookFormats::InsertNab(BookDocument& document, const CString& path
     NabHeader header;
     if (!ReadHeader(file, path, header) || !pgmt::FitsInto(document, header.GetWidth(), header.GetLines()))
         return document;
+    int pages = document.PageCount();
     ReadPages(file, document, header, false);
     file.Close();
-    document.SetName(path);
+    pgmt::NameAfterInsert(document, pages, path);
     return document;
 }
 

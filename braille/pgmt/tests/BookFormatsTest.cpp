@@ -92,7 +92,8 @@ TEST_F(Formats, NabPagesComeFromTheLines)
     EXPECT_LT(document->PageCount(), 1);
 }
 
-// Outside input: a header cut short or a geometry the model cannot hold is no book.
+// Outside input: a header cut short or a geometry the model cannot hold is no book; a file
+// without a page inserts nothing.
 TEST_F(Formats, NabHeadersThatAreNoBook)
 {
     std::string good = NabFile(32, 22, "ABC\n");
@@ -100,16 +101,18 @@ TEST_F(Formats, NabHeadersThatAreNoBook)
         const char* why;
         std::string bytes;
         bool loads;
+        bool inserts;
     } rows[] = {
-        { "good", good, true },
-        { "511 bytes, then LF", good.substr(0, 511) + "\n" + "ABC\n", false },
-        { "510 bytes, then LF", good.substr(0, 510) + "\n", false },
-        { "width 0", good.substr(0, 508) + "0022\n", false },
-        { "width 99", good.substr(0, 508) + "9922\n", false },
-        { "lines -1", good.substr(0, 508) + "32-1\n", false },
-        { "lines blank", good.substr(0, 508) + "32  \n", false },
-        { "lines 2", good.substr(0, 508) + "3202\nA\n", true },
-        { "empty file", "", false },
+        { "good", good, true, true },
+        { "511 bytes, then LF", good.substr(0, 511) + "\n" + "ABC\n", false, false },
+        { "510 bytes, then LF", good.substr(0, 510) + "\n", false, false },
+        { "width 0", good.substr(0, 508) + "0022\n", false, false },
+        { "width 99", good.substr(0, 508) + "9922\n", false, false },
+        { "lines -1", good.substr(0, 508) + "32-1\n", false, false },
+        { "lines blank", good.substr(0, 508) + "32  \n", false, false },
+        { "lines 2", good.substr(0, 508) + "3202\nA\n", true, true },
+        { "header only", good.substr(0, 513), true, false },
+        { "empty file", "", false, false },
     };
     std::u16string path = BookPath(u"header.nab");
     for (const auto& row : rows) {
@@ -118,7 +121,8 @@ TEST_F(Formats, NabHeadersThatAreNoBook)
         EXPECT_EQ(formats.LoadNab(CString(path)) != nullptr, row.loads);
         BookDocument book(32, 22, 1);
         formats.InsertNab(book, CString(path));
-        EXPECT_EQ(book.PageCount(), row.loads ? 2 : 1);
+        EXPECT_EQ(book.PageCount(), row.inserts ? 2 : 1);
+        EXPECT_EQ(book.Name(), row.inserts ? CString(path) : CString());
     }
     EXPECT_FALSE(formats.LoadNab(CString(BookPath(u"missing.nab"))));
 }
@@ -398,6 +402,10 @@ TEST_F(Formats, BrlSavesTextLinesAndInsertsOnANewPage)
     formats.InsertBrl(book, path);
     EXPECT_EQ(book.PageCount(), 4);
     EXPECT_EQ(Text(book, 4, 1), Padded("ONE LINE"));
+    EXPECT_EQ(book.Name(), path);
+    PutFile(BookPath(u"empty.brl"), "");
+    formats.InsertBrl(book, CString(BookPath(u"empty.brl")));
+    EXPECT_EQ(book.PageCount(), 4);
     EXPECT_EQ(book.Name(), path);
     EXPECT_FALSE(formats.LoadBrl(CString(BookPath(u"missing.brl")), 32, 22));
 }
