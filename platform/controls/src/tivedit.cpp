@@ -85,6 +85,7 @@ void CTivEdit::Empty()
     m_cursor = 0;
     m_cursorPlaced = false;
     m_cursorAsked = false;
+    m_directEntry = false;
 }
 
 void CTivEdit::SetText(const CString& text, int show)
@@ -286,6 +287,17 @@ int CTivEdit::MoveTo(int offset)
 int CTivEdit::OnBrailleKey(UINT key, LPARAM)
 {
     using namespace tiv::brlkey;
+    if (key == DirectEntry) {
+        m_directEntry = true;
+        return 1;
+    }
+    if (m_directEntry) {
+        if (key == Yes || key == No) {
+            m_directEntry = false;
+            return 1;
+        }
+        if (key == Enter || key == Back || key == Exit) m_directEntry = false;
+    }
     switch (key) {
     case Backspace:
         return DeleteBefore();

@@ -297,3 +297,22 @@ TEST_F(EditTest, WindowTextIsTheEditText)
 }
 
 } // namespace
+
+namespace {
+
+// Direct entry: the answer keys that end it are not typed.
+TEST_F(EditTest, DirectEntryEndsOnTheAnswerKeysWithoutTypingThem)
+{
+    ShowTextEdit(u"URL", u"ab");
+    Keys({ DirectEntry, No });
+    EXPECT_EQ(edit.GetText(), CString(u"ab"));
+    EXPECT_FALSE(edit.IsDirectEntry());
+    Keys({ DirectEntry, Dot1, Yes });
+    EXPECT_EQ(edit.GetText(), CString(u"aba"));
+    Keys({ No }); // outside direct entry "n" is typed
+    EXPECT_EQ(edit.GetText(), CString(u"aban"));
+    Keys({ DirectEntry, Exit });
+    EXPECT_FALSE(edit.IsDirectEntry());
+}
+
+} // namespace
