@@ -118,7 +118,7 @@ public:
     void SetMultiLine(int on) { m_multiLine = on != 0; }
     void SetViewMode(int mode) { m_viewMode = mode; }
     // Presentation code; 1/2 (check box on/off) and 15/16 (radio on/off) add the
-    // state to what is announced.
+    // state to what is announced, and 0 (button), 3 (select list) and 9 (link) the kind.
     void SetControl(int code) { m_control = code; }
     void SetLanguMode(int mode) { m_languMode = mode; }
     void SetReadOnlyMode(int on) { m_readOnly = on != 0; }

@@ -13,10 +13,13 @@ struct StateWord {
     const char16_t* word;
 };
 constexpr StateWord kStateWords[] = {
+    { 0, u"ボタン" },
     { 1, u"チェックあり" },
     { 2, u"チェックなし" },
     { 15, u"選択" },
     { 16, u"未選択" },
+    { 3, u"選択リスト" },
+    { 9, u"リンク" },
 };
 
 // Lines end at LF; a CR before the LF belongs to the break.

@@ -267,6 +267,13 @@ TEST_F(EditTest, PasswordAndCheckBoxPresentations)
     edit.SetReadOnlyMode(1);
     edit.SetFocus(u"保存する", 1);
     EXPECT_EQ(LastSpeech(), u"保存する  チェックあり");
+
+    edit.Empty();
+    edit.SetControl(9);
+    edit.SetLabel(u"次のページ");
+    edit.SetText(u"", 0);
+    edit.SetFocus(u"次のページ", 1);
+    EXPECT_EQ(LastSpeech(), u"次のページ リンク");
 }
 
 TEST_F(EditTest, ReadAllAndReadStop)
