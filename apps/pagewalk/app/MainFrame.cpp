@@ -238,7 +238,8 @@ BOOL CMainFrame::OnCopyData(CWnd* wnd, COPYDATASTRUCT* data)
         else
             OutputEdit->OnReadJPNEditTXT(text);
     }
-    if (data && data->lpData) {
+    // Any other request may hand over a shortcut file by its path.
+    if (data && data->lpData && data->dwData != TIV_COPYDATA_JPNTEXT) {
         CTivWinApp* app = TivGetApp();
         CString argument = PathOfRequest(*data);
         if (app) app->m_strArgument = argument;

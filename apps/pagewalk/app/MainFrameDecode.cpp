@@ -165,6 +165,9 @@ void CMainFrame::OnTimer(UINT_PTR id)
 
 bool CMainFrame::ResolvePageUrl(const CString& relative, CString& url)
 {
+    // A target that holds a control character, as written or once decoded, is refused:
+    // combining would only hide it behind an escape.
+    if (HasControlCharacter(relative) || HasControlCharacter(DecodeHtmlEntities(relative))) return false;
     url = PageUrl;
     if (const char* base = HtmlGetBaseUrl(); base && *base) {
         if (!CombineUrl(url, pagewalk::ElementText(base), url)) return false;

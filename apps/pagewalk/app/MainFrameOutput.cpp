@@ -182,10 +182,11 @@ void CMainFrame::ShowTextArea(const CString& text, int line, BOOL wait)
     SetUpField(edit, { 0, 0, 1, 1, kControlMultiLine, false }, CString(), text);
     Focus(edit, CString(), 0, wait);
     if (line < 0) {
+        const int shownLine = edit.GetCursorLine();
         edit.SetCursor(0, line == -1 ? 0 : LineCount(text) - 1);
         edit.SetText(text, 0);
         // The braille line follows the cursor to the line spoken.
-        edit.PlayBrl(edit.GetCursorPos(), edit.GetLine(), 0);
+        if (edit.GetCursorLine() != shownLine) edit.PlayBrl(edit.GetCursorPos(), edit.GetLine(), 0);
         SpeakSynchronously(edit, edit.GetLine());
         return;
     }

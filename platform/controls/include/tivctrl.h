@@ -158,6 +158,8 @@ public:
     // A braille key: typed chords (computer braille), space, "bs^^", enter in a
     // multi-line text, the scroll keys by line, 18/144 by character, 30/240 to the
     // start/end, 94 reads the line. 1 when the edit used the key, 0 for the caller's.
+    // While the device's warning-message option is 1 the scroll keys move the cursor
+    // silently and an end gives no beep: the caller reports.
     // "bs^^c" (41) starts direct entry, which the caller's answer keys end: "y" (234) and
     // "n" (106) end it without being typed, enter, 88 and 218 end it after acting as usual.
     int OnBrailleKey(UINT key, LPARAM data = 0);

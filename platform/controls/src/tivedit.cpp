@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string>
 
+#include "readoption.h"
 #include "tivctrl.h"
 
 namespace {
@@ -232,20 +233,23 @@ int CTivEdit::DeleteBefore()
 
 int CTivEdit::LineStep(int direction)
 {
+    // With the device's warning messages set to 1 the caller reports: the cursor moves
+    // without a word, and an end gives no beep.
+    const bool quiet = GetWarningMessage() == 1;
     const Text& t = m_body.str();
     int start = LineStart(t, m_cursor);
     int column = m_cursor - start;
     int target;
     if (direction < 0) {
         if (start == 0) {
-            Beep();
+            if (!quiet) Beep();
             return 1;
         }
         target = LineStart(t, start - 1);
     } else {
         std::size_t nl = t.find(u'\n', m_cursor);
         if (nl == Text::npos) {
-            Beep();
+            if (!quiet) Beep();
             return 1;
         }
         target = static_cast<int>(nl) + 1;
@@ -253,6 +257,7 @@ int CTivEdit::LineStep(int direction)
     m_cursor = target + std::min(column, LineLength(t, target));
     m_cursorPlaced = true;
     m_cursorAsked = false;
+    if (quiet) return 1;
     ShowLine();
     Speak(Shown(GetLine()));
     return 1;

@@ -1,4 +1,5 @@
 #include "ctrl_test_support.h"
+#include "readoption.h"
 
 namespace {
 
@@ -320,6 +321,27 @@ TEST_F(EditTest, DirectEntryEndsOnTheAnswerKeysWithoutTypingThem)
     EXPECT_EQ(edit.GetText(), CString(u"aban"));
     Keys({ DirectEntry, Exit });
     EXPECT_FALSE(edit.IsDirectEntry());
+}
+
+} // namespace
+
+namespace {
+
+// The caller that sets the warning-message option reports the move itself.
+TEST_F(EditTest, ScrollKeysAreSilentWhileWarningMessagesAreOne)
+{
+    edit.SetMultiLine(1);
+    edit.SetText(u"one\r\ntwo", 0);
+    edit.SetCursor(0, 0);
+    ASSERT_TRUE(SetWarningMessage(1));
+    tiv::ClearDeviceTranscript();
+    Keys({ ScrollDown, ScrollDown });
+    EXPECT_EQ(edit.GetCursorLine(), 1);
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(shell.beeps, 0);
+    ASSERT_TRUE(SetWarningMessage(0));
+    Keys({ ScrollDown });
+    EXPECT_EQ(shell.beeps, 1);
 }
 
 } // namespace
