@@ -115,6 +115,21 @@ TEST_F(Forms, AFileFieldTakesThePathChosen)
     EXPECT_NE(Send("name").find("&attach=%5Cflashdisk%5C%8E%91%97%BF.txt&"), std::string::npos);
 }
 
+TEST_F(Forms, TheShellClosingThePageWhileTheChooserIsOpenEndsBoth)
+{
+    GoTo("attach");
+    const HWND frame = h.Shell().RegisteredFrame();
+    std::thread shell([this, frame] {
+        while (!Frame().FileDialog->IsRunning())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ::SendMessage(frame, WM_CLOSE, 0, 0);
+    });
+    EXPECT_TRUE(h.Keys("ent"));
+    shell.join();
+    h.Pump();
+    EXPECT_FALSE(Running()) << "closed once the chooser's loop has ended";
+}
+
 TEST_F(Forms, AGetFormWithAPasswordStaysOutOfTheSettingsFile)
 {
     GoTo("pw");
