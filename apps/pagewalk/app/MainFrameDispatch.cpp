@@ -137,6 +137,21 @@ ItemControl ControlOfElement(const PageElement& e)
     }
 }
 
+// The control that takes the focused item's keys, and its button when it is one; false when
+// the item takes none (an element that is not there).
+bool FocusedControl(CMainFrame& f, ItemControl& control, CTivButtonCtrl*& button)
+{
+    const ItemEntry* item = ItemOf(f.FocusItem);
+    if (!item) return false;
+    control = item->control;
+    button = item->button ? (f.*item->button).get() : f.ElementButton.get();
+    if (control != ItemControl::Element) return true;
+    const PageElement* e = HtmlGetElement(f.CurrentElement);
+    if (!e) return false;
+    control = ControlOfElement(*e);
+    return true;
+}
+
 } // namespace
 
 LRESULT CMainFrame::OnKeyMessage(WPARAM key, LPARAM data)
@@ -166,21 +181,16 @@ void CMainFrame::OnScreenKey(UINT key, LPARAM data)
     FocusItem = screen.focus ? this->*screen.focus : screen.onlyItem;
     if ((this->*screen.onKey)(key, data)) return;
 
-    const ItemEntry* item = ItemOf(FocusItem);
-    if (!item) return;
-    ItemControl control = item->control;
-    if (control == ItemControl::Element) {
-        const PageElement* e = HtmlGetElement(CurrentElement);
-        if (!e) return;
-        control = ControlOfElement(*e);
-    }
+    ItemControl control;
+    CTivButtonCtrl* button;
+    if (!FocusedControl(*this, control, button)) return;
     switch (control) {
     case ItemControl::Edit:
         if (key == PassThrough) EditPassThrough = 1;
         OutputEdit->OnBrailleKey(key, data);
         break;
     case ItemControl::Button:
-        (item->button ? (this->*item->button) : ElementButton)->OnBrailleKeyProc(key, data);
+        button->OnBrailleKeyProc(key, data);
         break;
     case ItemControl::List:
         ListBox->OnBrailleKeyProc(key, data);
@@ -206,20 +216,15 @@ LRESULT CMainFrame::OnCursorKeyMessage(WPARAM cell, LPARAM data)
     default:
         return 0;
     }
-    const ItemEntry* item = ItemOf(FocusItem);
-    if (!item) return 0;
-    ItemControl control = item->control;
-    if (control == ItemControl::Element) {
-        const PageElement* e = HtmlGetElement(CurrentElement);
-        if (!e) return 0;
-        control = ControlOfElement(*e);
-    }
+    ItemControl control;
+    CTivButtonCtrl* button;
+    if (!FocusedControl(*this, control, button)) return 0;
     switch (control) {
     case ItemControl::Edit:
         OutputEdit->OnBrailleCursor(cell, data);
         break;
     case ItemControl::Button:
-        (item->button ? (this->*item->button) : ElementButton)->OnCursorKeyProc(cell, data);
+        button->OnCursorKeyProc(cell, data);
         break;
     case ItemControl::List:
         ListBox->OnCursorKeyProc(cell, data);
