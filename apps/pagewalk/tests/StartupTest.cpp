@@ -65,6 +65,9 @@ TEST_F(Startup, WithSettingsTheHomePageIsReadAndRecorded)
     Start();
     EXPECT_EQ(ConsoleLines(), Join({ Said("読み込んでいます"), Said("ブラウザの練習ページ") }));
     EXPECT_EQ(Frame().SaveDir, CString(u"\\flashdisk\\mine"));
+    ASSERT_EQ(Frame().MediaExtensions.GetSize(), 6)
+        << "the media player's lines of the device's file-type table";
+    EXPECT_EQ(Frame().MediaExtensions[0], CString(u"mp3"));
     EXPECT_EQ(Frame().PageUrl, CString(WideUrl("/pagewalk/")));
     EXPECT_EQ(Frame().UrlText, Frame().PageUrl);
     EXPECT_EQ(Frame().History[0].title, CString(u"ブラウザの練習ページ"));
