@@ -50,13 +50,27 @@ std::map<std::string, int> WriteRoute(const std::string& text)
         if (token[1] == ':') labels[token.substr(2, at - 2)] = list.GetSize();
         static const std::u16string none;
         switch (kind) {
-        case 'S': list.AddStart(p.lat, p.lon); break;
-        case 'T': list.AddVia(p.lat, p.lon); break;
-        case 'E': list.AddEnd(p.lat, p.lon); break;
-        case 'N': list.AddNode(p.lat, p.lon, 533900, list.GetSize(), 3, none, none); break;
-        case 'L': list.AddLink(p.lat, p.lon, 533900, 1000 + list.GetSize(), 2, 0, 5, -1, none, none); break;
-        case 'X': list.AddSideLink(p.lat, p.lon, 533900, 1000 + list.GetSize(), 2, 0, 5, -1, none, none); break;
-        default: list.AddShapePoint(p.lat, p.lon, 533900, -1, 2, 0, 0, 5, -1, none, none); break;
+        case 'S':
+            list.AddStart(p.lat, p.lon);
+            break;
+        case 'T':
+            list.AddVia(p.lat, p.lon);
+            break;
+        case 'E':
+            list.AddEnd(p.lat, p.lon);
+            break;
+        case 'N':
+            list.AddNode(p.lat, p.lon, 533900, list.GetSize(), 3, none, none);
+            break;
+        case 'L':
+            list.AddLink(p.lat, p.lon, 533900, 1000 + list.GetSize(), 2, 0, 5, -1, none, none);
+            break;
+        case 'X':
+            list.AddSideLink(p.lat, p.lon, 533900, 1000 + list.GetSize(), 2, 0, 5, -1, none, none);
+            break;
+        default:
+            list.AddShapePoint(p.lat, p.lon, 533900, -1, 2, 0, 0, 5, -1, none, none);
+            break;
         }
     }
     std::filesystem::create_directories(DevicePathToHost(u"\\flashdisk\\maps"));

@@ -84,6 +84,22 @@ inline int LinkBetween(
     return -1;
 }
 
+// A point east and north of an origin, in units of scale metres, as the descriptions place
+// their "@" positions; "E,N" as text.
+inline mapgen::GeoPoint Offset(mapgen::GeoPoint origin, double scale, double east, double north)
+{
+    const double mLat = GeoDistance(origin.lat - 0.1, origin.lon, origin.lat + 0.1, origin.lon) / 0.2;
+    const double mLon = GeoDistance(origin.lat, origin.lon - 0.1, origin.lat, origin.lon + 0.1) / 0.2;
+    return { origin.lat + north * scale / mLat, origin.lon + east * scale / mLon };
+}
+
+inline mapgen::GeoPoint Offset(mapgen::GeoPoint origin, double scale, const std::string& eastNorth)
+{
+    const std::size_t comma = eastNorth.find(',');
+    return Offset(
+        origin, scale, std::stod(eastNorth.substr(0, comma)), std::stod(eastNorth.substr(comma + 1)));
+}
+
 // Azimuth in whole degrees from one point to another (rounded).
 inline int Degrees(double latA, double lonA, double latB, double lonB)
 {
