@@ -79,6 +79,10 @@ bool CRoadNetwork::FollowRoute(MatchSlot& slot, double lat, double lon, int head
     const double prevAlong = std::trunc(slot.routeDistance);
     const bool sideLinks = m_walkerFlag != 0 && prevKind != 0;
     RouteCandidate best[3]; // ahead, close behind, other
+    // Segments wholly beyond one side of twice the width cannot come within it.
+    const roadscan::MetreScale scale = roadscan::ScaleAt(lat, lon);
+    const roadscan::Box linkBox = roadscan::SquareAround(lat, lon, 2.0 * m_prevLinkRange, scale);
+    const roadscan::Box sideBox = roadscan::SquareAround(lat, lon, 2.0 * m_prevLinkMargin, scale);
     int record = -1;
     const CRoutePoint* previous = nullptr; // the run's previous shape point
     for (std::size_t j = 0; j < n; ++j) {
@@ -93,6 +97,8 @@ bool CRoadNetwork::FollowRoute(MatchSlot& slot, double lat, double lon, int head
         const char k = m_routePointKinds[j];
         if (!p || !(k == routepoint::kLink || (k == routepoint::kSideLink && sideLinks))) continue;
         const double width = k == routepoint::kLink ? m_prevLinkRange : m_prevLinkMargin;
+        if (roadscan::SegmentBeyond(k == routepoint::kLink ? linkBox : sideBox, p->lat, p->lon, q.lat, q.lon))
+            continue;
         double footLat = 0, footLon = 0;
         ProjectOnSegment(p->lat, p->lon, q.lat, q.lon, lat, lon, &footLat, &footLon);
         const double d = GeoDistance(lat, lon, footLat, footLon);
