@@ -29,11 +29,6 @@ std::string Utf8(const std::u16string& text)
     return WideToMb(text, CP_UTF8);
 }
 
-std::string Number(int value)
-{
-    return std::to_string(value);
-}
-
 std::string OpenNetworks(int flags)
 {
     if (flags == (CNavHost::kBaseOpen | CNavHost::kWalkerOpen)) return "base and walker";
@@ -48,8 +43,8 @@ CommandLines Maps(CNavHost& host, std::string_view args)
     if (words.size() > 1) return { "usage: maps [FOLDER]" };
     const CString folder = words.empty() ? host.MapsFolder() : CString(MbToWide(words[0], CP_UTF8));
     const int result = host.SetMapsFolder(folder);
-    return { "maps: " + Utf8(folder.str()) + " result " + Number(result)
-        + ", open: " + OpenNetworks(host.MapsOpenFlags()) + ", walker mode " + Number(host.WalkerMode()) };
+    return { "maps: " + Utf8(folder.str()) + " result " + std::to_string(result) + ", open: "
+        + OpenNetworks(host.MapsOpenFlags()) + ", walker mode " + std::to_string(host.WalkerMode()) };
 }
 
 CommandLines Walker(CNavHost& host, std::string_view args)
@@ -58,7 +53,8 @@ CommandLines Walker(CNavHost& host, std::string_view args)
     const std::optional<int> mode = words.size() == 1 ? ParseInteger(words[0]) : std::nullopt;
     if (!mode || *mode < 0 || *mode > 2) return { "usage: walker 0|1|2" };
     const int result = host.SetWalkerMode(*mode);
-    return { "walker: result " + Number(result) + ", walker mode " + Number(host.WalkerMode()) };
+    return { "walker: result " + std::to_string(result) + ", walker mode "
+        + std::to_string(host.WalkerMode()) };
 }
 
 // "on" or "off" as 1 or 0, -1 for anything else.
@@ -74,8 +70,8 @@ CommandLines MapMatching(CNavHost& host, std::string_view args)
     const int on = Switch(args);
     if (on < 0) return { "usage: mm on|off" };
     const int result = host.SetMapMatching(on);
-    return { std::string("mm: ") + (on ? "on" : "off") + ", result " + Number(result) + ", match radius "
-        + Number(host.Roads().GetMatchRadius()) };
+    return { std::string("mm: ") + (on ? "on" : "off") + ", result " + std::to_string(result)
+        + ", match radius " + std::to_string(host.Roads().GetMatchRadius()) };
 }
 
 CommandLines RoadAngle(CNavHost& host, std::string_view args)
@@ -83,7 +79,8 @@ CommandLines RoadAngle(CNavHost& host, std::string_view args)
     const int on = Switch(args);
     if (on < 0) return { "usage: angle on|off" };
     host.SetMMUseRoadAngle(on);
-    return { std::string("angle: ") + (on ? "on" : "off") + ", match mode " + Number(host.PointMatchMode()) };
+    return { std::string("angle: ") + (on ? "on" : "off") + ", match mode "
+        + std::to_string(host.PointMatchMode()) };
 }
 
 CommandLines Match(CNavHost& host, std::string_view args)
@@ -97,7 +94,7 @@ CommandLines Match(CNavHost& host, std::string_view args)
     const int result = roads.MatchPosition(kPointSlot, point->lat, point->lon, *heading, mode);
     VariantBool found = kVariantFalse;
     roads.GetMatchFound(kPointSlot, &found);
-    const std::string head = "match: mode " + Number(mode) + ", result " + Number(result);
+    const std::string head = "match: mode " + std::to_string(mode) + ", result " + std::to_string(result);
     if (found != kVariantTrue) return { head + ", no road" };
     double lat = 0, lon = 0;
     int mesh = 0, link = 0;
@@ -106,8 +103,8 @@ CommandLines Match(CNavHost& host, std::string_view args)
     roads.GetMatchLink(kPointSlot, &mesh, &link);
     CString name;
     roads.GetLinkName(mesh, link, &name);
-    return { head + ", road at " + WgsText(lat, lon) + " mesh " + Number(mesh) + " link " + Number(link)
-        + (name.IsEmpty() ? "" : " " + Utf8(name.str())) };
+    return { head + ", road at " + WgsText(lat, lon) + " mesh " + std::to_string(mesh) + " link "
+        + std::to_string(link) + (name.IsEmpty() ? "" : " " + Utf8(name.str())) };
 }
 
 CommandLines Near(CNavHost& host, std::string_view args)
@@ -124,11 +121,11 @@ CommandLines Near(CNavHost& host, std::string_view args)
     int count = 0;
     for (int j = 0; j < kNearRoads; ++j)
         if (found[static_cast<std::size_t>(j)])
-            lines.push_back("near " + Number(++count) + ": "
+            lines.push_back("near " + std::to_string(++count) + ": "
                 + WgsText(lats[static_cast<std::size_t>(j)], lons[static_cast<std::size_t>(j)]));
     lines.insert(lines.begin(),
-        "near: result " + Number(result) + ", " + Number(count) + " roads within " + Number(kNearRadius)
-            + " m");
+        "near: result " + std::to_string(result) + ", " + std::to_string(count) + " roads within "
+            + std::to_string(kNearRadius) + " m");
     return lines;
 }
 
@@ -149,12 +146,13 @@ CommandLines Project(CNavHost& host, std::string_view args)
         result = roads.ProjectOnLink(point->lat, point->lon, lats.data(), lons.data(), &count, &segment,
             &mesh, &link, &kind, &start, &end);
     }
-    if (result != 0 || count <= 0) return { "project: result " + Number(result) + ", no link within 5 m" };
+    if (result != 0 || count <= 0)
+        return { "project: result " + std::to_string(result) + ", no link within 5 m" };
     const std::size_t last = static_cast<std::size_t>(count - 1);
-    return { "project: result " + Number(result) + ", mesh " + Number(mesh) + " link " + Number(link)
-        + " kind " + Number(kind) + " nodes " + Number(start) + "-" + Number(end) + " segment "
-        + Number(segment) + " of " + Number(count) + " points from " + WgsText(lats[0], lons[0]) + " to "
-        + WgsText(lats[last], lons[last]) };
+    return { "project: result " + std::to_string(result) + ", mesh " + std::to_string(mesh) + " link "
+        + std::to_string(link) + " kind " + std::to_string(kind) + " nodes " + std::to_string(start) + "-"
+        + std::to_string(end) + " segment " + std::to_string(segment) + " of " + std::to_string(count)
+        + " points from " + WgsText(lats[0], lons[0]) + " to " + WgsText(lats[last], lons[last]) };
 }
 
 CommandLines Crossing(CNavHost& host, std::string_view args)
@@ -169,12 +167,13 @@ CommandLines Crossing(CNavHost& host, std::string_view args)
     int count = kRoom;
     const int result = host.Roads().GetCrossingLinks(*mesh, *link, *node, links.data(), meshes.data(),
         nodes.data(), kinds.data(), &count, lats.data(), lons.data());
-    CommandLines lines { "crossing: result " + Number(result) + ", " + Number(count) + " links" };
+    CommandLines lines { "crossing: result " + std::to_string(result) + ", " + std::to_string(count)
+        + " links" };
     for (int i = 0; result == 0 && i < count && i < kRoom; ++i) {
         const std::size_t k = static_cast<std::size_t>(i);
-        lines.push_back("crossing " + Number(i + 1) + ": mesh " + Number(meshes[k]) + " link "
-            + Number(links[k]) + " node " + Number(nodes[k]) + " kind " + Number(kinds[k]) + " toward "
-            + WgsText(lats[k], lons[k]));
+        lines.push_back("crossing " + std::to_string(i + 1) + ": mesh " + std::to_string(meshes[k]) + " link "
+            + std::to_string(links[k]) + " node " + std::to_string(nodes[k]) + " kind "
+            + std::to_string(kinds[k]) + " toward " + WgsText(lats[k], lons[k]));
     }
     return lines;
 }

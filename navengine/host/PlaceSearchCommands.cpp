@@ -32,11 +32,6 @@ std::string FromCp932(const char* text)
     return text ? WideToMb(MbToWide(text, CP_ACP), CP_UTF8) : std::string();
 }
 
-std::string Number(long long value)
-{
-    return std::to_string(value);
-}
-
 void SetIndexFolder(CNavHost& host)
 {
     geodexSetIndexDir((host.MapsFolder() + u"\\addressdata").GetString());
@@ -46,7 +41,7 @@ void SetIndexFolder(CNavHost& host)
 CommandLines Place(unsigned int code, const GeodexResult& r)
 {
     if (code == 1) return { "addr: not found" };
-    if (code != 0) return { "addr: error " + Number(code) };
+    if (code != 0) return { "addr: error " + std::to_string(code) };
     if (r.id == -1) return { "addr: partly " + FromCp932(r.address) };
     return { "addr: " + FromCp932(r.address) + " at " + WgsText(r.latitude, r.longitude) };
 }
@@ -95,9 +90,9 @@ CommandLines Next(std::string_view text)
     const unsigned int code
         = geodexGetNextLevelAddr(given[0], given[1], given[2], given[3], given[4], list.get());
     if (code == 1) return { "addr next: not found" };
-    if (code != 0) return { "addr next: error " + Number(code) };
+    if (code != 0) return { "addr next: error " + std::to_string(code) };
     const unsigned int count = GeodexResult2GetTotalNum(list.get());
-    CommandLines lines { "addr next: " + Number(count) + " names" };
+    CommandLines lines { "addr next: " + std::to_string(count) + " names" };
     for (unsigned int i = 0; i < count; ++i)
         lines.push_back("addr next: " + FromCp932(GeodexResult2GetAddress(list.get(), i)));
     return lines;
@@ -108,14 +103,14 @@ CommandLines SpotResults()
 {
     PFDLL_SetLimitCount(kSpotLimit + 1);
     const int found = PFDLL_Search();
-    if (found < 0) return { "spot: search failed " + Number(found) };
-    CommandLines lines { "spot: " + Number(found) + " found"
+    if (found < 0) return { "spot: search failed " + std::to_string(found) };
+    CommandLines lines { "spot: " + std::to_string(found) + " found"
         + (found > kSpotLimit ? ", more than 100" : "") };
     for (int i = 0; i < found && i < kSpotLimit; ++i) {
         int lat = 0, lon = 0;
         char16_t name[80] = {};
         if (!PFDLL_GetResult(i, &lat, &lon, name)) break;
-        lines.push_back("spot " + Number(i + 1) + ": " + WideToMb(name, CP_UTF8) + " at "
+        lines.push_back("spot " + std::to_string(i + 1) + ": " + WideToMb(name, CP_UTF8) + " at "
             + WgsText(lat / kMapUnits, lon / kMapUnits));
     }
     return lines;

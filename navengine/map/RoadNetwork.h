@@ -180,6 +180,10 @@ private:
         int& neighbourMesh, int& neighbourNode);
     bool FindDirectionPoint(int mesh, int link, int node, double& lat, double& lon);
     bool EndsBetweenWalkways(int mesh, int link, int node);
+    // A value of the link (-1 written first), or a directional code of it relative to a
+    // node (0 written first).
+    int ReadLinkValue(int mesh, int link, int* out, int (CMeshDatabase::*read)(int, int) const);
+    int ReadDirection(int mesh, int link, int node, int* code, int (CMeshDatabase::*read)(int, int) const);
     MatchSlot& SlotFor(int slot);
     bool FollowRoute(MatchSlot& slot, double lat, double lon, int heading);
     int MatchOrdinary(MatchSlot& slot, double lat, double lon, int heading, int mode);

@@ -200,46 +200,46 @@ bool CRoadNetwork::FindDirectionPoint(int mesh, int link, int node, double& lat,
     }
 }
 
-int CRoadNetwork::GetLinkKind(int mesh, int link, int* kind)
+int CRoadNetwork::ReadLinkValue(int mesh, int link, int* out, int (CMeshDatabase::*read)(int, int) const)
 {
-    if (!kind) return mapresult::kPointer;
-    *kind = -1;
+    if (!out) return mapresult::kPointer;
+    *out = -1;
     int m = 0, l = 0;
     if (!FindMeshLink(mesh, link, m, l)) return mapresult::kFail;
-    *kind = m_database.GetLinkRoadClass(m, l);
+    *out = (m_database.*read)(m, l);
     return 0;
+}
+
+int CRoadNetwork::GetLinkKind(int mesh, int link, int* kind)
+{
+    return ReadLinkValue(mesh, link, kind, &CMeshDatabase::GetLinkRoadClass);
 }
 
 int CRoadNetwork::GetLinkAttribute(int mesh, int link, int* attribute)
 {
-    if (!attribute) return mapresult::kPointer;
-    *attribute = -1;
+    return ReadLinkValue(mesh, link, attribute, &CMeshDatabase::GetLinkAttribute);
+}
+
+int CRoadNetwork::ReadDirection(
+    int mesh, int link, int node, int* code, int (CMeshDatabase::*read)(int, int) const)
+{
+    if (!code) return mapresult::kPointer;
+    *code = 0;
     int m = 0, l = 0;
     if (!FindMeshLink(mesh, link, m, l)) return mapresult::kFail;
-    *attribute = m_database.GetLinkAttribute(m, l);
+    *code = RelativeCode(
+        (m_database.*read)(m, l), node, m_database.GetLinkStartNode(m, l), m_database.GetLinkEndNode(m, l));
     return 0;
 }
 
 int CRoadNetwork::GetOneWayDirection(int mesh, int link, int node, int* code)
 {
-    if (!code) return mapresult::kPointer;
-    *code = 0;
-    int m = 0, l = 0;
-    if (!FindMeshLink(mesh, link, m, l)) return mapresult::kFail;
-    *code = RelativeCode(m_database.GetLinkOneWay(m, l), node, m_database.GetLinkStartNode(m, l),
-        m_database.GetLinkEndNode(m, l));
-    return 0;
+    return ReadDirection(mesh, link, node, code, &CMeshDatabase::GetLinkOneWay);
 }
 
 int CRoadNetwork::GetPassDirection(int mesh, int link, int node, int* code)
 {
-    if (!code) return mapresult::kPointer;
-    *code = 0;
-    int m = 0, l = 0;
-    if (!FindMeshLink(mesh, link, m, l)) return mapresult::kFail;
-    *code = RelativeCode(m_database.GetLinkTrafficRule(m, l), node, m_database.GetLinkStartNode(m, l),
-        m_database.GetLinkEndNode(m, l));
-    return 0;
+    return ReadDirection(mesh, link, node, code, &CMeshDatabase::GetLinkTrafficRule);
 }
 
 int CRoadNetwork::IsMainRoad(int mesh, int link, VariantBool* main)

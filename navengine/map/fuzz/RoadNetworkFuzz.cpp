@@ -2,27 +2,16 @@
 // ".mrd" file of the mesh they name, and matching, the road queries and the crossing queries
 // then run over it.
 #include "DecimalText.h"
+#include "FuzzFiles.h"
 #include "MapFolders.h"
 #include "RoadNetwork.h"
 
-#include "winfile.h"
-
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace {
 
 const std::u16string kMaps = u"\\flashdisk\\fuzzroads";
-
-bool Write(const std::u16string& file, std::string_view bytes)
-{
-    const std::filesystem::path host = DevicePathToHost(file);
-    std::filesystem::create_directories(host.parent_path());
-    std::ofstream out(host, std::ios::binary | std::ios::trunc);
-    return static_cast<bool>(out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())));
-}
 
 void AskAt(CRoadNetwork& net, double lat, double lon)
 {
@@ -43,8 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int code = 533945;
     for (std::size_t at = 0; at + 256 <= size; at += 256)
         if (bytes.compare(at, 2, "11") == 0) code = ParseFixedInt(bytes.data() + at + 2, 6);
-    if (!Write(MrdMeshPath(kMaps, kMrdLayoutNumbered, code), bytes)
-        || !Write(MrdRegulationPath(kMaps, kMrdLayoutNumbered, code), "1,2,1,533945,3,0,0,0,0,0,0\r\n"))
+    if (!WriteFuzzFile(MrdMeshPath(kMaps, kMrdLayoutNumbered, code), bytes)
+        || !WriteFuzzFile(
+            MrdRegulationPath(kMaps, kMrdLayoutNumbered, code), "1,2,1,533945,3,0,0,0,0,0,0\r\n"))
         return 0;
     CRoadNetwork net;
     int west = 0, east = 0, south = 0, north = 0;

@@ -47,26 +47,12 @@ void CutToOnePoint(const GeneratedMaps& g, const std::string& a, const std::stri
     std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-class RoadCrossingsTest : public ::testing::Test {
+class RoadCrossingsTest : public roadtest::RoadMapsTest {
 protected:
     static void SetUpTestSuite()
     {
-        s_maps = new GeneratedMaps(maptest::GenerateFile("crossings", "crossings.txt"));
+        Generate("crossings", "crossings.txt");
         CutToOnePoint(*s_maps, "x", "o");
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_maps;
-        s_maps = nullptr;
-    }
-
-    const GeneratedMaps& Maps() const { return *s_maps; }
-
-    // A fresh network with the source answering.
-    void Open(Source source)
-    {
-        m_net = std::make_unique<CRoadNetwork>();
-        roadtest::OpenAsEngine(*m_net, Maps(), source);
     }
 
     std::pair<int, int> Link(const std::string& ends)
@@ -91,12 +77,7 @@ protected:
             : std::to_string(roadtest::Degrees(p.lat, p.lon, lat, lon));
         return roadtest::IdOf(Maps(), mesh, other) + "/" + std::to_string(kind) + "/" + dir;
     }
-
-    static GeneratedMaps* s_maps;
-    std::unique_ptr<CRoadNetwork> m_net;
 };
-
-GeneratedMaps* RoadCrossingsTest::s_maps = nullptr;
 
 // Azimuths within 2 degrees: the base map keeps points to about a metre.
 bool SameListing(const std::string& want, const std::string& got)

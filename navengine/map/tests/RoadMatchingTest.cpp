@@ -16,32 +16,13 @@ namespace {
 using maptest::GeneratedMaps;
 using roadtest::Source;
 
-constexpr mapgen::GeoPoint kRoadsOrigin { 35.5, 139.75 };
-constexpr double kRoadsScale = 10;
 constexpr int kNorthWest = 533925, kSouthWest = 533915, kSouthEast = 533916;
 
-class RoadMatchingTest : public ::testing::Test {
+class RoadMatchingTest : public roadtest::RoadMapsTest {
 protected:
-    static void SetUpTestSuite() { s_maps = new GeneratedMaps(maptest::GenerateFile("roads", "roads.txt")); }
-    static void TearDownTestSuite()
-    {
-        delete s_maps;
-        s_maps = nullptr;
-    }
+    static void SetUpTestSuite() { Generate("roads", "roads.txt"); }
 
-    const GeneratedMaps& Maps() const { return *s_maps; }
-
-    CRoadNetwork& Open(Source source)
-    {
-        m_net = std::make_unique<CRoadNetwork>();
-        roadtest::OpenAsEngine(*m_net, Maps(), source);
-        return *m_net;
-    }
-
-    static mapgen::GeoPoint At(const std::string& eastNorth)
-    {
-        return roadtest::Offset(kRoadsOrigin, kRoadsScale, eastNorth);
-    }
+    static mapgen::GeoPoint At(const std::string& eastNorth) { return roadtest::RoadsAt(eastNorth); }
 
     // The two ends of the link in the slot, "-" when nothing was found.
     std::string Matched(int slot)
@@ -53,12 +34,7 @@ protected:
         return roadtest::IdOf(Maps(), s.meshCode, m_net->Database().GetLinkStartNode(mesh, link)) + " "
             + roadtest::IdOf(Maps(), s.meshCode, m_net->Database().GetLinkEndNode(mesh, link));
     }
-
-    static GeneratedMaps* s_maps;
-    std::unique_ptr<CRoadNetwork> m_net;
 };
-
-GeneratedMaps* RoadMatchingTest::s_maps = nullptr;
 
 std::string Sorted(const std::string& ends)
 {

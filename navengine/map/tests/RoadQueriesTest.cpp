@@ -15,35 +15,16 @@ using maptest::GeneratedMaps;
 using roadtest::Source;
 using tiv::test::Utf8;
 
-constexpr mapgen::GeoPoint kRoadsOrigin { 35.5, 139.75 };
-constexpr double kRoadsScale = 10;
 constexpr int kNorthWest = 533925, kSouthWest = 533915;
 
 mapgen::GeoPoint At(const std::string& eastNorth)
 {
-    return roadtest::Offset(kRoadsOrigin, kRoadsScale, eastNorth);
+    return roadtest::RoadsAt(eastNorth);
 }
 
-class RoadQueriesTest : public ::testing::Test {
+class RoadQueriesTest : public roadtest::RoadMapsTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_maps = new GeneratedMaps(maptest::GenerateFile("queries", "roads.txt"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_maps;
-        s_maps = nullptr;
-    }
-
-    const GeneratedMaps& Maps() const { return *s_maps; }
-
-    CRoadNetwork& Open(Source source)
-    {
-        m_net = std::make_unique<CRoadNetwork>();
-        roadtest::OpenAsEngine(*m_net, Maps(), source);
-        return *m_net;
-    }
+    static void SetUpTestSuite() { Generate("queries", "roads.txt"); }
 
     // "a b" for every link listed, in order.
     std::set<std::string> Ends(const MeshLinks& list)
@@ -58,12 +39,7 @@ protected:
         }
         return ends;
     }
-
-    static GeneratedMaps* s_maps;
-    std::unique_ptr<CRoadNetwork> m_net;
 };
-
-GeneratedMaps* RoadQueriesTest::s_maps = nullptr;
 
 int ResultCode(const std::string& text)
 {

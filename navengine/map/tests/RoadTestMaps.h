@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 namespace roadtest {
@@ -109,6 +110,34 @@ inline int Degrees(double latA, double lonA, double latB, double lonB)
 inline double Metres(double latA, double lonA, double latB, double lonB)
 {
     return GeoDistance(latA, lonA, latB, lonB);
+}
+
+// A suite on one generated map, made once for the suite; a fresh network for each Open.
+class RoadMapsTest : public ::testing::Test {
+protected:
+    static void Generate(const std::string& name, const std::string& file)
+    {
+        s_maps = std::make_unique<maptest::GeneratedMaps>(maptest::GenerateFile(name, file));
+    }
+    static void TearDownTestSuite() { s_maps.reset(); }
+
+    const maptest::GeneratedMaps& Maps() const { return *s_maps; }
+
+    CRoadNetwork& Open(Source source)
+    {
+        m_net = std::make_unique<CRoadNetwork>();
+        OpenAsEngine(*m_net, Maps(), source);
+        return *m_net;
+    }
+
+    inline static std::unique_ptr<maptest::GeneratedMaps> s_maps;
+    std::unique_ptr<CRoadNetwork> m_net;
+};
+
+// A point of roads.txt, "east,north" in its squares of 10 m.
+inline mapgen::GeoPoint RoadsAt(const std::string& eastNorth)
+{
+    return Offset({ 35.5, 139.75 }, 10, eastNorth);
 }
 
 } // namespace roadtest
