@@ -95,7 +95,8 @@ bool CRoadNetwork::FollowRoute(MatchSlot& slot, double lat, double lon, int head
         const CRoutePoint* p = previous;
         previous = &q;
         const char k = m_routePointKinds[j];
-        if (!p || !(k == routepoint::kLink || (k == routepoint::kSideLink && sideLinks))) continue;
+        if (!p || record < 0 || !(k == routepoint::kLink || (k == routepoint::kSideLink && sideLinks)))
+            continue;
         const double width = k == routepoint::kLink ? m_prevLinkRange : m_prevLinkMargin;
         if (roadscan::SegmentBeyond(k == routepoint::kLink ? linkBox : sideBox, p->lat, p->lon, q.lat, q.lon))
             continue;
