@@ -2,6 +2,7 @@
 // on next and, where several roads leave the same way, which of them to take.
 #include "PhraseFormat.h"
 #include "RouteGuidance.h"
+#include "RouteGuidanceState.h"
 
 #include <array>
 
@@ -146,11 +147,6 @@ int KindOf(int roadKind)
     return roadKind % 100000;
 }
 
-int SwapOneWay(int code)
-{
-    return code == 1 ? 2 : code == 2 ? 1 : code;
-}
-
 void PhraseComposer::Survey()
 {
     const CrossingLink& in = m_record.links[m_in];
@@ -162,7 +158,7 @@ void PhraseComposer::Survey()
         m_links.push_back(v);
     }
     m_inView = m_links[m_in];
-    m_inView.oneWay = SwapOneWay(in.oneWay);
+    m_inView.oneWay = navmap::SwapOneWay(in.oneWay);
     m_inView.sector = 4;
     m_roads.push_back(m_inView);
     for (std::size_t i = 0; i < m_links.size(); ++i) {

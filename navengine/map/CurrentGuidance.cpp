@@ -136,7 +136,7 @@ int CRouteGuidance::OnRouteGuidance(const Place& user, std::u16string& text)
     if (!WalkToGuidancePoint(foot, walk)) return E_FAIL;
 
     Walk total = walk;
-    SumShapeDistance(walk.target, m_routePoints.GetSize() - 1, total);
+    SumShapeDistance(walk.target, m_routePoints.GetSize() - 1, routepoint::kLink, total);
     if (foot.lat == m_routeStartLat && foot.lon == m_routeStartLon)
         total.remaining += GeoDistance(user.lat, user.lon, foot.lat, foot.lon);
     if (CheckDirection(static_cast<int>(total.remaining), text)) return S_OK;
@@ -272,11 +272,7 @@ int CRouteGuidance::SideLinkGuidance(const Place& user, int at, std::u16string& 
          ++i) {
         const CRoutePoint& p = PointAt(i);
         if (p.mesh != user.mesh || p.link != user.link) continue;
-        const CRoutePoint& q = PointAt(i + 1);
-        Projection foot;
-        foot.index = i;
-        ProjectOnSegment(p.lat, p.lon, q.lat, q.lon, user.lat, user.lon, &foot.lat, &foot.lon);
-        foot.distance = GeoDistance(user.lat, user.lon, foot.lat, foot.lon);
+        const Projection foot = ProjectOnPiece(i, user);
         if (foot.distance <= best.distance) best = foot;
     }
     if (best.index < 0) return S_OK;
@@ -285,17 +281,7 @@ int CRouteGuidance::SideLinkGuidance(const Place& user, int at, std::u16string& 
     Walk back;
     back.prevLat = best.lat;
     back.prevLon = best.lon;
-    for (int i = best.index; i > at; --i) {
-        const CRoutePoint& p = PointAt(i);
-        if (p.kind != routepoint::kShapePoint || EffectiveKind(i) != routepoint::kSideLink) continue;
-        if (p.lat != back.prevLat || p.lon != back.prevLon) {
-            back.remaining += GeoDistance(back.prevLat, back.prevLon, p.lat, p.lon);
-            back.prevLat = p.lat;
-            back.prevLon = p.lon;
-        }
-        back.lastLat = p.lat;
-        back.lastLon = p.lon;
-    }
+    SumShapeDistance(best.index, at + 1, routepoint::kSideLink, back);
     if (back.lastLat == 0 || back.lastLon == 0) return E_FAIL;
     if (crossing < 0) return S_OK;
 

@@ -2,6 +2,7 @@
 // effective kind of every point and the crossing table.
 #include "Geodesy.h"
 #include "RouteGuidance.h"
+#include "RouteGuidanceState.h"
 
 #include "windows.h"
 
@@ -26,11 +27,6 @@ bool SamePosition(const CRoutePoint& p, double lat, double lon)
 CrossingLink LinkOf(const CRoutePoint& p, int angle)
 {
     return { angle, p.kind, p.mesh, p.link, p.oneWay, p.roadKind, p.roadNumber, p.name, p.text };
-}
-
-int SwapOneWay(int code)
-{
-    return code == 1 ? 2 : code == 2 ? 1 : code;
 }
 
 // The direction of a link leaving the crossing: towards its first shape point away from the
@@ -128,7 +124,7 @@ void CRouteGuidance::BuildCrossingTable(const CRoutePointList& list)
         if (lastLink) {
             // Seen from the crossing, the incoming link points back along the route.
             record.links.push_back(LinkOf(*lastLink, (azimuth + 18000) % 36000));
-            record.links.back().oneWay = SwapOneWay(lastLink->oneWay);
+            record.links.back().oneWay = navmap::SwapOneWay(lastLink->oneWay);
         }
         for (std::size_t j = i + 1; j < points.size(); ++j) {
             const char kind = points[j].kind;

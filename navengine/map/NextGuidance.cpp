@@ -20,8 +20,9 @@ int CRouteGuidance::BuildNextGuidance(double lat, double lon, int mesh, int link
             m_guidePoint = m_nextPoint = -1;
             text = u"ルートを外れました。ルートを再検索してください。";
         }
+        // The side-link state stays: a question does not end the way back to the route.
         m_reversing = false;
-        m_extremeRemaining = m_sideCrossing = m_sideDistance = -1;
+        m_extremeRemaining = -1;
         return S_OK;
     }
     int prev = SignificantCrossingBelow(m_nextPoint - 1, m_segmentFirst);
@@ -62,7 +63,7 @@ int CRouteGuidance::BuildDestinationGuidance(
     Walk sum;
     sum.prevLat = foot.lat;
     sum.prevLon = foot.lon;
-    SumShapeDistance(foot.index + 1, m_routePoints.GetSize() - 1, sum);
+    SumShapeDistance(foot.index + 1, m_routePoints.GetSize() - 1, routepoint::kLink, sum);
     if (sum.lastLat == 0 || sum.lastLon == 0) return E_FAIL;
     remaining = static_cast<int>(sum.remaining);
     text = FormatPhrase(u"目的地は%s方向にあり、残り%dメートルの道のりがあります",

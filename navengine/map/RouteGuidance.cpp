@@ -175,6 +175,18 @@ int CRouteGuidance::SignificantCrossingBelow(int from, int lowest) const
     return -1;
 }
 
+// The foot of the user on the piece from point index to the next.
+CRouteGuidance::Projection CRouteGuidance::ProjectOnPiece(int index, const Place& user) const
+{
+    const CRoutePoint& p = PointAt(index);
+    const CRoutePoint& q = PointAt(index + 1);
+    Projection foot;
+    foot.index = index;
+    ProjectOnSegment(p.lat, p.lon, q.lat, q.lon, user.lat, user.lon, &foot.lat, &foot.lon);
+    foot.distance = GeoDistance(user.lat, user.lon, foot.lat, foot.lon);
+    return foot;
+}
+
 // The nearest piece between two shape points of a route link on the user's link, scanning
 // down from `from`; once a piece is found the scan ends at the first crossing at or below
 // prev.
@@ -186,32 +198,34 @@ CRouteGuidance::Projection CRouteGuidance::ProjectOnRoute(
         const CRoutePoint& p = PointAt(i);
         if (best.index >= 0 && i <= prev && p.kind == routepoint::kNode) break;
         if (p.kind != routepoint::kShapePoint || EffectiveKind(i) != routepoint::kLink || p.mesh != user.mesh
-            || p.link != user.link)
+            || p.link != user.link || PointAt(i + 1).kind != routepoint::kShapePoint)
             continue;
-        const CRoutePoint& q = PointAt(i + 1);
-        if (q.kind != routepoint::kShapePoint) continue;
-        Projection foot;
-        foot.index = i;
-        ProjectOnSegment(p.lat, p.lon, q.lat, q.lon, user.lat, user.lon, &foot.lat, &foot.lon);
-        foot.distance = GeoDistance(user.lat, user.lon, foot.lat, foot.lon);
+        const Projection foot = ProjectOnPiece(i, user);
         if (foot.distance < best.distance) best = foot;
     }
     return best;
 }
 
-// Adds the distances between consecutive distinct route shape points from `from` to `to`.
-void CRouteGuidance::SumShapeDistance(int from, int to, Walk& sum) const
+// Adds a shape point to the sum of distances between consecutive distinct points.
+void CRouteGuidance::AddShapePoint(const CRoutePoint& p, Walk& sum) const
 {
-    for (int i = from; i <= to; ++i) {
+    if (p.lat != sum.prevLat || p.lon != sum.prevLon) {
+        sum.remaining += GeoDistance(sum.prevLat, sum.prevLon, p.lat, p.lon);
+        sum.prevLat = p.lat;
+        sum.prevLon = p.lon;
+    }
+    sum.lastLat = p.lat;
+    sum.lastLon = p.lon;
+}
+
+// Sums the shape points of the kind (L route links, X side links) from `from` to `to`, in
+// either direction.
+void CRouteGuidance::SumShapeDistance(int from, int to, char kind, Walk& sum) const
+{
+    const int step = from <= to ? 1 : -1;
+    for (int i = from; i != to + step; i += step) {
         const CRoutePoint& p = PointAt(i);
-        if (p.kind != routepoint::kShapePoint || EffectiveKind(i) != routepoint::kLink) continue;
-        if (p.lat != sum.prevLat || p.lon != sum.prevLon) {
-            sum.remaining += GeoDistance(sum.prevLat, sum.prevLon, p.lat, p.lon);
-            sum.prevLat = p.lat;
-            sum.prevLon = p.lon;
-        }
-        sum.lastLat = p.lat;
-        sum.lastLon = p.lon;
+        if (p.kind == routepoint::kShapePoint && EffectiveKind(i) == kind) AddShapePoint(p, sum);
     }
 }
 
@@ -224,7 +238,7 @@ bool CRouteGuidance::WalkToGuidancePoint(const Projection& foot, Walk& walk) con
     for (int j = foot.index + 1; j <= m_segmentLast; ++j) {
         const CRoutePoint& p = PointAt(j);
         if (p.kind == routepoint::kShapePoint) {
-            SumShapeDistance(j, j, walk);
+            if (EffectiveKind(j) == routepoint::kLink) AddShapePoint(p, walk);
         } else if (p.kind == routepoint::kNode) {
             std::u16string phrase = BuildCrossingPhraseAt(j);
             if (!IsSignificantPhrase(phrase)) continue;

@@ -164,7 +164,9 @@ private:
     int SignificantCrossingBelow(int from, int lowest) const;
     Projection ProjectOnRoute(const Place& user, int from, int prev, int lowest) const;
     bool WalkToGuidancePoint(const Projection& foot, Walk& walk) const;
-    void SumShapeDistance(int from, int to, Walk& sum) const;
+    Projection ProjectOnPiece(int index, const Place& user) const;
+    void SumShapeDistance(int from, int to, char kind, Walk& sum) const;
+    void AddShapePoint(const CRoutePoint& point, Walk& sum) const;
     bool IsSignificantPhrase(const std::u16string& phrase) const;
     std::u16string PointName(int index) const;
     int FindRouteLink(int from, int to, int step, int mesh, int link) const;

@@ -3,6 +3,16 @@
 
 #include "RouteGuidance.h"
 
+namespace navmap {
+
+// The one-way code seen from the other end of the link.
+inline int SwapOneWay(int code)
+{
+    return code == 1 ? 2 : code == 2 ? 1 : code;
+}
+
+} // namespace navmap
+
 struct CRouteGuidance::Place {
     double lat = 0;
     double lon = 0;

@@ -8,6 +8,7 @@
 #include "RoutePointList.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace guidetest {
@@ -68,6 +69,8 @@ public:
     }
 
     const CRoutePointList& List() const { return m_list; }
+    // The route links' shape points in travel order, with their links.
+    const std::vector<std::pair<int, Xy>>& Path() const { return m_path; }
     std::string File() const { return m_list.SaveText(); }
 
 private:
@@ -89,6 +92,7 @@ private:
             m_list.AddLink(first.lat, first.lon, kMesh, link, count, road.oneWay, road.kind, road.number,
                 road.name, road.text);
         for (int i = 0; i < count; ++i) {
+            if (!side) m_path.emplace_back(link, shape[static_cast<std::size_t>(i)]);
             const LatLon at = At(shape[static_cast<std::size_t>(i)]);
             m_list.AddShapePoint(at.lat, at.lon, kMesh, link, count, i, road.oneWay, road.kind, road.number,
                 road.name, road.text);
@@ -97,6 +101,7 @@ private:
     }
 
     CRoutePointList m_list;
+    std::vector<std::pair<int, Xy>> m_path;
 };
 
 } // namespace guidetest
