@@ -139,7 +139,7 @@ int CRouteGuidance::OnRouteGuidance(const Place& user, std::u16string& text)
     SumShapeDistance(walk.target, m_routePoints.GetSize() - 1, routepoint::kLink, total);
     if (foot.lat == m_routeStartLat && foot.lon == m_routeStartLon)
         total.remaining += GeoDistance(user.lat, user.lon, foot.lat, foot.lon);
-    if (CheckDirection(static_cast<int>(total.remaining), text)) return S_OK;
+    if (CheckDirection(navmap::TruncateMetres(total.remaining), text)) return S_OK;
 
     const int level = TargetText(foot, walk, text);
     Announce(foot, walk.target, level, text);
@@ -197,7 +197,7 @@ int CRouteGuidance::TargetText(const Projection& foot, const Walk& walk, std::u1
 {
     const CRoutePoint& target = PointAt(walk.target);
     const std::u16string_view dir = Towards(foot.lat, foot.lon, walk.lastLat, walk.lastLon);
-    const int metres = static_cast<int>(walk.remaining);
+    const int metres = navmap::TruncateMetres(walk.remaining);
     const double remaining = walk.remaining;
     if (target.kind == routepoint::kNode) {
         if (remaining < m_soonDistance) {
@@ -212,7 +212,7 @@ int CRouteGuidance::TargetText(const Projection& foot, const Walk& walk, std::u1
     if (walk.target == m_guidePoint) {
         if (remaining >= (via ? m_viaArrivalRadius : m_goalArrivalRadius)) return kNoLevel;
         const std::u16string_view towards = Towards(foot.lat, foot.lon, target.lat, target.lon);
-        const int away = static_cast<int>(GeoDistance(foot.lat, foot.lon, target.lat, target.lon));
+        const int away = navmap::TruncateMetres(GeoDistance(foot.lat, foot.lon, target.lat, target.lon));
         text = FormatPhrase(via ? u"通過地点%sは%s%dメートルです。" : u"目的地%sは%s%dメートルです。",
             { name, towards, away });
         if (!via) m_arrived = true;
@@ -288,12 +288,13 @@ int CRouteGuidance::SideLinkGuidance(const Place& user, int at, std::u16string& 
     const std::u16string_view dir = Towards(best.lat, best.lon, back.lastLat, back.lastLon);
     const std::u16string_view prefix = leaving ? kLeftRoute : u"";
     text.clear();
-    const int distance = static_cast<int>(back.remaining);
-    const int steps = (distance + 5) / 10;
-    if ((m_sideDistance + 5) / 10 != steps || leaving) {
+    const int distance = navmap::TruncateMetres(back.remaining);
+    // Rounded to 10 m.
+    const long long steps = (distance + 5LL) / 10;
+    if ((m_sideDistance + 5LL) / 10 != steps || leaving) {
         const std::u16string phrase = BuildReturnPhrase(crossing, user.mesh, user.link);
         const std::u16string second
-            = steps != 0 ? FormatPhrase(u"%s%dメートル先、", { dir, steps * 10 }) : u"現在地付近、";
+            = steps != 0 ? FormatPhrase(u"%s%dメートル先、", { dir, navmap::TruncateMetres(steps * 10.0) }) : u"現在地付近、";
         text = FillPhrase(phrase, prefix, second);
     }
     m_sideCrossing = crossing;

@@ -94,7 +94,7 @@ int CRouteGuidance::PrepareRoute()
             prevLon = p.lon;
         }
     }
-    m_routeLength = static_cast<int>(length);
+    m_routeLength = navmap::TruncateMetres(length);
     BuildCrossingTable(m_routePoints);
     return S_OK;
 }

@@ -36,7 +36,7 @@ int CRouteGuidance::BuildNextGuidance(double lat, double lon, int mesh, int link
 
     const std::u16string_view dir
         = CompassPointName(GeoDirection(foot.lat, foot.lon, walk.lastLat, walk.lastLon));
-    const int metres = static_cast<int>(walk.remaining);
+    const int metres = navmap::TruncateMetres(walk.remaining);
     const CRoutePoint& target = PointAt(walk.target);
     if (target.kind == routepoint::kVia)
         text = FormatPhrase(u"%s%dメートル先、通過地点%sです。", { dir, metres, PointName(walk.target) });
@@ -65,7 +65,7 @@ int CRouteGuidance::BuildDestinationGuidance(
     sum.prevLon = foot.lon;
     SumShapeDistance(foot.index + 1, m_routePoints.GetSize() - 1, routepoint::kLink, sum);
     if (sum.lastLat == 0 || sum.lastLon == 0) return E_FAIL;
-    remaining = static_cast<int>(sum.remaining);
+    remaining = navmap::TruncateMetres(sum.remaining);
     text = FormatPhrase(u"目的地は%s方向にあり、残り%dメートルの道のりがあります",
         { CompassPointName(GeoDirection(foot.lat, foot.lon, sum.lastLat, sum.lastLon)), remaining });
     return S_OK;

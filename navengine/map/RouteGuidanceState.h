@@ -11,6 +11,15 @@ inline int SwapOneWay(int code)
     return code == 1 ? 2 : code == 2 ? 1 : code;
 }
 
+// Metres truncated to an int; out of range values are held at the ends, NaN is 0.
+inline int TruncateMetres(double metres)
+{
+    if (!(metres == metres)) return 0;
+    if (metres >= 2147483647.0) return 2147483647;
+    if (metres <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(metres);
+}
+
 } // namespace navmap
 
 struct CRouteGuidance::Place {
