@@ -293,8 +293,9 @@ int CRouteGuidance::SideLinkGuidance(const Place& user, int at, std::u16string& 
     const long long steps = (distance + 5LL) / 10;
     if ((m_sideDistance + 5LL) / 10 != steps || leaving) {
         const std::u16string phrase = BuildReturnPhrase(crossing, user.mesh, user.link);
-        const std::u16string second
-            = steps != 0 ? FormatPhrase(u"%s%dメートル先、", { dir, navmap::TruncateMetres(steps * 10.0) }) : u"現在地付近、";
+        const std::u16string second = steps != 0
+            ? FormatPhrase(u"%s%dメートル先、", { dir, navmap::TruncateMetres(steps * 10.0) })
+            : u"現在地付近、";
         text = FillPhrase(phrase, prefix, second);
     }
     m_sideCrossing = crossing;

@@ -13,10 +13,7 @@
 
 namespace {
 
-using guidetest::kMesh;
-using guidetest::Road;
-using guidetest::RouteSketch;
-using guidetest::Xy;
+using namespace guidetest;
 using tiv::test::Utf8;
 
 struct CrossingLinkSpec {
@@ -76,7 +73,6 @@ TEST(CrossingPhraseTest, Phrases)
 {
     const auto cases = maptest::ReadCases("crossing_phrases.tsv");
     ASSERT_GT(cases.size(), 30u);
-    const std::u16string path = u"\\flashdisk\\maps\\RouteResult.txt";
     for (const auto& c : cases) {
         ASSERT_EQ(c.size(), 6u) << c[0];
         std::vector<CrossingLinkSpec> links;
@@ -86,12 +82,8 @@ TEST(CrossingPhraseTest, Phrases)
             if (links.back().user) userLink = static_cast<int>(links.size());
         }
         ASSERT_GE(links.size(), 2u) << c[0];
-        maptest::WriteDeviceFile(path, CrossingRoute(links, maptest::Wide(c[3])).File());
         CRouteGuidance guidance;
-        guidance.SetRouteResultFile(path.c_str());
-        std::u16string text = u"x";
-        ASSERT_EQ(guidance.GetGuidanceList(text), S_OK) << c[0];
-        EXPECT_EQ(text, u"");
+        ASSERT_EQ(PrepareGuidance(guidance, CrossingRoute(links, maptest::Wide(c[3])).File()), S_OK) << c[0];
         constexpr int node = 4; // after S, L and its two shape points
         ASSERT_EQ(guidance.RoutePoints().GetAt(node)->kind, routepoint::kNode);
         std::u16string phrase;

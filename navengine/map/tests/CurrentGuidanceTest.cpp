@@ -13,15 +13,8 @@
 
 namespace {
 
-using guidetest::At;
-using guidetest::kMesh;
-using guidetest::LatLon;
-using guidetest::Road;
-using guidetest::RouteSketch;
-using guidetest::Xy;
+using namespace guidetest;
 using tiv::test::Utf8;
-
-const std::u16string kRouteFile = u"\\flashdisk\\maps\\RouteResult.txt";
 
 struct Options {
     bool walker = false;
@@ -48,10 +41,7 @@ void Prepare(CRouteGuidance& g, const RouteSketch& route, const Options& options
         const LatLon p = At(at);
         g.AddPointName(name, p.lat, p.lon);
     }
-    maptest::WriteDeviceFile(kRouteFile, route.File());
-    g.SetRouteResultFile(kRouteFile.c_str());
-    std::u16string text;
-    ASSERT_EQ(g.GetGuidanceList(text), S_OK);
+    ASSERT_EQ(PrepareGuidance(g, route.File()), S_OK);
 }
 
 // North on 駅前通り to the T junction 駅前, right onto 中央通り, straight on at a fork, to

@@ -10,24 +10,12 @@
 
 namespace {
 
-using guidetest::At;
-using guidetest::kMesh;
-using guidetest::LatLon;
-using guidetest::Road;
-using guidetest::RouteSketch;
-using guidetest::Xy;
+using namespace guidetest;
 using tiv::test::Utf8;
-
-const std::u16string kRouteFile = u"\\flashdisk\\maps\\RouteResult.txt";
 
 int Prepare(CRouteGuidance& guidance, const std::string& file)
 {
-    maptest::WriteDeviceFile(kRouteFile, file);
-    guidance.SetRouteResultFile(kRouteFile.c_str());
-    std::u16string text = u"x";
-    const int result = guidance.GetGuidanceList(text);
-    EXPECT_EQ(text, u"");
-    return result;
+    return PrepareGuidance(guidance, file);
 }
 
 std::string Kinds(const CRouteGuidance& guidance)

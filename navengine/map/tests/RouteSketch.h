@@ -5,7 +5,11 @@
 #pragma once
 
 #include "Geodesy.h"
+#include "MapTestUtil.h"
+#include "RouteGuidance.h"
 #include "RoutePointList.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
@@ -103,5 +107,17 @@ private:
     CRoutePointList m_list;
     std::vector<std::pair<int, Xy>> m_path;
 };
+
+// Writes the route file where the engine keeps it and prepares the guidance from it.
+inline int PrepareGuidance(CRouteGuidance& guidance, const std::string& file)
+{
+    const std::u16string path = u"\\flashdisk\\maps\\RouteResult.txt";
+    maptest::WriteDeviceFile(path, file);
+    guidance.SetRouteResultFile(path.c_str());
+    std::u16string text = u"x";
+    const int result = guidance.GetGuidanceList(text);
+    EXPECT_EQ(text, u"") << "the list's text is always empty";
+    return result;
+}
 
 } // namespace guidetest
