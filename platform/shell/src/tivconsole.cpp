@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -25,6 +26,7 @@ namespace tiv {
 namespace {
 
 constexpr UINT kConsoleLine = WM_APP + 0x100;
+constexpr UINT kConsoleRun = WM_APP + 0x101;
 
 std::map<std::string, std::function<void(std::string_view)>>& Commands()
 {
@@ -73,15 +75,39 @@ void SpawnProgram(const std::u16string& program, const std::u16string& argument)
 
 class ConsoleShell : public StandInShell {
 public:
+    ConsoleShell()
+        : m_lineDone(::CreateEventW(nullptr, FALSE, FALSE, nullptr))
+    {
+    }
+    ~ConsoleShell() override { ::CloseHandle(m_lineDone); }
+
+    // Signalled each time a line and everything it caused have been handled.
+    HANDLE LineDone() const { return m_lineDone; }
+
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message != kConsoleLine) return StandInShell::WindowProc(message, wParam, lParam);
-        Handle(*reinterpret_cast<const std::string*>(lParam));
-        DrainQueue();
+        if (message == kConsoleLine) {
+            // A sent line may arrive while the program waits inside one of its handlers;
+            // it is handled from the message loop, never inside that handler.
+            m_pending.push_back(*reinterpret_cast<const std::string*>(lParam));
+            ::PostMessage(m_hWnd, kConsoleRun, 0, 0);
+            return 0;
+        }
+        if (message != kConsoleRun) return StandInShell::WindowProc(message, wParam, lParam);
+        while (!m_pending.empty()) {
+            std::string line = std::move(m_pending.front());
+            m_pending.pop_front();
+            Handle(line);
+            DrainQueue();
+            ::SetEvent(m_lineDone);
+        }
         return 0;
     }
 
 private:
+    HANDLE m_lineDone;
+    std::deque<std::string> m_pending;
+
     // Lets the program handle everything a line caused (keys, the messages they post)
     // before the next line is read, so a script runs as if typed slowly.
     static void DrainQueue()
@@ -145,7 +171,18 @@ public:
     }
 };
 
-void ReadLines(ConsoleInput& in, HWND shell)
+// Hands a line to the shell and waits until it has been handled, so that the next line is
+// read only then; false once the shell or the input has gone.
+bool SendLine(ConsoleInput& in, HWND shell, HANDLE lineDone, std::string& line)
+{
+    if (!::IsWindow(shell)) return false;
+    ::SendMessage(shell, kConsoleLine, 0, reinterpret_cast<LPARAM>(&line));
+    while (::WaitForSingleObject(lineDone, 50) == WAIT_TIMEOUT)
+        if (!::IsWindow(shell) || in.Stopped()) return false;
+    return true;
+}
+
+void ReadLines(ConsoleInput& in, HWND shell, HANDLE lineDone)
 {
     std::string line;
     while (in.Next(line)) {
@@ -153,24 +190,22 @@ void ReadLines(ConsoleInput& in, HWND shell)
             if (!in.Pause(static_cast<unsigned>(std::strtoul(line.c_str() + 5, nullptr, 10)))) return;
             continue;
         }
-        // Sent, not posted: the next line waits until this one has been handled.
-        if (!::IsWindow(shell)) return;
-        ::SendMessage(shell, kConsoleLine, 0, reinterpret_cast<LPARAM>(&line));
+        if (!SendLine(in, shell, lineDone, line)) return;
     }
     if (in.Stopped()) return;
     std::string quit = "quit";
-    if (::IsWindow(shell)) ::SendMessage(shell, kConsoleLine, 0, reinterpret_cast<LPARAM>(&quit));
+    SendLine(in, shell, lineDone, quit);
 }
 
 // The reader of key lines. It is stopped and joined before the program returns, so that
 // no thread of the console is still ending while the process exits.
 class ReaderThread {
 public:
-    ReaderThread(int fd, bool owned, HWND shell)
+    ReaderThread(int fd, bool owned, HWND shell, HANDLE lineDone)
         : m_input(fd, owned)
         , m_done(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
-        , m_thread([this, shell] {
-            ReadLines(m_input, shell);
+        , m_thread([this, shell, lineDone] {
+            ReadLines(m_input, shell, lineDone);
             ::SetEvent(m_done);
         })
     {
@@ -178,7 +213,6 @@ public:
     ~ReaderThread()
     {
         m_input.Stop();
-        // A line sent as the program ended still gets its answer while this waits.
         ::WaitForSingleObject(m_done, INFINITE);
         m_thread.join();
         ::CloseHandle(m_done);
@@ -245,7 +279,7 @@ int RunConsole(CWinApp& app, const std::u16string& program, int argc, char** arg
     }
     int code = 0;
     {
-        ReaderThread reader(fd, fd != STDIN_FILENO, shell.m_hWnd);
+        ReaderThread reader(fd, fd != STDIN_FILENO, shell.m_hWnd, shell.LineDone());
         code = app.Run();
         shell.DestroyWindow();
     }

@@ -169,7 +169,7 @@ bool LoopbackReply::Send(int status, std::string_view extraHeaders, std::string_
     return Write(head) && Write(body);
 }
 
-LoopbackServer::LoopbackServer(LoopbackHandler handler, const TlsIdentity* tls)
+LoopbackServer::LoopbackServer(LoopbackHandler handler, const TlsIdentity* tls, int port)
     : m_handler(std::move(handler))
     , m_impl(std::make_unique<Impl>())
     , m_tls(tls != nullptr)
@@ -196,7 +196,12 @@ LoopbackServer::LoopbackServer(LoopbackHandler handler, const TlsIdentity* tls)
     sockaddr_in addr {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (port != 0) {
+        // A fixed port is taken again at once after a restart.
+        int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    }
     socklen_t len = sizeof addr;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0
         || ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
