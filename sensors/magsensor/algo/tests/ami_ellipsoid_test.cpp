@@ -41,7 +41,7 @@ void ExpectVecNear(const Vec3& a, const Vec3& b, double tolerance)
 
 TEST(Ellipsoid, ExactPointsAreFittedAndAccepted)
 {
-    std::mt19937 rng(TestSeed());
+    std::mt19937 rng(tiv::test::Seed());
     const Ellipsoid e { { 40, -60, 25 }, { 300, 330, 270 } };
     Vec3 p[kEllipsoidPoints];
     Points(
@@ -56,7 +56,7 @@ TEST(Ellipsoid, ExactPointsAreFittedAndAccepted)
 
 TEST(Ellipsoid, SmallRadiusIsRejected)
 {
-    std::mt19937 rng(TestSeed() + 1);
+    std::mt19937 rng(tiv::test::Seed() + 1);
     const Ellipsoid e { { 40, -60, 25 }, { 150, 160, 140 } };
     Vec3 p[kEllipsoidPoints], centre, semi;
     Points(
@@ -67,7 +67,7 @@ TEST(Ellipsoid, SmallRadiusIsRejected)
 
 TEST(Ellipsoid, OneEighthOfTheSphereFitsButCoversTooLittle)
 {
-    std::mt19937 rng(TestSeed() + 2);
+    std::mt19937 rng(tiv::test::Seed() + 2);
     const Ellipsoid e { { 40, -60, 25 }, { 300, 330, 270 } };
     Vec3 p[kEllipsoidPoints];
     // All points, the axis "ends" included, in the first octant.
@@ -120,7 +120,7 @@ TEST(Ellipsoid, MinAxisDiameterTakesTheSmallestPair)
 // The least-squares fit against Eigen's QR solver of the same model on noisy points.
 TEST(Ellipsoid, FitMatchesAnIndependentSolver)
 {
-    std::mt19937 rng(TestSeed() + 3);
+    std::mt19937 rng(tiv::test::Seed() + 3);
     std::uniform_real_distribution<double> u(-1, 1);
     std::normal_distribution<double> noise(0, 2);
     for (int trial = 0; trial < 50; ++trial) {

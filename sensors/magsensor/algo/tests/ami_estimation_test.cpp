@@ -144,7 +144,7 @@ TEST_F(EstimationTest, CompletingModeTwoEndsTheLearning)
 {
     Module().driver.mode = 2;
     ResetEstimator(Module().param.learned);
-    std::mt19937 rng(TestSeed());
+    std::mt19937 rng(tiv::test::Seed());
     for (int i = 0; i < 3000 && g_callbacks == 0; ++i) {
         Vec3 d = RandomDirection(rng);
         Module().smoothing.correctedMag = { 20.5 + 320.5 * d[0], -10.5 + 320.5 * d[1], 5.5 + 320.5 * d[2] };

@@ -25,7 +25,7 @@ protected:
     // Field vectors from directions all over the ellipsoid, until one publishes.
     int Sweep(const Vec3& centre, const Vec3& semi, int samples)
     {
-        std::mt19937 rng(TestSeed());
+        std::mt19937 rng(tiv::test::Seed());
         int published = 0;
         for (int i = 0; i < samples; ++i) {
             Vec3 d = RandomDirection(rng);

@@ -60,7 +60,7 @@ Eigen::MatrixXd WellConditioned(int n, std::mt19937& rng)
 
 TEST(Invert3x3, MatchesEigenOnRandomMatrices)
 {
-    std::mt19937 rng(TestSeed());
+    std::mt19937 rng(tiv::test::Seed());
     for (int trial = 0; trial < 200; ++trial) {
         Eigen::MatrixXd m = WellConditioned(3, rng);
         double a[9], r[9];
@@ -75,7 +75,7 @@ TEST(Invert3x3, MatchesEigenOnRandomMatrices)
 
 TEST(InvertGaussJordan, MatchesEigenForEverySize)
 {
-    std::mt19937 rng(TestSeed() + 1);
+    std::mt19937 rng(tiv::test::Seed() + 1);
     for (int n = 1; n <= 6; ++n) {
         for (int trial = 0; trial < 50; ++trial) {
             Eigen::MatrixXd m = WellConditioned(n, rng);
@@ -124,7 +124,7 @@ TEST(InvertGaussJordan, EqualPivotCandidatesUseTheUpperRow)
 TEST(SphereCenter4, FindsTheCentreOfFourPointsOnASphere)
 {
     const Vec3 c { 10, -20, 5 };
-    std::mt19937 rng(TestSeed() + 2);
+    std::mt19937 rng(tiv::test::Seed() + 2);
     Vec3 p[4];
     for (Vec3& q : p) {
         Vec3 d = RandomDirection(rng);

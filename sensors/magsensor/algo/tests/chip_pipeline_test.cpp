@@ -176,7 +176,7 @@ TEST_F(ChipPipelineTest, StillDeviceNeverAdvancesTheFourPointStages)
     AmiChipModel chip(config);
     chip.SetOrientation({ 123, 15, -10 });
     PowerUp(chip);
-    std::mt19937 rng(TestSeed());
+    std::mt19937 rng(tiv::test::Seed());
     std::normal_distribution<double> jitter(0, 5);
     for (int i = 0; i < 3000; ++i) {
         // Hand tremor: small motion accelerations, well inside the motion gate.

@@ -1,15 +1,8 @@
 #include "test_support.h"
 
-#include "tivtest.h"
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-
-uint32_t TestSeed()
-{
-    return tiv::test::Seed();
-}
 
 AmiParam NeutralParam()
 {

@@ -3,13 +3,12 @@
 
 #include "ami_state.h"
 
+#include "tivtest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
-
-// Seed of the randomised tests: TIV_TEST_SEED when set, else a fresh one; printed once.
-uint32_t TestSeed();
 
 // A neutral parameter block: sensitivities and gains 1000, raw zeros 2048, no
 // interference, identity axis maps.
