@@ -11,11 +11,12 @@
 
 namespace {
 
-// Each key below root (its path) with its values (name, type, data), in order.
+// Each key below root (its path) and its values (name, type, data), in order.
 void Dump(HKEY key, const std::u16string& path, std::u16string& out, int depth)
 {
     WCHAR name[300];
     BYTE data[600];
+    out += path + u"\n";
     for (DWORD i = 0;; ++i) {
         DWORD nameSize = 300, size = sizeof data, type = 0, shortSize = 1;
         LONG found = RegEnumValueW(key, i, name, &nameSize, nullptr, &type, data, &size);
@@ -64,9 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         != ERROR_SUCCESS)
         return 0;
     const DWORD value = 7;
-    if (RegSetValueExW(key, u"set", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4) == ERROR_SUCCESS
-        && DumpAll() != before)
-        std::abort(); // a rewrite changed what was read
+    const bool set = RegSetValueExW(key, u"set", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4)
+        == ERROR_SUCCESS;
     RegCloseKey(key);
+    // The rewritten file, read afresh (a new file of the same text).
+    std::string text;
+    if (!set || !ReadHostFile(GetRegistryFilePath(), text)
+        || !WriteHostFileAtomically(GetRegistryFilePath(), text, false))
+        return 0;
+    if (DumpAll() != before) std::abort(); // the rewrite changed what was read
     return 0;
 }
