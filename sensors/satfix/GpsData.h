@@ -5,9 +5,6 @@
 
 #include <stddef.h>
 #include <stdint.h>
-#ifndef __cplusplus
-#include <assert.h> /* static_assert */
-#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -41,6 +38,11 @@ typedef enum GpsSentence {
     kGpsSentenceVtg = 0x20
 } GpsSentence;
 
+/* The layout, checked where the compiler can (C11 and C++). */
+#if defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L)
+#ifndef __cplusplus
+#include <assert.h>
+#endif
 static_assert(sizeof(GpsData) == 200, "GpsData is 200 bytes");
 static_assert(offsetof(GpsData, latitude) == 0, "GpsData.latitude");
 static_assert(offsetof(GpsData, longitude) == 8, "GpsData.longitude");
@@ -58,6 +60,7 @@ static_assert(offsetof(GpsData, magneticCourse) == 184, "GpsData.magneticCourse"
 static_assert(offsetof(GpsData, speed) == 188, "GpsData.speed");
 static_assert(offsetof(GpsData, sentenceMask) == 192, "GpsData.sentenceMask");
 static_assert(offsetof(GpsData, reserved) == 196, "GpsData.reserved");
+#endif
 
 #ifdef __cplusplus
 }

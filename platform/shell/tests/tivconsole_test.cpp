@@ -128,23 +128,14 @@ TEST(Console, AnErrorStopsTheProgramWithOneLine)
     }
 }
 
-class RecordingApp : public CWinApp {
-public:
-    CString cmdLine;
-    BOOL InitInstance() override
-    {
-        cmdLine = m_lpCmdLine;
-        return TRUE;
-    }
-};
-
 TEST(Console, MissingScriptEndsBeforeTheProgramStarts)
 {
-    RecordingApp app;
+    FaultyApp app(Fault::AtStart);
     char program[] = "Test", option[] = "--script", path[] = "no/such/script.keys";
     char* argv[] = { program, option, path, nullptr };
-    EXPECT_EQ(tiv::RunConsole(app, u"Test", 3, argv), 2);
-    EXPECT_TRUE(app.cmdLine.IsEmpty()); // never started
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(tiv::RunConsole(app, u"Test", 3, argv), 2) << "never started, so never failed";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "cannot open no/such/script.keys\n");
 }
 
 } // namespace

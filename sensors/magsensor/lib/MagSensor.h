@@ -13,9 +13,6 @@
 
 #include <stddef.h>
 #include <stdint.h>
-#ifndef __cplusplus
-#include <assert.h> /* static_assert */
-#endif
 
 #define MAGSENSOR_API __attribute__((visibility("default")))
 
@@ -38,11 +35,17 @@ typedef struct CompassData {
     int32_t walking; /* 1 while steps are being detected */
     int32_t stepCount; /* steps of the current walk, 0 when walking ends */
 } CompassData;
+/* The layout, checked where the compiler can (C11 and C++). */
+#if defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L)
+#ifndef __cplusplus
+#include <assert.h>
+#endif
 static_assert(sizeof(CompassData) == 68, "CompassData is 68 bytes");
 static_assert(offsetof(CompassData, magX) == 16, "CompassData.magX");
 static_assert(offsetof(CompassData, accX) == 28, "CompassData.accX");
 static_assert(offsetof(CompassData, heading) == 52, "CompassData.heading");
 static_assert(offsetof(CompassData, stepCount) == 64, "CompassData.stepCount");
+#endif
 
 /* One record per sample in start mode 1; the record belongs to the library and lives only
  * during the call. */
