@@ -3,8 +3,13 @@
 #ifndef GPSDATA_H
 #define GPSDATA_H
 
+#ifdef __cplusplus
+#include <cstddef>
+#include <cstdint>
+#else
 #include <stddef.h>
 #include <stdint.h>
+#endif
 
 #ifdef __cplusplus
 extern "C" {

@@ -11,8 +11,13 @@
 #ifndef MAGSENSOR_H
 #define MAGSENSOR_H
 
+#ifdef __cplusplus
+#include <cstddef>
+#include <cstdint>
+#else
 #include <stddef.h>
 #include <stdint.h>
+#endif
 
 #define MAGSENSOR_API __attribute__((visibility("default")))
 
