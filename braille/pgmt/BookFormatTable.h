@@ -1,5 +1,5 @@
 // What each format code of the library runs: a row per file format, with its routine of
-// BookFormats. A row without a routine fails its loads and saves and inserts nothing.
+// BookFormats. A code without a routine inserts nothing.
 #pragma once
 
 #include "BookFormats.h"
@@ -18,7 +18,7 @@ using SaveRoutine = bool (*)(BookFormats&, BookDocument& document, const CString
 constexpr int kLoadNab = 79;
 constexpr int kSaveNab = 89;
 
-// The routine of an open, insert or save code; null when the code has none (yet).
+// The routine of an open, insert or save code; null when the code has none.
 OpenRoutine FindOpenRoutine(int code);
 InsertRoutine FindInsertRoutine(int code);
 SaveRoutine FindSaveRoutine(int code);

@@ -71,13 +71,20 @@ int BookLibrary::LoadNabFile(const CString& path)
     return m_slots[m_count]->PageCount();
 }
 
+// Under the path, or the book's name when it is empty; the saver renames the book.
+bool BookLibrary::Save(BrailleBook& book, const CString& path, int code)
+{
+    pgmt::SaveRoutine save = pgmt::FindSaveRoutine(code);
+    CString target = path.IsEmpty() ? book.Name() : path;
+    return save && save(*m_formats, book, target);
+}
+
 int BookLibrary::SaveNabFile(const CString& path)
 {
     BrailleBook* book = CurrentBook();
-    pgmt::SaveRoutine save = pgmt::FindSaveRoutine(pgmt::kSaveNab);
     if (!book) return 0;
     book->StorePage();
-    if (!save || !save(*m_formats, *book, path.IsEmpty() ? book->Name() : path)) return 0;
+    if (!Save(*book, path, pgmt::kSaveNab)) return 0;
     return book->PageCount();
 }
 
@@ -125,8 +132,7 @@ int BookLibrary::SaveFile(const CString& path, int code)
     if (code == kSaveBmt) return book->PageCount();
     book->StorePage();
     book->TrimBlankPages();
-    pgmt::SaveRoutine save = pgmt::FindSaveRoutine(code);
-    if (!save || !save(*m_formats, *book, path.IsEmpty() ? book->Name() : path)) return 0;
+    if (!Save(*book, path, code)) return 0;
     book->CountFile();
     book->ClearEditCount();
     return book->PageCount();

@@ -40,6 +40,7 @@ public:
 private:
     std::unique_ptr<BookDocument> OpenDocument(const CString& path, int code);
     int Insert(const CString& path, int code);
+    bool Save(BrailleBook& book, const CString& path, int code);
     void Place(std::unique_ptr<BrailleBook> book);
     // The clip codes: a push or pop on a clip stack, then the book's part on an editable
     // book (ClipEdits.cpp). False for any other code.

@@ -1,15 +1,16 @@
 #include "ClipStack.h"
 
-// The stack keeps no entries yet: every pop gives what an empty stack gives.
-ClipStack::ClipStack() = default;
+#include <utility>
 
-ClipStack::~ClipStack() = default;
-
-void ClipStack::Push(const CString&)
+void ClipStack::Push(const CString& text)
 {
+    m_entries.push_back(text);
 }
 
 CString ClipStack::Pop()
 {
-    return CString(u' ', 32);
+    if (m_entries.empty()) return CString(u' ', 32);
+    CString text = std::move(m_entries.back());
+    m_entries.pop_back();
+    return text;
 }

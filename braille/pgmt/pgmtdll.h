@@ -196,7 +196,10 @@ int pgmt_loadnabfile(CString path);
 
 /* Writes the current book as NAB under the path, or under its name when the path is empty.
  * The page count; 0 when nothing was written or no book is current. Works in temporary mode
- * and changes no counter. */
+ * and changes no counter. Saves (here and in pgmt_savefile) write a new file that replaces
+ * the old one only once complete; a file that cannot be created is written into
+ * \flashdisk\work under its own name, never over a file there, and the book then bears
+ * that path as its name. */
 int pgmt_savenabfile(CString path);
 
 /* Open codes (78, 79, 81, 83, 85, 87): opens a book in a new slot, which becomes current; an
@@ -204,15 +207,21 @@ int pgmt_savenabfile(CString path);
  * replaces the temporary book and is read-only. A load from a file counts in the book's file
  * count. The page count; 0 when the file cannot be read as a book (nothing changes); -1 with
  * ten books open.
- * Insert codes (80, 82, 84, 86, 88): appends the file's pages to the current book. The page
- * count; -1 with no current book.
+ * Insert codes (80, 82, 84, 86, 88): appends the file's pages to the current book, in its
+ * geometry, and names the book after the file; a NAB, BES or BET file wider or taller than
+ * the book, or one that cannot be read as a book, changes nothing; 88 inserts nothing. The
+ * page count; -1 with no current book.
  * -1 for a code outside 78..88. */
 int pgmt_loadfile(CString path, int code);
 
 /* Saves the current book by format code (89, 91, 93, 95; 97 writes nothing), after dropping
- * blank pages at its end, under the path or its name when the path is empty. A save adds one
- * to the file count and clears the edit count. The page count; 0 when nothing was written
- * (counters unchanged), in temporary mode, or with no current book; -1 for another code. */
+ * blank pages at its end, under the path or its name when the path is empty; the book takes
+ * the path written as its name (see pgmt_savenabfile). NAB keeps paragraph-end marks and
+ * page-break flags only when line 0 of page 1 has its mark; BES and BET keep neither, nor the
+ * remembered position; BRL keeps lines 1 to lines - 1 of each page. A save adds one to the
+ * file count and clears the edit count. The page count; 0 when nothing was written (counters
+ * unchanged, the old file kept), in temporary mode, or with no current book; -1 for another
+ * code. */
 int pgmt_savefile(CString path, int code);
 
 /* Moves as the line code says and returns the text of the cursor's line (the book's name for

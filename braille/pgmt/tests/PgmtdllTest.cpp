@@ -1,5 +1,6 @@
 // The library through its exports, as the reader program links it.
-#include "pgmtdll.h"
+#include "PgmtFixture.h"
+#include "winfile.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -7,45 +8,9 @@
 extern "C" const char* PgmtCExportsCheck(void);
 extern "C" const char* PgmtDynamicSymbolsCheck(const char* libraryPath);
 
+using namespace pgmt::test;
+
 namespace {
-
-std::string Narrow(const CString& text)
-{
-    return std::string(text.str().begin(), text.str().end());
-}
-
-class Pgmt : public testing::Test {
-protected:
-    void SetUp() override { ASSERT_EQ(pgmt_init(), 1); }
-    void TearDown() override { pgmt_delete(); }
-
-    static int Get(int code) { return pgmt_getposition(code, -1); }
-    static int Set(int value, int code) { return pgmt_setposition(value, code); }
-    static std::string Line(int code = 10) { return Narrow(pgmt_getline(code)); }
-    static std::string LineAt(int line)
-    {
-        int old = Set(line, POS_LINE);
-        std::string text = Line();
-        Set(old, POS_LINE);
-        return text;
-    }
-    // Edits the cursor's line as the reader program does: the line with one cell put in.
-    static std::string Key(char16_t cell, int code = EDIT_INSERT_CHAR)
-    {
-        int column = Get(POS_COLUMN);
-        CString text = pgmt_getline(10);
-        text.Insert(column, cell);
-        return Narrow(pgmt_editline(text, column, code));
-    }
-    static void Overwrite(int line, int column, const char16_t* cells)
-    {
-        Set(line, POS_LINE);
-        Set(column, POS_COLUMN);
-        for (; *cells; ++cells)
-            Key(*cells, EDIT_OVERWRITE_CHAR);
-    }
-    static int NewBook() { return pgmt_loadfile(CString(), LOAD_NEW); }
-};
 
 TEST_F(Pgmt, ANewBookHasOneNumberedPageAndTheCursorOnItsFirstTextLine)
 {
@@ -293,8 +258,16 @@ TEST_F(Pgmt, ASaveThatWritesNothingReportsItAndKeepsTheCounts)
     EXPECT_EQ(pgmt_savefile(CString(), SAVE_BMT), 3);
     EXPECT_EQ(Get(POS_EDIT_COUNT), 1);
     EXPECT_EQ(Get(POS_FILE_COUNT), 0);
+    // A read-only file in the work folder: neither it nor the fall-back may be written.
+    const char16_t* locked = u"\\flashdisk\\work\\locked.nab";
+    CreateDirectoryW(u"\\flashdisk\\work", nullptr);
+    ASSERT_TRUE(ReplaceDeviceFile(locked, "old"));
+    ASSERT_TRUE(SetFileAttributesW(locked, FILE_ATTRIBUTE_READONLY));
     for (int code : { SAVE_NAB, SAVE_BES, SAVE_BRL, SAVE_BET })
-        EXPECT_EQ(pgmt_savefile(CString(u"\\flashdisk\\work\\a.nab"), code), 0) << code;
+        EXPECT_EQ(pgmt_savefile(CString(locked), code), 0) << code;
+    std::string bytes;
+    EXPECT_TRUE(ReadDeviceFile(locked, bytes));
+    EXPECT_EQ(bytes, "old");
     EXPECT_EQ(pgmt_savenabfile(CString()), 0);
     EXPECT_EQ(Get(POS_EDIT_COUNT), 1);
     EXPECT_EQ(Get(POS_FILE_COUNT), 0);
@@ -305,7 +278,7 @@ TEST_F(Pgmt, InsertCodesKeepTheBookAsItIs)
 {
     NewBook();
     for (int code : { INSERT_NAB, INSERT_BES, INSERT_BRL, INSERT_BET, INSERT_BMT })
-        EXPECT_EQ(pgmt_loadfile(CString(u"\\flashdisk\\work\\a.nab"), code), 1) << code;
+        EXPECT_EQ(pgmt_loadfile(CString(u"\\flashdisk\\work\\missing.nab"), code), 1) << code;
     EXPECT_EQ(Get(POS_BOOK_COUNT), 1);
 }
 

@@ -35,7 +35,14 @@ constexpr UINT Back = Space | Dot1 | Dot5; // 88
 constexpr UINT Exit = Space | Dot1 | Dot3 | Dot5 | Dot6; // 218
 constexpr UINT Yes = Dot1 | Dot3 | Dot4 | Dot5 | Dot6; // 234, the letter y
 constexpr UINT No = Dot1 | Dot3 | Dot4 | Dot5; // 106, the letter n
+constexpr UINT DirectEntry = Backspace | Dot1 | Dot4; // 41, "bs^^c"
 } // namespace brlkey
+
+// Messages of a program's modal key window (the frame base's numbers).
+constexpr UINT kModalBrailleKey = 3035;
+constexpr UINT kModalCursorKey = 3135;
+constexpr UINT kSetModalKeyWnd = 3144;
+constexpr UINT kClearModalKeyWnd = 3164;
 
 // North American computer braille, six dots: the ASCII character of a chord (a key
 // code made only of dot bits; letters come out in lower case), or 0 when the key
@@ -111,7 +118,7 @@ public:
     void SetMultiLine(int on) { m_multiLine = on != 0; }
     void SetViewMode(int mode) { m_viewMode = mode; }
     // Presentation code; 1/2 (check box on/off) and 15/16 (radio on/off) add the
-    // state to what is announced.
+    // state to what is announced, and 0 (button), 3 (select list) and 9 (link) the kind.
     void SetControl(int code) { m_control = code; }
     void SetLanguMode(int mode) { m_languMode = mode; }
     void SetReadOnlyMode(int on) { m_readOnly = on != 0; }
@@ -151,7 +158,12 @@ public:
     // A braille key: typed chords (computer braille), space, "bs^^", enter in a
     // multi-line text, the scroll keys by line, 18/144 by character, 30/240 to the
     // start/end, 94 reads the line. 1 when the edit used the key, 0 for the caller's.
+    // While the device's warning-message option is 1 the scroll keys move the cursor
+    // silently and an end gives no beep: the caller reports.
+    // "bs^^c" (41) starts direct entry, which the caller's answer keys end: "y" (234) and
+    // "n" (106) end it without being typed, enter, 88 and 218 end it after acting as usual.
     int OnBrailleKey(UINT key, LPARAM data = 0);
+    bool IsDirectEntry() const { return m_directEntry; }
     // A cursor-routing key on the braille line: the cursor goes to that cell.
     int OnBrailleCursor(WPARAM cell, LPARAM data = 0);
     // Japanese text input: inserted at the cursor. FALSE when refused.
@@ -196,7 +208,7 @@ private:
     int m_cursorColumn = 0, m_cursorRow = 0; // as last asked by SetCursor
     bool m_cursorAsked = false;
     bool m_asciiOnly = false, m_multiLine = false, m_readOnly = false;
-    bool m_sync = false, m_displayOn = true, m_readingAll = false;
+    bool m_sync = false, m_displayOn = true, m_readingAll = false, m_directEntry = false;
     int m_viewMode = 0, m_control = 4, m_languMode = 0, m_brlMode = 0;
     int m_advanceVoice = 0, m_jpnLangMode = 0, m_jpnKeyMode = 0;
     int m_readStart = 0;
@@ -348,10 +360,25 @@ private:
     UINT m_selectKey = 0;
 };
 
-// The file chooser. Programs create it with the other controls and pass it their reading
-// options; choosing a file is not offered yet.
+// The file chooser: a modal window in which the user writes the path of a file to save or
+// to open. DoModal registers the dialog with the main window as its modal key window
+// (message 3144 with the dialog's address; 3164 withdraws it), so that the frame base hands it
+// the braille keys (3035) and routing keys (3135), and the frame hands it Japanese text input
+// (OnCopyData); it then runs a message loop of its own until the user confirms or cancels.
+//
+// The dialog shows its title and the path on one line, cursor at the end of the path. Typed
+// characters, space, "bs^^", the character keys (18/144), 30/240, the routing keys and
+// Japanese text input edit the path; 94 reads it again. Enter confirms a path that is not
+// empty and does not end in "" (for an open dialog, "190", only a file that exists); any
+// other path gets the refusal beep. 218 and 88 cancel. The caller redisplays afterwards.
 class CTivFileDialog : public CTivCtrlBase {
 public:
+    static constexpr const char16_t* kSaveDialog = u"1115";
+    static constexpr const char16_t* kOpenDialog = u"190";
+    static constexpr int kDefaultMaxPath = 260;
+
+    CTivFileDialog();
+
     BOOL OpenRes(const CString& module)
     {
         m_module = module;
@@ -362,10 +389,59 @@ public:
     void SetJpnKeyMode(int mode) { m_jpnKeyMode = mode; }
     int GetJpnLangMode() const { return m_jpnLangMode; }
     int GetJpnKeyMode() const { return m_jpnKeyMode; }
-    // Japanese text input while the dialog is open; not taken yet (FALSE).
-    BOOL OnCopyData(CWnd*, COPYDATASTRUCT*) { return FALSE; }
+
+    // The window that registers the dialog as its modal key window.
+    void SetMainWnd(CWnd* wnd) { m_mainWnd = wnd ? wnd->GetSafeHwnd() : nullptr; }
+    void SetMainWnd(HWND wnd) { m_mainWnd = wnd; }
+    // The shell window (for the refusal beep), the dialog's identifier ("1115" save, "190"
+    // open) and a flag kept for the caller.
+    void SetInitDlg(HWND taskWnd, const CString& dialogId, int flag);
+    // The path the dialog starts with, and the longest path it takes (in characters;
+    // below 1 the default).
+    void SetInitPath(const CString& path, int maxLength);
+    // Nonzero: a confirmed path without the extension of the initial path gets it.
+    void SetFixedExtention(int fixed) { m_fixedExtension = fixed != 0; }
+
+    // Runs the dialog; IDOK with one path chosen, IDCANCEL with none. IDCANCEL at once when
+    // the main window is not a window.
+    INT_PTR DoModal();
+    // Ends a running dialog with IDOK or IDCANCEL (as if the user had), e.g. when the
+    // program closes.
+    void EndDialog(INT_PTR result);
+    bool IsRunning() const { return m_running; }
+
+    // The paths chosen by the last DoModal (0 or 1), and the one at the position.
+    int GetSize() const { return static_cast<int>(m_chosen.size()); }
+    void SetPos(int index) { m_pos = index; }
+    CString GetPathName() const;
+
+    // Japanese text input while the dialog runs: inserted at the cursor. FALSE otherwise.
+    BOOL OnCopyData(CWnd* from, COPYDATASTRUCT* data);
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // The path as written so far.
+    CString GetEnteredPath() const { return m_entry.GetText(); }
 
 private:
+    CString Title() const;
+    void OnKey(UINT key);
+    void Confirm();
+    void KeepWithinMaximum();
+    bool Acceptable(const CString& path) const;
+    void Finish(INT_PTR result);
+
     CString m_module;
     int m_languMode = 0, m_jpnLangMode = 0, m_jpnKeyMode = 0;
+    HWND m_mainWnd = nullptr;
+    CString m_dialogId;
+    int m_initFlag = 0;
+    CString m_initPath;
+    int m_maxLength = kDefaultMaxPath;
+    bool m_fixedExtension = false;
+    CTivEdit m_entry;
+    bool m_running = false;
+    INT_PTR m_result = 2;
+    std::vector<CString> m_chosen;
+    int m_pos = 0;
 };

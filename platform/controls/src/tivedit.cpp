@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string>
 
+#include "readoption.h"
 #include "tivctrl.h"
 
 namespace {
@@ -13,10 +14,13 @@ struct StateWord {
     const char16_t* word;
 };
 constexpr StateWord kStateWords[] = {
+    { 0, u"ボタン" },
     { 1, u"チェックあり" },
     { 2, u"チェックなし" },
     { 15, u"選択" },
     { 16, u"未選択" },
+    { 3, u"選択リスト" },
+    { 9, u"リンク" },
 };
 
 // Lines end at LF; a CR before the LF belongs to the break.
@@ -85,6 +89,7 @@ void CTivEdit::Empty()
     m_cursor = 0;
     m_cursorPlaced = false;
     m_cursorAsked = false;
+    m_directEntry = false;
 }
 
 void CTivEdit::SetText(const CString& text, int show)
@@ -228,20 +233,23 @@ int CTivEdit::DeleteBefore()
 
 int CTivEdit::LineStep(int direction)
 {
+    // With the device's warning messages set to 1 the caller reports: the cursor moves
+    // without a word, and an end gives no beep.
+    const bool quiet = GetWarningMessage() == 1;
     const Text& t = m_body.str();
     int start = LineStart(t, m_cursor);
     int column = m_cursor - start;
     int target;
     if (direction < 0) {
         if (start == 0) {
-            Beep();
+            if (!quiet) Beep();
             return 1;
         }
         target = LineStart(t, start - 1);
     } else {
         std::size_t nl = t.find(u'\n', m_cursor);
         if (nl == Text::npos) {
-            Beep();
+            if (!quiet) Beep();
             return 1;
         }
         target = static_cast<int>(nl) + 1;
@@ -249,6 +257,7 @@ int CTivEdit::LineStep(int direction)
     m_cursor = target + std::min(column, LineLength(t, target));
     m_cursorPlaced = true;
     m_cursorAsked = false;
+    if (quiet) return 1;
     ShowLine();
     Speak(Shown(GetLine()));
     return 1;
@@ -286,6 +295,17 @@ int CTivEdit::MoveTo(int offset)
 int CTivEdit::OnBrailleKey(UINT key, LPARAM)
 {
     using namespace tiv::brlkey;
+    if (key == DirectEntry) {
+        m_directEntry = true;
+        return 1;
+    }
+    if (m_directEntry) {
+        if (key == Yes || key == No) {
+            m_directEntry = false;
+            return 1;
+        }
+        if (key == Enter || key == Back || key == Exit) m_directEntry = false;
+    }
     switch (key) {
     case Backspace:
         return DeleteBefore();

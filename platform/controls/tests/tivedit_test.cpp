@@ -1,4 +1,5 @@
 #include "ctrl_test_support.h"
+#include "readoption.h"
 
 namespace {
 
@@ -267,6 +268,13 @@ TEST_F(EditTest, PasswordAndCheckBoxPresentations)
     edit.SetReadOnlyMode(1);
     edit.SetFocus(u"保存する", 1);
     EXPECT_EQ(LastSpeech(), u"保存する  チェックあり");
+
+    edit.Empty();
+    edit.SetControl(9);
+    edit.SetLabel(u"次のページ");
+    edit.SetText(u"", 0);
+    edit.SetFocus(u"次のページ", 1);
+    EXPECT_EQ(LastSpeech(), u"次のページ リンク");
 }
 
 TEST_F(EditTest, ReadAllAndReadStop)
@@ -294,6 +302,46 @@ TEST_F(EditTest, WindowTextIsTheEditText)
     EXPECT_TRUE(edit.Create(nullptr, 7));
     EXPECT_TRUE(IsWindow(edit.GetSafeHwnd()));
     EXPECT_EQ(edit.GetDlgCtrlID(), 7);
+}
+
+} // namespace
+
+namespace {
+
+// Direct entry: the answer keys that end it are not typed.
+TEST_F(EditTest, DirectEntryEndsOnTheAnswerKeysWithoutTypingThem)
+{
+    ShowTextEdit(u"URL", u"ab");
+    Keys({ DirectEntry, No });
+    EXPECT_EQ(edit.GetText(), CString(u"ab"));
+    EXPECT_FALSE(edit.IsDirectEntry());
+    Keys({ DirectEntry, Dot1, Yes });
+    EXPECT_EQ(edit.GetText(), CString(u"aba"));
+    Keys({ No }); // outside direct entry "n" is typed
+    EXPECT_EQ(edit.GetText(), CString(u"aban"));
+    Keys({ DirectEntry, Exit });
+    EXPECT_FALSE(edit.IsDirectEntry());
+}
+
+} // namespace
+
+namespace {
+
+// The caller that sets the warning-message option reports the move itself.
+TEST_F(EditTest, ScrollKeysAreSilentWhileWarningMessagesAreOne)
+{
+    edit.SetMultiLine(1);
+    edit.SetText(u"one\r\ntwo", 0);
+    edit.SetCursor(0, 0);
+    ASSERT_TRUE(SetWarningMessage(1));
+    tiv::ClearDeviceTranscript();
+    Keys({ ScrollDown, ScrollDown });
+    EXPECT_EQ(edit.GetCursorLine(), 1);
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(shell.beeps, 0);
+    ASSERT_TRUE(SetWarningMessage(0));
+    Keys({ ScrollDown });
+    EXPECT_EQ(shell.beeps, 1);
 }
 
 } // namespace

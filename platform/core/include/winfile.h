@@ -117,9 +117,13 @@ using WIN32_FIND_DATA = WIN32_FIND_DATAW;
 
 // ---- Win32 file calls. Failures set GetLastError. ----
 
-// Opens a file, or a stream driver ("COM1:", see RegisterStreamDriver). Sharing, security
-// and flags are accepted and ignored. Directories cannot be opened (ERROR_ACCESS_DENIED).
+// Opens a file, or a stream driver ("COM1:", see RegisterStreamDriver). Security and flags
+// are accepted and ignored. Directories cannot be opened (ERROR_ACCESS_DENIED).
 // CREATE_ALWAYS and OPEN_ALWAYS set ERROR_ALREADY_EXISTS when the file was there, else 0.
+// Sharing works as on the device, between all handles of all processes: an open fails
+// with ERROR_SHARING_VIOLATION (and truncates nothing) when it asks for reading or writing
+// that an open handle of the file does not share, or when it does not share the reading or
+// writing that an open handle has. A handle opened with neither access takes no part.
 HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
     DWORD flags, HANDLE templateFile);
 #define CreateFile CreateFileW

@@ -69,6 +69,9 @@ using LSTATUS = LONG;
 inline constexpr const WCHAR* kUserAgentKey
     = u"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
 inline constexpr const WCHAR* kUserAgentValue = u"User Agent";
+// REG_SZ under kUserAgentKey: the device path of a PEM file of further CA certificates that
+// the HTTP client trusts beside the system's (a local test server's own CA).
+inline constexpr const WCHAR* kTrustedCaFileValue = u"Trusted CA File";
 
 // Opens an existing key (subKey NULL or empty: the key itself). Access rights are not checked.
 LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result);

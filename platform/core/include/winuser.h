@@ -9,6 +9,10 @@
 #define WM_CLOSE 0x0010u
 #define WM_QUIT 0x0012u
 #define WM_COPYDATA 0x004Au
+
+// Results of modal dialogs.
+#define IDOK 1
+#define IDCANCEL 2
 #define WM_NCDESTROY 0x0082u
 #define WM_KEYDOWN 0x0100u
 #define WM_CHAR 0x0102u

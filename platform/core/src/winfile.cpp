@@ -82,11 +82,17 @@ bool HostPathOf(LPCWSTR path, std::string& host)
 
 class FileStream : public HandleStream {
 public:
-    explicit FileStream(int fd)
+    // lockFd: a second descriptor that holds the sharing locks, or -1 (see ShareLocks).
+    FileStream(int fd, int lockFd)
         : m_fd(fd)
+        , m_lockFd(lockFd)
     {
     }
-    ~FileStream() override { ::close(m_fd); }
+    ~FileStream() override
+    {
+        if (m_lockFd >= 0) ::close(m_lockFd);
+        ::close(m_fd);
+    }
     int Fd() const { return m_fd; }
 
     bool Read(void* buffer, DWORD size, DWORD* done) override
@@ -136,6 +142,7 @@ public:
 
 private:
     int m_fd;
+    int m_lockFd;
 };
 
 std::shared_ptr<FileStream> LookupFile(HANDLE h)
@@ -184,9 +191,12 @@ HANDLE OpenStreamDriver(std::u16string_view name, DWORD access, DWORD dispositio
 
 // ---- open ----
 
-int OpenFd(const std::string& host, int mode, DWORD disposition, bool& existed)
+// Opens without truncating: 'truncate' tells whether the disposition asks for it, which
+// waits until the sharing check has passed.
+int OpenFd(const std::string& host, int mode, DWORD disposition, bool& existed, bool& truncate)
 {
     existed = false;
+    truncate = false;
     int base = mode | O_CLOEXEC;
     switch (disposition) {
     case CREATE_NEW:
@@ -196,9 +206,10 @@ int OpenFd(const std::string& host, int mode, DWORD disposition, bool& existed)
         for (int tries = 0; tries < 8; ++tries) {
             int fd = ::open(host.c_str(), base | O_CREAT | O_EXCL, 0666);
             if (fd >= 0 || errno != EEXIST) return fd;
-            fd = ::open(host.c_str(), base | (disposition == CREATE_ALWAYS ? O_TRUNC : 0));
+            fd = ::open(host.c_str(), base);
             if (fd >= 0 || errno != ENOENT) {
                 existed = fd >= 0;
+                truncate = existed && disposition == CREATE_ALWAYS;
                 return fd;
             }
         }
@@ -206,11 +217,90 @@ int OpenFd(const std::string& host, int mode, DWORD disposition, bool& existed)
     case OPEN_EXISTING:
         return ::open(host.c_str(), base);
     case TRUNCATE_EXISTING:
-        return ::open(host.c_str(), base | O_TRUNC);
+        truncate = true;
+        return ::open(host.c_str(), base);
     default:
         errno = EINVAL;
         return -1;
     }
+}
+
+// Sharing modes, kept as open-file-description locks on four bytes far past any file's end,
+// so that they hold between handles, between copies of the platform and between
+// processes: each handle holds a shared lock on the byte of every access it has and of
+// every access it denies, and an open fails when another handle holds the byte that
+// forbids it.
+enum ShareByte : off_t { kHasRead, kHasWrite, kDeniesRead, kDeniesWrite };
+constexpr off_t kShareBytes = 0x7FFFFFFF00000000;
+
+struct flock ShareLock(short type, ShareByte byte)
+{
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kShareBytes + byte;
+    lock.l_len = 1;
+    return lock;
+}
+
+bool ShareByteHeld(int fd, ShareByte byte)
+{
+    struct flock lock = ShareLock(F_WRLCK, byte);
+    return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+bool HoldShareByte(int fd, ShareByte byte)
+{
+    struct flock lock = ShareLock(F_RDLCK, byte);
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// Takes the handle's sharing locks; false on a sharing violation. lockFd: a read-only
+// reopen that holds them for a handle that cannot read, else -1 (the locks are on fd, or
+// the handle takes part in no sharing: it neither reads nor writes, or locks fail).
+bool TakeShareLocks(int fd, bool read, bool write, DWORD share, int& lockFd)
+{
+    lockFd = -1;
+    if (!read && !write) return true;
+    int holder = fd;
+    if (!read) {
+        holder = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
+        if (holder < 0) return true;
+    }
+    bool denyRead = !(share & FILE_SHARE_READ);
+    bool denyWrite = !(share & FILE_SHARE_WRITE);
+    struct {
+        bool wanted;
+        ShareByte own;
+        ShareByte forbidding;
+    } rows[] = {
+        { read, kHasRead, kDeniesRead },
+        { write, kHasWrite, kDeniesWrite },
+        { denyRead, kDeniesRead, kHasRead },
+        { denyWrite, kDeniesWrite, kHasWrite },
+    };
+    bool held = true;
+    for (const auto& r : rows)
+        if (r.wanted && !HoldShareByte(holder, r.own)) held = false;
+    bool allowed = true;
+    for (const auto& r : rows)
+        if (held && r.wanted && ShareByteHeld(holder, r.forbidding)) allowed = false;
+    // A file system without locks shares everything.
+    if (holder != fd && (!held || !allowed))
+        ::close(holder);
+    else if (holder != fd)
+        lockFd = holder;
+    return allowed;
+}
+
+// CREATE_ALWAYS and TRUNCATE_EXISTING, once sharing allows it.
+bool TruncateOpened(int fd, const std::string& host)
+{
+    if (::ftruncate(fd, 0) == 0) return true;
+    int other = ::open(host.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC); // a handle without write access
+    if (other < 0) return false;
+    ::close(other);
+    return true;
 }
 
 // ---- find ----
@@ -341,7 +431,8 @@ std::string StripTextMode(const char* mode)
 
 } // namespace
 
-HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition, DWORD, HANDLE)
+HANDLE CreateFileW(
+    LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD disposition, DWORD, HANDLE)
 {
     if (name && IsStreamDriverName(name)) return OpenStreamDriver(name, access, disposition);
     std::string host;
@@ -354,7 +445,8 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWO
         return INVALID_HANDLE_VALUE;
     }
     bool existed = false;
-    int fd = OpenFd(host, mode, disposition, existed);
+    bool truncate = false;
+    int fd = OpenFd(host, mode, disposition, existed, truncate);
     if (fd < 0) {
         int err = errno;
         SetLastError(err == EEXIST ? ERROR_FILE_EXISTS
@@ -368,7 +460,20 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWO
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    HANDLE h = RegisterStreamHandle(HandleKind::File, std::make_shared<FileStream>(fd));
+    int lockFd = -1;
+    if (!TakeShareLocks(fd, canRead, canWrite, share, lockFd)) {
+        ::close(fd);
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (truncate && !TruncateOpened(fd, host)) {
+        int err = errno;
+        if (lockFd >= 0) ::close(lockFd);
+        ::close(fd);
+        SetLastError(ErrorFromErrno(err, host));
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE h = RegisterStreamHandle(HandleKind::File, std::make_shared<FileStream>(fd, lockFd));
     SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return h;
 }

@@ -118,6 +118,46 @@ TEST_F(WinFile, OpenFailuresSetTheLastError)
     }
 }
 
+TEST_F(WinFile, SharingModesRefuseWhatAnOpenHandleDoesNotShare)
+{
+    constexpr DWORD R = GENERIC_READ, W = GENERIC_WRITE, SR = FILE_SHARE_READ, SW = FILE_SHARE_WRITE;
+    struct {
+        DWORD firstAccess, firstShare, secondAccess, secondShare, secondDisposition;
+        bool opens;
+    } rows[] = {
+        { R, SR, R, SR, OPEN_EXISTING, true }, // readers that deny writing
+        { R, SR, W, SR | SW, OPEN_EXISTING, false }, // a writer while a reader denies writing
+        { R, SR, W, SR | SW, CREATE_ALWAYS, false }, // ... and it truncates nothing
+        { R, SR | SW, W, SR | SW, OPEN_EXISTING, true },
+        { R, SR | SW, R, 0, OPEN_EXISTING, false }, // a second open denying what the first has
+        { W, SR, R, SR | SW, OPEN_EXISTING, true },
+        { W, SR, R, SR, OPEN_EXISTING, false }, // a reader denying the writing the first has
+        { W, 0, R, SR | SW, OPEN_EXISTING, false },
+        { 0, 0, R | W, 0, OPEN_EXISTING, true }, // a handle with no access takes no part
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.firstAccess << "/" << r.firstShare << " then " << r.secondAccess
+                                        << "/" << r.secondShare << " disposition " << r.secondDisposition);
+        Put("s.txt", "old");
+        const char16_t* path = u"\\flashdisk\\wf\\s.txt";
+        HANDLE first = CreateFileW(path, r.firstAccess, r.firstShare, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(first, INVALID_HANDLE_VALUE);
+        HANDLE second
+            = CreateFileW(path, r.secondAccess, r.secondShare, nullptr, r.secondDisposition, 0, nullptr);
+        EXPECT_EQ(second != INVALID_HANDLE_VALUE, r.opens);
+        if (!r.opens) {
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+            EXPECT_EQ(Slurp("s.txt"), "old");
+        }
+        if (second != INVALID_HANDLE_VALUE) CloseHandle(second);
+        CloseHandle(first);
+        // Closing the first handle ends what it denied.
+        second = CreateFileW(path, r.secondAccess, r.secondShare, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(second, INVALID_HANDLE_VALUE);
+        CloseHandle(second);
+    }
+}
+
 TEST_F(WinFile, OpenIgnoresCase)
 {
     fs::create_directories(root + "/flashdisk/wf/Sub");

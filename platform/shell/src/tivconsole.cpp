@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -28,6 +29,7 @@ namespace tiv {
 namespace {
 
 constexpr UINT kConsoleLine = WM_APP + 0x100;
+constexpr UINT kConsoleRun = WM_APP + 0x101;
 
 using CommandHandler = std::function<void(std::string_view)>;
 
@@ -114,16 +116,41 @@ int ReportStop(const std::u16string& program, const std::string& what)
 
 class ConsoleShell : public StandInShell {
 public:
+    ConsoleShell()
+        : m_lineDone(::CreateEventW(nullptr, FALSE, FALSE, nullptr))
+    {
+    }
+    ~ConsoleShell() override { ::CloseHandle(m_lineDone); }
+
+    // Signalled each time a line and everything it caused have been handled.
+    HANDLE LineDone() const { return m_lineDone; }
+
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         // Once stopped, lines still get their answer, so the reader never waits in vain.
-        if (message == kConsoleLine && !m_failure.empty()) return 0;
+        if (message == kConsoleLine && !m_failure.empty()) {
+            ::SetEvent(m_lineDone);
+            return 0;
+        }
+        if (message == kConsoleLine) {
+            // A sent line may arrive while the program waits inside one of its handlers;
+            // it is handled from the message loop, never inside that handler.
+            m_pending.push_back(*reinterpret_cast<const std::string*>(lParam));
+            ::PostMessage(m_hWnd, kConsoleRun, 0, 0);
+            return 0;
+        }
+        if (message != kConsoleRun) return StandInShell::WindowProc(message, wParam, lParam);
         try {
-            if (message != kConsoleLine) return StandInShell::WindowProc(message, wParam, lParam);
-            Handle(*reinterpret_cast<const std::string*>(lParam));
-            DrainQueue();
+            while (!m_pending.empty()) {
+                std::string line = std::move(m_pending.front());
+                m_pending.pop_front();
+                Handle(line);
+                DrainQueue();
+                ::SetEvent(m_lineDone);
+            }
         } catch (...) {
             Fail(CurrentError());
+            ::SetEvent(m_lineDone);
             PostQuitMessage(kConsoleStoppedByError); // ends the program's loop
         }
         return 0;
@@ -143,6 +170,9 @@ public:
     }
 
 private:
+    HANDLE m_lineDone;
+    std::deque<std::string> m_pending;
+
     // Lets the program handle everything a line caused (keys, the messages they post)
     // before the next line is read, so a script runs as if typed slowly.
     static void DrainQueue()
@@ -206,7 +236,18 @@ private:
     std::string m_failure;
 };
 
-void ReadLines(ConsoleInput& in, HWND shell)
+// Hands a line to the shell and waits until it has been handled, so that the next line is
+// read only then; false once the shell or the input has gone.
+bool SendLine(ConsoleInput& in, HWND shell, HANDLE lineDone, std::string& line)
+{
+    if (!::IsWindow(shell)) return false;
+    ::SendMessage(shell, kConsoleLine, 0, reinterpret_cast<LPARAM>(&line));
+    while (::WaitForSingleObject(lineDone, 50) == WAIT_TIMEOUT)
+        if (!::IsWindow(shell) || in.Stopped()) return false;
+    return true;
+}
+
+void ReadLines(ConsoleInput& in, HWND shell, HANDLE lineDone)
 {
     std::string line;
     while (in.Next(line)) {
@@ -215,13 +256,11 @@ void ReadLines(ConsoleInput& in, HWND shell)
             if (!in.Pause(parsed.number)) return;
             continue;
         }
-        // Sent, not posted: the next line waits until this one has been handled.
-        if (!::IsWindow(shell)) return;
-        ::SendMessage(shell, kConsoleLine, 0, reinterpret_cast<LPARAM>(&line));
+        if (!SendLine(in, shell, lineDone, line)) return;
     }
     if (in.Stopped()) return;
     std::string quit = "quit";
-    if (::IsWindow(shell)) ::SendMessage(shell, kConsoleLine, 0, reinterpret_cast<LPARAM>(&quit));
+    SendLine(in, shell, lineDone, quit);
 }
 
 // The reader of key lines. It is stopped and joined before the program returns, so that
@@ -230,12 +269,12 @@ void ReadLines(ConsoleInput& in, HWND shell)
 class ReaderThread {
 public:
     // failure receives the description of an error on the thread.
-    ReaderThread(int fd, bool owned, HWND shell, std::string& failure)
+    ReaderThread(int fd, bool owned, HWND shell, HANDLE lineDone, std::string& failure)
         : m_input(fd, owned)
         , m_done(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
-        , m_thread([this, shell, &failure] {
+        , m_thread([this, shell, lineDone, &failure] {
             try {
-                ReadLines(m_input, shell);
+                ReadLines(m_input, shell, lineDone);
             } catch (...) {
                 failure = CurrentError();
                 std::string quit = "quit";
@@ -248,7 +287,6 @@ public:
     ~ReaderThread()
     {
         m_input.Stop();
-        // A line sent as the program ended still gets its answer while this waits.
         ::WaitForSingleObject(m_done, INFINITE);
         m_thread.join();
         ::CloseHandle(m_done);
@@ -306,7 +344,7 @@ int RunProgram(
     int code = 0;
     std::string readerFailure;
     {
-        ReaderThread reader(fd, fd != STDIN_FILENO, shell.m_hWnd, readerFailure);
+        ReaderThread reader(fd, fd != STDIN_FILENO, shell.m_hWnd, shell.LineDone(), readerFailure);
         try {
             code = app.Run();
         } catch (...) {

@@ -24,8 +24,9 @@
 // when a header line is longer than curl takes, or when Content-Length is not one plain
 // number of at most 63 bits (several equal values are one).
 // Only http and https are fetched; TLS certificates and host names are always verified,
-// against the system's trusted certificates or, when set, the CA file of
-// InternetSetTrustedCaFile. Cookies are kept for the whole process, across internet handles.
+// against the system's trusted certificates (and the device's further CA file, when set) or,
+// when set, the CA file of InternetSetTrustedCaFile. Cookies are kept for the whole process,
+// across internet handles.
 // Host names under the reserved ".invalid" domain fail with 12007 without any lookup.
 // Texts (agent, host, object, headers) are UTF-16; response headers are read as UTF-8 when
 // they are valid UTF-8, else as the system's multibyte code page (CP932).
@@ -161,6 +162,20 @@ BOOL InternetGetLastResponseInfoW(LPDWORD error, LPWSTR buffer, LPDWORD bufferLe
 BOOL InternetSetOptionW(HINTERNET handle, DWORD option, LPVOID buffer, DWORD bufferLength);
 #define InternetSetOption InternetSetOptionW
 
+#define ICU_NO_ENCODE 0x20000000u
+
+// Resolves relativeUrl against baseUrl as RFC 3986 (section 5.2) does; an absolute reference
+// stands for itself. Dot segments are removed; blanks and control characters at either end
+// of the two texts are dropped. Without ICU_NO_ENCODE the result has its blanks and control
+// characters written as "%XX"; other flags change nothing. *bufferLength is the buffer's
+// size in characters; on success it becomes the result's length without the terminator.
+// A result that does not fit (with its terminator): FALSE, ERROR_INSUFFICIENT_BUFFER and the
+// size needed in *bufferLength. A base without a scheme under a relative reference:
+// ERROR_INTERNET_INVALID_URL.
+BOOL InternetCombineUrlW(
+    LPCWSTR baseUrl, LPCWSTR relativeUrl, LPWSTR buffer, LPDWORD bufferLength, DWORD flags);
+#define InternetCombineUrl InternetCombineUrlW
+
 // ---- Stand-in helpers ----
 
 // The device's message text of a WinInet error code, or of a system code that a download
@@ -169,6 +184,8 @@ std::u16string InternetErrorMessage(DWORD code);
 
 // Trusts only the CA certificates of this PEM file (a host path) from now on; an empty path
 // goes back to the system's trusted certificates. Verification stays on either way.
+// Without such a file, the device setting kTrustedCaFileValue (winreg.h: a device path under
+// kUserAgentKey) names a PEM file whose certificates are trusted beside the system's.
 void InternetSetTrustedCaFile(const std::string& hostPath);
 
 // Makes every following InternetOpenW fail with this code (0: normal again), for tests of

@@ -4,6 +4,11 @@
 
 #include "codepage.h"
 #include "tivlifetime.h"
+#include "winfile.h"
+#include "winreg.h"
+
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <atomic>
@@ -96,6 +101,7 @@ struct RequestState {
     std::string agent;
     DWORD access = INTERNET_OPEN_TYPE_PRECONFIG;
     std::string proxy;
+    std::string extraCaFile; // host path of the device's further trusted CA file, or ""
 
     std::mutex mu;
     std::condition_variable cv;
@@ -519,6 +525,31 @@ std::string NoProxyList()
     return list + "localhost,127.0.0.1,::1";
 }
 
+// The device setting of a further trusted CA file (a device path), as a host path; "" when
+// there is none.
+std::string DeviceTrustedCaFile()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kUserAgentKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+    WCHAR path[MAX_PATH + 1] = {};
+    DWORD size = sizeof path - sizeof(WCHAR);
+    DWORD type = 0;
+    LONG result
+        = RegQueryValueExW(key, kTrustedCaFileValue, nullptr, &type, reinterpret_cast<LPBYTE>(path), &size);
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS || type != REG_SZ || !path[0]) return {};
+    return ResolveDevicePath(path);
+}
+
+// Adds the certificates of the device's CA file to those the system trusts.
+CURLcode AddTrustedCa(CURL*, void* sslContext, void* user)
+{
+    const auto* st = static_cast<const RequestState*>(user);
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+    if (store) X509_STORE_load_file(store, st->extraCaFile.c_str());
+    return CURLE_OK;
+}
+
 void SetupEasy(RequestState& st, const std::string& body)
 {
     CURL* easy = st.easy;
@@ -544,6 +575,10 @@ void SetupEasy(RequestState& st, const std::string& body)
     if (!caFile.empty()) {
         curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
         curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    } else if (!(st.extraCaFile = DeviceTrustedCaFile()).empty()) {
+        // Also for a plain request: a redirect may lead it to https.
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &AddTrustedCa);
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &st);
     }
     if (!st.agent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, st.agent.c_str());
     curl_easy_setopt(easy, CURLOPT_SHARE, Shared().share);

@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "afxinet.h"
+#include "codepage.h"
+#include "tivtest.h"
 #include "tivtestserver.h"
+#include "winfile.h"
+#include "winreg.h"
 
 namespace {
 
@@ -206,3 +210,88 @@ TEST(WinInetHandles, StaleAndWrongHandlesAreRefused)
 }
 
 } // namespace
+
+TEST(CombineUrl, ResolvesAsTheRfcDoes)
+{
+    const auto rows = tiv::test::ReadCaseTable(WININET_TEST_DATA "/combine_url.tsv");
+    ASSERT_GT(rows.size(), 40u);
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 3u);
+        const std::u16string base = MbToWide(row[0], CP_UTF8), ref = MbToWide(row[1], CP_UTF8);
+        SCOPED_TRACE(row[0] + " + " + row[1]);
+        WCHAR buffer[1024];
+        DWORD length = 1024;
+        BOOL ok = InternetCombineUrlW(base.c_str(), ref.c_str(), buffer, &length, 0);
+        if (row[2][0] == '!') {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(GetLastError(), std::stoul(row[2].substr(1)));
+            continue;
+        }
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(tiv::test::Utf8(std::u16string(buffer, length)), row[2]);
+    }
+}
+
+TEST(CombineUrl, AResultThatDoesNotFitFails)
+{
+    const char16_t* base = u"http://a/b/";
+    WCHAR buffer[16];
+    DWORD length = 14; // "http://a/b/c.d" is 14 characters: no room for the terminator
+    EXPECT_FALSE(InternetCombineUrlW(base, u"c.d", buffer, &length, 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(length, 15u);
+    EXPECT_TRUE(InternetCombineUrlW(base, u"c.d", buffer, &length, 0));
+    EXPECT_EQ(std::u16string(buffer, length), u"http://a/b/c.d");
+    length = 16;
+    EXPECT_TRUE(InternetCombineUrlW(base, u"a b", buffer, &length, ICU_NO_ENCODE));
+    EXPECT_EQ(std::u16string(buffer, length), u"http://a/b/a b");
+    EXPECT_FALSE(InternetCombineUrlW(nullptr, u"x", buffer, &length, 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+// A request over TLS to a server whose CA the system does not know: the device setting of a
+// further CA file lets it through, with verification still on.
+TEST(WinInetTrust, TheDeviceCaFileIsTrustedBesideTheSystems)
+{
+    const std::string folder = ResolveDevicePath(u"\\windows");
+    const tiv::test::TestCertificates certs = tiv::test::MakeTestCertificates(folder);
+    ASSERT_FALSE(certs.caFile.empty());
+    LoopbackServer good(
+        [](const LoopbackRequest&, LoopbackReply& reply) { reply.Send(200, "", "ok"); }, &certs.good);
+    LoopbackServer wrongName(
+        [](const LoopbackRequest&, LoopbackReply& reply) { reply.Send(200, "", "ok"); }, &certs.wrongName);
+    auto fetch = [](int port) {
+        Recorder recorder;
+        HINTERNET internet
+            = InternetOpenW(u"Probe", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, INTERNET_FLAG_ASYNC);
+        HINTERNET connect = InternetConnectW(internet, u"127.0.0.1", static_cast<INTERNET_PORT>(port),
+            nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+        InternetSetStatusCallbackW(connect, &Recorder::Callback);
+        HINTERNET request = HttpOpenRequestW(connect, u"GET", u"/", nullptr, nullptr, nullptr,
+            INTERNET_FLAG_SECURE, reinterpret_cast<DWORD_PTR>(&recorder));
+        HttpSendRequestW(request, nullptr, 0, nullptr, 0);
+        DWORD error = WaitForSingleObject(recorder.complete, 10000) == WAIT_OBJECT_0
+            ? (recorder.last.dwResult ? 0 : recorder.last.dwError)
+            : 1;
+        InternetCloseHandle(request);
+        InternetCloseHandle(connect);
+        InternetCloseHandle(internet);
+        return error;
+    };
+    InternetSetTrustedCaFile("");
+    EXPECT_EQ(fetch(good.Port()), static_cast<DWORD>(ERROR_INTERNET_INVALID_CA));
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(
+                  HKEY_CURRENT_USER, kUserAgentKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
+    const std::u16string devicePath = HostPathToDevice(certs.caFile);
+    RegSetValueExW(key, kTrustedCaFileValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(devicePath.c_str()),
+        static_cast<DWORD>((devicePath.size() + 1) * sizeof(char16_t)));
+    EXPECT_EQ(fetch(good.Port()), 0u);
+    EXPECT_EQ(fetch(wrongName.Port()), static_cast<DWORD>(ERROR_INTERNET_SEC_CERT_CN_INVALID))
+        << "names are still checked";
+    RegDeleteValueW(key, kTrustedCaFileValue);
+    RegCloseKey(key);
+    EXPECT_EQ(fetch(good.Port()), static_cast<DWORD>(ERROR_INTERNET_INVALID_CA));
+}

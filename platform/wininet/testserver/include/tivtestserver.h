@@ -1,5 +1,5 @@
-// A small HTTP/1.1 server on 127.0.0.1 for tests, plain or over TLS with certificates made at
-// run time. Each connection gets a thread that reads one request, hands it to the test's
+// A small HTTP/1.1 server on 127.0.0.1 for tests and the sample sites, plain or over TLS with
+// certificates made at run time. Each connection gets a thread that reads one request, hands it to the test's
 // handler and closes the connection when the handler returns.
 #pragma once
 
@@ -45,8 +45,9 @@ struct TlsIdentity {
 
 class LoopbackServer {
 public:
-    // Listens on 127.0.0.1 at a free port; with tls the connections speak TLS.
-    explicit LoopbackServer(LoopbackHandler handler, const TlsIdentity* tls = nullptr);
+    // Listens on 127.0.0.1 at the port, or at a free one for port 0; with tls the
+    // connections speak TLS. Ok() is false when the port cannot be had.
+    explicit LoopbackServer(LoopbackHandler handler, const TlsIdentity* tls = nullptr, int port = 0);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;

@@ -147,6 +147,10 @@ private:
 } // namespace
 
 struct LoopbackServer::Impl {
+    explicit Impl(int port)
+        : listener(port)
+    {
+    }
     LoopbackListener listener;
     SSL_CTX* ctx = nullptr;
     std::thread acceptThread;
@@ -170,9 +174,9 @@ bool LoopbackReply::Send(int status, std::string_view extraHeaders, std::string_
     return Write(head) && Write(body);
 }
 
-LoopbackServer::LoopbackServer(LoopbackHandler handler, const TlsIdentity* tls)
+LoopbackServer::LoopbackServer(LoopbackHandler handler, const TlsIdentity* tls, int port)
     : m_handler(std::move(handler))
-    , m_impl(std::make_unique<Impl>())
+    , m_impl(std::make_unique<Impl>(port))
     , m_tls(tls != nullptr)
 {
     // OpenSSL writes to the socket without MSG_NOSIGNAL: a client that went away must not

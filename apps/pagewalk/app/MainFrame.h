@@ -1,0 +1,286 @@
+// Pagewalk's one window: the page being read, its controls, the running fetch and the lists
+// of recent pages, favorites and feed links. Braille keys go to one of five input layers and,
+// in the screen layer, to the current screen's key handler and then to the focused item.
+//
+// The frame's operations are spread over files by what they do: start-up, layers and
+// dispatch (MainFrame.cpp, MainFrameDispatch.cpp), output and fields (MainFrameOutput.cpp),
+// fetching (MainFrameFetch.cpp), page decoding (MainFrameDecode.cpp), the page screen
+// (MainFramePage.cpp) with links and forms (MainFrameForms.cpp), settings and hand-offs
+// (MainFrameSettings.cpp), and the parts that the menus, the other screens, the downloads and
+// the feeds fill in (MainFrameMenus.cpp, MainFrameScreens.cpp, MainFrameDownloads.cpp,
+// MainFrameFeeds.cpp).
+#pragma once
+
+#include <memory>
+
+#include "Announce.h"
+#include "HtmlText.h"
+#include "HttpSession.h"
+#include "ListItem.h"
+#include "TivFrameWnd.h"
+#include "tivctrl.h"
+
+// Who gets braille keys.
+enum InputLayerId { LayerMenu = 0, LayerScreen = 1, LayerPrompt = 2, LayerHelpMenu = 3, LayerHelpText = 4 };
+
+enum ScreenNumber {
+    ScreenUrl = 0,
+    ScreenPage = 1,
+    ScreenFavorites = 2,
+    ScreenFeeds = 3,
+    ScreenHistory = 4,
+    ScreenFindPage = 5,
+    ScreenFindText = 6,
+    ScreenText = 7,
+    ScreenCount = 8
+};
+
+enum FocusItemId {
+    ItemUrlEdit = 0,
+    ItemOk = 1,
+    ItemCancel = 2,
+    ItemFavoritesList = 3,
+    ItemFeedList = 4,
+    ItemHistoryList = 5,
+    ItemDelete = 6,
+    ItemFindEdit = 7,
+    ItemFindOption1 = 8,
+    ItemFindOption2 = 9,
+    ItemSearch = 10,
+    ItemElement = 11,
+    ItemTextEdit = 12,
+    ItemCount = 13
+};
+
+enum PromptKindId { PromptUnzip = 1, PromptPlayMedia = 2, PromptAddFeed = 3, PromptDeleteFavorite = 4 };
+
+// What a fetch is for: a new page, a reload, back or forward in the page history.
+enum FetchModeId { FetchNewPage = 0, FetchReload = 1, FetchBack = 2, FetchForward = 3 };
+
+class CMainFrame : public CTivFrameWnd, public CAnnouncer {
+public:
+    static constexpr int kFavoritesLevels = 128;
+    static constexpr int kHistorySize = 10;
+    // Read-all steps (posted to the frame) and the platform's notice that reading stopped.
+    static constexpr UINT kReadAllStepMessage = 1324;
+    static constexpr UINT kReadAllNextMessage = 1325;
+    static constexpr UINT kReadInterruptedMessage = 1624;
+    static constexpr UINT_PTR RefreshTimerId = 0x50000000;
+    // Fetch's answer while another fetch runs.
+    static constexpr int kFetchBusy = 0x4000000;
+    static constexpr const char16_t* kDefaultHomeUrl = u"http://127.0.0.1:47080/";
+    static constexpr const char16_t* kDefaultSaveDir = u"\\flashdisk\\download";
+    // The download session's registered messages.
+    static UINT s_endThreadMessage;
+    static UINT s_recvProgressMessage;
+    static UINT s_fileNameMessage;
+
+    CMainFrame();
+    ~CMainFrame() override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // ---- start-up, shut-down and platform messages (MainFrame.cpp) ----
+    int OnCreate(LPCREATESTRUCT cs);
+    void OnClose();
+    BOOL OnCopyData(CWnd* wnd, COPYDATASTRUCT* data);
+    void OnTimer(UINT_PTR id);
+    LRESULT OnOutputSwitch(WPARAM wParam, LPARAM lParam);
+    LRESULT OnReadingOption(WPARAM option, LPARAM value);
+    LRESULT OnReadAllMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnReadStopPosition(WPARAM wParam, LPARAM lParam);
+    LRESULT OnReadAllNext(WPARAM wParam, LPARAM lParam);
+    LRESULT OnReadAllStep(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRecvProgressMessage(WPARAM wParam, LPARAM lParam);
+
+    // ---- layers, screens and items (MainFrameDispatch.cpp) ----
+    LRESULT OnKeyMessage(WPARAM key, LPARAM data);
+    LRESULT OnCursorKeyMessage(WPARAM cell, LPARAM data);
+    void OnScreenKey(UINT key, LPARAM data);
+    // Redisplays the focused item; only in the screen layer.
+    void ShowScreen();
+    // Copies the focused control's value into the frame; only in the screen layer.
+    void SaveFocusedValue();
+    void Beep();
+
+    // ---- output and fields (MainFrameOutput.cpp) ----
+    void Announce(const CString& text, BOOL wait);
+    void AnnounceBrailleOnly(const CString& text);
+    void Announce(const CString& text, int position, int mode, BOOL wait) override;
+    void AnnounceBrailleOnly(const CString& text, int position, int mode) override;
+    CString LoadMenuText(UINT id) const;
+    CString LoadMsgText(UINT id) const;
+    CString SelectFile(const CString& initialPath);
+    CString SelectFormFile(const CString& initialPath);
+    void ShowTextField(const CString& label, const CString& text, BOOL asciiOnly, BOOL wait);
+    void ShowPasswordField(const CString& label, const CString& text, BOOL wait);
+    void ShowTextLine(const CString& label, const CString& text, BOOL wait);
+    void ShowCheckBox(const CString& label, const CString& text, BOOL checked, BOOL wait);
+    void ShowRadioButton(const CString& label, const CString& text, BOOL checked, BOOL wait);
+    void ShowTextArea(const CString& text, int line, BOOL wait);
+    void ShowPageText(const CString& text, int column, int line);
+    void ShowSelectField(int elementIndex, BOOL readingAll);
+    void ShowElementButton(const CString& label, BOOL readingAll);
+
+    // ---- fetching (MainFrameFetch.cpp) ----
+    // 0, or kFetchBusy when a fetch runs already. postBody null: GET.
+    int Fetch(CString url, LPCWSTR postBody, int mode);
+    LRESULT OnWinInetEndThread(WPARAM wParam, LPARAM lParam);
+    CString GetFetchErrorText();
+
+    // ---- page decoding (MainFrameDecode.cpp) ----
+    int DecodePage();
+    // The absolute URL of a link, form action, feed link or refresh target, against the page
+    // and its base URL, entities decoded. False when it cannot be resolved or holds a control
+    // character: such a target is not fetched.
+    bool ResolvePageUrl(const CString& relative, CString& url);
+
+    // ---- the page screen, links and forms (MainFramePage.cpp, MainFrameForms.cpp) ----
+    int OnPageScreenKey(UINT key, LPARAM data);
+    void ShowElement(int index, BOOL wait);
+    CString BuildFormData(int formIndex, int clickedIndex);
+    CString UrlEncodeForPage(const CString& text);
+
+    // ---- settings and hand-offs (MainFrameSettings.cpp) ----
+    static CString GetSettingsFilePath();
+    void LoadSettings();
+    void SaveSettings();
+    void RecordVisit(const CString& url);
+    CString ReadUrlFile(const CString& path);
+    void LoadFileExtensions();
+    void OpenMailTo(const CString& address);
+    void PlayMedia(const CString& path);
+
+    // ---- menus, commands, prompts and help (MainFrameMenus.cpp) ----
+    void OpenMainMenu();
+    void OpenTextMenu();
+    void OpenPageHelpMenu();
+    void OpenTextHelpMenu();
+    void OnMenuKey(UINT key, LPARAM data);
+    void OnPromptKey(UINT key, LPARAM data);
+    void OnHelpMenuKey(UINT key, LPARAM data);
+    void OnHelpTextKey(UINT key, LPARAM data);
+    void DoCommand(int command);
+    void DoTextCommand(int command);
+    int OnTextScreenKey(UINT key, LPARAM data);
+    void FillList(int item);
+
+    // ---- the URL, list and find screens and the page text (MainFrameScreens.cpp) ----
+    int OnUrlScreenKey(UINT key, LPARAM data);
+    int OnFavoritesScreenKey(UINT key, LPARAM data);
+    int OnFeedsScreenKey(UINT key, LPARAM data);
+    int OnHistoryScreenKey(UINT key, LPARAM data);
+    int OnFindPageScreenKey(UINT key, LPARAM data);
+    int OnFindTextScreenKey(UINT key, LPARAM data);
+    int BuildPageText(int index);
+
+    // ---- downloads (MainFrameDownloads.cpp) and feeds (MainFrameFeeds.cpp) ----
+    LRESULT OnWinInetFileNameMessage(WPARAM wParam, LPARAM lParam);
+    int OnWinInetFileName(WPARAM wParam, LPARAM lParam);
+    void OnDownloadComplete();
+    // Makes this frame the one the feed parser's callbacks reach.
+    void AttachFeedParser();
+    int HandleXmlPage();
+
+    DECLARE_MESSAGE_MAP()
+
+public:
+    // ---- the frame's data, in the MFC manner: read by the handlers of every file above ----
+    HMODULE MenuModule = nullptr;
+    HMODULE MsgModule = nullptr;
+    CStringArray HelpLines;
+    int HelpLineIndex = 0;
+    std::unique_ptr<CTivMenuCtrl> MenuCtrl;
+    std::unique_ptr<CTivFileDialog> FileDialog;
+    std::unique_ptr<CTivEdit> OutputEdit;
+    std::unique_ptr<CTivButtonCtrl> OkButton;
+    std::unique_ptr<CTivButtonCtrl> CancelButton;
+    std::unique_ptr<CTivButtonCtrl> DeleteButton;
+    std::unique_ptr<CTivButtonCtrl> SearchButton;
+    std::unique_ptr<CTivButtonCtrl> ElementButton;
+    std::unique_ptr<CTivListboxCtrl> ListBox;
+    std::unique_ptr<CTivPromptCtrl> Prompt;
+    int InputLayer = LayerScreen;
+    int OutputEnabled = 1;
+    int EditPassThrough = 0;
+    int ScreenId = ScreenPage;
+    int FocusItem = ItemElement;
+    int UrlScreenFocus = ItemUrlEdit;
+    int FavoritesFocus = ItemFavoritesList;
+    int FeedListFocus = ItemFeedList;
+    int HistoryFocus = ItemHistoryList;
+    int FindFocus = ItemFindEdit;
+    int PromptKind = 0;
+    std::unique_ptr<CHttpSession> Session;
+    int Ready = 1;
+    CString RequestUrl;
+    CString SaveDir;
+    CString DownloadFileName;
+    CString FavoritesPath[kFavoritesLevels];
+    CArray<ListItem> FavoritesEntries;
+    ListItem History[kHistorySize];
+    CArray<ListItem> FeedLinks;
+    int FavoritesDepth = 0;
+    int FavoritesSel[kFavoritesLevels] = {};
+    int HistorySel = 0;
+    int FeedSel = 0;
+    int FindOption1 = 1;
+    int FindOption2 = 0;
+    CString FindText;
+    CString LastFindText;
+    int LastFindOption1 = 1;
+    int LastFindOption2 = 0;
+    CString PageUrl;
+    CString HomeUrl;
+    CString Fragment;
+    CString UrlText;
+    CString PageCharset;
+    int SchemeAdded = 0;
+    CString RefreshUrl;
+    CString PageText;
+    int TextCursorX = 0;
+    int TextCursorY = 0;
+    int TextCursorColumn = 0;
+    int CurrentElement = 0;
+    PageElement* PageElements = nullptr;
+    int ElementLine = -1;
+    int ReadAllFrom = -1;
+    int ReadAllTo = -1;
+    int FetchMode = FetchNewPage;
+    CStringArray MediaExtensions;
+
+    // The running fetch sends a password in its URL: its page is not kept in History (which
+    // the settings file holds in the clear). Set by the form code for the next fetch.
+    bool m_nextFetchCarriesSecret = false;
+    bool m_fetchCarriesSecret = false;
+    // Set while WM_CLOSE tears the frame down.
+    bool m_closing = false;
+
+private:
+    void CreateControls();
+    void AttachControls();
+    void LoadModules();
+    void TakeStartArgument(const CString& argument);
+    void StopFetch();
+    bool RetryOverHttps();
+    void AnnounceFetchFailure(const HttpError& error);
+    void DispatchByContentType();
+    void WritePageCopies(const CByteArray& body);
+    void CollectFeedLinks();
+    bool StartRefresh();
+    void FollowFragment();
+    void ChooseStartElement();
+    bool MoveTextAreaCursor(UINT key);
+    int MoveByLine(int direction);
+    void GoToElement(int index);
+    int SearchElements(int from, int direction, bool (*match)(const PageElement&));
+    int OnElementKey(PageElement& element, UINT key);
+    int ActivateLink(const PageElement& element);
+    int SubmitForm(const PageElement& element);
+    int ChooseFormFile(PageElement& element);
+    int MoveInSelect(UINT key);
+    CString ElementDisplayText(const PageElement& element) const;
+    void ShowTextAreaElement(const CString& text, BOOL wait);
+    void RunFileDialog(
+        const CString& dialogId, const CString& initialPath, bool freeExtension, CString& path);
+};

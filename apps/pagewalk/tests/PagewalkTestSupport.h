@@ -1,0 +1,146 @@
+// Shared by Pagewalk's window tests: the sample sites served in the test's process, the
+// program started under the test shell with its home page there, and the transcript as the
+// console prints it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MainApp.h"
+#include "MainFrame.h"
+#include "SampleSites.h"
+#include "codepage.h"
+#include "tivconsole.h"
+#include "tivharness.h"
+#include "winfile.h"
+
+namespace pagewalktest {
+
+using Lines = std::vector<std::string>;
+
+inline const std::u16string kSettingsPath = u"\\flashdisk\\program\\Pagewalk.ini";
+
+inline Lines ConsoleLines()
+{
+    Lines lines;
+    for (const auto& e : tiv::DeviceTranscript())
+        lines.push_back(tiv::ConsoleLine(e));
+    return lines;
+}
+
+// A text shown in braille and spoken.
+inline Lines Said(const std::string& text)
+{
+    return { "braille: " + text, "speech: " + text };
+}
+
+inline Lines Join(std::initializer_list<Lines> parts)
+{
+    Lines all;
+    for (const Lines& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+inline std::string DeviceText(const std::u16string& path)
+{
+    std::string bytes;
+    ReadDeviceFile(path, bytes);
+    return WideToMb(MbToWide(bytes, CP_ACP), CP_UTF8);
+}
+
+class PagewalkTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        const std::string certificates = ResolveDevicePath(u"\\windows\\samplesites");
+        CreateDirectoryW(u"\\windows\\samplesites", nullptr);
+        s_sites = std::make_unique<samplesites::SampleSites>(SAMPLESITES_DIR, certificates);
+        samplesites::TrustOnDevice(s_sites->Certificates());
+    }
+    static void TearDownTestSuite() { s_sites.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_sites && s_sites->Ok());
+        DeleteFileW(kSettingsPath.c_str());
+        WriteSettings("[SETTING]\nHOME=" + Url("/pagewalk/") + "\n");
+    }
+
+    static std::string Url(const std::string& path) { return s_sites->Http().Url(path); }
+    static std::u16string WideUrl(const std::string& path) { return s_sites->Http().WideUrl(path); }
+    static samplesites::SampleSites& Sites() { return *s_sites; }
+    // The last request the plain server received, path and query.
+    static std::string LastTarget()
+    {
+        auto requests = s_sites->Http().Requests();
+        return requests.empty() ? std::string() : requests.back().target;
+    }
+
+    static void WriteSettings(const std::string& utf8)
+    {
+        ReplaceDeviceFile(kSettingsPath, WideToMb(MbToWide(utf8, CP_UTF8), CP_ACP));
+    }
+
+    void Start(const std::u16string& argument = u"")
+    {
+        ASSERT_TRUE(h.Start(app, u"Pagewalk", argument));
+        ASSERT_NE(app.Frame(), nullptr);
+        WaitIdle();
+    }
+    CMainFrame& Frame() { return *app.Frame(); }
+    bool Running() { return h.Shell().RegisteredFrame() != nullptr; }
+
+    // Handles messages until no fetch runs.
+    void WaitIdle()
+    {
+        ASSERT_TRUE(h.WaitUntil([this] { return !app.Frame() || app.Frame()->Ready == 1; }, 20000));
+    }
+    // The transcript of the keys, including the fetch they start.
+    Lines After(const char* keys)
+    {
+        h.ClearTranscript();
+        EXPECT_TRUE(h.Keys(keys)) << keys;
+        WaitIdle();
+        return ConsoleLines();
+    }
+    // The first shown element whose text, value or name is the given text.
+    int IndexOf(const std::string& text)
+    {
+        for (int i = 0; i < HtmlGetElementCount(); ++i) {
+            const PageElement* e = HtmlGetElement(i);
+            if (e->type & PE_HIDDEN) continue;
+            for (const char* field : { e->text, e->value, e->name }) {
+                if (!field) continue;
+                const std::string utf8 = WideToMb(MbToWide(field, CP_ACP), CP_UTF8);
+                if (utf8 == text) return i;
+            }
+        }
+        ADD_FAILURE() << "no element " << text;
+        return -1;
+    }
+    // Makes the element current and shows it, as the reading keys do (the field left keeps
+    // what was typed).
+    void GoTo(const std::string& text)
+    {
+        Frame().SaveFocusedValue();
+        Frame().CurrentElement = IndexOf(text);
+        Frame().ElementLine = -1;
+        Frame().ShowScreen();
+    }
+    void Open(const std::string& path)
+    {
+        Frame().SchemeAdded = 0;
+        Frame().Fetch(CString(WideUrl(path)), nullptr, FetchNewPage);
+        WaitIdle();
+    }
+
+    CMainApp app;
+    tiv::ShellHarness h;
+    static inline std::unique_ptr<samplesites::SampleSites> s_sites;
+};
+
+} // namespace pagewalktest

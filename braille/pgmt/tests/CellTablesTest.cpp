@@ -1,0 +1,47 @@
+// The three cell tables against liblouis's braille-ASCII display table (en-us-brf.dis),
+// read as the oracle: "display <character> <dots>" per cell.
+#include "CellTables.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+
+namespace {
+
+// Dot bits (dot 1 = bit 0 ... dot 6 = bit 5) to character, from the liblouis table.
+std::map<int, char> OracleCells()
+{
+    std::map<int, char> cells;
+    std::ifstream in(PGMT_BRF_TABLE);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string opcode, character, dots;
+        if (!(words >> opcode >> character >> dots) || opcode != "display") continue;
+        char c = character == "\\s" ? ' ' : character == "\\\\" ? '\\' : character[0];
+        int bits = 0;
+        for (char d : dots)
+            if (d >= '1' && d <= '6') bits |= 1 << (d - '1');
+        cells[bits] = c;
+    }
+    return cells;
+}
+
+TEST(CellTables, EqualLibloiusBrailleAscii)
+{
+    std::map<int, char> oracle = OracleCells();
+    ASSERT_EQ(oracle.size(), 64u) << PGMT_BRF_TABLE;
+    for (const auto& [bits, character] : oracle) {
+        SCOPED_TRACE(testing::Message() << "dots " << bits << " '" << character << "'");
+        EXPECT_EQ(pgmt::CellToAscii[bits], character);
+        EXPECT_EQ(pgmt::AsciiToCell[character - 0x20], bits);
+        EXPECT_EQ(pgmt::CellByte(character), 0xA0 + bits);
+        if (bits == 0) continue;
+        // The BMT dot byte of these dots: dots 1-3 in bits 4-6, dots 4-6 in bits 0-2.
+        int byte = ((bits & 0x07) << 4) | (bits >> 3);
+        EXPECT_EQ(pgmt::DotByteToAscii[pgmt::DotByteIndex(byte)], character);
+    }
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+#include <algorithm>
+
+#include "tivctrl.h"
+#include "winfile.h"
+
+namespace {
+
+struct DialogTitle {
+    const char16_t* id;
+    const char16_t* title;
+};
+constexpr DialogTitle kTitles[] = {
+    { CTivFileDialog::kSaveDialog, u"保存するファイル" },
+    { CTivFileDialog::kOpenDialog, u"開くファイル" },
+};
+constexpr const char16_t* kDefaultTitle = u"ファイル";
+
+// The extension of a path's last component with its dot, or empty.
+CString ExtensionOf(const CString& path)
+{
+    int dot = path.ReverseFind(u'.');
+    if (dot < 0 || path.Find(u'\\', dot) >= 0) return CString();
+    return path.Mid(dot);
+}
+
+} // namespace
+
+CTivFileDialog::CTivFileDialog()
+{
+    m_entry.SetMultiLine(0);
+    m_entry.SetAsciiOnly(0);
+    m_entry.SetControl(4);
+}
+
+void CTivFileDialog::SetInitDlg(HWND taskWnd, const CString& dialogId, int flag)
+{
+    SetTaskWnd(taskWnd);
+    m_dialogId = dialogId;
+    m_initFlag = flag;
+}
+
+void CTivFileDialog::SetInitPath(const CString& path, int maxLength)
+{
+    m_initPath = path;
+    m_maxLength = maxLength > 0 ? maxLength : kDefaultMaxPath;
+}
+
+CString CTivFileDialog::Title() const
+{
+    for (const DialogTitle& t : kTitles)
+        if (m_dialogId == t.id) return t.title;
+    return kDefaultTitle;
+}
+
+CString CTivFileDialog::GetPathName() const
+{
+    if (m_pos < 0 || m_pos >= GetSize()) return CString();
+    return m_chosen[static_cast<std::size_t>(m_pos)];
+}
+
+INT_PTR CTivFileDialog::DoModal()
+{
+    m_chosen.clear();
+    m_pos = 0;
+    if (m_running || !::IsWindow(m_mainWnd)) return IDCANCEL;
+    if (!m_hWnd && !Create(nullptr)) return IDCANCEL;
+    m_entry.SetLocalWnd(m_hWnd);
+    m_entry.SetTaskWnd(m_taskWnd);
+    m_entry.Empty();
+    m_entry.SetText(m_initPath.Left(m_maxLength));
+    m_entry.SetFocus(Title(), 1);
+
+    m_running = true;
+    m_result = IDCANCEL;
+    ::SendMessage(m_mainWnd, tiv::kSetModalKeyWnd, reinterpret_cast<WPARAM>(static_cast<CWnd*>(this)), 0);
+    MSG msg;
+    while (m_running) {
+        if (!::IsWindow(m_mainWnd)) {
+            Finish(IDCANCEL);
+            break;
+        }
+        if (!GetMessage(&msg, nullptr, 0, 0)) {
+            // The program is ending: the loop above it must see the quit too.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            Finish(IDCANCEL);
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    ::SendMessage(m_mainWnd, tiv::kClearModalKeyWnd, 0, 0);
+    return m_result;
+}
+
+void CTivFileDialog::EndDialog(INT_PTR result)
+{
+    if (!m_running) return;
+    if (result == IDOK && Acceptable(m_entry.GetText()))
+        Confirm();
+    else
+        Finish(IDCANCEL);
+}
+
+void CTivFileDialog::Finish(INT_PTR result)
+{
+    m_result = result;
+    m_running = false;
+    // A key sent from another thread is handled inside GetMessage, which goes on waiting:
+    // a posted message wakes the loop.
+    if (m_hWnd) PostMessage(WM_NULL);
+}
+
+bool CTivFileDialog::Acceptable(const CString& path) const
+{
+    if (path.IsEmpty() || path[path.GetLength() - 1] == u'\\') return false;
+    if (m_dialogId == kOpenDialog) {
+        DWORD attributes = GetFileAttributesW(path);
+        return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+    return true;
+}
+
+void CTivFileDialog::Confirm()
+{
+    CString path = m_entry.GetText();
+    CString extension = ExtensionOf(m_initPath);
+    if (m_fixedExtension && !extension.IsEmpty() && ExtensionOf(path).CompareNoCase(extension) != 0)
+        path += extension;
+    m_chosen.assign(1, path);
+    Finish(IDOK);
+}
+
+void CTivFileDialog::OnKey(UINT key)
+{
+    using namespace tiv::brlkey;
+    if (key == Exit || key == Back) {
+        Finish(IDCANCEL);
+    } else if (key == Enter) {
+        if (Acceptable(m_entry.GetText()))
+            Confirm();
+        else
+            Beep();
+    } else if (key == Repeat) {
+        m_entry.SetFocus(Title(), 1);
+    } else if (!m_entry.OnBrailleKey(key)) {
+        Beep();
+    }
+    KeepWithinMaximum();
+}
+
+void CTivFileDialog::KeepWithinMaximum()
+{
+    if (m_entry.GetText().GetLength() <= m_maxLength) return;
+    m_entry.SetText(m_entry.GetText().Left(m_maxLength));
+    Beep();
+}
+
+BOOL CTivFileDialog::OnCopyData(CWnd*, COPYDATASTRUCT* data)
+{
+    const JPNDATA* text = tiv::JpnDataFrom(data);
+    if (!m_running || !text || text->dwInput != 1) return FALSE;
+    BOOL taken = m_entry.OnReadJPNEditTXT(text);
+    KeepWithinMaximum();
+    return taken;
+}
+
+LRESULT CTivFileDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == tiv::kModalBrailleKey) {
+        if (m_running) OnKey(static_cast<UINT>(wParam));
+        return 0;
+    }
+    if (message == tiv::kModalCursorKey) {
+        if (m_running) m_entry.OnBrailleCursor(wParam, lParam);
+        return 0;
+    }
+    return CTivCtrlBase::WindowProc(message, wParam, lParam);
+}

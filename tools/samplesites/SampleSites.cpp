@@ -1,0 +1,283 @@
+#include "SampleSites.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "codepage.h"
+#include "winfile.h"
+#include "winreg.h"
+
+namespace samplesites {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct EncodingPage {
+    const char* name;
+    UINT codePage;
+};
+constexpr EncodingPage kEncodings[] = {
+    { "utf-8", CP_UTF8 },
+    { "shift_jis", 932 },
+    { "euc-jp", 51932 },
+    { "iso-2022-jp", 50220 },
+};
+
+UINT CodePageOf(const std::string& encoding)
+{
+    for (const EncodingPage& e : kEncodings)
+        if (encoding == e.name) return e.codePage;
+    return 0;
+}
+
+std::vector<std::string> Split(const std::string& line, char separator)
+{
+    std::vector<std::string> cells;
+    std::size_t start = 0;
+    for (std::size_t at; (at = line.find(separator, start)) != std::string::npos; start = at + 1)
+        cells.push_back(line.substr(start, at - start));
+    cells.push_back(line.substr(start));
+    return cells;
+}
+
+bool ReadFile(const fs::path& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream out;
+    out << in.rdbuf();
+    bytes = out.str();
+    return true;
+}
+
+bool ParseRoute(const std::string& site, const fs::path& folder, const std::string& line, Route& route)
+{
+    const std::vector<std::string> cells = Split(line, '\t');
+    if (cells.size() != 7) return false;
+    route.path = "/" + site + "/" + cells[0];
+    route.body = cells[1];
+    route.encoding = cells[2];
+    route.status = std::atoi(cells[3].c_str());
+    route.contentType = cells[4] == "-" ? "" : cells[4];
+    if (cells[5] != "-") route.headers = Split(cells[5], '|');
+    route.stallMs = std::atoi(cells[6].c_str());
+    route.folder = folder.string();
+    return route.status >= 100 && route.status <= 599;
+}
+
+std::string EscapeHtml(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string PercentDecode(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0
+            && HexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// A form text in the charset the route names, as UTF-8; kept as sent when it has none.
+std::string FormText(const std::string& encoded, const std::string& encoding)
+{
+    UINT codePage = CodePageOf(encoding);
+    if (codePage == 0 || codePage == 50220) return encoded;
+    return WideToMb(MbToWide(PercentDecode(encoded), codePage), CP_UTF8);
+}
+
+// The page the echo answers with: how and what was sent, then each field on a line.
+HandlerAnswer Echo(const Route& route, const tiv::test::LoopbackRequest& request)
+{
+    const std::size_t question = request.target.find('?');
+    const std::string data = request.method == "POST"
+        ? request.body
+        : (question == std::string::npos ? std::string() : request.target.substr(question + 1));
+    std::string page = "<html><head><title>送信の結果</title></head><body>\n<h1>送信の結果</h1>\n";
+    page += "<p>方法 " + EscapeHtml(request.method) + "</p>\n";
+    page += "<p>データ " + EscapeHtml(data) + "</p>\n";
+    for (const std::string& pair : Split(data, '&')) {
+        if (pair.empty()) continue;
+        const std::size_t equals = pair.find('=');
+        const std::string name = FormText(pair.substr(0, equals), route.encoding);
+        const std::string value
+            = equals == std::string::npos ? "" : FormText(pair.substr(equals + 1), route.encoding);
+        page += "<p>" + EscapeHtml(name) + " は " + EscapeHtml(value) + "</p>\n";
+    }
+    page += "<p><a href=\"/pagewalk/\">最初のページへ</a></p>\n</body></html>\n";
+    return { 200, "text/html; charset=UTF-8", page };
+}
+
+std::mutex& HandlersMutex()
+{
+    static std::mutex mu;
+    return mu;
+}
+
+std::map<std::string, Handler>& Handlers()
+{
+    static std::map<std::string, Handler> handlers { { "echo", Echo } };
+    return handlers;
+}
+
+Handler FindHandler(const std::string& name)
+{
+    std::lock_guard lock(HandlersMutex());
+    auto it = Handlers().find(name);
+    return it == Handlers().end() ? Handler() : it->second;
+}
+
+std::string HeaderLines(const std::string& contentType, const std::vector<std::string>& headers)
+{
+    std::string lines;
+    if (!contentType.empty()) lines += "Content-Type: " + contentType + "\r\n";
+    for (const std::string& header : headers)
+        lines += header + "\r\n";
+    return lines;
+}
+
+const char* kNotFound
+    = "<html><head><title>見つかりません</title></head><body><p>このページはありません。</p></body></html>";
+
+} // namespace
+
+std::vector<Route> LoadRoutes(const std::string& sitesFolder, std::vector<std::string>* errors)
+{
+    std::vector<Route> routes;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(sitesFolder, ec)) {
+        const fs::path table = entry.path() / "routes.tsv";
+        std::ifstream in(table);
+        if (!entry.is_directory() || !in) continue;
+        const std::string site = entry.path().filename().string();
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.empty() || line[0] == '#') continue;
+            Route route;
+            if (ParseRoute(site, entry.path(), line, route))
+                routes.push_back(route);
+            else if (errors)
+                errors->push_back(table.string() + ":" + std::to_string(number));
+        }
+    }
+    return routes;
+}
+
+std::string EncodeText(const std::string& utf8, const std::string& encoding)
+{
+    UINT codePage = CodePageOf(encoding);
+    if (codePage == 0 || codePage == CP_UTF8) return utf8;
+    return WideToMb(MbToWide(utf8, CP_UTF8), codePage);
+}
+
+void RegisterHandler(const std::string& name, Handler handler)
+{
+    std::lock_guard lock(HandlersMutex());
+    Handlers()[name] = std::move(handler);
+}
+
+SiteServer::SiteServer(const std::string& sitesFolder, const tiv::test::TlsIdentity* tls, int port)
+    : m_folder(sitesFolder)
+    , m_routes(LoadRoutes(sitesFolder))
+{
+    m_server = std::make_unique<tiv::test::LoopbackServer>(
+        [this](const tiv::test::LoopbackRequest& request, tiv::test::LoopbackReply& reply) {
+            Answer(request, reply);
+        },
+        tls, port);
+}
+
+std::vector<tiv::test::LoopbackRequest> SiteServer::Requests() const
+{
+    std::lock_guard lock(m_mu);
+    return m_requests;
+}
+
+void SiteServer::Answer(const tiv::test::LoopbackRequest& request, tiv::test::LoopbackReply& reply)
+{
+    {
+        std::lock_guard lock(m_mu);
+        m_requests.push_back(request);
+    }
+    const std::string path = request.target.substr(0, request.target.find('?'));
+    std::string page;
+    if (path == "/" && ReadFile(fs::path(m_folder) / "index.html", page)) {
+        reply.Send(200, "Content-Type: text/html; charset=UTF-8\r\n", page);
+        return;
+    }
+    for (const Route& route : m_routes) {
+        if (route.path != path) continue;
+        if (route.stallMs > 0) reply.WaitForClose(route.stallMs);
+        if (route.body.size() > 1 && route.body[0] == '@') {
+            Handler handler = FindHandler(route.body.substr(1));
+            HandlerAnswer answer = handler ? handler(route, request) : HandlerAnswer { 500, "", "" };
+            reply.Send(answer.status, HeaderLines(answer.contentType, route.headers), answer.body);
+            return;
+        }
+        std::string body;
+        if (route.body != "-" && ReadFile(fs::path(route.folder) / route.body, body))
+            body = EncodeText(body, route.encoding);
+        reply.Send(route.status, HeaderLines(route.contentType, route.headers), body);
+        return;
+    }
+    reply.Send(404, "Content-Type: text/html; charset=UTF-8\r\n", kNotFound);
+}
+
+SampleSites::SampleSites(
+    const std::string& sitesFolder, const std::string& certificateFolder, int httpPort, int httpsPort)
+    : m_certificates(tiv::test::MakeTestCertificates(certificateFolder))
+    , m_http(std::make_unique<SiteServer>(sitesFolder, nullptr, httpPort))
+    , m_https(std::make_unique<SiteServer>(sitesFolder, &m_certificates.good, httpsPort))
+{
+}
+
+bool TrustOnDevice(const tiv::test::TestCertificates& certificates)
+{
+    if (certificates.caFile.empty()) return false;
+    const std::u16string devicePath = HostPathToDevice(certificates.caFile);
+    if (!IsDevicePath(devicePath)) return false;
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(
+            HKEY_CURRENT_USER, kUserAgentKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr)
+        != ERROR_SUCCESS)
+        return false;
+    const LONG result = RegSetValueExW(key, kTrustedCaFileValue, 0, REG_SZ,
+        reinterpret_cast<const BYTE*>(devicePath.c_str()),
+        static_cast<DWORD>((devicePath.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS;
+}
+
+} // namespace samplesites

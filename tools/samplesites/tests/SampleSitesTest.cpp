@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <filesystem>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "SampleSites.h"
+#include "codepage.h"
+
+namespace {
+
+// One plain HTTP exchange on a socket: the whole reply as sent.
+std::string Get(
+    int port, const std::string& target, const std::string& method = "GET", const std::string& body = "")
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return {};
+    }
+    const std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: "
+        + std::to_string(body.size()) + "\r\n\r\n" + body;
+    ::send(fd, request.data(), request.size(), 0);
+    std::string reply;
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        reply.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return reply;
+}
+
+class Sites : public testing::Test {
+protected:
+    Sites()
+        : folder(std::filesystem::temp_directory_path() / ("samplesites-" + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(folder);
+    }
+    ~Sites() override { std::filesystem::remove_all(folder); }
+    std::filesystem::path folder;
+};
+
+TEST_F(Sites, EveryRouteReadsAndNamesAFileThatExists)
+{
+    std::vector<std::string> errors;
+    const auto routes = samplesites::LoadRoutes(SAMPLESITES_DIR, &errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_GT(routes.size(), 10u);
+    for (const auto& route : routes) {
+        if (route.body == "-" || route.body[0] == '@') continue;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(route.folder) / route.body)) << route.path;
+    }
+}
+
+TEST_F(Sites, PagesInTheirEncodingsHandlersAndStatuses)
+{
+    samplesites::SampleSites sites(SAMPLESITES_DIR, folder.string());
+    ASSERT_TRUE(sites.Ok());
+    ASSERT_FALSE(sites.Certificates().caFile.empty());
+    const int port = sites.Http().Port();
+
+    std::string reply = Get(port, "/pagewalk/anchors.html");
+    EXPECT_NE(reply.find("Content-Type: TEXT/HTML; Charset=EUC-JP\r\n"), std::string::npos);
+    EXPECT_NE(reply.find(samplesites::EncodeText("第2部の本文です。", "euc-jp")), std::string::npos);
+    EXPECT_EQ(samplesites::EncodeText("第2部", "euc-jp"), "\xC2\xE8\x32\xC9\xF4");
+
+    reply = Get(port, "/pagewalk/echo?name=%8ER%93c&size=m");
+    EXPECT_NE(reply.find("<p>name は 山田</p>"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("<p>データ name=%8ER%93c&amp;size=m</p>"), std::string::npos);
+    reply = Get(port, "/pagewalk/echo", "POST", "note=%82%B1");
+    EXPECT_NE(reply.find("<p>方法 POST</p>"), std::string::npos);
+    EXPECT_NE(reply.find("<p>note は こ</p>"), std::string::npos);
+
+    EXPECT_EQ(Get(port, "/pagewalk/moved").rfind("HTTP/1.1 302 Found\r\nLocation: /pagewalk/\r\n", 0), 0u);
+    EXPECT_EQ(Get(port, "/nothing-here").rfind("HTTP/1.1 404", 0), 0u);
+    EXPECT_NE(Get(port, "/").find("/pagewalk/"), std::string::npos) << "the start page lists the sites";
+    EXPECT_EQ(sites.Http().Requests().size(), 6u);
+}
+
+} // namespace
