@@ -1,6 +1,7 @@
 // Loading map files: the crossing master (shuffled rows), and the densest mesh of a generated
 // city in both formats; and reading that mesh through the mesh database as matching and route
 // search do. The files are generated once per size into the device root.
+#include "BenchCity.h"
 #include "CrossingNameTable.h"
 #include "MapFolders.h"
 #include "MapGen.h"
@@ -20,20 +21,13 @@
 
 namespace {
 
+using navbench::City;
+using navbench::MakeCity;
+using navbench::Seed;
+
 std::u16string Wide(const std::string& ascii)
 {
     return std::u16string(ascii.begin(), ascii.end());
-}
-
-std::uint32_t Seed()
-{
-    static const std::uint32_t seed = [] {
-        const char* env = std::getenv("TIV_BENCH_SEED");
-        const std::uint32_t s = env ? static_cast<std::uint32_t>(std::strtoul(env, nullptr, 10)) : 20240401u;
-        std::printf("TIV_BENCH_SEED=%u\n", s);
-        return s;
-    }();
-    return seed;
 }
 
 // The crossing master of this many rows, as a device path.
@@ -49,45 +43,6 @@ std::u16string CrossingMaster(int rows)
     return Wide(device);
 }
 
-// A city of about this many links centred on the corner of four meshes; the device path of
-// its maps folder and the code of the mesh with the most links.
-struct City {
-    std::u16string folder;
-    int denseMesh = 0;
-};
-
-City MakeCity(int links)
-{
-    static std::map<int, City> cities;
-    auto it = cities.find(links);
-    if (it != cities.end()) return it->second;
-    const int side = static_cast<int>(std::sqrt(links / 2.0)) + 1;
-    const double spacing = 40;
-    // Half the city's side south and west of the corner 35°45' N, 139°45' E.
-    const double half = side * spacing / 2;
-    char text[256];
-    std::snprintf(text, sizeof text,
-        "origin 35.75 139.75\norigin %.9f %.9f\ngrid seed %u size %dx%d spacing %.0f shape 3\n",
-        35.75 - half / 110950.0, 139.75 - half / 90400.0, Seed(), side, side, spacing);
-    City city;
-    city.folder = Wide("\\flashdisk\\bench\\city" + std::to_string(links));
-    mapgen::MapDescription description;
-    mapgen::MapPlan plan;
-    mapgen::MapGenOptions options;
-    options.mrx.types = { 1 };
-    std::string error;
-    if (!mapgen::ParseDescription(text, description, error)
-        || !mapgen::GenerateMaps(description, DevicePathToHost(city.folder), options, plan, error))
-        std::fprintf(stderr, "%s\n", error.c_str());
-    std::size_t most = 0;
-    for (const mapgen::MeshPlan& mesh : plan.meshes)
-        if (mesh.links.size() > most) {
-            most = mesh.links.size();
-            city.denseMesh = mesh.code;
-        }
-    return cities[links] = city;
-}
-
 void LoadCrossingMaster(benchmark::State& state)
 {
     const std::u16string path = CrossingMaster(static_cast<int>(state.range(0)));
@@ -101,7 +56,7 @@ void LoadCrossingMaster(benchmark::State& state)
 
 void LoadDenseMrdMesh(benchmark::State& state)
 {
-    const City city = MakeCity(static_cast<int>(state.range(0)));
+    const City& city = MakeCity(static_cast<int>(state.range(0)));
     const std::u16string path
         = MrdMeshPath(city.folder + u"\\routedata\\MRD", kMrdLayoutNumbered, city.denseMesh);
     std::size_t links = 0;
@@ -115,7 +70,7 @@ void LoadDenseMrdMesh(benchmark::State& state)
 
 void LoadDenseMrxMesh(benchmark::State& state)
 {
-    const City city = MakeCity(static_cast<int>(state.range(0)));
+    const City& city = MakeCity(static_cast<int>(state.range(0)));
     const auto files
         = MrxMeshFileVariants(city.folder + u"\\routedata\\MRX", 1, std::to_string(city.denseMesh));
     std::size_t links = 0;
@@ -131,7 +86,7 @@ void LoadDenseMrxMesh(benchmark::State& state)
 // the database's dispatch; items are the values read.
 void WalkDenseMesh(benchmark::State& state, MeshDataKind kind)
 {
-    const City city = MakeCity(static_cast<int>(state.range(0)));
+    const City& city = MakeCity(static_cast<int>(state.range(0)));
     const std::u16string folder
         = city.folder + (kind == MeshDataKind::BaseMap ? u"\\routedata\\MRD" : u"\\routedata\\MRX");
     CMeshDatabase db;

@@ -135,6 +135,8 @@ bool CIniFile::Save()
     std::string bytes;
     for (int i = 0; i < m_lines.GetSize(); ++i) {
         bytes += CStringToMb(m_lines[i], CP_ACP);
+        // As a text-mode write would: a line that ends in a CR reads back with it.
+        if (bytes.size() > 0 && bytes.back() == '\r') bytes += '\r';
         bytes += '\n';
     }
     if (!WriteNewFile(path, bytes)) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "MainApp.h"
-#include "RingTestSupport.h"
+#include "RingPuzzle.h"
+#include "codepage.h"
 #include "tivharness.h"
 
 namespace {
@@ -22,24 +24,6 @@ std::vector<std::string> ReadLines(const std::string& path)
         lines.push_back(line);
     }
     return lines;
-}
-
-// Runs one script line as the console does: comments, "route N", "wait N",
-// "quit", else key names.
-void RunScriptLine(tiv::ShellHarness& h, const std::string& line)
-{
-    std::string text = line.substr(0, line.find_last_not_of(' ') + 1);
-    text.erase(0, std::min(text.size(), text.find_first_not_of(' ')));
-    if (text.empty() || text[0] == '#') return;
-    if (text.rfind("route ", 0) == 0) {
-        h.Route(static_cast<unsigned>(std::stoul(text.substr(6))));
-    } else if (text.rfind("wait ", 0) == 0) {
-        h.Advance(std::stoul(text.substr(5)));
-    } else if (text == "quit") {
-        h.Close();
-    } else {
-        EXPECT_TRUE(h.Keys(text)) << text;
-    }
 }
 
 // "{ring}" in an expected line stands for the ring: glyphs, then maybe blanks and the
@@ -63,19 +47,19 @@ bool Matches(const std::string& expected, const std::string& actual)
 TEST(RingPlayConsoleScript, TranscriptOfTheSession)
 {
     const std::string data = RINGPLAY_TEST_DATA;
-    const std::vector<std::string> script = ReadLines(data + "/ringplay_session.keys");
+    std::ifstream script(data + "/ringplay_session.keys");
+    const std::string keys((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
     const std::vector<std::string> expected = ReadLines(data + "/ringplay_session.transcript");
-    ASSERT_FALSE(script.empty());
+    ASSERT_FALSE(keys.empty());
     ASSERT_FALSE(expected.empty());
 
     CMainApp app;
     tiv::ShellHarness h;
     ASSERT_TRUE(h.Start(app, u"RingPlay"));
-    for (const std::string& line : script)
-        RunScriptLine(h, line);
+    EXPECT_TRUE(h.RunScript(keys));
     EXPECT_EQ(h.Shell().RegisteredFrame(), nullptr) << "the session ends by closing";
 
-    const std::vector<std::string> actual = ringtest::ConsoleLines();
+    const std::vector<std::string> actual = h.ConsoleLines();
     const size_t n = std::min(actual.size(), expected.size());
     for (size_t i = 0; i < n; ++i)
         EXPECT_TRUE(Matches(expected[i], actual[i])) << "line " << i + 1 << ": " << actual[i];

@@ -10,9 +10,9 @@
 #include "RingTestSupport.h"
 #include "tivharness.h"
 #include "tivshellmsg.h"
+#include "tivtest.h"
 
-using ringtest::ConsoleLines;
-using ringtest::Utf8;
+using tiv::test::Utf8;
 
 namespace {
 
@@ -37,13 +37,13 @@ protected:
     {
         h.ClearTranscript();
         EXPECT_TRUE(h.Keys(keys)) << keys;
-        return ConsoleLines();
+        return h.ConsoleLines();
     }
     std::vector<std::string> AfterRoute(unsigned cell)
     {
         h.ClearTranscript();
         h.Route(cell);
-        return ConsoleLines();
+        return h.ConsoleLines();
     }
     std::u16string Ring() { return Frame().Puzzle().CellText(); }
     std::string Ini() { return ringtest::ReadDeviceFile(kIniPath); }
@@ -85,7 +85,7 @@ const Lines kBeep = { "beep: 32" };
 TEST_F(RingPlayTest, StartScreenLinesAndKeys)
 {
     Start();
-    EXPECT_EQ(ConsoleLines(), Line("スペースで開始"));
+    EXPECT_EQ(h.ConsoleLines(), Line("スペースで開始"));
     struct Row {
         const char* keys;
         Lines events;
@@ -297,11 +297,11 @@ TEST_F(RingPlayTest, OutputSwitchSilencesAnnouncementsButNotTheScreen)
     // the screen; while a modal key window is registered the text is the file dialog's.
     h.ClearTranscript();
     h.Text(u"テスト");
-    EXPECT_EQ(ConsoleLines(), kBeep);
+    EXPECT_EQ(h.ConsoleLines(), kBeep);
     Frame().SendMessage(WM_TIV_SET_MODAL, reinterpret_cast<WPARAM>(&Frame()), 0);
     h.ClearTranscript();
     h.Text(u"テスト");
-    EXPECT_EQ(ConsoleLines(), Lines {});
+    EXPECT_EQ(h.ConsoleLines(), Lines {});
     Frame().SendMessage(WM_TIV_CLEAR_MODAL, 0, 0);
     EXPECT_TRUE(Running());
     EXPECT_EQ(After("sp+1-2-3"), Lines { Shown(Utf8(Ring())) });

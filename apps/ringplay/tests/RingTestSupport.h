@@ -1,32 +1,13 @@
-// Shared by RingPlay's window tests: the transcript as console lines, a ring
-// solver and the settings file.
+// Shared by RingPlay's window tests: a ring solver and the settings file.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "RingPuzzle.h"
-#include "codepage.h"
-#include "tivconsole.h"
-#include "tivdevice.h"
 #include "winfile.h"
 
 namespace ringtest {
-
-inline std::string Utf8(const std::u16string& s)
-{
-    return WideToMb(s, CP_UTF8);
-}
-
-using tiv::ConsoleLine;
-
-inline std::vector<std::string> ConsoleLines()
-{
-    std::vector<std::string> lines;
-    for (const auto& e : tiv::DeviceTranscript())
-        lines.push_back(ConsoleLine(e));
-    return lines;
-}
 
 inline int GlyphValue(char16_t c)
 {

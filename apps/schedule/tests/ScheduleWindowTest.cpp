@@ -4,7 +4,6 @@
 
 #include <codepage.h>
 #include <gtest/gtest.h>
-#include <tivconsole.h>
 #include <tivharness.h>
 #include <winfile.h>
 
@@ -53,13 +52,7 @@ protected:
         return texts.empty() ? std::string() : tiv::test::Utf8(texts.back());
     }
 
-    void Press(const std::string& keys)
-    {
-        if (keys.rfind("text ", 0) == 0)
-            h.Text(MbToWide(keys.substr(5), CP_UTF8));
-        else
-            ASSERT_TRUE(h.Keys(keys)) << keys;
-    }
+    void Press(const std::string& keys) { ASSERT_TRUE(h.RunLine(keys)) << keys; }
 
     void Run(std::initializer_list<Step> steps)
     {
@@ -234,8 +227,6 @@ TEST_F(ScheduleWindowTest, FailedSaveKeepsTheProgramOpen)
 
 namespace {
 
-using tiv::ConsoleLine;
-
 std::string ReadText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -251,20 +242,13 @@ std::string ReadText(const std::string& path)
 TEST_F(ScheduleWindowTest, ConsoleKeyScriptTranscript)
 {
     const std::string dir = SCHEDULE_TEST_DATA;
-    std::istringstream script(ReadText(dir + "/session.keys"));
-    ASSERT_FALSE(script.str().empty());
+    const std::string script = ReadText(dir + "/session.keys");
+    ASSERT_FALSE(script.empty());
     Start();
-    std::string line;
-    while (std::getline(script, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        if (line.rfind("wait ", 0) == 0)
-            h.Advance(std::stoul(line.substr(5)));
-        else
-            Press(line);
-    }
+    EXPECT_TRUE(h.RunScript(script));
     std::string actual;
-    for (const auto& e : h.Transcript())
-        actual += ConsoleLine(e) + "\n";
+    for (const std::string& line : h.ConsoleLines())
+        actual += line + "\n";
     const std::string expected = ReadText(dir + "/session.transcript");
     if (expected != actual) std::ofstream("session.transcript.actual", std::ios::binary) << actual;
     EXPECT_EQ(expected, actual) << "the transcript is in session.transcript.actual";

@@ -4,10 +4,10 @@
 
 #include <winsock2.h>
 
+#include "tivloopback.h"
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -21,66 +21,27 @@ namespace {
 // A loopback server on an ephemeral port that accepts one client.
 class LoopbackServer {
 public:
-    LoopbackServer()
-    {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in addr {};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_port = ntohs(addr.sin_port);
-        listen(m_listener, 4);
-    }
-    ~LoopbackServer()
-    {
-        if (m_peer != INVALID_SOCKET) closesocket(m_peer);
-        closesocket(m_listener);
-        WSACleanup();
-    }
+    ~LoopbackServer() { ClosePeer(); }
 
-    int Port() const { return m_port; }
+    int Port() const { return m_listener.Port(); }
     void Accept()
     {
-        if (m_peer != INVALID_SOCKET) closesocket(m_peer);
-        m_peer = accept(m_listener, nullptr, nullptr);
-        ASSERT_NE(m_peer, INVALID_SOCKET);
+        ClosePeer();
+        m_peer = m_listener.Accept(20000);
+        ASSERT_NE(m_peer, -1);
     }
-    void Send(const std::string& bytes)
-    {
-        std::size_t sent = 0;
-        while (sent < bytes.size()) {
-            const int n = send(m_peer, bytes.data() + sent, static_cast<int>(bytes.size() - sent), 0);
-            ASSERT_GT(n, 0);
-            sent += static_cast<std::size_t>(n);
-        }
-    }
+    void Send(const std::string& bytes) { ASSERT_TRUE(tiv::test::SendAll(m_peer, bytes)); }
     // Reads exactly n bytes (bounded by a generous time limit).
-    std::string Receive(std::size_t n)
-    {
-        std::string out;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        char buf[65536];
-        while (out.size() < n && std::chrono::steady_clock::now() < deadline) {
-            const int got = recv(m_peer, buf, static_cast<int>(std::min(sizeof buf, n - out.size())), 0);
-            if (got <= 0) break;
-            out.append(buf, static_cast<std::size_t>(got));
-        }
-        return out;
-    }
+    std::string Receive(std::size_t n) { return tiv::test::ReceiveUpTo(m_peer, n, 20000); }
     void ClosePeer()
     {
-        closesocket(m_peer);
-        m_peer = INVALID_SOCKET;
+        if (m_peer != -1) closesocket(m_peer);
+        m_peer = -1;
     }
 
 private:
-    SOCKET m_listener = INVALID_SOCKET;
-    SOCKET m_peer = INVALID_SOCKET;
-    int m_port = 0;
+    tiv::test::LoopbackListener m_listener;
+    SOCKET m_peer = -1;
 };
 
 // Polls until at least n bytes wait in the ring (bounded).
@@ -282,12 +243,7 @@ TEST_F(Transport, ConnectFailures)
     EXPECT_EQ(client.Connect("", server.Port()), TcpClient::kHostNotFound);
     EXPECT_FALSE(client.IsOpen());
 
-    int closedPort;
-    {
-        LoopbackServer gone;
-        closedPort = gone.Port();
-    }
-    EXPECT_EQ(client.Connect("127.0.0.1", closedPort), TcpClient::kConnectFailed);
+    EXPECT_EQ(client.Connect("127.0.0.1", tiv::test::ClosedLoopbackPort()), TcpClient::kConnectFailed);
     EXPECT_FALSE(client.IsOpen());
     EXPECT_EQ(client.PollReceive(), TcpClient::kNoSocket);
     EXPECT_EQ(client.PumpSend(), TcpClient::kNoSocket);

@@ -9,13 +9,6 @@ extern "C" int BoardNetCTest(int serverPort, int closedPort, int* firstFailedLin
 
 namespace {
 
-// A loopback port that nothing listens on any more.
-int ClosedPort()
-{
-    const boardnet::testing::FakeGameServer gone;
-    return gone.Port();
-}
-
 TEST(BoardNetExports, HostWrittenInCCallsEveryExport)
 {
     boardnet::testing::FakeGameServer server;
@@ -25,7 +18,7 @@ TEST(BoardNetExports, HostWrittenInCCallsEveryExport)
                         R"("title":"a title far longer than its thirty-one bytes"}})");
     });
     int firstFailedLine = 0;
-    EXPECT_EQ(BoardNetCTest(server.Port(), ClosedPort(), &firstFailedLine), 0)
+    EXPECT_EQ(BoardNetCTest(server.Port(), tiv::test::ClosedLoopbackPort(), &firstFailedLine), 0)
         << "first failed check on line " << firstFailedLine << " of BoardNetCTest.c";
     answer.join();
 }

@@ -8,15 +8,6 @@ FakeGameServer::FakeGameServer()
 {
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
-    m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
-    listen(m_listener, 4);
     m_thread = std::thread(&FakeGameServer::Run, this);
 }
 
@@ -28,7 +19,6 @@ FakeGameServer::~FakeGameServer()
     }
     m_thread.join();
     if (m_peer != INVALID_SOCKET) closesocket(m_peer);
-    closesocket(m_listener);
     WSACleanup();
 }
 
@@ -47,9 +37,8 @@ void FakeGameServer::Run()
             current = m_peer;
         }
         if (current == INVALID_SOCKET) {
-            WSAPOLLFD fd { m_listener, POLLRDNORM, 0 };
-            if (WSAPoll(&fd, 1, 20) <= 0) continue;
-            const SOCKET accepted = accept(m_listener, nullptr, nullptr);
+            const SOCKET accepted = m_listener.Accept(20);
+            if (accepted == INVALID_SOCKET) continue;
             std::lock_guard lock(m_mutex);
             m_peer = accepted;
             m_closed = false;
@@ -83,13 +72,7 @@ void FakeGameServer::Send(const std::string& line)
         std::lock_guard lock(m_mutex);
         current = m_peer;
     }
-    const std::string bytes = line + "\r";
-    std::size_t sent = 0;
-    while (current != INVALID_SOCKET && sent < bytes.size()) {
-        const int n = send(current, bytes.data() + sent, static_cast<int>(bytes.size() - sent), 0);
-        if (n <= 0) return;
-        sent += static_cast<std::size_t>(n);
-    }
+    if (current != INVALID_SOCKET) tiv::test::SendAll(current, line + "\r");
 }
 
 std::string FakeGameServer::WaitFor(const std::string& text)

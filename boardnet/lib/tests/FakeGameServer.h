@@ -4,6 +4,8 @@
 
 #include <winsock2.h>
 
+#include "tivloopback.h"
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -18,7 +20,7 @@ public:
     FakeGameServer();
     ~FakeGameServer();
 
-    int Port() const { return m_port; }
+    int Port() const { return m_listener.Port(); }
     // Sends one server line; a CR is appended.
     void Send(const std::string& line);
     // Waits (up to 10 s) for the next client line holding the text; lines before it are kept in
@@ -34,9 +36,8 @@ public:
 private:
     void Run();
 
-    SOCKET m_listener = INVALID_SOCKET;
+    tiv::test::LoopbackListener m_listener;
     SOCKET m_peer = INVALID_SOCKET;
-    int m_port = 0;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<std::string> m_lines;

@@ -2,29 +2,17 @@
 // (when they start with two digits) or a ".mrx" file of the mesh they name, and the
 // accessors then walk every link, point and node of it, and one past each end.
 #include "DecimalText.h"
+#include "FuzzFiles.h"
 #include "MapFolders.h"
 #include "MeshDatabase.h"
-
-#include "winfile.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
 const std::u16string kMaps = u"\\flashdisk\\fuzzmaps";
-
-// Written straight to the host: a flushed device write per run would slow the fuzzing.
-bool Write(const std::u16string& file, std::string_view bytes)
-{
-    const std::filesystem::path host = DevicePathToHost(file);
-    std::filesystem::create_directories(host.parent_path());
-    std::ofstream out(host, std::ios::binary | std::ios::trunc);
-    return static_cast<bool>(out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())));
-}
 
 void Walk(const CMeshDatabase& db, int mesh, int nodes)
 {
@@ -60,14 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (bytes.compare(at, 2, "11") == 0)
                 code = std::to_string(ParseFixedInt(bytes.data() + at + 2, 6));
         const int number = std::atoi(code.c_str());
-        if (!Write(MrdMeshPath(kMaps, kMrdLayoutNumbered, number), bytes)
-            || !Write(MrdRegulationPath(kMaps, kMrdLayoutNumbered, number), "1,2,1,533945,3,0,0,0,0,0,0\r\n"))
+        if (!WriteFuzzFile(MrdMeshPath(kMaps, kMrdLayoutNumbered, number), bytes)
+            || !WriteFuzzFile(
+                MrdRegulationPath(kMaps, kMrdLayoutNumbered, number), "1,2,1,533945,3,0,0,0,0,0,0\r\n"))
             return 0;
         db.Open(kMaps, MeshDataKind::BaseMap);
     } else {
         if (size >= 32) code.assign(bytes.data() + 16, strnlen(bytes.data() + 16, 16));
         const auto files = MrxMeshFileVariants(kMaps, 1, code);
-        if (files.empty() || !Write(files[0].mesh, bytes) || !Write(files[0].names, "R1,a,b,c,d,e,f,g,h\r\n"))
+        if (files.empty() || !WriteFuzzFile(files[0].mesh, bytes)
+            || !WriteFuzzFile(files[0].names, "R1,a,b,c,d,e,f,g,h\r\n"))
             return 0;
         db.SetDataKind(MeshDataKind::Network25000);
     }

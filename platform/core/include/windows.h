@@ -75,6 +75,15 @@ using HWND = HWND__*;
 #define ERROR_NO_MORE_ITEMS 259L
 #define ERROR_IO_PENDING 997L
 
+// COM-style results of the map side.
+using HRESULT = LONG;
+#ifndef S_OK
+#define S_OK 0
+#define E_OUTOFMEMORY static_cast<HRESULT>(0x8007000EL)
+#define E_POINTER static_cast<HRESULT>(0x80004003L)
+#define E_FAIL static_cast<HRESULT>(0x80004005L)
+#endif
+
 #define LOWORD(l) (static_cast<WORD>(static_cast<DWORD_PTR>(l) & 0xffff))
 #define HIWORD(l) (static_cast<WORD>((static_cast<DWORD_PTR>(l) >> 16) & 0xffff))
 #define MAKELONG(a, b)                                                                                       \

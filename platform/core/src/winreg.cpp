@@ -157,7 +157,8 @@ bool ParseValue(std::string_view line, Value& value)
 {
     size_t pos = 0;
     value.name = Unescape(line, pos, '=');
-    if (pos >= line.size()) return false;
+    // No call can name a value with a NUL in it: such a line is kept as it stands.
+    if (pos >= line.size() || value.name.find(u'\0') != std::u16string::npos) return false;
     std::string_view rest = line.substr(pos + 1);
     size_t colon = rest.find(':');
     if (colon == std::string_view::npos) return false;
@@ -269,26 +270,38 @@ void Parse(std::string_view text, KeyMap& keys, std::vector<std::string>& prelud
     }
 }
 
-bool HasChildren(const KeyMap& keys, const std::u16string& folded)
+// True when the file need not name the key: the next key in the file lies below it and
+// brings it back, with its name as it is, when the file is read.
+bool ImpliedByNext(const KeyMap& keys, KeyMap::const_iterator key)
 {
-    auto it = keys.lower_bound(folded + u"\\");
-    return it != keys.end() && it->first.compare(0, folded.size() + 1, folded + u"\\") == 0;
+    auto next = std::next(key);
+    const std::u16string& path = key->second.path;
+    return next != keys.end() && next->second.path.size() > path.size()
+        && next->second.path.compare(0, path.size(), path) == 0 && next->second.path[path.size()] == u'\\';
+}
+
+// A line kept as read, with its line end: one that ends in a CR gets CR LF, so that it reads
+// back with that CR.
+std::string KeptLine(const std::string& line)
+{
+    return line + (!line.empty() && line.back() == '\r' ? "\r\n" : "\n");
 }
 
 std::string Serialize(const KeyMap& keys, const std::vector<std::string>& prelude)
 {
     std::string out;
     for (const auto& line : prelude)
-        out += line + "\n";
-    for (const auto& [folded, key] : keys) {
+        out += KeptLine(line);
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        const Key& key = it->second;
         // Roots always exist and a key with subkeys is implied by them: written only with values.
-        if (key.values.empty() && key.unparsed.empty() && (IsRootPath(key.path) || HasChildren(keys, folded)))
+        if (key.values.empty() && key.unparsed.empty() && (IsRootPath(key.path) || ImpliedByNext(keys, it)))
             continue;
         out += "[" + WideToMb(key.path, CP_UTF8) + "]\n";
         for (const auto& v : key.values)
             out += FormatValue(v) + "\n";
         for (const auto& line : key.unparsed)
-            out += line + "\n";
+            out += KeptLine(line);
         out += "\n";
     }
     return out;

@@ -1,5 +1,5 @@
 // The console's "gps" command over the NMEA log player.
-#include "tivgpsconsole.h"
+#include "gpsconsole.h"
 
 #include "codepage.h"
 #include "nmeaplay.h"

@@ -15,14 +15,37 @@ namespace tiv {
 // Extra console commands that drivers add (a simulated compass, a GPS log...).
 // The handler runs on the program's thread with the rest of the line.
 void RegisterConsoleCommand(const std::string& name, std::function<void(std::string_view args)> handler);
+// Runs a registered command; false when there is none of that name.
+bool RunConsoleCommand(std::string_view name, std::string_view args);
+
+// One line of a key script or of the terminal, as the console and the test harness read it:
+// blanks around it are dropped; empty lines and lines starting with "#" do nothing; "quit"
+// closes the program; "route N" presses cursor-routing cell N; "text ..." types Japanese
+// text (UTF-8); "wait MS" pauses; a registered command's name runs it; anything else is key
+// names separated by blanks. "route" or "wait" without a number is a bad line.
+struct ScriptLine {
+    enum Kind { Nothing, Keys, Route, Text, Wait, Quit, Command, Bad };
+    Kind kind = Nothing;
+    std::string_view word; // the command's name (Command)
+    std::string_view rest; // key names (Keys), the text (Text), arguments (Command), the line (Bad)
+    unsigned number = 0; // the cell (Route) or milliseconds (Wait)
+};
+// The parts point into line.
+ScriptLine ParseScriptLine(std::string_view line);
 
 // One device event as the console prints it: "speech: …", "braille: …", "sound: …",
 // "beep: 32", "run: PROGRAM ARGUMENT", "note: …".
 std::string ConsoleLine(const DeviceEvent& event);
 
+// Exit code of a program that an error stopped.
+constexpr int kConsoleStoppedByError = 70;
+
 // Runs the program until its main window closes or input ends. Arguments:
-// [--script FILE] [ARGUMENT]. Returns the program's exit code, or 2 (the program not
-// started) when the script cannot be opened.
+// [--script FILE] [ARGUMENT]. Returns the program's exit code; 2 (the program not started)
+// when the script cannot be opened; 1 when the program does not start. No exception leaves
+// it: one that stops the program (from its start, a message it handles, a console line or
+// the reader of the lines) is one line "PROGRAM: stopped by an error: WHAT" on standard
+// error and kConsoleStoppedByError, once the reader has ended.
 int RunConsole(CWinApp& app, const std::u16string& program, int argc, char** argv);
 
 } // namespace tiv

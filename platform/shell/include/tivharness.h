@@ -35,10 +35,18 @@ public:
     bool WaitUntil(const std::function<bool()>& done, int realMs = 5000);
     // Closes the program's main window.
     void Close();
+    // Runs one line of a key script as the console reads it (see ParseScriptLine), with
+    // "wait MS" moving the virtual clock on and "quit" closing the program. False for an
+    // unknown key name or a bad line.
+    bool RunLine(std::string_view line);
+    // Runs every line of a script text; false when a line failed (the rest still run).
+    bool RunScript(std::string_view text);
 
     StandInShell& Shell() { return *m_shell; }
     std::vector<DeviceEvent> Transcript() const { return DeviceTranscript(); }
     std::vector<std::u16string> Texts(DeviceEvent::Kind kind) const;
+    // The transcript as the console prints it, a line an event.
+    std::vector<std::string> ConsoleLines() const;
     void ClearTranscript() { ClearDeviceTranscript(); }
 
 private:

@@ -1,12 +1,15 @@
 #include "tivconsole.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <deque>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <thread>
@@ -28,9 +31,24 @@ namespace {
 constexpr UINT kConsoleLine = WM_APP + 0x100;
 constexpr UINT kConsoleRun = WM_APP + 0x101;
 
-std::map<std::string, std::function<void(std::string_view)>>& Commands()
+using CommandHandler = std::function<void(std::string_view)>;
+
+// The registered commands; the reader's thread looks names up while the program may add one.
+struct CommandTable {
+    std::mutex mutex;
+    std::map<std::string, CommandHandler, std::less<>> handlers;
+
+    CommandHandler Find(std::string_view name)
+    {
+        std::lock_guard lock(mutex);
+        auto it = handlers.find(name);
+        return it == handlers.end() ? CommandHandler() : it->second;
+    }
+};
+
+CommandTable& Commands()
 {
-    static auto& commands = tiv::Immortal<std::map<std::string, std::function<void(std::string_view)>>>();
+    static auto& commands = tiv::Immortal<CommandTable>();
     return commands;
 }
 
@@ -73,6 +91,29 @@ void SpawnProgram(const std::u16string& program, const std::u16string& argument)
         RecordDeviceEvent({ DeviceEvent::Note, u"started " + program, u"", static_cast<int>(pid) });
 }
 
+// The exception being handled, described on one line.
+std::string CurrentError()
+{
+    std::string what;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+        what = "an exception of unknown type";
+    }
+    for (char& c : what)
+        if (c == '\n' || c == '\r') c = ' ';
+    return what.empty() ? "an exception without a message" : what;
+}
+
+int ReportStop(const std::u16string& program, const std::string& what)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: stopped by an error: %s\n", Utf8(program).c_str(), what.c_str());
+    return kConsoleStoppedByError;
+}
+
 class ConsoleShell : public StandInShell {
 public:
     ConsoleShell()
@@ -86,6 +127,11 @@ public:
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
+        // Once stopped, lines still get their answer, so the reader never waits in vain.
+        if (message == kConsoleLine && !m_failure.empty()) {
+            ::SetEvent(m_lineDone);
+            return 0;
+        }
         if (message == kConsoleLine) {
             // A sent line may arrive while the program waits inside one of its handlers;
             // it is handled from the message loop, never inside that handler.
@@ -94,14 +140,33 @@ public:
             return 0;
         }
         if (message != kConsoleRun) return StandInShell::WindowProc(message, wParam, lParam);
-        while (!m_pending.empty()) {
-            std::string line = std::move(m_pending.front());
-            m_pending.pop_front();
-            Handle(line);
-            DrainQueue();
+        try {
+            while (!m_pending.empty()) {
+                std::string line = std::move(m_pending.front());
+                m_pending.pop_front();
+                Handle(line);
+                DrainQueue();
+                ::SetEvent(m_lineDone);
+            }
+        } catch (...) {
+            Fail(CurrentError());
             ::SetEvent(m_lineDone);
+            PostQuitMessage(kConsoleStoppedByError); // ends the program's loop
         }
         return 0;
+    }
+
+    // Keeps the first error that stopped the program.
+    void Fail(const std::string& what)
+    {
+        if (m_failure.empty()) m_failure = what;
+    }
+    const std::string& Failure() const { return m_failure; }
+
+    void Quit()
+    {
+        if (HWND frame = RegisteredFrame()) ::SendMessage(frame, WM_CLOSE, 0, 0);
+        PostQuitMessage(0);
     }
 
 private:
@@ -123,27 +188,32 @@ private:
         }
     }
 
-    void Handle(const std::string& line)
+    void Handle(const std::string& text)
     {
-        std::string_view text(line);
-        while (!text.empty() && (text.back() == '\r' || text.back() == ' '))
-            text.remove_suffix(1);
-        while (!text.empty() && text.front() == ' ')
-            text.remove_prefix(1);
-        if (text.empty() || text.front() == '#') return;
-        auto space = text.find(' ');
-        std::string word(text.substr(0, space));
-        std::string_view rest = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
-        if (word == "quit") {
+        ScriptLine line = ParseScriptLine(text);
+        switch (line.kind) {
+        case ScriptLine::Quit:
             Quit();
-        } else if (word == "route") {
-            SendCursorKey(static_cast<unsigned>(std::strtoul(std::string(rest).c_str(), nullptr, 10)));
-        } else if (word == "text") {
-            SendJapaneseText(MbToWide(rest, CP_UTF8));
-        } else if (auto it = Commands().find(word); it != Commands().end()) {
-            it->second(rest);
-        } else {
-            SendKeys(text);
+            break;
+        case ScriptLine::Route:
+            SendCursorKey(line.number);
+            break;
+        case ScriptLine::Text:
+            SendJapaneseText(MbToWide(line.rest, CP_UTF8));
+            break;
+        case ScriptLine::Command:
+            RunConsoleCommand(line.word, line.rest);
+            break;
+        case ScriptLine::Keys:
+            SendKeys(line.rest);
+            break;
+        case ScriptLine::Bad:
+            std::printf("bad line: %.*s\n", static_cast<int>(line.rest.size()), line.rest.data());
+            std::fflush(stdout);
+            break;
+        case ScriptLine::Wait:
+        case ScriptLine::Nothing:
+            break;
         }
     }
 
@@ -163,12 +233,7 @@ private:
         std::fflush(stdout);
     }
 
-public:
-    void Quit()
-    {
-        if (HWND frame = RegisteredFrame()) ::SendMessage(frame, WM_CLOSE, 0, 0);
-        PostQuitMessage(0);
-    }
+    std::string m_failure;
 };
 
 // Hands a line to the shell and waits until it has been handled, so that the next line is
@@ -186,8 +251,9 @@ void ReadLines(ConsoleInput& in, HWND shell, HANDLE lineDone)
 {
     std::string line;
     while (in.Next(line)) {
-        if (line.rfind("wait ", 0) == 0) {
-            if (!in.Pause(static_cast<unsigned>(std::strtoul(line.c_str() + 5, nullptr, 10)))) return;
+        ScriptLine parsed = ParseScriptLine(line);
+        if (parsed.kind == ScriptLine::Wait) {
+            if (!in.Pause(parsed.number)) return;
             continue;
         }
         if (!SendLine(in, shell, lineDone, line)) return;
@@ -198,14 +264,22 @@ void ReadLines(ConsoleInput& in, HWND shell, HANDLE lineDone)
 }
 
 // The reader of key lines. It is stopped and joined before the program returns, so that
-// no thread of the console is still ending while the process exits.
+// no thread of the console is still ending while the process exits. An error on it ends
+// the program as "quit" would, and is kept for the report.
 class ReaderThread {
 public:
-    ReaderThread(int fd, bool owned, HWND shell, HANDLE lineDone)
+    // failure receives the description of an error on the thread.
+    ReaderThread(int fd, bool owned, HWND shell, HANDLE lineDone, std::string& failure)
         : m_input(fd, owned)
         , m_done(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
-        , m_thread([this, shell, lineDone] {
-            ReadLines(m_input, shell, lineDone);
+        , m_thread([this, shell, lineDone, &failure] {
+            try {
+                ReadLines(m_input, shell, lineDone);
+            } catch (...) {
+                failure = CurrentError();
+                std::string quit = "quit";
+                if (::IsWindow(shell)) ::SendMessage(shell, kConsoleLine, 0, reinterpret_cast<LPARAM>(&quit));
+            }
             ::SetEvent(m_done);
         })
     {
@@ -223,6 +297,66 @@ private:
     HANDLE m_done;
     std::thread m_thread;
 };
+
+// Device events go to standard output while the console runs.
+class PrintedEvents {
+public:
+    PrintedEvents() { SetDeviceListener(PrintEvent); }
+    ~PrintedEvents() { SetDeviceListener({}); }
+    PrintedEvents(const PrintedEvents&) = delete;
+    PrintedEvents& operator=(const PrintedEvents&) = delete;
+};
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    return text;
+}
+
+// A whole decimal number that fits in unsigned.
+std::optional<unsigned> Number(std::string_view text)
+{
+    unsigned value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+int RunProgram(
+    CWinApp& app, const std::u16string& program, const std::string& script, const std::u16string& argument)
+{
+    if (!InstallDeviceSeed()) std::fprintf(stderr, "some device files could not be installed\n");
+    PrintedEvents printed;
+    ConsoleShell shell;
+    shell.onRun = SpawnProgram;
+    if (!shell.StartProgram(app, program, argument)) {
+        std::fprintf(stderr, "%s did not start\n", Utf8(program).c_str());
+        return 1;
+    }
+    int fd = STDIN_FILENO;
+    if (!script.empty()) {
+        fd = ::open(script.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) std::fprintf(stderr, "cannot open %s\n", script.c_str());
+    }
+    int code = 0;
+    std::string readerFailure;
+    {
+        ReaderThread reader(fd, fd != STDIN_FILENO, shell.m_hWnd, shell.LineDone(), readerFailure);
+        try {
+            code = app.Run();
+        } catch (...) {
+            // From here the shell answers the reader's lines without handling them.
+            shell.Fail(CurrentError());
+        }
+        shell.DestroyWindow();
+    }
+    if (!shell.Failure().empty()) return ReportStop(program, shell.Failure());
+    if (!readerFailure.empty()) return ReportStop(program, readerFailure);
+    return code;
+}
 
 } // namespace
 
@@ -247,44 +381,67 @@ std::string ConsoleLine(const DeviceEvent& e)
 
 void RegisterConsoleCommand(const std::string& name, std::function<void(std::string_view)> handler)
 {
-    Commands()[name] = std::move(handler);
+    std::lock_guard lock(Commands().mutex);
+    Commands().handlers[name] = std::move(handler);
+}
+
+bool RunConsoleCommand(std::string_view name, std::string_view args)
+{
+    CommandHandler handler = Commands().Find(name);
+    if (!handler) return false;
+    handler(args);
+    return true;
+}
+
+ScriptLine ParseScriptLine(std::string_view text)
+{
+    ScriptLine line;
+    text = Trimmed(text);
+    if (text.empty() || text.front() == '#') return line;
+    auto space = text.find(' ');
+    std::string_view word = text.substr(0, space);
+    std::string_view rest
+        = space == std::string_view::npos ? std::string_view() : Trimmed(text.substr(space + 1));
+    line.word = word;
+    line.rest = rest;
+    if (word == "quit") {
+        line.kind = ScriptLine::Quit;
+    } else if (word == "route" || word == "wait") {
+        auto number = Number(rest);
+        line.kind = !number ? ScriptLine::Bad : word == "route" ? ScriptLine::Route : ScriptLine::Wait;
+        line.number = number.value_or(0);
+        if (!number) line.rest = text;
+    } else if (word == "text") {
+        line.kind = ScriptLine::Text;
+        line.rest = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+    } else if (Commands().Find(word)) {
+        line.kind = ScriptLine::Command;
+    } else {
+        line.kind = ScriptLine::Keys;
+        line.rest = text;
+    }
+    return line;
 }
 
 int RunConsole(CWinApp& app, const std::u16string& program, int argc, char** argv)
 {
-    std::string script;
-    std::u16string argument;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc)
-            script = argv[++i];
-        else
-            argument = MbToWide(argv[i], CP_UTF8);
+    try {
+        std::string script;
+        std::u16string argument;
+        for (int i = 1; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc)
+                script = argv[++i];
+            else
+                argument = MbToWide(argv[i], CP_UTF8);
+        }
+        if (!script.empty() && !std::ifstream(script)) {
+            std::fprintf(stderr, "cannot open %s\n", script.c_str());
+            return 2;
+        }
+        return RunProgram(app, program, script, argument);
+    } catch (...) {
+        return ReportStop(program, CurrentError());
     }
-    if (!script.empty() && !std::ifstream(script)) {
-        std::fprintf(stderr, "cannot open %s\n", script.c_str());
-        return 2;
-    }
-    if (!InstallDeviceSeed()) std::fprintf(stderr, "some device files could not be installed\n");
-    SetDeviceListener(PrintEvent);
-    ConsoleShell shell;
-    shell.onRun = SpawnProgram;
-    if (!shell.StartProgram(app, program, argument)) {
-        std::fprintf(stderr, "%s did not start\n", Utf8(program).c_str());
-        return 1;
-    }
-    int fd = STDIN_FILENO;
-    if (!script.empty()) {
-        fd = ::open(script.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) std::fprintf(stderr, "cannot open %s\n", script.c_str());
-    }
-    int code = 0;
-    {
-        ReaderThread reader(fd, fd != STDIN_FILENO, shell.m_hWnd, shell.LineDone());
-        code = app.Run();
-        shell.DestroyWindow();
-    }
-    SetDeviceListener({});
-    return code;
 }
 
 } // namespace tiv

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <thread>
 
+#include "codepage.h"
 #include "tivclock.h"
+#include "tivconsole.h"
 #include "tivkeys.h"
 
 namespace tiv {
@@ -109,6 +111,55 @@ void ShellHarness::Close()
         m_app->ExitInstance();
         m_app = nullptr;
     }
+}
+
+bool ShellHarness::RunLine(std::string_view text)
+{
+    ScriptLine line = ParseScriptLine(text);
+    switch (line.kind) {
+    case ScriptLine::Keys:
+        return Keys(line.rest);
+    case ScriptLine::Route:
+        Route(line.number);
+        return true;
+    case ScriptLine::Text:
+        Text(MbToWide(line.rest, CP_UTF8));
+        return true;
+    case ScriptLine::Wait:
+        Advance(line.number);
+        return true;
+    case ScriptLine::Quit:
+        Close();
+        return true;
+    case ScriptLine::Command:
+        RunConsoleCommand(line.word, line.rest);
+        Pump();
+        return true;
+    case ScriptLine::Nothing:
+        return true;
+    case ScriptLine::Bad:
+        break;
+    }
+    return false;
+}
+
+bool ShellHarness::RunScript(std::string_view text)
+{
+    bool ok = true;
+    while (!text.empty()) {
+        auto end = text.find('\n');
+        if (!RunLine(text.substr(0, end))) ok = false;
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return ok;
+}
+
+std::vector<std::string> ShellHarness::ConsoleLines() const
+{
+    std::vector<std::string> lines;
+    for (const auto& e : DeviceTranscript())
+        lines.push_back(ConsoleLine(e));
+    return lines;
 }
 
 std::vector<std::u16string> ShellHarness::Texts(DeviceEvent::Kind kind) const

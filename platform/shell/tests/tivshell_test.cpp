@@ -1,7 +1,6 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include "tivconsole.h"
 #include "tivdevice.h"
 #include "tivharness.h"
 #include "tivshellmsg.h"
@@ -73,11 +72,15 @@ TEST(StandInShell, AdvanceFiresTimersAtTheirDueTimes)
     KillTimer(nullptr, id);
 }
 
-TEST(Console, MissingScriptEndsBeforeTheProgramStarts)
+TEST(StandInShell, ScriptLinesRunAsTheConsoleRunsThem)
 {
-    RecordingApp app;
-    char program[] = "Test", option[] = "--script", path[] = "no/such/script.keys";
-    char* argv[] = { program, option, path, nullptr };
-    EXPECT_EQ(tiv::RunConsole(app, u"Test", 3, argv), 2);
-    EXPECT_TRUE(app.cmdLine.IsEmpty()); // never started
+    tiv::ShellHarness h;
+    DWORD start = GetTickCount();
+    EXPECT_TRUE(h.RunLine("  # a comment"));
+    EXPECT_TRUE(h.RunLine("wait 1500"));
+    EXPECT_EQ(GetTickCount(), start + 1500) << "on the virtual clock";
+    EXPECT_FALSE(h.RunLine("1-2 no-such-key"));
+    EXPECT_FALSE(h.RunLine("route twelve"));
+    EXPECT_FALSE(h.RunScript("wait 10\nroute\nwait 5\n")) << "one bad line fails the script";
+    EXPECT_EQ(GetTickCount(), start + 1515) << "the other lines still run";
 }

@@ -1,7 +1,7 @@
 #include "AmiSensor.h"
 #include "ami_ioctl.h"
 
-#include "compass_algo.h"
+#include "CompassAlgo.h"
 #include "readoption.h"
 #include "winfile.h"
 #include "winuser.h"

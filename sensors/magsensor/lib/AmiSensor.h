@@ -4,9 +4,9 @@
 // records (axis mapping, offsets, steps, tilt-compensated heading).
 #pragma once
 
+#include "AmiRecords.h"
 #include "LogFile.h"
 #include "MagSensor.h"
-#include "ami_records.h"
 
 #include <cstdint>
 

@@ -1,5 +1,6 @@
-// The 17 MGS_* exports: each checks nothing more than its own arguments, calls one
-// operation of the application object and turns any exception into an error code.
+// The 17 MGS_* exports (C linkage and visibility from MagSensor.h): each calls one operation
+// of the application object, which checks the arguments, and turns any exception into an
+// error code.
 #include "MagSensor.h"
 
 #include "MagSensorApp.h"
@@ -40,100 +41,98 @@ template <class F> int Guard(F&& call)
 
 } // namespace
 
-#define MGS_EXPORT extern "C" __attribute__((visibility("default")))
-
 // Sampling interval in ms; state 1 only (else 2).
-MGS_EXPORT int MGS_SetSampleTime(unsigned int ms)
+int MGS_SetSampleTime(unsigned int ms)
 {
     return Guard([&](CMagSensorApp& a) { return a.SetSampleTime(ms); });
 }
 
 // Ring capacity in records; state 1 only. Buffered records are dropped.
-MGS_EXPORT int MGS_SetRingBuffSize(int records)
+int MGS_SetRingBuffSize(int records)
 {
     return Guard([&](CMagSensorApp& a) { return a.SetRingBuffSize(records); });
 }
 
 // Declination in 1/100 degree; state 1 only.
-MGS_EXPORT int MGS_SetMagDec(int declination)
+int MGS_SetMagDec(int declination)
 {
     return Guard([&](CMagSensorApp& a) { return a.SetMagDec(declination); });
 }
 
 // Declination from a position in 1/100 degree; state 1 only.
-MGS_EXPORT int MGS_SetMagDecFromLocation(int latitude, int longitude)
+int MGS_SetMagDecFromLocation(int latitude, int longitude)
 {
     return Guard([&](CMagSensorApp& a) { return a.SetMagDecFromLocation(latitude, longitude); });
 }
 
 // Any state; the caller's int receives the value; null gives 1.
-MGS_EXPORT int MGS_GetSampleTime(unsigned int* ms)
+int MGS_GetSampleTime(unsigned int* ms)
 {
     return Guard([&](CMagSensorApp& a) { return a.GetSampleTime(ms); });
 }
 
-MGS_EXPORT int MGS_GetRingBuffSize(int* records)
+int MGS_GetRingBuffSize(int* records)
 {
     return Guard([&](CMagSensorApp& a) { return a.GetRingBuffSize(records); });
 }
 
-MGS_EXPORT int MGS_GetMagDec(int* declination)
+int MGS_GetMagDec(int* declination)
 {
     return Guard([&](CMagSensorApp& a) { return a.GetMagDec(declination); });
 }
 
 // Orientation code; states 1 and 4; 1 for a refused code.
-MGS_EXPORT int MGS_SetDir(int code)
+int MGS_SetDir(int code)
 {
     return Guard([&](CMagSensorApp& a) { return a.SetDir(code); });
 }
 
-MGS_EXPORT int MGS_GetDir(int* code)
+int MGS_GetDir(int* code)
 {
     return Guard([&](CMagSensorApp& a) { return a.GetDir(code); });
 }
 
 // Mode 0 ring buffer, 1 callback, 2 on demand; state 1 only. The callback runs on the
 // calling thread's message loop.
-MGS_EXPORT int MGS_StartSensor(int mode, MGS_DataCallback callback)
+int MGS_StartSensor(int mode, MGS_DataCallback callback)
 {
     return Guard([&](CMagSensorApp& a) { return a.StartSensor(mode, callback); });
 }
 
-MGS_EXPORT int MGS_StopSensor()
+int MGS_StopSensor()
 {
     return Guard([&](CMagSensorApp& a) { return a.StopSensor(); });
 }
 
-MGS_EXPORT int MGS_RestartSensor()
+int MGS_RestartSensor()
 {
     return Guard([&](CMagSensorApp& a) { return a.RestartSensor(); });
 }
 
-MGS_EXPORT int MGS_EndSensor()
+int MGS_EndSensor()
 {
     return Guard([&](CMagSensorApp& a) { return a.EndSensor(); });
 }
 
 // Any state; null gives 1.
-MGS_EXPORT int MGS_GetDataNum(int* count)
+int MGS_GetDataNum(int* count)
 {
     return Guard([&](CMagSensorApp& a) { return a.GetDataNum(count); });
 }
 
 // records: the caller's room for *count records; null pointers give 1.
-MGS_EXPORT int MGS_GetData(CompassData* records, int* count)
+int MGS_GetData(CompassData* records, int* count)
 {
     return Guard([&](CMagSensorApp& a) { return a.GetData(records, count); });
 }
 
 // State 1 only; the callback (not null) receives the stage codes 1, 0 and 3.
-MGS_EXPORT int MGS_CalibrationStart(MGS_CalibCallback callback)
+int MGS_CalibrationStart(MGS_CalibCallback callback)
 {
     return Guard([&](CMagSensorApp& a) { return a.CalibrationStart(callback); });
 }
 
-MGS_EXPORT int MGS_CalibrationCancel()
+int MGS_CalibrationCancel()
 {
     return Guard([&](CMagSensorApp& a) { return a.CalibrationCancel(); });
 }

@@ -1,4 +1,5 @@
 #include "NmeaParser.h"
+#include "tivtest.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -312,11 +313,7 @@ TEST(NmeaParserTest, AgreesWithPynmea2OnAGeneratedLog)
     std::string python = PythonWithNmea2();
     if (python.empty()) FAIL() << "no python3 with pynmea2: install the Debian package python3-nmea2";
 
-    uint32_t seed = std::random_device {}();
-    if (const char* fixed = std::getenv("TIV_TEST_SEED"))
-        seed = static_cast<uint32_t>(std::strtoul(fixed, nullptr, 0));
-    std::printf("log seed %u (set TIV_TEST_SEED to repeat)\n", seed);
-    std::vector<std::string> log = GenerateLog(seed, 400);
+    std::vector<std::string> log = GenerateLog(tiv::test::Seed(), 400);
 
     const char* root = std::getenv("TIV_DEVICE_ROOT");
     std::filesystem::path logFile

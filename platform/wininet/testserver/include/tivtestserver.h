@@ -52,7 +52,7 @@ public:
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-    bool Ok() const { return m_listen >= 0; }
+    bool Ok() const;
     int Port() const { return m_port; }
     // "http://127.0.0.1:<port>" or "https://..." followed by the path.
     std::string Url(std::string_view path) const;
@@ -68,7 +68,6 @@ private:
 
     LoopbackHandler m_handler;
     std::unique_ptr<Impl> m_impl;
-    int m_listen = -1;
     int m_port = 0;
     bool m_tls = false;
     std::atomic<bool> m_stop { false };

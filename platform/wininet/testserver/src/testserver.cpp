@@ -1,8 +1,8 @@
 // Loopback HTTP/1.1 test server over POSIX sockets and OpenSSL.
 #include "tivtestserver.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "tivloopback.h"
+
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -147,6 +147,11 @@ private:
 } // namespace
 
 struct LoopbackServer::Impl {
+    explicit Impl(int port)
+        : listener(port)
+    {
+    }
+    LoopbackListener listener;
     SSL_CTX* ctx = nullptr;
     std::thread acceptThread;
     std::mutex mu;
@@ -171,7 +176,7 @@ bool LoopbackReply::Send(int status, std::string_view extraHeaders, std::string_
 
 LoopbackServer::LoopbackServer(LoopbackHandler handler, const TlsIdentity* tls, int port)
     : m_handler(std::move(handler))
-    , m_impl(std::make_unique<Impl>())
+    , m_impl(std::make_unique<Impl>(port))
     , m_tls(tls != nullptr)
 {
     // OpenSSL writes to the socket without MSG_NOSIGNAL: a client that went away must not
@@ -189,27 +194,13 @@ LoopbackServer::LoopbackServer(LoopbackHandler handler, const TlsIdentity* tls, 
         EVP_PKEY_free(key);
         BIO_free(certBio);
         BIO_free(keyBio);
-        if (!ok) return;
+        if (!ok) {
+            m_impl->listener.Close();
+            return;
+        }
     }
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return;
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (port != 0) {
-        // A fixed port is taken again at once after a restart.
-        int on = 1;
-        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    }
-    socklen_t len = sizeof addr;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0
-        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        ::close(fd);
-        return;
-    }
-    m_listen = fd;
-    m_port = ntohs(addr.sin_port);
+    if (!m_impl->listener.Ok()) return;
+    m_port = m_impl->listener.Port();
     m_impl->acceptThread = std::thread([this] { AcceptLoop(); });
 }
 
@@ -234,9 +225,7 @@ std::u16string LoopbackServer::WideUrl(std::string_view path) const
 void LoopbackServer::AcceptLoop()
 {
     while (!m_stop) {
-        pollfd p { m_listen, POLLIN, 0 };
-        if (::poll(&p, 1, 50) <= 0) continue;
-        int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        int fd = m_impl->listener.Accept(50);
         if (fd < 0) continue;
         std::lock_guard lock(m_impl->mu);
         if (m_stop) {
@@ -287,8 +276,12 @@ void LoopbackServer::Stop()
     }
     for (auto& t : workers)
         t.join();
-    if (m_listen >= 0) ::close(m_listen);
-    m_listen = -1;
+    m_impl->listener.Close();
+}
+
+bool LoopbackServer::Ok() const
+{
+    return m_impl->listener.Ok();
 }
 
 } // namespace tiv::test

@@ -1,0 +1,9 @@
+// NavHost at a terminal: the navigation engine's place-holder under the console shell.
+#include "NavHostApp.h"
+#include "tivconsole.h"
+
+int main(int argc, char** argv)
+{
+    CNavHostApp app;
+    return tiv::RunConsole(app, u"NavHost", argc, argv);
+}

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "tivconsole.h"
+#include "tivshellmsg.h"
+
+namespace {
+
+using tiv::ScriptLine;
+
+TEST(ScriptLines, TheConsoleGrammar)
+{
+    struct Row {
+        const char* line;
+        ScriptLine::Kind kind;
+        const char* word;
+        const char* rest;
+        unsigned number;
+    } rows[] = {
+        { "", ScriptLine::Nothing, "", "", 0 },
+        { "   \r", ScriptLine::Nothing, "", "", 0 },
+        { "# sp+1-4", ScriptLine::Nothing, "", "", 0 },
+        { "  # indented comment", ScriptLine::Nothing, "", "", 0 },
+        { "sp+1-4 ent\r", ScriptLine::Keys, "sp+1-4", "sp+1-4 ent", 0 },
+        { "  1-2  3 ", ScriptLine::Keys, "1-2", "1-2  3", 0 },
+        { "route 12", ScriptLine::Route, "route", "12", 12 },
+        { "route  7 ", ScriptLine::Route, "route", "7", 7 },
+        { "route", ScriptLine::Bad, "route", "route", 0 },
+        { "route x1", ScriptLine::Bad, "route", "route x1", 0 },
+        { "route -1", ScriptLine::Bad, "route", "route -1", 0 },
+        { "route 99999999999", ScriptLine::Bad, "route", "route 99999999999", 0 },
+        { "wait 1500", ScriptLine::Wait, "wait", "1500", 1500 },
+        { "wait 1.5", ScriptLine::Bad, "wait", "wait 1.5", 0 },
+        { "text 歯医者 b", ScriptLine::Text, "text", "歯医者 b", 0 },
+        { "text  two blanks", ScriptLine::Text, "text", " two blanks", 0 },
+        { "text", ScriptLine::Text, "text", "", 0 },
+        { "quit", ScriptLine::Quit, "quit", "", 0 },
+        { "console-test-command a  b ", ScriptLine::Command, "console-test-command", "a  b", 0 },
+        { "routes 3", ScriptLine::Keys, "routes", "routes 3", 0 },
+    };
+    tiv::RegisterConsoleCommand("console-test-command", [](std::string_view) {});
+    for (const Row& r : rows) {
+        ScriptLine line = tiv::ParseScriptLine(r.line);
+        EXPECT_EQ(line.kind, r.kind) << r.line;
+        if (line.kind == ScriptLine::Nothing) continue;
+        EXPECT_EQ(line.word, r.word) << r.line;
+        EXPECT_EQ(line.rest, r.rest) << r.line;
+        EXPECT_EQ(line.number, r.number) << r.line;
+    }
+}
+
+// Where the program under the console throws.
+enum class Fault { AtStart, OnKey, OnPostedMessage, InCommand, NotAStdException };
+
+constexpr UINT kFaultyMessage = WM_APP + 7;
+
+class FaultyFrame : public CWnd {
+public:
+    Fault fault = Fault::OnKey;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_TIV_SHELL_BRAILLEKEY && fault == Fault::OnKey)
+            throw std::runtime_error("the key handler failed\non two lines");
+        if (message == WM_TIV_SHELL_BRAILLEKEY && fault == Fault::NotAStdException) throw 42;
+        if (message == kFaultyMessage) throw std::out_of_range("a posted message failed");
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// Registers its frame with the shell whose handle ends the command line.
+class FaultyApp : public CWinApp {
+public:
+    explicit FaultyApp(Fault fault) { m_frame.fault = fault; }
+    BOOL InitInstance() override
+    {
+        if (m_frame.fault == Fault::AtStart) throw std::runtime_error("the start failed");
+        std::u16string line(m_lpCmdLine);
+        HWND shell = HwndFromId(std::stoll(std::string(line.begin() + line.rfind(u' ') + 1, line.end())));
+        m_frame.CreateEx(0, u"Faulty", u"", 0, 0, 0, 0, 0, nullptr, nullptr);
+        m_pMainWnd = &m_frame;
+        ::SendMessage(shell, WM_TIV_REGISTER, reinterpret_cast<WPARAM>(m_frame.m_hWnd), 0);
+        if (m_frame.fault == Fault::OnPostedMessage) m_frame.PostMessage(kFaultyMessage);
+        return TRUE;
+    }
+    int ExitInstance() override
+    {
+        m_pMainWnd = nullptr;
+        m_frame.DestroyWindow();
+        return CWinApp::ExitInstance();
+    }
+
+private:
+    FaultyFrame m_frame;
+};
+
+TEST(Console, AnErrorStopsTheProgramWithOneLine)
+{
+    struct Row {
+        Fault fault;
+        const char* script;
+        const char* line;
+    } rows[] = {
+        { Fault::AtStart, "sp\n", "Faulty: stopped by an error: the start failed\n" },
+        { Fault::OnKey, "# first a comment\nsp\n1-2\n",
+            "Faulty: stopped by an error: the key handler failed on two lines\n" },
+        // The reader waits in the script's pause when the program fails.
+        { Fault::OnPostedMessage, "wait 600000\nsp\n",
+            "Faulty: stopped by an error: a posted message failed\n" },
+        { Fault::InCommand, "explode now\nsp\n", "Faulty: stopped by an error: no fuel: now\n" },
+        { Fault::NotAStdException, "sp\n", "Faulty: stopped by an error: an exception of unknown type\n" },
+    };
+    tiv::RegisterConsoleCommand(
+        "explode", [](std::string_view args) { throw std::logic_error("no fuel: " + std::string(args)); });
+    std::string script = std::string(std::getenv("TIV_DEVICE_ROOT")) + "/faulty.keys";
+    for (const Row& r : rows) {
+        std::ofstream(script, std::ios::trunc) << r.script;
+        FaultyApp app(r.fault);
+        std::string program = "Faulty", option = "--script";
+        char* argv[] = { program.data(), option.data(), script.data(), nullptr };
+        testing::internal::CaptureStderr();
+        int code = tiv::RunConsole(app, u"Faulty", 3, argv);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), r.line) << r.script;
+        EXPECT_EQ(code, tiv::kConsoleStoppedByError) << r.script;
+    }
+}
+
+TEST(Console, MissingScriptEndsBeforeTheProgramStarts)
+{
+    FaultyApp app(Fault::AtStart);
+    char program[] = "Test", option[] = "--script", path[] = "no/such/script.keys";
+    char* argv[] = { program, option, path, nullptr };
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(tiv::RunConsole(app, u"Test", 3, argv), 2) << "never started, so never failed";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "cannot open no/such/script.keys\n");
+}
+
+} // namespace
