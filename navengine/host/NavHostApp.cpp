@@ -1,10 +1,14 @@
 #include "NavHostApp.h"
 
+#include "EngineCommands.h"
 #include "NavHostCommands.h"
 #include "TivFrameWnd.h"
 
+#include "amiconsole.h"
 #include "codepage.h"
+#include "gpsconsole.h"
 #include "tivdevice.h"
+#include "tivphoneconsole.h"
 
 namespace {
 
@@ -18,6 +22,10 @@ BOOL CNavHostApp::InitInstance()
     if (!StartMainFrame(new CTivFrameWnd)) return FALSE;
     m_host.SetMapsFolder(kMapsFolder);
     RegisterNavHostCommands(m_host);
+    navhost::RegisterEngineCommands();
+    tiv::RegisterGpsConsoleCommands();
+    tiv::RegisterAmiConsoleCommands();
+    tiv::RegisterPhoneConsoleCommands();
     for (const std::string& line : RunNavHostCommand(m_host, "maps", ""))
         tiv::RecordDeviceEvent({ tiv::DeviceEvent::Note, MbToWide(line, CP_UTF8), u"", 0 });
     return TRUE;
