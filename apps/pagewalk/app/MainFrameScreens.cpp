@@ -25,7 +25,8 @@ struct ItemCycle {
 
 const ItemCycle kCycles[] = {
     { ScreenUrl, &CMainFrame::UrlScreenFocus, { ItemUrlEdit, ItemOk, ItemCancel }, 3 },
-    { ScreenFavorites, &CMainFrame::FavoritesFocus, { ItemFavoritesList, ItemOk, ItemDelete, ItemCancel }, 4 },
+    { ScreenFavorites, &CMainFrame::FavoritesFocus, { ItemFavoritesList, ItemOk, ItemDelete, ItemCancel },
+        4 },
     { ScreenFeeds, &CMainFrame::FeedListFocus, { ItemFeedList, ItemOk, ItemCancel }, 3 },
     { ScreenHistory, &CMainFrame::HistoryFocus, { ItemHistoryList, ItemOk, ItemCancel }, 3 },
     { ScreenFindPage, &CMainFrame::FindFocus,

@@ -20,7 +20,8 @@ protected:
     // The lines after the first n of a transcript.
     static Lines From(const Lines& lines, std::size_t n)
     {
-        return n < lines.size() ? Lines(lines.begin() + static_cast<std::ptrdiff_t>(n), lines.end()) : Lines();
+        return n < lines.size() ? Lines(lines.begin() + static_cast<std::ptrdiff_t>(n), lines.end())
+                                : Lines();
     }
 };
 
@@ -29,7 +30,8 @@ TEST_F(Menus, HotKeysOfTheMainMenuAndShortcutKeysRunTheSameCommands)
     EXPECT_EQ(After("sp+1-3-4"), Said("ファイル"));
     EXPECT_EQ(After("1-5"), Said("ページテキストを表示 sp^^s")) << "submenu 3 by its hot key";
     const Lines byMenu = After("2-3-4");
-    EXPECT_EQ(byMenu, Join({ Said("ページテキストを表示します"), { "braille: " }, Said("ブラウザの練習ページ") }));
+    EXPECT_EQ(
+        byMenu, Join({ Said("ページテキストを表示します"), { "braille: " }, Said("ブラウザの練習ページ") }));
     EXPECT_EQ(Frame().ScreenId, ScreenText);
     EXPECT_EQ(After("sp+1-5"), Join({ Said("ページに戻ります"), Said("ブラウザの練習ページ") }));
     EXPECT_EQ(After("sp+2-3-4"), byMenu) << "the shortcut key of command 12";
@@ -42,7 +44,8 @@ TEST_F(Menus, HotKeysOfTheMainMenuAndShortcutKeysRunTheSameCommands)
         << "command 21: the history screen, its list";
     EXPECT_EQ(Frame().ScreenId, ScreenHistory);
     EXPECT_TRUE(h.Keys("sp+1-5"));
-    EXPECT_EQ(From(After("sp+1-3-4 1-2-4-5 2-3-4"), 4), Join({ Said("読み込んでいます"), Said("ブラウザの練習ページ") }))
+    EXPECT_EQ(From(After("sp+1-3-4 1-2-4-5 2-3-4"), 4),
+        Join({ Said("読み込んでいます"), Said("ブラウザの練習ページ") }))
         << "command 13: the home page";
     EXPECT_EQ(After("bs+1-2-5"), Join({ Said("読み込んでいます"), Said("ブラウザの練習ページ") }));
 
@@ -56,12 +59,14 @@ TEST_F(Menus, ReadAllFromTheStartAndToTheEnd)
     const Lines toHere = After("bs+1-2-4-5");
     EXPECT_EQ(toHere,
         Join({ Said("ブラウザの練習ページ"), Said("リンク"), Said("ブラウザの練習ページ 見出し1"),
-            Said("ようこそ。リンクとフォームを試せます。"), Said("ページ 見出し2"), Said("最後まで読みました") }));
+            Said("ようこそ。リンクとフォームを試せます。"), Said("ページ 見出し2"),
+            Said("最後まで読みました") }));
     EXPECT_EQ(Frame().CurrentElement, IndexOf("ページ")) << "reading ends on the element it started from";
     const Lines toEnd = After("ent+1-2-4-5");
     ASSERT_GE(toEnd.size(), 4u);
     EXPECT_EQ(Lines(toEnd.begin(), toEnd.begin() + 2), Said("ページ 見出し2"));
-    EXPECT_EQ(Lines(toEnd.end() - 4, toEnd.end()), Join({ Said("メールを送る リンク"), Said("最後まで読みました") }));
+    EXPECT_EQ(Lines(toEnd.end() - 4, toEnd.end()),
+        Join({ Said("メールを送る リンク"), Said("最後まで読みました") }));
 }
 
 TEST_F(Menus, BackForwardHeadingsTextReloadAndHome)
@@ -100,15 +105,18 @@ TEST_F(Menus, BackForwardHeadingsTextReloadAndHome)
 TEST_F(Menus, ThePageTextScreen)
 {
     EXPECT_TRUE(h.Keys("down down"));
-    EXPECT_EQ(From(After("sp+2-3-4"), 2), Join({ { "braille: " }, Said("ようこそ。リンクとフォームを試せます。") }))
+    EXPECT_EQ(
+        From(After("sp+2-3-4"), 2), Join({ { "braille: " }, Said("ようこそ。リンクとフォームを試せます。") }))
         << "the cursor on the current element's line";
     EXPECT_EQ(Frame().TextCursorY, 2);
     EXPECT_EQ(After("down"), Said("ページ")) << "the edit's own keys";
     // Keys that only beep here: the listed ones and chords of the six dots alone.
-    for (const char* key : { "bs", "sp", "sp+1-4-5", "ent", "ent+1-2-3-6", "ent+1-3-4-6", "3", "1-2-3-4-5-6" })
+    for (const char* key :
+        { "bs", "sp", "sp+1-4-5", "ent", "ent+1-2-3-6", "ent+1-3-4-6", "3", "1-2-3-4-5-6" })
         EXPECT_EQ(After(key), kBeep) << key;
     EXPECT_NE(After("bs+3"), kBeep) << "a chord with backspace goes to the edit";
-    EXPECT_EQ(After("sp+1-3-4 1-2-4"), Join({ Said("ファイル"), Said("ページに戻る sp^^z") })) << "the page text menu";
+    EXPECT_EQ(After("sp+1-3-4 1-2-4"), Join({ Said("ファイル"), Said("ページに戻る sp^^z") }))
+        << "the page text menu";
     const Lines welcome = Said("ようこそ。リンクとフォームを試せます。");
     EXPECT_EQ(After("1-3-5-6"), Join({ Said("ページに戻ります"), welcome }))
         << "command 28: the page screen where it was";
@@ -130,8 +138,10 @@ TEST_F(Menus, HelpTopicsAndTheirLines)
     EXPECT_EQ(After("sp+1-2-3"), forms[0]);
     EXPECT_EQ(After("sp+1-2-3-5"), forms[0]);
     EXPECT_EQ(After("1-2"), kBeep);
-    EXPECT_EQ(After("sp+1-5"), Join({ Said("ヘルプを閉じます"), Said("基本の操作") })) << "back to the help menu";
-    EXPECT_EQ(After("ent"), Said("スペースと1-3-4の点でメインメニュー、スペースと1-2-5の点でヘルプを開きます。"))
+    EXPECT_EQ(After("sp+1-5"), Join({ Said("ヘルプを閉じます"), Said("基本の操作") }))
+        << "back to the help menu";
+    EXPECT_EQ(
+        After("ent"), Said("スペースと1-3-4の点でメインメニュー、スペースと1-2-5の点でヘルプを開きます。"))
         << "the topic under the cursor";
     EXPECT_EQ(After("sp+1-3-5-6"), Join({ Said("ヘルプを閉じます"), Said("ブラウザの練習ページ") }));
     EXPECT_EQ(Frame().InputLayer, LayerScreen);
