@@ -180,6 +180,10 @@ public:
     // The line of the hit (its column is 0), or -1 for none.
     int FindInText(CString word, int cursorLine, int down, int ignoreCase);
     int SavePageText(const CString& path);
+    // A search from the current element or the text cursor's line, which moves there; no
+    // hit gives the beep and message text 94.
+    void SearchPage(const CString& word, int down, int ignoreCase);
+    void SearchText(const CString& word, int down, int ignoreCase);
     void OpenChosenFavorite();
     void AskToDeleteFavorite();
 

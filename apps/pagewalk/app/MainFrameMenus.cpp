@@ -232,14 +232,7 @@ void MoveToElement(CMainFrame& f, int step, bool (*match)(const PageElement&))
 void FindNextInPage(CMainFrame& f)
 {
     f.SaveFocusedValue();
-    const int hit = f.FindInPage(f.LastFindText, f.CurrentElement, f.LastFindOption1, f.LastFindOption2);
-    if (hit < 0) {
-        f.Beep();
-        f.Announce(f.LoadMsgText(94), TRUE);
-    } else {
-        f.ElementLine = -1;
-        f.CurrentElement = hit;
-    }
+    f.SearchPage(f.LastFindText, f.LastFindOption1, f.LastFindOption2);
     SetScreen(f, ScreenPage, nullptr, ItemElement);
 }
 
@@ -294,14 +287,7 @@ const CommandRow kCommands[] = {
 void FindNextInText(CMainFrame& f)
 {
     f.SaveFocusedValue();
-    const int line = f.FindInText(f.LastFindText, f.TextCursorY, f.LastFindOption1, f.LastFindOption2);
-    if (line < 0) {
-        f.Beep();
-        f.Announce(f.LoadMsgText(94), TRUE);
-    } else {
-        f.TextCursorX = 0;
-        f.TextCursorY = line;
-    }
+    f.SearchText(f.LastFindText, f.LastFindOption1, f.LastFindOption2);
     SetScreen(f, ScreenText, nullptr, ItemTextEdit);
 }
 

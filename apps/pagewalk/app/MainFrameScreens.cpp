@@ -79,6 +79,45 @@ void NotFound(CMainFrame& f)
     f.Announce(f.LoadMsgText(94), TRUE);
 }
 
+// The keys of the feed list and history screens: OK and the list open the chosen entry,
+// cancel, 218 and 88 go back to the page, enter on any other item beeps.
+int OnListScreenKey(CMainFrame& f, UINT key, int listItem, void (*open)(CMainFrame& f))
+{
+    if (MoveFocus(f, key)) return 1;
+    if (key == Exit || key == Back || (key == Enter && f.FocusItem == ItemCancel)) {
+        ToPageScreen(f);
+        return 1;
+    }
+    if (key != Enter) return 0;
+    if (f.FocusItem == ItemOk || f.FocusItem == listItem) {
+        f.SaveFocusedValue();
+        open(f);
+    } else {
+        f.Beep();
+    }
+    return 1;
+}
+
+// The keys of the two find screens: enter on the word, an option or the search button
+// searches and goes back, as cancel, 218 and 88 do.
+int OnFindScreenKey(CMainFrame& f, UINT key, void (*back)(CMainFrame& f), void (*search)(CMainFrame& f))
+{
+    if (MoveFocus(f, key)) return 1;
+    if (key == Exit || key == Back || (key == Enter && f.FocusItem == ItemCancel)) {
+        back(f);
+        return 1;
+    }
+    if (key != Enter) return 0;
+    if (f.FocusItem < ItemFindEdit || f.FocusItem > ItemSearch) {
+        f.Beep();
+        return 1;
+    }
+    f.SaveFocusedValue();
+    search(f);
+    back(f);
+    return 1;
+}
+
 // What an element reads as in a search or in the page text; false when it gives no text
 // (and, in the page text, no line). A password field stands as its label, so what was typed
 // there is never searched, shown or saved.
@@ -259,115 +298,78 @@ void CMainFrame::AskToDeleteFavorite()
 
 int CMainFrame::OnFeedsScreenKey(UINT key, LPARAM)
 {
-    if (MoveFocus(*this, key)) return 1;
-    if (key == Exit || key == Back) {
-        ToPageScreen(*this);
-        return 1;
-    }
-    if (key != Enter) return 0;
-    if (FocusItem == ItemOk || FocusItem == ItemFeedList) {
-        SaveFocusedValue();
-        const int s = FeedSel;
-        if (s < 0 || s >= FeedLinks.GetSize()) {
-            ShowScreen();
-        } else if (FeedLinks[s].url.IsEmpty()) {
-            Announce(LoadMsgText(44), TRUE);
-            ShowScreen();
-        } else {
-            CString url;
-            if (ResolvePageUrl(FeedLinks[s].url, url)) {
-                SchemeAdded = 0;
-                Fetch(url, nullptr, FetchNewPage);
-            } else {
-                Beep();
-                ShowScreen();
-            }
+    return OnListScreenKey(*this, key, ItemFeedList, [](CMainFrame& f) {
+        const int s = f.FeedSel;
+        if (s < 0 || s >= f.FeedLinks.GetSize()) {
+            f.ShowScreen();
+            return;
         }
-    } else if (FocusItem == ItemCancel) {
-        ToPageScreen(*this);
-    } else {
-        Beep();
-    }
-    return 1;
+        CString url;
+        if (f.FeedLinks[s].url.IsEmpty()) {
+            f.Announce(f.LoadMsgText(44), TRUE);
+            f.ShowScreen();
+        } else if (!f.ResolvePageUrl(f.FeedLinks[s].url, url)) {
+            f.Beep();
+            f.ShowScreen();
+        } else {
+            f.SchemeAdded = 0;
+            f.Fetch(url, nullptr, FetchNewPage);
+        }
+    });
 }
 
 int CMainFrame::OnHistoryScreenKey(UINT key, LPARAM)
 {
-    if (MoveFocus(*this, key)) return 1;
-    if (key == Exit || key == Back) {
-        ToPageScreen(*this);
-        return 1;
-    }
-    if (key != Enter) return 0;
-    if (FocusItem == ItemOk || FocusItem == ItemHistoryList) {
-        SaveFocusedValue();
-        const int s = HistorySel;
+    return OnListScreenKey(*this, key, ItemHistoryList, [](CMainFrame& f) {
+        const int s = f.HistorySel;
         if (s < 0 || s >= kHistorySize) {
-            ShowScreen();
-        } else if (History[s].url.IsEmpty()) {
-            Announce(LoadMsgText(99), TRUE);
-            ShowScreen();
+            f.ShowScreen();
+        } else if (f.History[s].url.IsEmpty()) {
+            f.Announce(f.LoadMsgText(99), TRUE);
+            f.ShowScreen();
         } else {
-            SchemeAdded = 0;
-            Fetch(History[s].url, nullptr, FetchNewPage);
+            // The stored address is absolute and used as it is.
+            f.SchemeAdded = 0;
+            f.Fetch(f.History[s].url, nullptr, FetchNewPage);
         }
-    } else if (FocusItem == ItemCancel) {
-        ToPageScreen(*this);
-    } else {
-        Beep();
-    }
-    return 1;
+    });
 }
 
 int CMainFrame::OnFindPageScreenKey(UINT key, LPARAM)
 {
-    if (MoveFocus(*this, key)) return 1;
-    if (key == Exit || key == Back || (key == Enter && FocusItem == ItemCancel)) {
-        ToPageScreen(*this);
-        return 1;
-    }
-    if (key != Enter) return 0;
-    if (FocusItem < ItemFindEdit || FocusItem > ItemSearch) {
-        Beep();
-        return 1;
-    }
-    SaveFocusedValue();
-    const int hit = FindInPage(FindText, CurrentElement, FindOption1, FindOption2);
-    if (hit < 0) {
-        NotFound(*this);
-    } else {
-        ElementLine = -1;
-        CurrentElement = hit;
-    }
-    ToPageScreen(*this);
-    return 1;
+    return OnFindScreenKey(*this, key, ToPageScreen,
+        [](CMainFrame& f) { f.SearchPage(f.FindText, f.FindOption1, f.FindOption2); });
 }
 
 int CMainFrame::OnFindTextScreenKey(UINT key, LPARAM)
 {
-    if (MoveFocus(*this, key)) return 1;
-    if (key == Exit || key == Back || (key == Enter && FocusItem == ItemCancel)) {
-        ToTextScreen(*this);
-        return 1;
-    }
-    if (key != Enter) return 0;
-    if (FocusItem < ItemFindEdit || FocusItem > ItemSearch) {
-        Beep();
-        return 1;
-    }
-    SaveFocusedValue();
-    const int line = FindInText(FindText, TextCursorY, FindOption1, FindOption2);
-    if (line < 0) {
-        NotFound(*this);
-    } else {
-        TextCursorX = 0;
-        TextCursorY = line;
-    }
-    ToTextScreen(*this);
-    return 1;
+    return OnFindScreenKey(*this, key, ToTextScreen,
+        [](CMainFrame& f) { f.SearchText(f.FindText, f.FindOption1, f.FindOption2); });
 }
 
 // ---- the searches ----
+
+void CMainFrame::SearchPage(const CString& word, int down, int ignoreCase)
+{
+    const int hit = FindInPage(word, CurrentElement, down, ignoreCase);
+    if (hit < 0) {
+        NotFound(*this);
+        return;
+    }
+    ElementLine = -1;
+    CurrentElement = hit;
+}
+
+void CMainFrame::SearchText(const CString& word, int down, int ignoreCase)
+{
+    const int line = FindInText(word, TextCursorY, down, ignoreCase);
+    if (line < 0) {
+        NotFound(*this);
+        return;
+    }
+    TextCursorX = 0;
+    TextCursorY = line;
+}
 
 int CMainFrame::FindInPage(CString word, int start, int down, int ignoreCase)
 {

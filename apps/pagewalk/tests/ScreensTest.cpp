@@ -2,13 +2,12 @@
 // a page as text, as its source or as a favorite.
 #include "PagewalkTestSupport.h"
 
-#include <sys/stat.h>
-
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "PageHistory.h"
+#include "tivtest.h"
 
 namespace {
 
@@ -62,6 +61,40 @@ protected:
         ASSERT_TRUE(ReplaceDeviceFile(path, "[InternetShortcut]\r\nURL=" + url + "\r\n"));
     }
 };
+
+TEST_F(Screens, ItemCyclesOfEachScreen)
+{
+    struct Cycle {
+        const char* open; // keys from the page screen
+        int screen;
+        std::vector<int> forward; // from the first item, by 112 until back at it
+    };
+    const Cycle cycles[] = {
+        { "ent+1-3-6", ScreenUrl, { 0, 1, 2, 0 } },
+        { "ent+1-2-3", ScreenFavorites, { 3, 1, 6, 2, 3 } },
+        { "ent+2-4-5", ScreenFeeds, { 4, 1, 2, 4 } },
+        { "ent+1-2-5", ScreenHistory, { 5, 1, 2, 5 } },
+        { "sp+1-2-4", ScreenFindPage, { 7, 8, 9, 10, 2, 7 } },
+        { "sp+2-3-4 sp+1-2-4", ScreenFindText, { 7, 8, 9, 10, 2, 7 } },
+    };
+    for (const Cycle& c : cycles) {
+        EXPECT_TRUE(h.Keys(c.open));
+        EXPECT_EQ(Frame().ScreenId, c.screen) << c.open;
+        std::vector<int> forward { Frame().FocusItem }, back { Frame().FocusItem };
+        for (std::size_t i = 1; i < c.forward.size(); ++i) {
+            EXPECT_TRUE(h.Keys("sp+4-5"));
+            forward.push_back(Frame().FocusItem);
+        }
+        for (std::size_t i = 1; i < c.forward.size(); ++i) {
+            EXPECT_TRUE(h.Keys("sp+1-2"));
+            back.push_back(Frame().FocusItem);
+        }
+        EXPECT_EQ(forward, c.forward) << c.open;
+        EXPECT_EQ(back, std::vector<int>(c.forward.rbegin(), c.forward.rend())) << c.open;
+        EXPECT_TRUE(h.Keys(c.screen == ScreenFindText ? "sp+1-5 sp+1-5" : "sp+1-3-5-6"));
+        EXPECT_EQ(Frame().ScreenId, ScreenPage) << c.open;
+    }
+}
 
 TEST_F(Screens, UrlEntryAddsTheSchemeWhereNoneIsGiven)
 {
@@ -117,7 +150,7 @@ TEST_F(Screens, FavoritesOpenDeleteAndStayWithinTheirDepth)
     WriteShortcut(folder + u"\\forms.url", Url("/pagewalk/forms.html"));
     WriteShortcut(folder + u"\\x.url", Url("/pagewalk/charsets.html"));
     // A pipe among the favorites is not read: reading it would wait for a writer.
-    ASSERT_EQ(::mkfifo(ResolveDevicePath(folder + u"\\pipe.url").c_str(), 0600), 0);
+    ASSERT_TRUE(tiv::test::MakeNamedPipe(ResolveDevicePath(folder + u"\\pipe.url")));
 
     EXPECT_TRUE(h.Keys("ent+1-2-3 down down"));
     EXPECT_EQ(After("ent"), Said("forms.url"));
