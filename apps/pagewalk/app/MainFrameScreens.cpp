@@ -79,6 +79,17 @@ void NotFound(CMainFrame& f)
     f.Announce(f.LoadMsgText(94), TRUE);
 }
 
+// The favorites entry chosen on the list, its selection saved first; null, with the screen
+// shown again, when nothing is chosen.
+const ListItem* ChosenFavorite(CMainFrame& f)
+{
+    f.SaveFocusedValue();
+    const int s = f.FavoritesSel[f.FavoritesDepth];
+    if (s >= 0 && s < f.FavoritesEntries.GetSize()) return &f.FavoritesEntries[s];
+    f.ShowScreen();
+    return nullptr;
+}
+
 // The keys of the feed list and history screens: OK and the list open the chosen entry,
 // cancel, 218 and 88 go back to the page, enter on any other item beeps.
 int OnListScreenKey(CMainFrame& f, UINT key, int listItem, void (*open)(CMainFrame& f))
@@ -251,13 +262,9 @@ int CMainFrame::OnFavoritesScreenKey(UINT key, LPARAM)
 
 void CMainFrame::OpenChosenFavorite()
 {
-    SaveFocusedValue();
-    const int s = FavoritesSel[FavoritesDepth];
-    if (s < 0 || s >= FavoritesEntries.GetSize()) {
-        ShowScreen();
-        return;
-    }
-    const ListItem entry = FavoritesEntries[s];
+    const ListItem* chosen = ChosenFavorite(*this);
+    if (!chosen) return;
+    const ListItem entry = *chosen;
     if (entry.isFolder) {
         // The deepest level has no room for another: that folder is not entered.
         if (FavoritesDepth + 1 >= kFavoritesLevels) {
@@ -280,19 +287,15 @@ void CMainFrame::OpenChosenFavorite()
 
 void CMainFrame::AskToDeleteFavorite()
 {
-    SaveFocusedValue();
-    const int s = FavoritesSel[FavoritesDepth];
-    if (s < 0 || s >= FavoritesEntries.GetSize()) {
-        ShowScreen();
-        return;
-    }
-    if (FavoritesEntries[s].isFolder) {
+    const ListItem* chosen = ChosenFavorite(*this);
+    if (!chosen) return;
+    if (chosen->isFolder) {
         Beep();
         ShowScreen();
         return;
     }
     CString question;
-    question.Format(LoadMsgText(20).GetString(), FavoritesEntries[s].title.GetString());
+    question.Format(LoadMsgText(20).GetString(), chosen->title.GetString());
     OpenPrompt(PromptDeleteFavorite, question);
 }
 
