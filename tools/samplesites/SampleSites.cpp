@@ -1,5 +1,7 @@
 #include "SampleSites.h"
 
+#include "RouteSite.h"
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -147,7 +149,7 @@ std::mutex& HandlersMutex()
 
 std::map<std::string, Handler>& Handlers()
 {
-    static std::map<std::string, Handler> handlers { { "echo", Echo } };
+    static std::map<std::string, Handler> handlers { { "echo", Echo }, { "transit", RouteSiteAnswer } };
     return handlers;
 }
 
