@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const CString page(MbToWide(std::string(reinterpret_cast<const char*>(data), size), 932));
     const CString base(u"http://127.0.0.1/transit/");
-    HtmlForm found = transit::FindForm(page, CString(), u"fm_nori", base);
+    transit::FindForm(page, CString(), u"fm_nori", base);
     HtmlForm read = transit::ParseForm(page, base);
     transit::LabelDateTimeLists(read);
     for (int i = 0; i < static_cast<int>(read.Fields.size()); ++i)
@@ -19,5 +19,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         transit::SelectOption(read, read.Fields[0].Name, 1);
         transit::SetChecked(read, read.Fields[0].Name, 0);
     }
-    return found.Current >= 0 ? 0 : 0;
+    return 0;
 }
