@@ -1,14 +1,15 @@
-# Runs Pagewalk under the console shell with the sample sites and a key script, and compares
+# Runs Transit under the console shell with the sample sites and a key script, and compares
 # what it prints with the kept transcript.
 # cmake -DSITES=... -DPROGRAM=... -DKEYS=... -DEXPECTED=... -DDEVICE_ROOT=... -P ConsoleScriptCheck.cmake
 file(REMOVE_RECURSE "${DEVICE_ROOT}")
 set(ENV{TIV_DEVICE_ROOT} "${DEVICE_ROOT}")
 execute_process(
-  COMMAND "${SITES}" --http-port 0 --https-port 0 --shortcut /temp/samplesites.url --start /pagewalk/
-          -- "${PROGRAM}" --script "${KEYS}" /temp/samplesites.url
+  COMMAND "${SITES}" --http-port 0 --https-port 0
+          --url-setting "Software\\Local AppWizard-Generated Applications\\Transit\\Settings" StartPage /transit/
+          -- "${PROGRAM}" --script "${KEYS}"
   OUTPUT_VARIABLE actual RESULT_VARIABLE rc TIMEOUT 120)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "Pagewalk ended with ${rc}:\n${actual}")
+  message(FATAL_ERROR "Transit ended with ${rc}:\n${actual}")
 endif()
 file(READ "${EXPECTED}" expected)
 string(REPLACE "\r" "" expected "${expected}")
