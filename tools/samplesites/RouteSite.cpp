@@ -41,7 +41,8 @@ std::string PercentDecode(const std::string& text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+') {
             out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+        } else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0
+            && HexValue(text[i + 2]) >= 0) {
             out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
             i += 2;
         } else {
@@ -77,11 +78,13 @@ std::string CheckPage(const std::string& charset, const std::string& action, boo
 {
     std::string body = "<p>出発地、到着地を確認してください。</p>\n";
     if (withForm) {
-        body += "<form name=\"fm_nori\" method=\"post\" action=\"" + action + "\">\n"
-                "出発駅の候補 <select name=\"eki1\"><option value=\"東京\">東京</option>"
-                "<option value=\"東神奈川\">東神奈川</option><option value=\"東中野\">東中野</option></select>\n"
-                "<input type=\"hidden\" name=\"eki2\" value=\"大阪\">\n"
-                "<input type=\"submit\" name=\"search\" value=\"この駅で検索\">\n</form>\n";
+        body += "<form name=\"fm_nori\" method=\"post\" action=\"" + action
+            + "\">\n"
+              "出発駅の候補 <select name=\"eki1\"><option value=\"東京\">東京</option>"
+              "<option value=\"東神奈川\">東神奈川</option><option "
+              "value=\"東中野\">東中野</option></select>\n"
+              "<input type=\"hidden\" name=\"eki2\" value=\"大阪\">\n"
+              "<input type=\"submit\" name=\"search\" value=\"この駅で検索\">\n</form>\n";
     }
     return Page("駅の確認", charset, body);
 }
@@ -112,7 +115,8 @@ std::string LineRow(const Leg& leg, bool withNote)
     const std::string note
         = withNote ? "<table class=\"note\"><tr><td>混雑</td><td></td><td>お知らせ</td></tr></table>" : "";
     return "<tr class=\"line\">"
-        + Cells({ leg.times, "", "", std::string(leg.line) + "ジョルダン時刻表", note, "", leg.fare, leg.charge })
+        + Cells(
+            { leg.times, "", "", std::string(leg.line) + "ジョルダン時刻表", note, "", leg.fare, leg.charge })
         + "</tr>\n";
 }
 
@@ -129,22 +133,24 @@ constexpr Route3 kRoutes[] = {
     { "10:00", "10:45", "45分", "乗換1回", "1,230円", { "10:00-10:20 3番線", "山手線", "1,230円 IC利用", "" },
         { "10:25-10:45 5番線", "東海道線", "", "" } },
     { "10:05", "11:00", "55分", "乗換1回", "1,540円",
-        { "10:05-10:30 1番線", "京浜東北線", "1,040円", "特急券500円 自由席" }, { "10:35-11:00 2番線", "横須賀線", "", "" } },
+        { "10:05-10:30 1番線", "京浜東北線", "1,040円", "特急券500円 自由席" },
+        { "10:35-11:00 2番線", "横須賀線", "", "" } },
     { "10:10", "11:20", "1時間10分", "乗換1回", "980円", { "10:10-10:50 4番線", "中央線", "980円", "" },
         { "10:55-11:20 6番線", "南武線", "", "" } },
 };
 
-std::string RoutesPage(const std::string& charset, const std::string& from, const std::string& to,
-    const std::string& via)
+std::string RoutesPage(
+    const std::string& charset, const std::string& from, const std::string& to, const std::string& via)
 {
     const std::string middle = via.empty() ? "品川" : via;
-    std::string body = "<h1>" + from + "から" + to + "</h1>\n<!-- 経路の一覧 -->\n<table id=\"bk_list\">\n"
-                       "<tr><th>経路</th><th>時刻</th><th>所要時間</th><th>乗換</th><th>運賃</th><th>備考</th></tr>\n";
+    std::string body = "<h1>" + from + "から" + to
+        + "</h1>\n<!-- 経路の一覧 -->\n<table id=\"bk_list\">\n"
+          "<tr><th>経路</th><th>時刻</th><th>所要時間</th><th>乗換</th><th>運賃</th><th>備考</th></tr>\n";
     for (int i = 0; i < 3; ++i) {
         const Route3& r = kRoutes[i];
         body += "<tr><td>経路" + std::to_string(i + 1) + "</td>"
-            + Cells({ std::string(r.departs) + "発 → (到着予定時刻)　　" + r.arrives + "着", r.takes, r.changes,
-                r.fare, i == 0 ? "早" : "" })
+            + Cells({ std::string(r.departs) + "発 → (到着予定時刻)　　" + r.arrives + "着", r.takes,
+                r.changes, r.fare, i == 0 ? "早" : "" })
             + "</tr>\n";
     }
     body += "</table>\n";

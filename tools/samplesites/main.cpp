@@ -95,11 +95,13 @@ bool SetUrlSetting(const std::vector<std::string>& setting, const std::string& u
     const std::u16string name = MbToWide(setting[1], CP_UTF8);
     const std::u16string value = MbToWide(url, CP_UTF8);
     HKEY handle = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr)
+    if (RegCreateKeyExW(
+            HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr)
         != ERROR_SUCCESS)
         return false;
-    const LONG result = RegSetValueExW(handle, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-        static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
+    const LONG result
+        = RegSetValueExW(handle, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+            static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
     RegCloseKey(handle);
     return result == ERROR_SUCCESS;
 }

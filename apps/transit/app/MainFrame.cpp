@@ -224,7 +224,8 @@ CString CMainFrame::StartPageAddress() const
 {
     CString address = kTransitDefaultStartPage;
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kTransitSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return address;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kTransitSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return address;
     char16_t value[kMaxAddressBytes / 2 + 1] = {};
     DWORD size = kMaxAddressBytes;
     DWORD type = 0;
@@ -260,10 +261,10 @@ int CMainFrame::StartSearch(const HtmlForm& form)
     if (transit::SameStationGiven(stations)) return transit::SearchSameStation;
     if (Session) return transit::SearchBusy;
     if (const int missing = transit::MissingStation(stations)) return missing;
-    const char16_t* formats[6] = { u"出発地「%s」に該当する駅は存在しませんでした",
-        u"到着地「%s」に該当する駅は存在しませんでした", u"経由地「%s」に該当する駅は存在しませんでした",
-        u"乗車駅「%s」駅のデータはありません。", u"下車駅「%s」駅のデータはありません。",
-        u"経由駅「%s」駅のデータはありません。" };
+    const char16_t* formats[6]
+        = { u"出発地「%s」に該当する駅は存在しませんでした", u"到着地「%s」に該当する駅は存在しませんでした",
+              u"経由地「%s」に該当する駅は存在しませんでした", u"乗車駅「%s」駅のデータはありません。",
+              u"下車駅「%s」駅のデータはありません。", u"経由駅「%s」駅のデータはありません。" };
     const CString* names[3] = { &stations.departure, &stations.arrival, &stations.via };
     for (int i = 0; i < 6; ++i)
         StationTexts[i].Format(formats[i], names[i % 3]->GetString());
@@ -356,7 +357,8 @@ void CMainFrame::DecodeResponse()
     PageText.Empty();
     CString charset = transit::CharsetOfContentType(Session->GetContentType());
     if (data.GetSize() == 0) return;
-    const std::string_view body(reinterpret_cast<const char*>(data.GetData()), static_cast<std::size_t>(data.GetSize()));
+    const std::string_view body(
+        reinterpret_cast<const char*>(data.GetData()), static_cast<std::size_t>(data.GetSize()));
     // A copy of the last answer, as it came.
     ReplaceDeviceFile(u"\\windows\\Transit_Temp.txt", body);
     if (charset.IsEmpty()) charset = transit::CharsetOfMetaTags(body);

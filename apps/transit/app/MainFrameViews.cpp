@@ -116,7 +116,8 @@ void CMainFrame::ShowSelectField()
     ListBox->ResetContent();
     ListBox->SetMask(kListMaskSelect);
     int chosen = 0;
-    for (std::size_t i = form.Current + 1; i < form.Fields.size() && form.Fields[i].Type == FieldOption; ++i) {
+    for (std::size_t i = form.Current + 1; i < form.Fields.size() && form.Fields[i].Type == FieldOption;
+         ++i) {
         const FormField& option = form.Fields[i];
         const int entry = ListBox->AddString(option.Label.IsEmpty() ? CString(u" ") : option.Label);
         if (option.Value == select.Value) chosen = entry;

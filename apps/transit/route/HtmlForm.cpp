@@ -116,7 +116,8 @@ HtmlForm FormReader::Read(u16string_view text)
     }
     for (std::size_t i = 0; i < m_form.Fields.size(); ++i) {
         const FormField& f = m_form.Fields[i];
-        if (f.Type != FieldHidden && f.Type != FieldOption && f.Type != FieldRadio && !IsUnfocusedName(f.Name)) {
+        if (f.Type != FieldHidden && f.Type != FieldOption && f.Type != FieldRadio
+            && !IsUnfocusedName(f.Name)) {
             m_form.Current = static_cast<int>(i);
             break;
         }

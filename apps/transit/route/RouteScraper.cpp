@@ -92,7 +92,8 @@ CString Summary(u16string_view table, int route)
     const u16string& times = cells[1];
     const std::size_t arrow = times.find(u" → ");
     if (arrow == npos) return CString();
-    const u16string arrival = arrow + kArrivalOffset < times.size() ? times.substr(arrow + kArrivalOffset) : u"";
+    const u16string arrival
+        = arrow + kArrivalOffset < times.size() ? times.substr(arrow + kArrivalOffset) : u"";
     CString summary;
     summary.Format(u"第%d経路 %s %s 所要時間%s 合計金額%s %s", route + 1, times.substr(0, arrow).c_str(),
         arrival.c_str(), cells[2].c_str(), cells[4].c_str(), cells[3].c_str());
@@ -205,8 +206,8 @@ void RouteReader::StationRow()
     current = cells[2];
     rowText = cells[0];
     if (previous.empty() || current.empty()) return;
-    detail += previous + u" " + departure + u"発\r\n" + line + u"(" + extra + u")\r\n" + current + u" " + arrival
-        + u"着\r\n";
+    detail += previous + u" " + departure + u"発\r\n" + line + u"(" + extra + u")\r\n" + current + u" "
+        + arrival + u"着\r\n";
     if (!fare.empty()) {
         if (fare[0] >= u'0' && fare[0] <= u'9') detail += u"運賃" + fare + u"\r\n";
         fare.clear();

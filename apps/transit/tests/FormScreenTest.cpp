@@ -30,8 +30,8 @@ TEST_F(FormScreen, NavigationSkipsWhatCannotBeFocused)
         h.Keys(kNext);
         EXPECT_EQ(Focused(Frame()), want);
     }
-    const std::vector<std::string> backwards = { "close", "search", "Cair", "Cexp", "Cway", "Dmn2", "Dmn1", "Dhh",
-        "Ddd", "Dym", "eki3", "eki2", "eki1", "close" };
+    const std::vector<std::string> backwards = { "close", "search", "Cair", "Cexp", "Cway", "Dmn2", "Dmn1",
+        "Dhh", "Ddd", "Dym", "eki3", "eki2", "eki1", "close" };
     for (const std::string& want : backwards) {
         h.Keys(kPrevious);
         EXPECT_EQ(Focused(Frame()), want);

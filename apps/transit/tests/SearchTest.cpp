@@ -72,7 +72,8 @@ TEST_F(Search, AFormWithoutMethodIsSentAsGet)
     After("sp+2-3-4");
     const tiv::test::LoopbackRequest request = LastRequest();
     EXPECT_EQ(request.method, "GET");
-    EXPECT_EQ(request.target.rfind("/transit/search-euc?Czu=1&type=rt&eki1=%C5%EC%B5%FE&eki2=%C2%E7%BA%E5&", 0), 0u)
+    EXPECT_EQ(
+        request.target.rfind("/transit/search-euc?Czu=1&type=rt&eki1=%C5%EC%B5%FE&eki2=%C2%E7%BA%E5&", 0), 0u)
         << request.target;
     EXPECT_EQ(Frame().ScreenId, 2);
     EXPECT_EQ(Utf8(Frame().Routes.Summary[0]).substr(0, 10), "第1経路");
@@ -94,8 +95,8 @@ TEST_F(Search, EveryCharsetOfTheSiteFindsItsRoutes)
         Stations(u"渋谷", u"横浜");
         After("sp+2-3-4");
         EXPECT_EQ(Frame().ScreenId, 2);
-        EXPECT_EQ(Utf8(Frame().Routes.Summary[0]),
-            "第1経路 10:00発 10:45着 所要時間45分 合計金額1,230円 乗換1回");
+        EXPECT_EQ(
+            Utf8(Frame().Routes.Summary[0]), "第1経路 10:00発 10:45着 所要時間45分 合計金額1,230円 乗換1回");
         EXPECT_NE(Frame().Routes.Detail[0].Find(u"渋谷 10時00分発"), -1) << Utf8(Frame().Routes.Detail[0]);
         h.Close();
     }
@@ -177,7 +178,8 @@ TEST_F(Search, CandidatesAreShownAndSearchedWith)
     // The second candidate, then a search with enter on the field.
     h.Keys("sp+4");
     After("ent");
-    EXPECT_EQ(LastRequest().body, "eki1=%93%8C%90_%93%DE%90%EC&eki2=%91%E5%8D%E3&search=%82%B1%82%CC%89w%82%C5%8C%9F%8D%F5");
+    EXPECT_EQ(LastRequest().body,
+        "eki1=%93%8C%90_%93%DE%90%EC&eki2=%91%E5%8D%E3&search=%82%B1%82%CC%89w%82%C5%8C%9F%8D%F5");
     EXPECT_EQ(Frame().ScreenId, 2);
     EXPECT_NE(Frame().Routes.Detail[0].Find(u"東神奈川 10時00分発"), -1);
 }
@@ -233,6 +235,21 @@ TEST_F(Search, AFailedSearchKeepsTheProgram)
     const Lines lines = After("sp+2-3-4");
     EXPECT_TRUE(Has(lines, "speech: ネットワークに接続できません"));
     EXPECT_TRUE(Running());
+}
+
+TEST_F(Search, OnlyTheCloseKeysActWhileSearching)
+{
+    Start();
+    Stations(u"東京", u"大阪");
+    Frame().SearchForm.Action = CString(WideUrl("/transit/stall"));
+    h.Keys("sp+2-3-4");
+    ASSERT_TRUE(Frame().RequestRunning());
+    h.ClearTranscript();
+    h.Keys("sp+1-2 sp+4-5 ent sp+2-3-4 sp+1-5 sp+1-3-4");
+    EXPECT_TRUE(ConsoleLines().empty()) << testing::PrintToString(ConsoleLines());
+    EXPECT_EQ(Frame().InputLayer, 1);
+    h.Keys("ent+1-3-5-6");
+    ASSERT_TRUE(h.WaitUntil([this] { return !Running(); }, 5000));
 }
 
 TEST_F(Search, OutputOffStillDrawsTheScreens)

@@ -33,6 +33,17 @@ TEST_F(Startup, AStartPageThatCannotBeLoadedClosesTheProgram)
     EXPECT_TRUE(Has(ConsoleLines(), "speech: ネットワークに接続できません"));
 }
 
+// A certificate the device does not trust fails like any other error: no second try.
+TEST_F(Startup, AnUntrustedCertificateIsAFailure)
+{
+    ASSERT_TRUE(SetStartPage(s_sites->Https().WideUrl("/transit/")));
+    const std::size_t before = s_sites->Https().Requests().size();
+    ASSERT_TRUE(h.Start(app, u"Transit"));
+    ASSERT_TRUE(h.WaitUntil([this] { return !Running(); }, 20000));
+    EXPECT_TRUE(Has(ConsoleLines(), "speech: ネットワークに接続できません"));
+    EXPECT_EQ(s_sites->Https().Requests().size(), before);
+}
+
 TEST_F(Startup, OnlyTheCloseKeysActWhileConnecting)
 {
     ASSERT_TRUE(SetStartPage(WideUrl("/transit/stall")));

@@ -44,8 +44,8 @@ inline std::string Utf8(const CString& text)
 inline bool SetStartPage(const std::u16string& url)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kTransitSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-            nullptr)
+    if (RegCreateKeyExW(
+            HKEY_CURRENT_USER, kTransitSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr)
         != ERROR_SUCCESS)
         return false;
     const LONG result = RegSetValueExW(key, kTransitStartPageValue, 0, REG_SZ,

@@ -33,8 +33,8 @@ TEST(FormQuery, SendsWhatABrowserSendsWithTheButtonLast)
 
 TEST(FormQuery, AGivenButtonIsSentInsteadOfTheFirst)
 {
-    const HtmlForm form = transit::ParseForm(
-        u"<form ><input type=\"submit\" name=\"a\" value=\"1\"><input type=\"submit\" name=\"b\" value=\"2\"></form>",
+    const HtmlForm form = transit::ParseForm(u"<form ><input type=\"submit\" name=\"a\" value=\"1\"><input "
+                                             u"type=\"submit\" name=\"b\" value=\"2\"></form>",
         u"http://127.0.0.1/");
     EXPECT_EQ(transit::BuildFormQuery(form, 1, u""), u"b=2");
     EXPECT_EQ(transit::BuildFormQuery(form, 7, u""), u"a=1");
@@ -63,7 +63,8 @@ TEST(FormQuery, StationChecks)
     }
     // The last field of a name counts.
     const HtmlForm form = transit::ParseForm(
-        u"<form ><input name=\"eki1\" value=\"a\"><input type=\"hidden\" name=\"eki1\" value=\"b\"></form>", u"");
+        u"<form ><input name=\"eki1\" value=\"a\"><input type=\"hidden\" name=\"eki1\" value=\"b\"></form>",
+        u"");
     EXPECT_EQ(transit::ReadStations(form).departure, u"b");
 }
 

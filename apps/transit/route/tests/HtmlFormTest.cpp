@@ -16,7 +16,8 @@ std::string Describe(const HtmlForm& form)
     if (!form.HasFields() && form.Method.IsEmpty() && form.Action.IsEmpty()) return "none";
     std::string text = Utf8(form.Method) + " " + Utf8(form.Action) + " @" + std::to_string(form.Current);
     for (const FormField& f : form.Fields)
-        text += " | " + std::to_string(f.Type) + " " + Utf8(f.Name) + "=" + Utf8(f.Value) + " (" + Utf8(f.Label) + ")";
+        text += " | " + std::to_string(f.Type) + " " + Utf8(f.Name) + "=" + Utf8(f.Value) + " ("
+            + Utf8(f.Label) + ")";
     return text;
 }
 

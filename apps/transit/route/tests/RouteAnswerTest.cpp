@@ -20,7 +20,8 @@ TEST(RouteAnswer, DecodesPagesAsTheTableSays)
         SCOPED_TRACE(row[1]);
         CString charset = transit::CharsetOfContentType(Wide(row[0]));
         if (charset.IsEmpty()) charset = transit::CharsetOfMetaTags(row[1]);
-        EXPECT_EQ(Utf8(charset) + "\t" + Utf8(transit::DecodePageText(row[1], charset)), row[2] + "\t" + row[3]);
+        EXPECT_EQ(
+            Utf8(charset) + "\t" + Utf8(transit::DecodePageText(row[1], charset)), row[2] + "\t" + row[3]);
     }
 }
 
@@ -66,7 +67,9 @@ TEST(RouteAnswer, ReadsRoutesAsTheTableSays)
         // The table keeps line breaks escaped.
         std::string wantEscaped;
         for (char c : want)
-            wantEscaped += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+            wantEscaped += c == '\r' ? std::string("\\r")
+                : c == '\n'          ? std::string("\\n")
+                                     : std::string(1, c);
         EXPECT_EQ(got, wantEscaped);
         if (outcome == transit::RouteCandidates) {
             EXPECT_EQ(candidates.Action, u"http://127.0.0.1/transit/search");
