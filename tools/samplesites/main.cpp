@@ -25,7 +25,6 @@
 
 #include "codepage.h"
 #include "winfile.h"
-#include "winreg.h"
 
 extern char** environ;
 
@@ -91,19 +90,8 @@ int RunProgram(const std::vector<std::string>& program)
 
 bool SetUrlSetting(const std::vector<std::string>& setting, const std::string& url)
 {
-    const std::u16string key = MbToWide(setting[0], CP_UTF8);
-    const std::u16string name = MbToWide(setting[1], CP_UTF8);
-    const std::u16string value = MbToWide(url, CP_UTF8);
-    HKEY handle = nullptr;
-    if (RegCreateKeyExW(
-            HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr)
-        != ERROR_SUCCESS)
-        return false;
-    const LONG result
-        = RegSetValueExW(handle, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-            static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
-    RegCloseKey(handle);
-    return result == ERROR_SUCCESS;
+    return samplesites::SetRegistryText(
+        MbToWide(setting[0], CP_UTF8), MbToWide(setting[1], CP_UTF8), MbToWide(url, CP_UTF8));
 }
 
 sigset_t StopSignals()

@@ -112,6 +112,7 @@ private:
     void ShowTextField(const FormField& field);
     void ShowCheckboxField(const FormField& field);
     void ShowRadioField(const FormField& field);
+    void ShowToggleField(int control, const CString& label, const CString& text);
     void ShowButtonField(const FormField& field);
     void ShowSelectField();
     void ShowRouteList();

@@ -73,34 +73,30 @@ void CMainFrame::ShowTextField(const FormField& field)
 
 void CMainFrame::ShowCheckboxField(const FormField& field)
 {
-    CTivEdit& e = *OutputEdit;
-    e.Empty();
-    e.SetMask(0);
-    e.SetAsciiOnly(0);
-    e.SetMultiLine(0);
-    e.SetControl(field.Type == FieldCheckboxChecked ? kControlCheckOn : kControlCheckOff);
-    e.SetLanguMode(0);
-    e.SetReadOnlyMode(0);
-    e.SetLabel(u" ");
-    e.SetText(field.Label, 0);
-    e.SetReadOnlyMode(1);
-    e.SetFocus(u" ", 1);
+    ShowToggleField(
+        field.Type == FieldCheckboxChecked ? kControlCheckOn : kControlCheckOff, u" ", field.Label);
 }
 
 void CMainFrame::ShowRadioField(const FormField& field)
+{
+    ShowToggleField(field.Type == FieldRadioChecked ? kControlRadioOn : kControlRadioOff, field.Label, u"");
+}
+
+// A check box or radio button on the edit, read-only: its state in the control style.
+void CMainFrame::ShowToggleField(int control, const CString& label, const CString& text)
 {
     CTivEdit& e = *OutputEdit;
     e.Empty();
     e.SetMask(0);
     e.SetAsciiOnly(0);
     e.SetMultiLine(0);
-    e.SetControl(field.Type == FieldRadioChecked ? kControlRadioOn : kControlRadioOff);
+    e.SetControl(control);
     e.SetLanguMode(0);
     e.SetReadOnlyMode(0);
-    e.SetLabel(field.Label);
-    e.SetText(u"", 0);
+    e.SetLabel(label);
+    e.SetText(text, 0);
     e.SetReadOnlyMode(1);
-    e.SetFocus(field.Label, 1);
+    e.SetFocus(label, 1);
 }
 
 void CMainFrame::ShowButtonField(const FormField& field)

@@ -66,14 +66,14 @@ TEST_F(Search, PostsTheFormWithTheButtonLast)
 
 TEST_F(Search, AFormWithoutMethodIsSentAsGet)
 {
-    Start("euc.html");
+    Start("get.html");
     EXPECT_EQ(Frame().PageCharset, u"euc-jp");
     Stations(u"東京", u"大阪");
     After("sp+2-3-4");
     const tiv::test::LoopbackRequest request = LastRequest();
     EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(
-        request.target.rfind("/transit/search-euc?Czu=1&type=rt&eki1=%C5%EC%B5%FE&eki2=%C2%E7%BA%E5&", 0), 0u)
+        request.target.rfind("/transit/euc/search?Czu=1&type=rt&eki1=%C5%EC%B5%FE&eki2=%C2%E7%BA%E5&", 0), 0u)
         << request.target;
     EXPECT_EQ(Frame().ScreenId, 2);
     EXPECT_EQ(Utf8(Frame().Routes.Summary[0]).substr(0, 10), "第1経路");
@@ -81,7 +81,7 @@ TEST_F(Search, AFormWithoutMethodIsSentAsGet)
 
 TEST_F(Search, HalfWidthKatakanaOfAnEucPageStayKatakana)
 {
-    Start("euc.html");
+    Start("get.html");
     const FormField* air = Field(u"Cair");
     ASSERT_NE(air, nullptr);
     EXPECT_EQ(air->Label, u"ﾋｺｳｷを使う");
@@ -89,9 +89,12 @@ TEST_F(Search, HalfWidthKatakanaOfAnEucPageStayKatakana)
 
 TEST_F(Search, EveryCharsetOfTheSiteFindsItsRoutes)
 {
-    for (const char* page : { "index.html", "euc.html", "jis.html", "utf8.html" }) {
+    const std::pair<const char*, const char16_t*> pages[]
+        = { { "index.html", u"" }, { "euc/", u"euc-jp" }, { "jis/", u"iso-2022-jp" }, { "utf8/", u"utf-8" } };
+    for (const auto& [page, charset] : pages) {
         SCOPED_TRACE(page);
         Start(page);
+        EXPECT_EQ(Frame().PageCharset, charset);
         Stations(u"渋谷", u"横浜");
         After("sp+2-3-4");
         EXPECT_EQ(Frame().ScreenId, 2);

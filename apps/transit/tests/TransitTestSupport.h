@@ -17,7 +17,6 @@
 #include "tivconsole.h"
 #include "tivharness.h"
 #include "winfile.h"
-#include "winreg.h"
 
 namespace transittest {
 
@@ -43,15 +42,7 @@ inline std::string Utf8(const CString& text)
 
 inline bool SetStartPage(const std::u16string& url)
 {
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(
-            HKEY_CURRENT_USER, kTransitSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr)
-        != ERROR_SUCCESS)
-        return false;
-    const LONG result = RegSetValueExW(key, kTransitStartPageValue, 0, REG_SZ,
-        reinterpret_cast<const BYTE*>(url.c_str()), static_cast<DWORD>((url.size() + 1) * sizeof(char16_t)));
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS;
+    return samplesites::SetRegistryText(kTransitSettingsKey, kTransitStartPageValue, url);
 }
 
 class TransitTest : public testing::Test {
