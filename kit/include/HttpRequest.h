@@ -16,6 +16,15 @@ struct HttpError {
     int code;
 };
 
+// What a program may vary in the one transaction; the defaults are the kit's own.
+struct HttpRequestOptions {
+    // The request names "*/*" as its accepted types; false: it names none.
+    bool acceptAnyType = true;
+    // Only text/html, text/x-server-parsed-html, application/xml and text/xml bodies are
+    // kept (in memory); any other body, application/xhtml+xml too, is read and dropped.
+    bool textTypesOnly = false;
+};
+
 class CHttpRequest {
 public:
     explicit CHttpRequest(HINTERNET internet);
@@ -40,6 +49,7 @@ public:
     void SetUrl(const CString& url);
     void SetFileMode(BOOL fileMode) { m_bFileMode = fileMode; }
     void SetNotify(HWND wnd, UINT progressMessage, UINT fileNameMessage);
+    void SetOptions(const HttpRequestOptions& options) { m_options = options; }
     // TLS for this request; without a call it is used when the port is 443.
     void SetSecure(BOOL secure) { m_secure = secure ? 1 : 0; }
 
@@ -100,6 +110,8 @@ private:
     HANDLE m_hComplete;
     std::atomic<bool> m_endOfData { false };
     int m_secure = -1;
+    HttpRequestOptions m_options;
+    bool m_dropBody = false; // a body of a type the options do not keep
     std::atomic<bool> m_cancelled { false };
     std::mutex m_urlLock;
 };

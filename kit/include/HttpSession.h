@@ -22,6 +22,9 @@ public:
     // why (stage 4).
     CHttpSession(HWND notifyWnd, UINT endMessage, const CString& url, int port, LPCWSTR postBody,
         int fileFlag, UINT progressMessage, UINT fileNameMessage);
+    // The same transaction with a program's variations of it.
+    CHttpSession(HWND notifyWnd, UINT endMessage, const CString& url, int port, LPCWSTR postBody,
+        int fileFlag, UINT progressMessage, UINT fileNameMessage, const HttpRequestOptions& options);
     virtual ~CHttpSession();
     CHttpSession(const CHttpSession&) = delete;
     CHttpSession& operator=(const CHttpSession&) = delete;

@@ -19,12 +19,13 @@ constexpr std::size_t kMaxMemoryBody = std::size_t { 64 } << 20;
 
 std::atomic<DWORD> g_stepTimeout { 60000 };
 
+constexpr const char16_t* kXhtmlType = u"application/xhtml+xml";
 // Content types whose bodies are kept in memory; everything else goes to a file.
 constexpr const char16_t* kTextTypes[] = {
     u"text/html",
     u"text/x-server-parsed-html",
     u"application/xml",
-    u"application/xhtml+xml",
+    kXhtmlType,
     u"text/xml",
 };
 
@@ -34,10 +35,10 @@ int FileOpenError()
     return static_cast<int>(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
 }
 
-bool IsTextType(const CString& contentType)
+bool IsTextType(const CString& contentType, bool xhtml = true)
 {
     for (const char16_t* prefix : kTextTypes)
-        if (contentType.str().starts_with(prefix)) return true;
+        if (contentType.str().starts_with(prefix) && (xhtml || prefix != kXhtmlType)) return true;
     return false;
 }
 
@@ -213,8 +214,8 @@ BOOL CHttpRequest::SendRequest(const CString& host, const CString& object, INTER
         | INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS;
     if (m_secure == 1 || (m_secure < 0 && port == INTERNET_DEFAULT_HTTPS_PORT)) flags |= INTERNET_FLAG_SECURE;
     LPCWSTR acceptTypes[] = { u"*/*", nullptr };
-    HINTERNET opened = HttpOpenRequestW(
-        m_hConnect, verb, object, nullptr, nullptr, acceptTypes, flags, reinterpret_cast<DWORD_PTR>(this));
+    HINTERNET opened = HttpOpenRequestW(m_hConnect, verb, object, nullptr, nullptr,
+        m_options.acceptAnyType ? acceptTypes : nullptr, flags, reinterpret_cast<DWORD_PTR>(this));
     if (opened) {
         m_hRequest = opened;
         if (IsCancelled()) return FALSE;
@@ -282,6 +283,12 @@ void CHttpRequest::ReadHeaders()
 
 BOOL CHttpRequest::BeginBody()
 {
+    m_dropBody = false;
+    if (m_options.textTypesOnly) {
+        m_bFileMode = FALSE;
+        m_dropBody = !IsTextType(m_contentType, false);
+        return TRUE;
+    }
     // Without a file-name message nobody can name a file: the body stays in memory.
     if (IsTextType(m_contentType) || m_fileNameMessage == 0) {
         m_bFileMode = FALSE;
@@ -359,6 +366,10 @@ BOOL CHttpRequest::StoreChunk(const BYTE* data, DWORD size)
     {
         CSingleLock lock(&m_lock, TRUE);
         before = m_received;
+        if (!m_bFileMode && m_dropBody) {
+            m_received += size;
+            return TRUE;
+        }
         if (!m_bFileMode) {
             std::size_t need = m_dataSize + size;
             if (need > kMaxMemoryBody) {

@@ -1,5 +1,7 @@
 #include "SampleSites.h"
 
+#include "RouteSite.h"
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -92,23 +94,6 @@ int HexValue(char c)
     return -1;
 }
 
-std::string PercentDecode(const std::string& text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0
-            && HexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 // A form text in the charset the route names, as UTF-8; kept as sent when it has none.
 std::string FormText(const std::string& encoded, const std::string& encoding)
 {
@@ -147,7 +132,7 @@ std::mutex& HandlersMutex()
 
 std::map<std::string, Handler>& Handlers()
 {
-    static std::map<std::string, Handler> handlers { { "echo", Echo } };
+    static std::map<std::string, Handler> handlers { { "echo", Echo }, { "transit", RouteSiteAnswer } };
     return handlers;
 }
 
@@ -193,6 +178,23 @@ std::vector<Route> LoadRoutes(const std::string& sitesFolder, std::vector<std::s
         }
     }
     return routes;
+}
+
+std::string PercentDecode(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0
+            && HexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 std::string EncodeText(const std::string& utf8, const std::string& encoding)
@@ -268,15 +270,20 @@ bool TrustOnDevice(const tiv::test::TestCertificates& certificates)
     if (certificates.caFile.empty()) return false;
     const std::u16string devicePath = HostPathToDevice(certificates.caFile);
     if (!IsDevicePath(devicePath)) return false;
-    HKEY key = nullptr;
+    return SetRegistryText(kUserAgentKey, kTrustedCaFileValue, devicePath);
+}
+
+bool SetRegistryText(const std::u16string& key, const std::u16string& name, const std::u16string& value)
+{
+    HKEY handle = nullptr;
     if (RegCreateKeyExW(
-            HKEY_CURRENT_USER, kUserAgentKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr)
+            HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr)
         != ERROR_SUCCESS)
         return false;
-    const LONG result = RegSetValueExW(key, kTrustedCaFileValue, 0, REG_SZ,
-        reinterpret_cast<const BYTE*>(devicePath.c_str()),
-        static_cast<DWORD>((devicePath.size() + 1) * sizeof(char16_t)));
-    RegCloseKey(key);
+    const LONG result
+        = RegSetValueExW(handle, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+            static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(handle);
     return result == ERROR_SUCCESS;
 }
 

@@ -49,6 +49,9 @@ std::vector<Route> LoadRoutes(const std::string& sitesFolder, std::vector<std::s
 // UTF-8 text in an encoding of the route table; "bytes" and unknown names leave it as it is.
 std::string EncodeText(const std::string& utf8, const std::string& encoding);
 
+// Form data decoded: "+" as a blank, "%XX" as its byte.
+std::string PercentDecode(const std::string& text);
+
 // The answer a handler makes for a request of its route.
 struct HandlerAnswer {
     int status = 200;
@@ -101,5 +104,8 @@ private:
 // Makes the device trust the sites' CA: the device setting of a further trusted CA file
 // names it (its host path must lie in the device root). False when it cannot be set.
 bool TrustOnDevice(const tiv::test::TestCertificates& certificates);
+
+// Writes a string value into the device registry under HKEY_CURRENT_USER\key.
+bool SetRegistryText(const std::u16string& key, const std::u16string& name, const std::u16string& value);
 
 } // namespace samplesites

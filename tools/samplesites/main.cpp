@@ -2,11 +2,13 @@
 // programs (the browser's default home page is the start page here).
 //
 //   samplesites [--http-port N] [--https-port N] [--sites DIR] [--shortcut DEVICE_PATH]
-//               [--start PATH] [-- PROGRAM ARGUMENT...]
+//               [--start PATH] [--url-setting KEY VALUE PATH] [-- PROGRAM ARGUMENT...]
 //
 // The device (TIV_DEVICE_ROOT) is made to trust the sites' certificate authority, made anew
 // for each run. --shortcut writes an internet shortcut to the start page (--start, "/" by
-// default) at that device path. Without a program the sites are served until the process is
+// default) at that device path. --url-setting writes the address of PATH on the HTTP site
+// into the device registry, as the string VALUE under HKEY_CURRENT_USER\KEY (how a program
+// that keeps its address there finds the sites). Without a program the sites are served until the process is
 // interrupted; with one, the program runs with the sites (ports 0 pick free ones) and the
 // sites stop when it ends, with its exit status.
 #include "SampleSites.h"
@@ -34,6 +36,7 @@ struct Options {
     std::string sites = SAMPLESITES_DIR;
     std::string shortcut;
     std::string start = "/";
+    std::vector<std::string> urlSetting; // key, value, path
     std::vector<std::string> program;
 };
 
@@ -47,6 +50,12 @@ bool ParseOptions(int argc, char** argv, Options& o)
             return !o.program.empty();
         }
         if (!hasValue) return false;
+        if (arg == "--url-setting") {
+            if (i + 3 >= argc) return false;
+            o.urlSetting.assign(argv + i + 1, argv + i + 4);
+            i += 3;
+            continue;
+        }
         if (arg == "--http-port")
             o.httpPort = std::atoi(argv[++i]);
         else if (arg == "--https-port")
@@ -77,6 +86,12 @@ int RunProgram(const std::vector<std::string>& program)
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) { }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool SetUrlSetting(const std::vector<std::string>& setting, const std::string& url)
+{
+    return samplesites::SetRegistryText(
+        MbToWide(setting[0], CP_UTF8), MbToWide(setting[1], CP_UTF8), MbToWide(url, CP_UTF8));
 }
 
 sigset_t StopSignals()
@@ -111,7 +126,7 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, o)) {
         std::fprintf(stderr,
             "usage: samplesites [--http-port N] [--https-port N] [--sites DIR] [--shortcut DEVICE_PATH]"
-            " [--start PATH] [-- PROGRAM ARGUMENT...]\n");
+            " [--start PATH] [--url-setting KEY VALUE PATH] [-- PROGRAM ARGUMENT...]\n");
         return 2;
     }
     if (o.program.empty()) BlockStopSignals();
@@ -130,6 +145,8 @@ int main(int argc, char** argv)
         if (!ReplaceDeviceFile(MbToWide(o.shortcut, CP_UTF8), bytes))
             std::fprintf(stderr, "samplesites: cannot write %s\n", o.shortcut.c_str());
     }
+    if (!o.urlSetting.empty() && !SetUrlSetting(o.urlSetting, sites.Http().Url(o.urlSetting[2])))
+        std::fprintf(stderr, "samplesites: cannot write the setting %s\n", o.urlSetting[1].c_str());
     std::fprintf(
         stderr, "samplesites: %s and %s\n", sites.Http().Url("/").c_str(), sites.Https().Url("/").c_str());
     return o.program.empty() ? WaitForStopSignal() : RunProgram(o.program);

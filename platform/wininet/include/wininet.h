@@ -136,7 +136,8 @@ HINTERNET InternetConnectW(HINTERNET internet, LPCWSTR server, INTERNET_PORT por
 // Returns the previous callback, or INTERNET_INVALID_STATUS_CALLBACK for a bad handle.
 INTERNET_STATUS_CALLBACK InternetSetStatusCallbackW(HINTERNET handle, INTERNET_STATUS_CALLBACK callback);
 #define InternetSetStatusCallback InternetSetStatusCallbackW
-// acceptTypes and version are accepted; the object is the path with its query.
+// acceptTypes become the Accept header (null: the request sends none); version is accepted;
+// the object is the path with its query.
 HINTERNET HttpOpenRequestW(HINTERNET connect, LPCWSTR verb, LPCWSTR object, LPCWSTR version, LPCWSTR referrer,
     LPCWSTR* acceptTypes, DWORD flags, DWORD_PTR context);
 #define HttpOpenRequest HttpOpenRequestW

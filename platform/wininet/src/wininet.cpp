@@ -102,6 +102,7 @@ struct RequestState {
     DWORD access = INTERNET_OPEN_TYPE_PRECONFIG;
     std::string proxy;
     std::string extraCaFile; // host path of the device's further trusted CA file, or ""
+    std::string accept; // the Accept header line; "Accept:" sends none
 
     std::mutex mu;
     std::condition_variable cv;
@@ -603,6 +604,7 @@ void SetupEasy(RequestState& st, const std::string& body)
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
     }
+    st.headerList = curl_slist_append(st.headerList, st.accept.c_str());
     st.headerList = curl_slist_append(st.headerList, "Expect:");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, st.headerList);
 }
@@ -765,8 +767,17 @@ INTERNET_STATUS_CALLBACK InternetSetStatusCallbackW(HINTERNET handle, INTERNET_S
     return object->callback.exchange(callback);
 }
 
-HINTERNET HttpOpenRequestW(HINTERNET connect, LPCWSTR verb, LPCWSTR object, LPCWSTR, LPCWSTR, LPCWSTR*,
-    DWORD flags, DWORD_PTR context)
+// The Accept header of the accepted-types list; without types the request names none.
+static std::string AcceptLine(LPCWSTR* types)
+{
+    std::string line = "Accept:";
+    for (int i = 0; types && types[i]; ++i)
+        line += (i ? ", " : " ") + ToUtf8(types[i]);
+    return line;
+}
+
+HINTERNET HttpOpenRequestW(HINTERNET connect, LPCWSTR verb, LPCWSTR object, LPCWSTR, LPCWSTR,
+    LPCWSTR* acceptTypes, DWORD flags, DWORD_PTR context)
 {
     auto parent = Find(connect, Kind::Connect);
     if (!parent) return nullptr;
@@ -781,6 +792,7 @@ HINTERNET HttpOpenRequestW(HINTERNET connect, LPCWSTR verb, LPCWSTR object, LPCW
     st->access = parent->access;
     st->proxy = parent->proxy;
     st->host = parent->server;
+    st->accept = AcceptLine(acceptTypes);
     std::string host = ToUtf8(parent->server.c_str());
     if (host.find(':') != std::string::npos) host = "[" + host + "]";
     const bool secure = flags & INTERNET_FLAG_SECURE;

@@ -1,0 +1,69 @@
+// A program's variations of the one transaction: no accepted-types list, and only the four
+// text types kept.
+#include "HttpTestSupport.h"
+
+namespace {
+
+using namespace tiv::test;
+
+struct Received {
+    std::string accept;
+    std::string data;
+    HttpError error {};
+};
+
+Received Fetch(DownloadOwner& owner, const std::u16string& url, const HttpRequestOptions& options)
+{
+    owner.ends = 0;
+    CHttpSession session(owner.m_hWnd, owner.endMsg, CString(url), 80, nullptr, 0, 0, 0, options);
+    owner.session = &session;
+    EXPECT_TRUE(PumpUntil([&] { return owner.ends > 0; }, 20000));
+    session.WaitForThread();
+    owner.session = nullptr;
+    Received r;
+    r.error = *session.GetError();
+    CByteArray data;
+    session.GetData(data);
+    r.data.assign(reinterpret_cast<const char*>(data.GetData()), static_cast<std::size_t>(data.GetSize()));
+    return r;
+}
+
+TEST_F(HttpSessionTest, OptionsLeaveOutTheAcceptedTypesAndKeepOnlyText)
+{
+    std::string accept = "unset";
+    LoopbackServer server([&](const LoopbackRequest& request, LoopbackReply& reply) {
+        accept = request.Header("Accept");
+        std::string type = request.target.substr(request.target.find("?t=") + 3);
+        for (char& c : type)
+            if (c == '+') c = ' ';
+        reply.Send(200, "Content-Type: " + type + "\r\n", "<p>body</p>");
+    });
+    ASSERT_TRUE(server.Ok());
+    HttpRequestOptions options;
+    options.acceptAnyType = false;
+    options.textTypesOnly = true;
+    struct Case {
+        const char* type;
+        bool kept;
+    };
+    const Case cases[] = {
+        { "text/html;+charset=EUC-JP", true },
+        { "text/x-server-parsed-html", true },
+        { "application/xml", true },
+        { "text/xml", true },
+        { "application/xhtml+xml", false },
+        { "text/plain", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const Received r = Fetch(owner, server.WideUrl(std::string("/t?t=") + c.type), options);
+        EXPECT_EQ(r.error.stage, 0);
+        EXPECT_EQ(r.data, c.kept ? "<p>body</p>" : "");
+        EXPECT_EQ(accept, "");
+    }
+    // The kit's own requests name every type.
+    Fetch(owner, server.WideUrl("/t?t=text/html"), HttpRequestOptions());
+    EXPECT_EQ(accept, "*/*");
+}
+
+} // namespace
