@@ -16,8 +16,20 @@ struct HttpError {
     int code;
 };
 
+// Where a program's transaction differs from the usual one.
+struct HttpRequestOptions {
+    // Memory or file by the session's file flag instead of by the answer's content type.
+    bool fileModeByFlag = false;
+    // Bytes asked for by each read, at most CHttpRequest::kMaxReadSize.
+    DWORD readSize = 4096;
+    // A Content-Disposition file name without quotes runs to the end of the header.
+    bool unquotedNameToEnd = false;
+};
+
 class CHttpRequest {
 public:
+    static constexpr DWORD kMaxReadSize = 40960;
+
     explicit CHttpRequest(HINTERNET internet);
     virtual ~CHttpRequest();
     CHttpRequest(const CHttpRequest&) = delete;
@@ -40,6 +52,7 @@ public:
     void SetUrl(const CString& url);
     void SetFileMode(BOOL fileMode) { m_bFileMode = fileMode; }
     void SetNotify(HWND wnd, UINT progressMessage, UINT fileNameMessage);
+    void SetOptions(const HttpRequestOptions& options) { m_options = options; }
     // TLS for this request; without a call it is used when the port is 443.
     void SetSecure(BOOL secure) { m_secure = secure ? 1 : 0; }
 
@@ -59,10 +72,9 @@ protected:
         LPCWSTR headers, const CString* body);
 
 private:
-    static constexpr DWORD kReadSize = 4096;
     struct ReadSlot {
         INTERNET_BUFFERSA description;
-        BYTE data[kReadSize];
+        BYTE data[kMaxReadSize];
     };
 
     void SetError(int stage, int code);
@@ -76,6 +88,7 @@ private:
     void ReportProgress(ULONGLONG before, ULONGLONG after);
     void CloseHandles();
 
+    HttpRequestOptions m_options;
     BOOL m_bFileMode = FALSE;
     LONGLONG m_contentLength = 0;
     ULONGLONG m_received = 0;

@@ -21,7 +21,7 @@ public:
     // When no internet handle opens, the end message is posted at once and GetError tells
     // why (stage 4).
     CHttpSession(HWND notifyWnd, UINT endMessage, const CString& url, int port, LPCWSTR postBody,
-        int fileFlag, UINT progressMessage, UINT fileNameMessage);
+        int fileFlag, UINT progressMessage, UINT fileNameMessage, const HttpRequestOptions& options = {});
     virtual ~CHttpSession();
     CHttpSession(const CHttpSession&) = delete;
     CHttpSession& operator=(const CHttpSession&) = delete;

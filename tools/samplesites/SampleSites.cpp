@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "LookupService.h"
 #include "codepage.h"
 #include "winfile.h"
 #include "winreg.h"
@@ -147,7 +148,11 @@ std::mutex& HandlersMutex()
 
 std::map<std::string, Handler>& Handlers()
 {
-    static std::map<std::string, Handler> handlers { { "echo", Echo } };
+    static std::map<std::string, Handler> handlers {
+        { "echo", Echo },
+        { "lookup-login", LookupLogin },
+        { "lookup-query", LookupQuery },
+    };
     return handlers;
 }
 
