@@ -285,7 +285,8 @@ void CHttpRequest::ReadHeaders()
 BOOL CHttpRequest::BeginBody()
 {
     // Without a file-name message nobody can name a file: the body stays in memory.
-    const bool memory = m_options.fileModeByFlag ? !m_bFileMode : IsTextType(m_contentType) || m_fileNameMessage == 0;
+    const bool memory
+        = m_options.fileModeByFlag ? !m_bFileMode : IsTextType(m_contentType) || m_fileNameMessage == 0;
     if (memory) {
         m_bFileMode = FALSE;
         return TRUE;

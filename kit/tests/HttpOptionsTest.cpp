@@ -40,10 +40,12 @@ TEST_F(HttpSessionTest, FlagDecidesBetweenMemoryAndFileWhateverTheType)
     const std::string big = Pattern(300000);
     LoopbackServer server([&](const LoopbackRequest& request, LoopbackReply& reply) {
         if (request.target == "/xml")
-            reply.Send(200, "Content-Type: text/xml\r\nContent-Disposition: attachment; filename=\"my list.xml\"\r\n",
+            reply.Send(200,
+                "Content-Type: text/xml\r\nContent-Disposition: attachment; filename=\"my list.xml\"\r\n",
                 "<a/>");
         else
-            reply.Send(404, "Content-Type: application/zip\r\nContent-Disposition: attachment; filename=a\"b.zip\r\n",
+            reply.Send(404,
+                "Content-Type: application/zip\r\nContent-Disposition: attachment; filename=a\"b.zip\r\n",
                 big);
     });
     ASSERT_TRUE(server.Ok());

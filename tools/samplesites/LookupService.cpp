@@ -15,30 +15,6 @@ namespace fs = std::filesystem;
 
 const char* kXmlType = "text/xml";
 
-int Hex(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string Decode(const std::string& text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && Hex(text[i + 1]) >= 0 && Hex(text[i + 2]) >= 0) {
-            out += static_cast<char>(Hex(text[i + 1]) * 16 + Hex(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 std::map<std::string, std::string> FormFields(const std::string& body)
 {
     std::map<std::string, std::string> fields;
@@ -46,7 +22,8 @@ std::map<std::string, std::string> FormFields(const std::string& body)
     std::string pair;
     while (std::getline(in, pair, '&')) {
         const std::size_t equals = pair.find('=');
-        if (equals != std::string::npos) fields[Decode(pair.substr(0, equals))] = Decode(pair.substr(equals + 1));
+        if (equals != std::string::npos)
+            fields[PercentDecode(pair.substr(0, equals))] = PercentDecode(pair.substr(equals + 1));
     }
     return fields;
 }

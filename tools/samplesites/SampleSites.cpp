@@ -93,23 +93,6 @@ int HexValue(char c)
     return -1;
 }
 
-std::string PercentDecode(const std::string& text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0
-            && HexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 // A form text in the charset the route names, as UTF-8; kept as sent when it has none.
 std::string FormText(const std::string& encoded, const std::string& encoding)
 {
@@ -176,6 +159,23 @@ const char* kNotFound
     = "<html><head><title>見つかりません</title></head><body><p>このページはありません。</p></body></html>";
 
 } // namespace
+
+std::string PercentDecode(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0
+            && HexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
 
 std::vector<Route> LoadRoutes(const std::string& sitesFolder, std::vector<std::string>* errors)
 {

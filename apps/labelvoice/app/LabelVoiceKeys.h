@@ -37,18 +37,7 @@ constexpr std::array<UINT, 11> kNewCodeKeys = {
     Dot3 | Dot4 | Dot5 | Dot6,
 };
 // Those and the digits written with the letters a to j: typed into the JAN code field.
-constexpr std::array<UINT, 21> kDigitKeys = {
-    Dot2,
-    Dot2 | Dot3,
-    Dot2 | Dot5,
-    Dot2 | Dot5 | Dot6,
-    Dot2 | Dot6,
-    Dot2 | Dot3 | Dot5,
-    Dot2 | Dot3 | Dot5 | Dot6,
-    Dot2 | Dot3 | Dot6,
-    Dot3 | Dot5,
-    Dot3 | Dot5 | Dot6,
-    Dot3 | Dot4 | Dot5 | Dot6,
+constexpr std::array<UINT, 10> kLetterDigitKeys = {
     Dot1,
     Dot1 | Dot2,
     Dot1 | Dot4,
@@ -60,11 +49,16 @@ constexpr std::array<UINT, 21> kDigitKeys = {
     Dot2 | Dot4,
     Dot2 | Dot4 | Dot5,
 };
+constexpr std::array<UINT, 21> kDigitKeys = [] {
+    std::array<UINT, 21> keys {};
+    std::copy(kNewCodeKeys.begin(), kNewCodeKeys.end(), keys.begin());
+    std::copy(kLetterDigitKeys.begin(), kLetterDigitKeys.end(), keys.begin() + kNewCodeKeys.size());
+    return keys;
+}();
 // A key with none of these is a plain chord (a letter or a sign).
 constexpr UINT kCommandBits = Backspace | Space | Enter;
 
-template <std::size_t N>
-constexpr bool IsOneOf(const std::array<UINT, N>& keys, UINT key)
+template <std::size_t N> constexpr bool IsOneOf(const std::array<UINT, N>& keys, UINT key)
 {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }

@@ -3,6 +3,7 @@
 #include <mmsystem.h>
 
 #include "Announce.h"
+#include "JapaneseTextInput.h"
 #include "KeyNameStrings.h"
 #include "LabelVoiceKeys.h"
 #include "MainFrameWindow.h"
@@ -140,13 +141,7 @@ void CMainFrame::OnClose()
 
 BOOL CMainFrame::OnCopyData(CWnd* wnd, COPYDATASTRUCT* data)
 {
-    if (const JPNDATA* text = tiv::JpnDataFrom(data); text && text->dwInput == 1) {
-        // A registered modal key window means the file dialog is open and takes the text.
-        if (GetModalKeyWnd())
-            m_fileDialog->OnCopyData(wnd, data);
-        else
-            m_edit->OnReadJPNEditTXT(text);
-    }
+    HandJapaneseText(*this, *m_fileDialog, *m_edit, wnd, data);
     return CTivFrameWnd::OnCopyData(wnd, data);
 }
 
@@ -158,7 +153,8 @@ LRESULT CMainFrame::OnOutputOff(WPARAM wParam, LPARAM)
 
 LRESULT CMainFrame::OnReadingOptions(WPARAM option, LPARAM value)
 {
-    return ApplyReadingOption({ m_edit.get(), m_menu.get(), m_prompt.get(), m_fileDialog.get() }, option, value);
+    return ApplyReadingOption(
+        { m_edit.get(), m_menu.get(), m_prompt.get(), m_fileDialog.get() }, option, value);
 }
 
 LRESULT CMainFrame::OnReadAll(WPARAM wParam, LPARAM)
@@ -218,69 +214,46 @@ void CMainFrame::AnnounceBrailleOnly(const CString& text, int position, int mode
 
 // ---- field views ----
 
-void CMainFrame::ShowEditField(const CString& label, const CString& text, BOOL asciiOnly)
+// The calls every field view begins with, in the edit's order.
+void CMainFrame::SetUpEdit(
+    const CString& label, const CString& text, int mask, BOOL asciiOnly, BOOL multiLine, int control)
 {
     CTivEdit& e = *m_edit;
     e.Empty();
-    e.SetMask(0);
+    e.SetMask(mask);
     e.SetAsciiOnly(asciiOnly);
-    e.SetMultiLine(0);
+    e.SetMultiLine(multiLine);
     e.SetViewMode(1);
-    e.SetControl(asciiOnly ? 6 : 4);
+    e.SetControl(control);
     e.SetLanguMode(0);
     e.SetReadOnlyMode(0);
     e.SetLabel(label);
     e.SetText(text, 0);
-    e.SetFocus(label, 1);
+}
+
+void CMainFrame::ShowEditField(const CString& label, const CString& text, BOOL asciiOnly)
+{
+    SetUpEdit(label, text, 0, asciiOnly, 0, asciiOnly ? 6 : 4);
+    m_edit->SetFocus(label, 1);
 }
 
 void CMainFrame::ShowPasswordField(const CString& label, const CString& text)
 {
-    CTivEdit& e = *m_edit;
-    e.Empty();
-    e.SetMask(8);
-    e.SetAsciiOnly(1);
-    e.SetMultiLine(0);
-    e.SetViewMode(1);
-    e.SetControl(6);
-    e.SetLanguMode(0);
-    e.SetReadOnlyMode(0);
-    e.SetLabel(label);
-    e.SetText(text, 0);
-    e.SetFocus(label, 1);
+    SetUpEdit(label, text, 8, 1, 0, 6);
+    m_edit->SetFocus(label, 1);
 }
 
 void CMainFrame::ShowReadOnlyLine(const CString& label, const CString& text)
 {
-    CTivEdit& e = *m_edit;
-    e.Empty();
-    e.SetMask(0);
-    e.SetAsciiOnly(0);
-    e.SetMultiLine(0);
-    e.SetViewMode(1);
-    e.SetControl(4);
-    e.SetLanguMode(0);
-    e.SetReadOnlyMode(0);
-    e.SetLabel(label);
-    e.SetText(text, 0);
-    e.SetReadOnlyMode(1);
-    e.SetFocus(label, 1);
+    SetUpEdit(label, text, 0, 0, 0, 4);
+    m_edit->SetReadOnlyMode(1);
+    m_edit->SetFocus(label, 1);
 }
 
 void CMainFrame::ShowTextView(const CString& label, const CString& text)
 {
-    CTivEdit& e = *m_edit;
-    e.Empty();
-    e.SetMask(0);
-    e.SetAsciiOnly(0);
-    e.SetMultiLine(1);
-    e.SetViewMode(1);
-    e.SetControl(7);
-    e.SetLanguMode(0);
-    e.SetReadOnlyMode(0);
-    e.SetLabel(label);
-    e.SetText(text, 0);
-    e.SetReadOnlyMode(1);
+    SetUpEdit(label, text, 0, 0, 1, 7);
+    m_edit->SetReadOnlyMode(1);
     CString spoken = label + u" " + text;
     spoken.Replace(u"\r\n", u" ");
     AnnounceSpeechOnly(spoken, FALSE);

@@ -33,7 +33,8 @@ std::string Bytes(CHttpSession& session)
 {
     CByteArray data;
     session.GetData(data);
-    return std::string(reinterpret_cast<const char*>(data.GetData()), static_cast<std::size_t>(data.GetSize()));
+    return std::string(
+        reinterpret_cast<const char*>(data.GetData()), static_cast<std::size_t>(data.GetSize()));
 }
 
 } // namespace
@@ -50,10 +51,10 @@ bool CMainFrame::StartRequest(const CString& announcement, int kind, const CStri
     Announce(announcement, -1, -1, FALSE);
     RequestKind = kind;
     RequestUrl = ServiceSetting(u"SERVICE_BASE", u"") + path;
-    m_session = std::make_unique<CHttpSession>(m_hWnd, s_endThreadMessage, RequestUrl, kServicePort, body, 0, 0, 0,
-        HttpRequestOptions { .fileModeByFlag = true,
-            .readSize = CHttpRequest::kMaxReadSize,
-            .unquotedNameToEnd = true });
+    m_session
+        = std::make_unique<CHttpSession>(m_hWnd, s_endThreadMessage, RequestUrl, kServicePort, body, 0, 0, 0,
+            HttpRequestOptions {
+                .fileModeByFlag = true, .readSize = CHttpRequest::kMaxReadSize, .unquotedNameToEnd = true });
     Idle = m_session ? 0 : 1;
     if (m_session) OfferWebSearch = 0;
     return true;
@@ -63,8 +64,8 @@ bool CMainFrame::StartRequest(const CString& announcement, int kind, const CStri
 void CMainFrame::Login(const CString& userId, const CString& password)
 {
     using labelvoice::FormEncode;
-    const CString body = u"appid=" + FormEncode(ServiceSetting(u"APP_ID", u"")) + u"&userid=" + FormEncode(userId)
-        + u"&password=" + FormEncode(password);
+    const CString body = u"appid=" + FormEncode(ServiceSetting(u"APP_ID", u"")) + u"&userid="
+        + FormEncode(userId) + u"&password=" + FormEncode(password);
     StartRequest(u"ログインします", RequestLogin, kLoginPath, body);
 }
 
@@ -79,8 +80,8 @@ void CMainFrame::StartDemo()
 void CMainFrame::RequestLookup(const CString& janCode)
 {
     using labelvoice::FormEncode;
-    const CString body = u"appid=" + FormEncode(ServiceSetting(u"APP_ID", u"")) + u"&barcode=" + FormEncode(janCode)
-        + u"&accesskey=" + FormEncode(AccessKey);
+    const CString body = u"appid=" + FormEncode(ServiceSetting(u"APP_ID", u"")) + u"&barcode="
+        + FormEncode(janCode) + u"&accesskey=" + FormEncode(AccessKey);
     StartRequest(u"検索中", RequestQuery, kQueryPath, body);
 }
 
@@ -163,6 +164,7 @@ void CMainFrame::OfferWebSearchPrompt()
 
 void CMainFrame::OpenWebSearch()
 {
-    const CString address = ServiceSetting(u"WEB_SEARCH_BASE", u"") + kSearchPath + labelvoice::FormEncode(JanCode);
+    const CString address
+        = ServiceSetting(u"WEB_SEARCH_BASE", u"") + kSearchPath + labelvoice::FormEncode(JanCode);
     OpenUrlInBrowser(m_hShellWnd, m_hWnd, address);
 }

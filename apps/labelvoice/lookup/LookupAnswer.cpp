@@ -124,9 +124,11 @@ std::vector<ProductField> ScanProductFields(const CString& item)
 bool DeclaresUtf8(std::string_view bytes)
 {
     bool utf8 = false;
-    for (std::size_t at = bytes.find("<?xml"); at != std::string_view::npos; at = bytes.find("<?xml", at + 1)) {
+    for (std::size_t at = bytes.find("<?xml"); at != std::string_view::npos;
+         at = bytes.find("<?xml", at + 1)) {
         const std::size_t end = bytes.find('>', at);
-        const std::string_view declaration = bytes.substr(at + 5, end == std::string_view::npos ? end : end - at - 5);
+        const std::string_view declaration
+            = bytes.substr(at + 5, end == std::string_view::npos ? end : end - at - 5);
         for (std::size_t blank = declaration.find(' '); blank != std::string_view::npos;
              blank = declaration.find(' ', blank + 1)) {
             const std::string_view rest = declaration.substr(blank + 1);

@@ -33,7 +33,8 @@ CString ProtectPassword(const CString& password)
     std::string plain = WideToMb(password.str(), CP_UTF8);
     DATA_BLOB in { static_cast<DWORD>(plain.size()), reinterpret_cast<BYTE*>(plain.data()) };
     DATA_BLOB out {};
-    const BOOL ok = CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out);
+    const BOOL ok
+        = CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out);
     std::fill(plain.begin(), plain.end(), '\0');
     if (!ok) return CString();
     static constexpr char16_t kHex[] = u"0123456789ABCDEF";

@@ -42,7 +42,8 @@ inline std::string Typed(const std::string& text)
 {
     std::string keys;
     for (char c : text)
-        keys += (keys.empty() ? "" : " ") + tiv::KeyCodeName(tiv::AsciiToBrailleKey(static_cast<char16_t>(c)));
+        keys
+            += (keys.empty() ? "" : " ") + tiv::KeyCodeName(tiv::AsciiToBrailleKey(static_cast<char16_t>(c)));
     return keys;
 }
 
@@ -69,8 +70,8 @@ protected:
     static void WriteSettings(const std::string& user, const std::string& password, const std::string& base,
         const std::string& trial = "trial")
     {
-        const std::string text = "[SETTING]\nUSER_ID=" + user + "\nPASSWORD=" + password + "\n[SERVICE]\nAPP_ID="
-            + kAppId + "\nSERVICE_BASE=" + base + "\nTRIAL_USER_ID=" + trial
+        const std::string text = "[SETTING]\nUSER_ID=" + user + "\nPASSWORD=" + password
+            + "\n[SERVICE]\nAPP_ID=" + kAppId + "\nSERVICE_BASE=" + base + "\nTRIAL_USER_ID=" + trial
             + "\nWEB_SEARCH_BASE=" + s_sites->Http().Url("/labelvoice") + "\n";
         ReplaceDeviceFile(kSettingsPath, WideToMb(MbToWide(text, CP_UTF8), CP_ACP));
     }

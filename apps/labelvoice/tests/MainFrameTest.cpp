@@ -99,8 +99,8 @@ TEST_F(LabelVoiceTest, LoginOutcomes)
     } cases[] = {
         { "both empty start the demo", u"", u"", "trial", "&userid=trial&password=", "デモ版で起動します",
             CMainFrame::ScreenSearch },
-        { "one filled logs in as it is", u"tanaka", u"", "trial", "&userid=tanaka&password=",
-            "IDまたはパスワードが違います", CMainFrame::ScreenLogin },
+        { "one filled logs in as it is", u"tanaka", u"", "trial",
+            "&userid=tanaka&password=", "IDまたはパスワードが違います", CMainFrame::ScreenLogin },
         { "a wrong password is refused", u"tanaka", u"wrong", "trial", "&userid=tanaka&password=wrong",
             "IDまたはパスワードが違います", CMainFrame::ScreenLogin },
         { "a refused demo", u"", u"", "nobody", "&userid=nobody&password=", "デモ版の取得に失敗しました",
@@ -144,7 +144,8 @@ TEST_F(LabelVoiceTest, JanCodeInComputerBrailleShowsTheProduct)
     EXPECT_EQ(LastBody(), "appid=" + kAppId + "&barcode=" + kJanFood + "&accesskey=Kdemo0042");
     EXPECT_EQ(Frame().ScreenId, CMainFrame::ScreenResult);
     EXPECT_EQ(Frame().FocusItem, CMainFrame::ItemSummary);
-    EXPECT_EQ(Utf8(Frame().Summary.str()), "山田食品　緑茶 500ml　飲料　賞味期限：2026年10月　冷やしてお飲みください　");
+    EXPECT_EQ(Utf8(Frame().Summary.str()),
+        "山田食品　緑茶 500ml　飲料　賞味期限：2026年10月　冷やしてお飲みください　");
     EXPECT_EQ(Utf8(Frame().Details.str()),
         "メーカー：山田食品\r\n商品名：緑茶 500ml\r\n分類名：飲料\r\n賞味期限：2026年10月\r\n"
         "コメント：冷やしてお飲みください\r\n注記：開けたら冷蔵\r\nJAN：4901234567894\r\n");
@@ -225,7 +226,8 @@ TEST_F(LabelVoiceTest, UnknownCodeOffersTheWebSearch)
     EXPECT_EQ(Frame().ScreenId, CMainFrame::ScreenSearch);
     std::string shortcut;
     ASSERT_TRUE(ReadDeviceFile(u"\\temp\\temp_web.url", shortcut));
-    EXPECT_NE(shortcut.find("URL=" + s_sites->Http().Url("/labelvoice/search?q=" + kJanUnknown)), std::string::npos);
+    EXPECT_NE(shortcut.find("URL=" + s_sites->Http().Url("/labelvoice/search?q=" + kJanUnknown)),
+        std::string::npos);
     const auto runs = h.Texts(tiv::DeviceEvent::Run);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_NE(runs[0].find(u"Pagewalk.exe"), std::u16string::npos);
@@ -324,7 +326,8 @@ TEST_F(LabelVoiceTest, FocusCyclesPerScreen)
         int outside;
         std::vector<int> forward;
     } cases[] = {
-        { F::ScreenLogin, F::ItemSummary, { F::ItemUserId, F::ItemPassword, F::ItemLogin, F::ItemDemo, F::ItemClose } },
+        { F::ScreenLogin, F::ItemSummary,
+            { F::ItemUserId, F::ItemPassword, F::ItemLogin, F::ItemDemo, F::ItemClose } },
         { F::ScreenSearch, F::ItemUserId, { F::ItemJanCode, F::ItemSearch, F::ItemClose } },
         { F::ScreenResult, F::ItemJanCode, { F::ItemSummary, F::ItemDetails, F::ItemClose } },
     };

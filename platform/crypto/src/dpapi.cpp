@@ -90,8 +90,7 @@ struct CipherContext {
 
 } // namespace
 
-BOOL CryptProtectData(
-    const DATA_BLOB* in, LPCWSTR, const DATA_BLOB*, void*, void*, DWORD, DATA_BLOB* out)
+BOOL CryptProtectData(const DATA_BLOB* in, LPCWSTR, const DATA_BLOB*, void*, void*, DWORD, DATA_BLOB* out)
 {
     if (!in || !out || (in->cbData && !in->pbData)) return Fail(ERROR_INVALID_PARAMETER);
     *out = { 0, nullptr };
@@ -129,7 +128,8 @@ BOOL CryptUnprotectData(
     if (!in || !out || (in->cbData && !in->pbData)) return Fail(ERROR_INVALID_PARAMETER);
     *out = { 0, nullptr };
     constexpr std::size_t overhead = tiv::kProtectedMarkerSize + kNonceSize + kTagSize;
-    if (in->cbData < overhead || std::memcmp(in->pbData, tiv::kProtectedMarker, tiv::kProtectedMarkerSize) != 0)
+    if (in->cbData < overhead
+        || std::memcmp(in->pbData, tiv::kProtectedMarker, tiv::kProtectedMarkerSize) != 0)
         return Fail(NTE_BAD_DATA);
     unsigned char key[kKeySize];
     if (!DeviceKey(key)) return Fail(NTE_BAD_DATA);

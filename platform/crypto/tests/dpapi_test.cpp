@@ -10,7 +10,8 @@ namespace {
 
 std::string Protect(const std::string& plain)
 {
-    DATA_BLOB in { static_cast<DWORD>(plain.size()), reinterpret_cast<BYTE*>(const_cast<char*>(plain.data())) };
+    DATA_BLOB in { static_cast<DWORD>(plain.size()),
+        reinterpret_cast<BYTE*>(const_cast<char*>(plain.data())) };
     DATA_BLOB out {};
     EXPECT_TRUE(CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out));
     std::string sealed(reinterpret_cast<const char*>(out.pbData), out.cbData);
@@ -20,9 +21,11 @@ std::string Protect(const std::string& plain)
 
 bool Unprotect(const std::string& sealed, std::string& plain)
 {
-    DATA_BLOB in { static_cast<DWORD>(sealed.size()), reinterpret_cast<BYTE*>(const_cast<char*>(sealed.data())) };
+    DATA_BLOB in { static_cast<DWORD>(sealed.size()),
+        reinterpret_cast<BYTE*>(const_cast<char*>(sealed.data())) };
     DATA_BLOB out {};
-    if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) return false;
+    if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+        return false;
     plain.assign(reinterpret_cast<const char*>(out.pbData), out.cbData);
     LocalFree(out.pbData);
     return true;

@@ -31,8 +31,9 @@ TEST(LookupAnswer, FieldsInTableOrderWithSummaryPrefixes)
         const char* summary;
         const char* details;
     } cases[] = {
-        { "table order, not document order", "<item><商品名>緑茶</商品名><メーカー>山田食品</メーカー></item>",
-            "山田食品　緑茶　", "メーカー：山田食品\r\n商品名：緑茶\r\n" },
+        { "table order, not document order",
+            "<item><商品名>緑茶</商品名><メーカー>山田食品</メーカー></item>", "山田食品　緑茶　",
+            "メーカー：山田食品\r\n商品名：緑茶\r\n" },
         { "a child not in the table comes last, in details only",
             "<item><JAN>4901234567894</JAN><商品名>緑茶</商品名></item>", "緑茶　",
             "商品名：緑茶\r\nJAN：4901234567894\r\n" },
@@ -48,9 +49,11 @@ TEST(LookupAnswer, FieldsInTableOrderWithSummaryPrefixes)
             "図書名：本\r\n著者：甲\r\n著者：乙\r\n" },
         { "empty elements yield nothing; a missing end tag ends the scan",
             "<item><空/><商品名>緑茶</商品名><定価>100円</item>", "緑茶　", "商品名：緑茶\r\n" },
-        { "an item with attributes", "<item id=\"1\"><商品名>緑茶</商品名></item>", "緑茶　", "商品名：緑茶\r\n" },
+        { "an item with attributes", "<item id=\"1\"><商品名>緑茶</商品名></item>", "緑茶　",
+            "商品名：緑茶\r\n" },
         { "a plain item tag goes before one with attributes",
-            "<item id=\"1\"><商品名>緑茶</商品名></item><item><商品名>次</商品名></item>", "次　", "商品名：次\r\n" },
+            "<item id=\"1\"><商品名>緑茶</商品名></item><item><商品名>次</商品名></item>", "次　",
+            "商品名：次\r\n" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,7 +98,8 @@ TEST(LookupAnswer, HeaderDecidesWhetherAProductWasFound)
 
 TEST(LookupAnswer, OnlyLowerCaseUtf8InDoubleQuotesIsReadAsUtf8)
 {
-    const std::string body = "<result><header>" + kOk + "</header><item><商品名>緑茶</商品名></item></result>";
+    const std::string body
+        = "<result><header>" + kOk + "</header><item><商品名>緑茶</商品名></item></result>";
     const std::string sjisBody = WideToMb(MbToWide(body, CP_UTF8), 932);
     const struct {
         const char* declaration;
@@ -113,7 +117,8 @@ TEST(LookupAnswer, OnlyLowerCaseUtf8InDoubleQuotesIsReadAsUtf8)
         SCOPED_TRACE(c.declaration);
         EXPECT_EQ(labelvoice::DeclaresUtf8(c.declaration), c.utf8);
         // Sent in the encoding the program will read it in, the name comes out whole.
-        const labelvoice::LookupResult r = ParseLookupAnswer(std::string(c.declaration) + (c.utf8 ? body : sjisBody));
+        const labelvoice::LookupResult r
+            = ParseLookupAnswer(std::string(c.declaration) + (c.utf8 ? body : sjisBody));
         EXPECT_EQ(Utf8(r.summary), "緑茶　");
     }
     // UTF-8 bytes under a capital declaration are read as Shift-JIS: garbled, not refused.
