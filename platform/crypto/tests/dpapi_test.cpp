@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "winfile.h"
@@ -33,10 +34,12 @@ bool Unprotect(const std::string& sealed, std::string& plain)
 
 TEST(DataProtection, RoundTripCarriesTheMarkerAndHidesThePlainText)
 {
-    for (const std::string plain : { std::string(), std::string("pass&word=+1"), std::string(300, 'x') }) {
+    for (const std::string& plain : { std::string(), std::string("pass&word=+1"), std::string(300, 'x') }) {
         const std::string sealed = Protect(plain);
         EXPECT_EQ(sealed.compare(0, tiv::kProtectedMarkerSize, tiv::kProtectedMarker), 0);
-        if (!plain.empty()) EXPECT_EQ(sealed.find(plain), std::string::npos);
+        if (!plain.empty()) {
+            EXPECT_EQ(sealed.find(plain), std::string::npos);
+        }
         std::string back;
         ASSERT_TRUE(Unprotect(sealed, back));
         EXPECT_EQ(back, plain);
@@ -68,6 +71,10 @@ TEST(DataProtection, AnotherDevicesKeyDoesNotOpenTheBlob)
     std::string key;
     ASSERT_TRUE(ReadDeviceFile(u"\\windows\\tivprotect.key", key));
     EXPECT_EQ(key.size(), 32u);
+    // Readable by the owner only.
+    const auto permissions = std::filesystem::status(keyPath).permissions();
+    EXPECT_EQ(permissions & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     // Another device: the key is made anew.
     ASSERT_TRUE(DeleteFileW(u"\\windows\\tivprotect.key"));
     std::string plain;
