@@ -16,17 +16,25 @@ struct HttpError {
     int code;
 };
 
-// What a program may vary in the one transaction; the defaults are the kit's own.
+// Where a program's transaction differs from the usual one; the defaults are the kit's own.
 struct HttpRequestOptions {
     // The request names "*/*" as its accepted types; false: it names none.
     bool acceptAnyType = true;
     // Only text/html, text/x-server-parsed-html, application/xml and text/xml bodies are
     // kept (in memory); any other body, application/xhtml+xml too, is read and dropped.
     bool textTypesOnly = false;
+    // Memory or file by the session's file flag instead of by the answer's content type.
+    bool fileModeByFlag = false;
+    // Bytes asked for by each read, at most CHttpRequest::kMaxReadSize.
+    DWORD readSize = 4096;
+    // A Content-Disposition file name without quotes runs to the end of the header.
+    bool unquotedNameToEnd = false;
 };
 
 class CHttpRequest {
 public:
+    static constexpr DWORD kMaxReadSize = 40960;
+
     explicit CHttpRequest(HINTERNET internet);
     virtual ~CHttpRequest();
     CHttpRequest(const CHttpRequest&) = delete;
@@ -69,10 +77,9 @@ protected:
         LPCWSTR headers, const CString* body);
 
 private:
-    static constexpr DWORD kReadSize = 4096;
     struct ReadSlot {
         INTERNET_BUFFERSA description;
-        BYTE data[kReadSize];
+        BYTE data[kMaxReadSize];
     };
 
     void SetError(int stage, int code);
@@ -86,6 +93,7 @@ private:
     void ReportProgress(ULONGLONG before, ULONGLONG after);
     void CloseHandles();
 
+    HttpRequestOptions m_options;
     BOOL m_bFileMode = FALSE;
     LONGLONG m_contentLength = 0;
     ULONGLONG m_received = 0;
@@ -110,7 +118,6 @@ private:
     HANDLE m_hComplete;
     std::atomic<bool> m_endOfData { false };
     int m_secure = -1;
-    HttpRequestOptions m_options;
     bool m_dropBody = false; // a body of a type the options do not keep
     std::atomic<bool> m_cancelled { false };
     std::mutex m_urlLock;

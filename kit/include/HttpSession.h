@@ -17,14 +17,12 @@ inline constexpr const char16_t* kWinInetFileName = u"WinInetFileName";
 class CHttpSession {
 public:
     // Starts the download at once. port is kept but the URL's own port is used; postBody
-    // null means GET. With fileNameMessage 0 every body is kept in memory, whatever its type.
+    // null means GET. With fileNameMessage 0 every body is kept in memory, whatever its type,
+    // unless the options let fileFlag decide (1 a file, 0 memory).
     // When no internet handle opens, the end message is posted at once and GetError tells
     // why (stage 4).
     CHttpSession(HWND notifyWnd, UINT endMessage, const CString& url, int port, LPCWSTR postBody,
-        int fileFlag, UINT progressMessage, UINT fileNameMessage);
-    // The same transaction with a program's variations of it.
-    CHttpSession(HWND notifyWnd, UINT endMessage, const CString& url, int port, LPCWSTR postBody,
-        int fileFlag, UINT progressMessage, UINT fileNameMessage, const HttpRequestOptions& options);
+        int fileFlag, UINT progressMessage, UINT fileNameMessage, const HttpRequestOptions& options = {});
     virtual ~CHttpSession();
     CHttpSession(const CHttpSession&) = delete;
     CHttpSession& operator=(const CHttpSession&) = delete;

@@ -1,5 +1,6 @@
 #include "HttpRequest.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -260,9 +261,10 @@ void CHttpRequest::ReadHeaders()
     int at = disposition.Find(u"filename=");
     if (!disposition.IsEmpty() && at >= 0) {
         CString rest = disposition.Mid(at + 9);
-        if (rest.GetAt(0) == u'"') rest = rest.Mid(1);
+        const bool quoted = rest.GetAt(0) == u'"';
+        if (quoted) rest = rest.Mid(1);
         int quote = rest.Find(u'"');
-        if (quote >= 0) rest = rest.Left(quote);
+        if (quote >= 0 && (quoted || !m_options.unquotedNameToEnd)) rest = rest.Left(quote);
         if (!rest.IsEmpty()) m_fileName = MakePlainFileName(rest);
     }
     DWORD status = 0;
@@ -290,7 +292,9 @@ BOOL CHttpRequest::BeginBody()
         return TRUE;
     }
     // Without a file-name message nobody can name a file: the body stays in memory.
-    if (IsTextType(m_contentType) || m_fileNameMessage == 0) {
+    const bool memory
+        = m_options.fileModeByFlag ? !m_bFileMode : IsTextType(m_contentType) || m_fileNameMessage == 0;
+    if (memory) {
         m_bFileMode = FALSE;
         return TRUE;
     }
@@ -344,7 +348,7 @@ BOOL CHttpRequest::ReadBody(ReadSlot& slot)
         read = INTERNET_BUFFERSA {};
         read.dwStructSize = sizeof read;
         read.lpvBuffer = buffer;
-        read.dwBufferLength = kReadSize;
+        read.dwBufferLength = std::min<DWORD>(std::max<DWORD>(m_options.readSize, 1), kMaxReadSize);
         if (!InternetReadFileExA(m_hRequest, &read, 0, reinterpret_cast<DWORD_PTR>(this))) {
             DWORD error = GetLastError();
             if (error != ERROR_IO_PENDING) {

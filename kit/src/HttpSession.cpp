@@ -28,13 +28,6 @@ CString ReadUserAgent()
 } // namespace
 
 CHttpSession::CHttpSession(HWND notifyWnd, UINT endMessage, const CString& url, int port, LPCWSTR postBody,
-    int fileFlag, UINT progressMessage, UINT fileNameMessage)
-    : CHttpSession(notifyWnd, endMessage, url, port, postBody, fileFlag, progressMessage, fileNameMessage,
-        HttpRequestOptions())
-{
-}
-
-CHttpSession::CHttpSession(HWND notifyWnd, UINT endMessage, const CString& url, int port, LPCWSTR postBody,
     int fileFlag, UINT progressMessage, UINT fileNameMessage, const HttpRequestOptions& options)
     : m_hNotifyWnd(notifyWnd)
     , m_endMessage(endMessage)
@@ -59,8 +52,8 @@ CHttpSession::CHttpSession(HWND notifyWnd, UINT endMessage, const CString& url, 
     m_pRequest = new CHttpRequest(m_hInternet);
     m_pRequest->SetUrl(m_url);
     m_pRequest->SetFileMode(m_fileFlag);
-    m_pRequest->SetNotify(m_hNotifyWnd, m_progressMessage, m_fileNameMessage);
     m_pRequest->SetOptions(options);
+    m_pRequest->SetNotify(m_hNotifyWnd, m_progressMessage, m_fileNameMessage);
     m_pThread = AfxBeginThread(&CHttpSession::ThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     if (!m_pThread) {
         m_error = { 4, static_cast<int>(ERROR_NOT_ENOUGH_MEMORY) };

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "LookupService.h"
 #include "codepage.h"
 #include "winfile.h"
 #include "winreg.h"
@@ -132,7 +133,12 @@ std::mutex& HandlersMutex()
 
 std::map<std::string, Handler>& Handlers()
 {
-    static std::map<std::string, Handler> handlers { { "echo", Echo }, { "transit", RouteSiteAnswer } };
+    static std::map<std::string, Handler> handlers {
+        { "echo", Echo },
+        { "lookup-login", LookupLogin },
+        { "lookup-query", LookupQuery },
+        { "transit", RouteSiteAnswer },
+    };
     return handlers;
 }
 
@@ -156,6 +162,23 @@ const char* kNotFound
     = "<html><head><title>見つかりません</title></head><body><p>このページはありません。</p></body></html>";
 
 } // namespace
+
+std::string PercentDecode(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0
+            && HexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
 
 std::vector<Route> LoadRoutes(const std::string& sitesFolder, std::vector<std::string>* errors)
 {

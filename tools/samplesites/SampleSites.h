@@ -46,6 +46,9 @@ struct Route {
 // reported in errors and left out.
 std::vector<Route> LoadRoutes(const std::string& sitesFolder, std::vector<std::string>* errors = nullptr);
 
+// Form data decoded: "+" a blank, "%XX" a byte; anything else as it is.
+std::string PercentDecode(const std::string& text);
+
 // UTF-8 text in an encoding of the route table; "bytes" and unknown names leave it as it is.
 std::string EncodeText(const std::string& utf8, const std::string& encoding);
 

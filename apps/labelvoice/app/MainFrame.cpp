@@ -1,0 +1,308 @@
+#include "MainFrame.h"
+
+#include <mmsystem.h>
+
+#include "Announce.h"
+#include "JapaneseTextInput.h"
+#include "KeyNameStrings.h"
+#include "LabelVoiceKeys.h"
+#include "MainFrameWindow.h"
+#include "ReadAllHandlers.h"
+#include "ReadingOptions.h"
+#include "tivshellmsg.h"
+
+namespace {
+
+constexpr const char16_t* kMenuModule = u"LabelVoice_MENU.lng";
+constexpr const char16_t* kPromptModule = u"\\windows\\tivwrdJpn.lng";
+constexpr const char16_t* kButtonLabels[CMainFrame::kButtonCount] = {
+    u"ログイン",
+    u"デモ版起動",
+    u"検索",
+    u"閉じる",
+};
+
+} // namespace
+
+UINT CMainFrame::s_endThreadMessage = 0;
+UINT CMainFrame::s_recvProgressMessage = 0;
+UINT CMainFrame::s_fileNameMessage = 0;
+
+BEGIN_MESSAGE_MAP(CMainFrame, CTivFrameWnd)
+ON_WM_CREATE()
+ON_WM_COPYDATA()
+ON_WM_CLOSE()
+ON_MESSAGE(WM_TIV_KEY_FRAME, OnBrailleKey)
+ON_MESSAGE(WM_TIV_CURSOR_FRAME, OnCursorKey)
+ON_MESSAGE(WM_TIV_OUTPUT_OFF, OnOutputOff)
+ON_MESSAGE(WM_TIV_OPTION_CHANGED, OnReadingOptions)
+ON_MESSAGE(WM_TIV_READALL, OnReadAll)
+ON_MESSAGE(WM_TIV_READSTOP_POSITION, OnPositionAtReadStop)
+ON_REGISTERED_MESSAGE(CMainFrame::s_endThreadMessage, OnWinInetEndThread)
+ON_REGISTERED_MESSAGE(CMainFrame::s_recvProgressMessage, OnWinInetRecvProgress)
+ON_REGISTERED_MESSAGE(CMainFrame::s_fileNameMessage, OnWinInetFileName)
+END_MESSAGE_MAP()
+
+CMainFrame::CMainFrame()
+{
+    // Registered here rather than at static initialisation, which may come before the
+    // platform's own.
+    s_endThreadMessage = RegisterWindowMessageW(kWinInetEndThread);
+    s_recvProgressMessage = RegisterWindowMessageW(kWinInetRecvProgress);
+    s_fileNameMessage = RegisterWindowMessageW(kWinInetFileName);
+}
+
+CMainFrame::~CMainFrame()
+{
+    // A frame destroyed without WM_CLOSE still leaves no worker behind.
+    if (m_session) {
+        m_session->Cancel();
+        m_session->WaitForThread();
+    }
+}
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    return MainFramePreCreateWindow(*this, cs);
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CTivFrameWnd::OnCreate(cs) == -1) return -1;
+    CreateControls();
+    AttachControls();
+    for (int i = 0; i < kButtonCount; ++i) {
+        m_buttons[i]->SetMask(0);
+        m_buttons[i]->SetLabel(kButtonLabels[i]);
+    }
+    SaveLoginOnClose = 0;
+    AccessKey.Empty();
+    JanCode.Empty();
+    LoadSettings();
+    InputLayer = LayerScreen;
+    ScreenId = ScreenLogin;
+    LoginFocus = FocusItem = ItemUserId;
+    ShowFocusedItem();
+    Idle = 1;
+    return 0;
+}
+
+void CMainFrame::CreateControls()
+{
+    if (!m_menu) {
+        m_menu = std::make_unique<CTivMenuCtrl>();
+        m_menu->Create(this);
+        m_menu->OpenRes(kMenuModule);
+    }
+    if (!m_fileDialog) {
+        m_fileDialog = std::make_unique<CTivFileDialog>();
+        m_fileDialog->Create(nullptr);
+    }
+    if (!m_edit) {
+        m_edit = std::make_unique<CTivEdit>();
+        m_edit->Create(this);
+    }
+    for (auto& button : m_buttons)
+        if (!button) {
+            button = std::make_unique<CTivButtonCtrl>();
+            button->Create(this);
+        }
+    if (!m_prompt) {
+        m_prompt = std::make_unique<CTivPromptCtrl>();
+        m_prompt->Create(this);
+        m_prompt->OpenRes(kPromptModule);
+    }
+}
+
+void CMainFrame::AttachControls()
+{
+    CTivCtrlBase* controls[] = { m_menu.get(), m_edit.get(), m_buttons[0].get(), m_buttons[1].get(),
+        m_buttons[2].get(), m_buttons[3].get(), m_prompt.get() };
+    for (CTivCtrlBase* control : controls) {
+        control->SetLocalWnd(m_hWnd);
+        control->SetTaskWnd(m_hShellWnd);
+    }
+}
+
+void CMainFrame::OnClose()
+{
+    // The worker must be gone before the frame: it is cancelled and waited for.
+    if (m_session) {
+        m_session->Cancel();
+        m_session->WaitForThread();
+        m_session.reset();
+        Idle = 1;
+    }
+    SaveSettings();
+    CTivFrameWnd::OnClose();
+}
+
+// ---- platform messages ----
+
+BOOL CMainFrame::OnCopyData(CWnd* wnd, COPYDATASTRUCT* data)
+{
+    HandJapaneseText(*this, *m_fileDialog, *m_edit, wnd, data);
+    return CTivFrameWnd::OnCopyData(wnd, data);
+}
+
+LRESULT CMainFrame::OnOutputOff(WPARAM wParam, LPARAM)
+{
+    OutputOn = wParam == 0 ? 1 : 0;
+    return 0;
+}
+
+LRESULT CMainFrame::OnReadingOptions(WPARAM option, LPARAM value)
+{
+    return ApplyReadingOption(
+        { m_edit.get(), m_menu.get(), m_prompt.get(), m_fileDialog.get() }, option, value);
+}
+
+LRESULT CMainFrame::OnReadAll(WPARAM wParam, LPARAM)
+{
+    return HandleReadAll(*m_edit, wParam);
+}
+
+LRESULT CMainFrame::OnPositionAtReadStop(WPARAM wParam, LPARAM lParam)
+{
+    return HandleReadStop(*m_edit, wParam, lParam);
+}
+
+LRESULT CMainFrame::OnWinInetRecvProgress(WPARAM wParam, LPARAM lParam)
+{
+    if (InputLayer == LayerPrompt) return 0;
+    sndPlaySoundW(u"copy.wav", SND_ASYNC);
+    CString text;
+    if (wParam == 0) {
+        text.Format(u"%dmb", static_cast<int>(static_cast<DWORD>(lParam) / 1048576));
+        AnnounceBrailleOnly(text, -1, -1);
+    } else if (wParam == 100) {
+        Announce(u"100%", -1, -1, TRUE);
+    } else if (static_cast<int>(wParam / 5) != m_lastProgressStep) {
+        m_lastProgressStep = static_cast<int>(wParam / 5);
+        text.Format(u"%d%%", m_lastProgressStep * 5);
+        Announce(text, -1, -1, FALSE);
+    }
+    return 0;
+}
+
+LRESULT CMainFrame::OnWinInetFileName(WPARAM, LPARAM)
+{
+    return 0;
+}
+
+// ---- output ----
+
+void CMainFrame::Announce(const CString& text, int position, int mode, BOOL wait)
+{
+    AnnounceOnEdit(*m_edit, OutputOn != 0, text, position, mode, wait, true);
+}
+
+void CMainFrame::AnnounceSpeechOnly(const CString& text, BOOL wait)
+{
+    if (!OutputOn) return;
+    m_edit->SetAsciiOnly(0);
+    m_edit->SetControl(4);
+    if (wait) m_edit->SetSync(1);
+    m_edit->PlayTts(text);
+    if (wait) m_edit->SetSync(0);
+}
+
+void CMainFrame::AnnounceBrailleOnly(const CString& text, int position, int mode)
+{
+    AnnounceOnEdit(*m_edit, OutputOn != 0, text, position, mode, FALSE, false);
+}
+
+// ---- field views ----
+
+// The calls every field view begins with, in the edit's order.
+void CMainFrame::SetUpEdit(
+    const CString& label, const CString& text, int mask, BOOL asciiOnly, BOOL multiLine, int control)
+{
+    CTivEdit& e = *m_edit;
+    e.Empty();
+    e.SetMask(mask);
+    e.SetAsciiOnly(asciiOnly);
+    e.SetMultiLine(multiLine);
+    e.SetViewMode(1);
+    e.SetControl(control);
+    e.SetLanguMode(0);
+    e.SetReadOnlyMode(0);
+    e.SetLabel(label);
+    e.SetText(text, 0);
+}
+
+void CMainFrame::ShowEditField(const CString& label, const CString& text, BOOL asciiOnly)
+{
+    SetUpEdit(label, text, 0, asciiOnly, 0, asciiOnly ? 6 : 4);
+    m_edit->SetFocus(label, 1);
+}
+
+void CMainFrame::ShowPasswordField(const CString& label, const CString& text)
+{
+    SetUpEdit(label, text, 8, 1, 0, 6);
+    m_edit->SetFocus(label, 1);
+}
+
+void CMainFrame::ShowReadOnlyLine(const CString& label, const CString& text)
+{
+    SetUpEdit(label, text, 0, 0, 0, 4);
+    m_edit->SetReadOnlyMode(1);
+    m_edit->SetFocus(label, 1);
+}
+
+void CMainFrame::ShowTextView(const CString& label, const CString& text)
+{
+    SetUpEdit(label, text, 0, 0, 1, 7);
+    m_edit->SetReadOnlyMode(1);
+    CString spoken = label + u" " + text;
+    spoken.Replace(u"\r\n", u" ");
+    AnnounceSpeechOnly(spoken, FALSE);
+}
+
+void CMainFrame::ShowFocusedItem()
+{
+    if (InputLayer != LayerScreen) return;
+    switch (FocusItem) {
+    case ItemUserId:
+        ShowEditField(u"ユーザID", UserId, TRUE);
+        break;
+    case ItemPassword:
+        ShowPasswordField(u"パスワード", Password);
+        break;
+    case ItemJanCode:
+        ShowEditField(u"ＪＡＮコード", JanCode, TRUE);
+        break;
+    case ItemSummary:
+        ShowReadOnlyLine(u"概要", Summary);
+        break;
+    case ItemDetails:
+        ShowTextView(u"詳細", Details);
+        break;
+    default:
+        if (FocusItem >= 0 && FocusItem < kButtonCount) m_buttons[FocusItem]->DisplayItem(1);
+        break;
+    }
+}
+
+void CMainFrame::StoreEditText()
+{
+    if (InputLayer != LayerScreen) return;
+    if (FocusItem == ItemUserId)
+        UserId = m_edit->GetText(0);
+    else if (FocusItem == ItemPassword)
+        Password = m_edit->GetText(0);
+    else if (FocusItem == ItemJanCode)
+        JanCode = m_edit->GetText(0);
+}
+
+void CMainFrame::ShowMenu()
+{
+    using namespace labelvoice_menu;
+    InputLayer = LayerMenu;
+    m_menu->InitPrompt();
+    HTIVMENU root = m_menu->AddMenu(nullptr, CommandFile, HotFile, 1, CString());
+    m_menu->AddMenu(root, CommandEnd, HotEnd, 0, KeyNameStrings[KEYNAME_SP] + u"z");
+    m_menu->AddMenu(root, CommandForgetLogin, HotForget, 0, CString());
+    m_menu->SetFocus();
+    m_menu->DoModal();
+}
