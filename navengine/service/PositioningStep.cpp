@@ -43,7 +43,8 @@ NmeaFix FixOf(const GpsData& d)
 }
 
 // The serial reader's record has the engine's layout.
-static_assert(sizeof(serialgps::NmeaFix) == sizeof(NmeaFix) && offsetof(serialgps::NmeaFix, Speed) == offsetof(NmeaFix, Speed)
+static_assert(sizeof(serialgps::NmeaFix) == sizeof(NmeaFix)
+    && offsetof(serialgps::NmeaFix, Speed) == offsetof(NmeaFix, Speed)
     && offsetof(serialgps::NmeaFix, Prns) == offsetof(NmeaFix, Prns));
 
 NmeaFix FixOf(const serialgps::NmeaFix& serial)
