@@ -1,5 +1,6 @@
 #include "NavHostApp.h"
 
+#include "BluetoothCommands.h"
 #include "NavHostCommands.h"
 #include "TivFrameWnd.h"
 
@@ -18,6 +19,7 @@ BOOL CNavHostApp::InitInstance()
     if (!StartMainFrame(new CTivFrameWnd)) return FALSE;
     m_host.SetMapsFolder(kMapsFolder);
     RegisterNavHostCommands(m_host);
+    RegisterBluetoothCommands();
     for (const std::string& line : RunNavHostCommand(m_host, "maps", ""))
         tiv::RecordDeviceEvent({ tiv::DeviceEvent::Note, MbToWide(line, CP_UTF8), u"", 0 });
     return TRUE;
