@@ -72,31 +72,9 @@ bool CSerialGps::OpenPort(LPCWSTR name, DWORD baud)
     }
     m_overlapped = {};
     m_overlapped.hEvent = m_ioEvent;
-    m_port = CreateFileW(
-        name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    m_port = tiv::OpenNmeaPort(name, baud, kQueueBytes);
     if (m_port == INVALID_HANDLE_VALUE) {
         CloseEvents();
-        return false;
-    }
-    SetCommMask(m_port, EV_RXCHAR);
-    SetupComm(m_port, kQueueBytes, kQueueBytes);
-    PurgeComm(m_port, kPurgeAll);
-    // A read returns at once with what has arrived.
-    COMMTIMEOUTS timeouts { MAXDWORD, 0, 0, 0, 0 };
-    SetCommTimeouts(m_port, &timeouts);
-    DCB dcb {};
-    dcb.DCBlength = sizeof dcb;
-    bool set = GetCommState(m_port, &dcb);
-    dcb.BaudRate = baud;
-    dcb.ByteSize = 8;
-    dcb.Parity = NOPARITY;
-    dcb.StopBits = ONESTOPBIT;
-    dcb.fParity = 0;
-    dcb.fNull = 0;
-    if (!set || !SetCommState(m_port, &dcb)) {
-        CloseEvents();
-        CloseHandle(m_port);
-        m_port = INVALID_HANDLE_VALUE;
         return false;
     }
     m_open = 1;

@@ -2,6 +2,7 @@
 // a cross-check of long generated logs against pynmea2.
 #include "SerialNmeaParser.h"
 
+#include "tivnmea.h"
 #include "tivtest.h"
 
 #include <gtest/gtest.h>
@@ -166,22 +167,8 @@ TEST(SerialNmeaParser, SentenceTable)
 
 // ---- cross-check ----
 
-std::string WithChecksum(const std::string& body)
-{
-    unsigned sum = 0;
-    for (char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
-
-std::string Fixed(double value, int decimals)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
+using tiv::test::FixedText;
+using tiv::test::NmeaSentence;
 
 // A walk of GGA, GSA, VTG and RMC sentences with both talkers, coordinates of varied
 // precision and every hemisphere.
@@ -196,55 +183,44 @@ std::vector<std::string> GenerateLog(uint32_t seed, int count)
     for (int i = 0; i < count; ++i) {
         const int degreesLat = pick(0, 89), degreesLon = pick(0, 179);
         const std::string lat = (degreesLat < 10 ? "0" : "") + std::to_string(degreesLat)
-            + (pick(0, 1) ? "0" : "") + Fixed(uniform(0, 9.9999), pick(2, 5));
+            + (pick(0, 1) ? "0" : "") + FixedText(uniform(0, 9.9999), pick(2, 5));
         const std::string lon = std::string(degreesLon < 100 ? "0" : "") + (degreesLon < 10 ? "0" : "")
-            + std::to_string(degreesLon) + Fixed(uniform(10, 59.9999), pick(2, 5));
+            + std::to_string(degreesLon) + FixedText(uniform(10, 59.9999), pick(2, 5));
         const std::string ns = pick(0, 1) ? "N" : "S", ew = pick(0, 1) ? "E" : "W";
         switch (pick(0, 3)) {
         case 0:
-            log.push_back(WithChecksum(talker + "GGA,123519.00," + lat + "," + ns + "," + lon + "," + ew + ","
+            log.push_back(NmeaSentence(talker + "GGA,123519.00," + lat + "," + ns + "," + lon + "," + ew + ","
                 + std::to_string(pick(0, 2)) + "," + std::to_string(pick(0, 12)) + ","
-                + Fixed(uniform(0.5, 9), 1) + "," + Fixed(uniform(-50, 3000), pick(1, 2)) + ",M,46.9,M,,"));
+                + FixedText(uniform(0.5, 9), 1) + "," + FixedText(uniform(-50, 3000), pick(1, 2))
+                + ",M,46.9,M,,"));
             break;
         case 1:
-            log.push_back(WithChecksum("GPGSA,A,3,04,05,09,12,24,,,,,,,," + Fixed(uniform(0.5, 20), 1) + ","
-                + Fixed(uniform(0.5, 20), 1) + "," + Fixed(uniform(0.5, 20), 1)));
+            log.push_back(NmeaSentence("GPGSA,A,3,04,05,09,12,24,,,,,,,," + FixedText(uniform(0.5, 20), 1)
+                + "," + FixedText(uniform(0.5, 20), 1) + "," + FixedText(uniform(0.5, 20), 1)));
             break;
         case 2:
-            log.push_back(WithChecksum(talker + "VTG," + Fixed(uniform(0, 359.99), pick(1, 3)) + ",T,"
-                + Fixed(uniform(0, 359.99), pick(1, 3)) + ",M," + Fixed(uniform(0, 50), 2) + ",N,"
-                + Fixed(uniform(0, 90), pick(1, 3)) + ",K,A"));
+            log.push_back(NmeaSentence(talker + "VTG," + FixedText(uniform(0, 359.99), pick(1, 3)) + ",T,"
+                + FixedText(uniform(0, 359.99), pick(1, 3)) + ",M," + FixedText(uniform(0, 50), 2) + ",N,"
+                + FixedText(uniform(0, 90), pick(1, 3)) + ",K,A"));
             break;
         default:
-            log.push_back(WithChecksum(talker + "RMC,123519.00,A," + lat + "," + ns + "," + lon + "," + ew
-                + "," + Fixed(uniform(0, 60), pick(1, 3)) + "," + Fixed(uniform(0, 359.99), pick(1, 2))
-                + ",230394,"
-                + (pick(0, 1) ? Fixed(uniform(0, 20), 1) + (pick(0, 1) ? ",E" : ",W") : std::string(","))));
+            log.push_back(NmeaSentence(talker + "RMC,123519.00,A," + lat + "," + ns + "," + lon + "," + ew
+                + "," + FixedText(uniform(0, 60), pick(1, 3)) + ","
+                + FixedText(uniform(0, 359.99), pick(1, 2)) + ",230394,"
+                + (pick(0, 1) ? FixedText(uniform(0, 20), 1) + (pick(0, 1) ? ",E" : ",W")
+                              : std::string(","))));
             break;
         }
     }
     return log;
 }
 
-std::string PythonWithNmea2()
-{
-    for (std::string candidate : { "/usr/bin/python3", "python3" })
-        if (std::system((candidate + " -c 'import pynmea2' >/dev/null 2>&1").c_str()) == 0) return candidate;
-    return {};
-}
-
 std::string RunReference(const std::string& python, const std::filesystem::path& logFile)
 {
-    const std::string command
-        = python + " '" + (DataFolder() / "nmea_reference.py").string() + "' '" + logFile.string() + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::string decoded;
-    char chunk[4096];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        decoded.append(chunk, n);
-    if (pclose(pipe) != 0) ADD_FAILURE() << "the reference decoder failed";
+    bool ok = false;
+    const std::string decoded = tiv::test::CommandOutput(
+        python + " '" + (DataFolder() / "nmea_reference.py").string() + "' '" + logFile.string() + "'", ok);
+    if (!ok) ADD_FAILURE() << "the reference decoder failed";
     return decoded;
 }
 
@@ -269,7 +245,7 @@ void ExpectNearReference(const NmeaReading& r, const std::string& key, double wa
 
 TEST(SerialNmeaParser, AgreesWithPynmea2OnGeneratedLogs)
 {
-    const std::string python = PythonWithNmea2();
+    const std::string python = tiv::test::PythonWith("pynmea2");
     if (python.empty()) FAIL() << "no python3 with pynmea2: install the Debian package python3-nmea2";
     const uint32_t seed = tiv::test::Seed();
     for (uint32_t round = 0; round < 3; ++round) {

@@ -166,6 +166,15 @@ BOOL DeregisterDevice(HANDLE device);
 
 // ---- C++ helpers ----
 
+namespace tiv {
+// Opens a GPS receiver's port as its readers want it: reading and writing, not shared,
+// overlapped; received characters watched, both queues of queueBytes, both directions
+// purged, reads returning at once with what has arrived; the baud rate given, 8N1 without
+// parity checking or null stripping, the rest as it was. INVALID_HANDLE_VALUE when it
+// cannot be opened or takes no such settings (it is closed again).
+HANDLE OpenNmeaPort(LPCWSTR name, DWORD baud, DWORD queueBytes);
+} // namespace tiv
+
 // Registers the "HKP" and "COM" drivers (once per module; later calls do nothing).
 void RegisterGpsDevices();
 // The host path of the port settings file.

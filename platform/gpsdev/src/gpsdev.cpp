@@ -271,6 +271,30 @@ BOOL DeregisterDevice(HANDLE device)
     return FALSE;
 }
 
+HANDLE tiv::OpenNmeaPort(LPCWSTR name, DWORD baud, DWORD queueBytes)
+{
+    HANDLE port = CreateFileW(
+        name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    if (port == INVALID_HANDLE_VALUE) return port;
+    SetCommMask(port, EV_RXCHAR);
+    SetupComm(port, queueBytes, queueBytes);
+    PurgeComm(port, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
+    COMMTIMEOUTS timeouts { MAXDWORD, 0, 0, 0, 0 };
+    SetCommTimeouts(port, &timeouts);
+    DCB dcb {};
+    dcb.DCBlength = sizeof dcb;
+    const bool read = GetCommState(port, &dcb);
+    dcb.BaudRate = baud;
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    dcb.fParity = 0;
+    dcb.fNull = 0;
+    if (read && SetCommState(port, &dcb)) return port;
+    CloseHandle(port);
+    return INVALID_HANDLE_VALUE;
+}
+
 void RegisterGpsDevices()
 {
     static std::once_flag once;
