@@ -163,7 +163,10 @@ public:
     void DoCommand(int command);
     void DoTextCommand(int command);
     int OnTextScreenKey(UINT key, LPARAM data);
+    void OpenHelpText(int topic, int screen);
     void FillList(int item);
+    // Opens a yes/no prompt; keys then go to OnPromptKey.
+    void OpenPrompt(int kind, const CString& question);
 
     // ---- the URL, list and find screens and the page text (MainFrameScreens.cpp) ----
     int OnUrlScreenKey(UINT key, LPARAM data);
@@ -173,6 +176,26 @@ public:
     int OnFindPageScreenKey(UINT key, LPARAM data);
     int OnFindTextScreenKey(UINT key, LPARAM data);
     int BuildPageText(int index);
+    int FindInPage(CString word, int start, int down, int ignoreCase);
+    // The line of the hit (its column is 0), or -1 for none.
+    int FindInText(CString word, int cursorLine, int down, int ignoreCase);
+    int SavePageText(const CString& path);
+    // A search from the current element or the text cursor's line, which moves there; no
+    // hit gives the beep and message text 94.
+    void SearchPage(const CString& word, int down, int ignoreCase);
+    void SearchText(const CString& word, int down, int ignoreCase);
+    void OpenChosenFavorite();
+    void AskToDeleteFavorite();
+
+    // ---- favorites and saving (MainFrameFavorites.cpp) ----
+    void LoadFavoritesFolder(const CString& folder);
+    // The page's name for a file, with the extension: ".txt", ".html" or ".url".
+    CString PageFileName(UINT untitledMessage, const char16_t* extension);
+    void SavePage(bool asText);
+    void AddFavorite();
+    void OpenFavorites();
+    void DeleteChosenFavorite();
+    int CopyPageSource(const CString& path);
 
     // ---- downloads (MainFrameDownloads.cpp) and feeds (MainFrameFeeds.cpp) ----
     LRESULT OnWinInetFileNameMessage(WPARAM wParam, LPARAM lParam);
@@ -181,6 +204,9 @@ public:
     // Makes this frame the one the feed parser's callbacks reach.
     void AttachFeedParser();
     int HandleXmlPage();
+    // The yes answers to the unzip and add-feed prompts.
+    void OnUnzipPromptAnswer(bool yes);
+    void OnAddFeedPromptAnswer(bool yes);
 
     DECLARE_MESSAGE_MAP()
 

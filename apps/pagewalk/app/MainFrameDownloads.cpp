@@ -21,3 +21,7 @@ void CMainFrame::OnDownloadComplete()
 {
     Announce(LoadMsgText(64), TRUE);
 }
+
+void CMainFrame::OnUnzipPromptAnswer(bool)
+{
+}

@@ -13,3 +13,7 @@ int CMainFrame::HandleXmlPage()
     Beep();
     return 0;
 }
+
+void CMainFrame::OnAddFeedPromptAnswer(bool)
+{
+}

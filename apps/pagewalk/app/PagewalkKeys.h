@@ -39,6 +39,9 @@ constexpr UINT SetHomeKey = Enter | Dot2 | Dot3 | Dot4; // 294, "ent^^s"
 constexpr UINT AddFavoriteKey = Backspace | Dot1; // 9, "bs^^a"
 constexpr UINT FavoritesKey = Enter | Dot1 | Dot2 | Dot3; // 270, "ent^^l"
 
+// Deletes the chosen favorite, on any item of the favorites screen.
+constexpr UINT DeleteFavoriteKey = Space | Dot1 | Dot4 | Dot5; // 120
+
 // Moving through the page's elements.
 constexpr UINT PrevLinkOrField = frame_keys::PrevItem; // 28
 constexpr UINT NextLinkOrField = frame_keys::NextItem; // 112

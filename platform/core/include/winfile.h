@@ -71,6 +71,7 @@
 #define FILE_ATTRIBUTE_HIDDEN 0x00000002u
 #define FILE_ATTRIBUTE_SYSTEM 0x00000004u
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
+#define FILE_ATTRIBUTE_DEVICE 0x00000040u
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
 #define FILE_ATTRIBUTE_TEMPORARY 0x00000100u
@@ -159,8 +160,9 @@ BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security);
 #define CreateDirectory CreateDirectoryW
 BOOL RemoveDirectoryW(LPCWSTR path);
 #define RemoveDirectory RemoveDirectoryW
-// FILE_ATTRIBUTE_DIRECTORY, or FILE_ATTRIBUTE_NORMAL / FILE_ATTRIBUTE_READONLY for a file;
-// INVALID_FILE_ATTRIBUTES when it does not exist.
+// FILE_ATTRIBUTE_DIRECTORY, or FILE_ATTRIBUTE_NORMAL / FILE_ATTRIBUTE_READONLY for a file,
+// FILE_ATTRIBUTE_DEVICE for what is neither (a pipe or a device, whose reads may wait);
+// INVALID_FILE_ATTRIBUTES when it does not exist. Find records carry the same attributes.
 DWORD GetFileAttributesW(LPCWSTR path);
 #define GetFileAttributes GetFileAttributesW
 // Only FILE_ATTRIBUTE_READONLY has an effect.

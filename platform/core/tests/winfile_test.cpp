@@ -1,6 +1,8 @@
 #include "handles.h"
 #include "winfile.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -260,6 +262,14 @@ TEST_F(WinFile, FindWithWildcardsIgnoringCase)
     EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_NORMAL);
     FindClose(h);
     EXPECT_FALSE(FindClose(h));
+
+    // A pipe is neither file nor folder: callers can tell it apart before a read would wait.
+    ASSERT_EQ(::mkfifo((root + "/flashdisk/wf/pipe").c_str(), 0600), 0);
+    EXPECT_EQ(GetFileAttributesW(u"\\flashdisk\\wf\\pipe"), FILE_ATTRIBUTE_DEVICE);
+    h = FindFirstFileW(u"\\flashdisk\\wf\\pipe", &data);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_DEVICE);
+    FindClose(h);
 }
 
 TEST_F(WinFile, TempPathAndDeviceFopen)

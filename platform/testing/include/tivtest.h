@@ -15,6 +15,7 @@
 #include <spawn.h>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -22,6 +23,12 @@
 extern char** environ;
 
 namespace tiv::test {
+
+// Makes a named pipe at a host path (for tests of code that must not wait on one).
+inline bool MakeNamedPipe(const std::string& hostPath)
+{
+    return ::mkfifo(hostPath.c_str(), 0600) == 0;
+}
 
 // The seed of a randomised test: TIV_TEST_SEED when set, else a random one. Printed once
 // per executable, so that a failing run can be repeated.
