@@ -1,5 +1,6 @@
 #include "NavHostApp.h"
 
+#include "BluetoothCommands.h"
 #include "EngineCommands.h"
 #include "NavHostCommands.h"
 #include "TivFrameWnd.h"
@@ -26,6 +27,7 @@ BOOL CNavHostApp::InitInstance()
     tiv::RegisterGpsConsoleCommands();
     tiv::RegisterAmiConsoleCommands();
     tiv::RegisterPhoneConsoleCommands();
+    RegisterBluetoothCommands();
     for (const std::string& line : RunNavHostCommand(m_host, "maps", ""))
         tiv::RecordDeviceEvent({ tiv::DeviceEvent::Note, MbToWide(line, CP_UTF8), u"", 0 });
     return TRUE;

@@ -54,6 +54,7 @@ BOOL CNavEngineApp::InitInstance()
     m_magSensorModule = LoadMagSensor(m_mgs);
     m_satfixModule = LoadSatfix(m_gpp);
     ClearPositioningState();
+    m_btPort.ScanPairedDevices();
     LoadSettings();
     if (m_mgs.SetDir) m_mgs.SetDir(m_onHandDir);
     return TRUE;

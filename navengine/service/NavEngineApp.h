@@ -3,8 +3,10 @@
 // calls one of its operations on the thread that made the first call.
 #pragma once
 
+#include "BtSerialPort.h"
 #include "NavEngine.h"
 #include "SensorLibraries.h"
+#include "SerialGps.h"
 #include "iphonesensor.h"
 
 #include "afxwin.h"
@@ -183,6 +185,9 @@ public:
     // Entry points of the sensor libraries (null when missing); tests may put their own.
     MagSensorEntryPoints m_mgs;
     SatfixEntryPoints m_gpp;
+    // 8, 9: the serial NMEA reader and the paired Bluetooth devices.
+    serialgps::CSerialGps m_serialGps;
+    serialgps::CBtSerialPort m_btPort;
     // How long "route2.bat" may run at start-up, real milliseconds.
     DWORD m_batchLimitMs = 60000;
 
@@ -212,6 +217,7 @@ private:
     // Positioning (PositioningStep.cpp).
     void PositioningStep(const SensorSample& sample);
     void ReadGpsSource();
+    void TakeFix(const NmeaFix& fix, bool hasCourse, int32_t course);
     void PublishSample(const SensorSample& sample);
     void ResetLocation(double latitude, double longitude, double accuracy);
 

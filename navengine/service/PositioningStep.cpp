@@ -7,6 +7,9 @@
 
 #include "winuser.h"
 
+#include <cstddef>
+#include <cstring>
+
 namespace nve {
 
 namespace {
@@ -39,6 +42,18 @@ NmeaFix FixOf(const GpsData& d)
     return fix;
 }
 
+// The serial reader's record has the engine's layout.
+static_assert(sizeof(serialgps::NmeaFix) == sizeof(NmeaFix)
+    && offsetof(serialgps::NmeaFix, Speed) == offsetof(NmeaFix, Speed)
+    && offsetof(serialgps::NmeaFix, Prns) == offsetof(NmeaFix, Prns));
+
+NmeaFix FixOf(const serialgps::NmeaFix& serial)
+{
+    NmeaFix fix;
+    std::memcpy(&fix, &serial, sizeof fix);
+    return fix;
+}
+
 bool Changed(const NmeaFix& now, const NmeaFix& before)
 {
     return now.Latitude != before.Latitude || now.Longitude != before.Longitude
@@ -65,17 +80,18 @@ void CNavEngineApp::ReadGpsSource()
 {
     NavData& d = m_navData;
     d.GpsUpdated = 0;
+    if (m_gpsType == kGpsSerial && m_serialGpsState != 0) {
+        serialgps::NmeaFix serial {};
+        if (m_serialGps.GetFix(&serial)) m_serialGpsFresh = 1;
+        const uint32_t kinds = static_cast<uint32_t>(m_serialGps.GetSentenceKinds());
+        TakeFix(FixOf(serial), kinds & kCourseSentences, m_serialGps.GetCourse());
+        return;
+    }
     if (m_gpsType == kGpsSatfix && m_satfixState != 0 && m_gpp.GetData) {
         GpsData data {};
         if (m_gpp.GetData(&data) != 0) return;
         m_satfixFresh = 1;
-        NmeaFix fix = FixOf(data);
-        const bool changed = Changed(fix, d.Fix);
-        d.Fix = fix;
-        if (!changed || fix.FixQuality == 0) return;
-        d.Gps = { fix.Latitude, fix.Longitude, 0, 0 };
-        d.GpsUpdated = 1;
-        if (data.sentenceMask & kCourseSentences) m_gpsCourse = Angle(data.course);
+        TakeFix(FixOf(data), data.sentenceMask & kCourseSentences, data.course);
         return;
     }
     if (m_gpsType == kGpsPhone && m_phoneState != 0) {
@@ -87,6 +103,19 @@ void CNavEngineApp::ReadGpsSource()
         d.Phone = phone;
         d.Gps = { phone.Latitude, phone.Longitude, phone.Accuracy, 0 };
     }
+}
+
+// A changed fix with a quality gives the GPS position, and its course when a sentence
+// brought one.
+void CNavEngineApp::TakeFix(const NmeaFix& fix, bool hasCourse, int32_t course)
+{
+    NavData& d = m_navData;
+    const bool changed = Changed(fix, d.Fix);
+    d.Fix = fix;
+    if (!changed || fix.FixQuality == 0) return;
+    d.Gps = { fix.Latitude, fix.Longitude, 0, 0 };
+    d.GpsUpdated = 1;
+    if (hasCourse) m_gpsCourse = Angle(course);
 }
 
 void CNavEngineApp::PublishSample(const SensorSample& sample)
@@ -121,6 +150,7 @@ void CNavEngineApp::ResetLocation(double latitude, double longitude, double accu
     d.InitialPosition = d.Gps = d.SpeedDr = d.StepDr = d.SpeedHybrid = d.StepHybrid = d.MmGps = origin;
     for (PositionRecord& track : d.MmTrack)
         track = origin;
+    m_serialGps.SetPosition(latitude, origin.Longitude);
     if (m_gpp.InitLocation) m_gpp.InitLocation(latitude, origin.Longitude);
 }
 

@@ -40,6 +40,8 @@ constexpr int kPhoneGpsOnly = 2;
 // SourceFlags: a GPS source delivers; the phone delivers headings.
 constexpr int32_t kGpsLive = 1;
 constexpr int32_t kPhoneHeadingLive = 2;
+// A device name from the caller: 255 characters at most.
+constexpr std::size_t kBtNameChars = 255;
 // Samples a slow loop may leave waiting before the oldest go.
 constexpr std::size_t kMaxQueuedPhoneSamples = 64;
 
@@ -152,17 +154,22 @@ int CNavEngineApp::GetGpsAvailable(int type) const
     return type == kGpsSatfix && m_satfixModule ? 1 : 0;
 }
 
-// The paired devices come with the Bluetooth serial port, which is not part of the library
-// yet: no name matches (nor does a null one).
-int CNavEngineApp::SetBlueToothGps(const char*)
+// The choice takes effect at the next sensor start; nothing is saved.
+int CNavEngineApp::SetBlueToothGps(const char* name)
 {
-    return kBadArgument;
+    if (!name) return kBadArgument;
+    const int index = m_btPort.FindDevice(CString(FromCaller(name, kBtNameChars)));
+    if (index < 0) return kBadArgument;
+    m_btDeviceIndex = index;
+    return kOk;
 }
 
 int CNavEngineApp::GetBlueToothGps(char* name) const
 {
     if (!name) return kBadArgument;
-    name[0] = 0;
+    const auto& devices = m_btPort.Devices();
+    const bool chosen = m_btDeviceIndex >= 0 && static_cast<std::size_t>(m_btDeviceIndex) < devices.size();
+    CopyToCaller(name, kAddressBytes, chosen ? devices[m_btDeviceIndex].Name.str() : std::u16string());
     return kOk;
 }
 
@@ -210,13 +217,14 @@ void CNavEngineApp::StartPhoneLink()
     IPN_SetSampleTime(kPhoneSampleMs);
 }
 
-// The serial reader and the Bluetooth port are not part of the library yet: without a
-// chosen device nothing starts, and a chosen one could not be opened.
 int CNavEngineApp::StartGpsSource()
 {
     switch (m_gpsType) {
     case kGpsSerial:
-        return m_btDeviceIndex == -1 ? kOk : kBtPortNotOpened;
+        // Without a chosen device nothing starts.
+        if (m_btDeviceIndex == -1) return kOk;
+        m_btPort.PreparePort(m_btDeviceIndex);
+        return m_serialGps.Start() ? kOk : kBtPortNotOpened;
     case kGpsPhone:
         if (m_sensorType == kSensorPhone) return kOk; // started once, as the heading source
         StartPhoneLink();
@@ -231,6 +239,7 @@ int CNavEngineApp::StartGpsSource()
 
 void CNavEngineApp::StopGpsSource()
 {
+    if (m_gpsType == kGpsSerial) ReleaseBtPort();
     if (m_gpsType == kGpsPhone) IPN_EndSensor();
     if (m_gpsType == kGpsSatfix && m_gpp.EndGPS) m_gpp.EndGPS();
 }
@@ -303,10 +312,11 @@ int CNavEngineApp::EndSensor()
     return kOk;
 }
 
-// Stops the serial reader and gives the Bluetooth port back; neither is part of the
-// library yet.
+// Stops the serial reader and gives the Bluetooth port back.
 void CNavEngineApp::ReleaseBtPort()
 {
+    m_serialGps.Stop();
+    m_btPort.ReleasePort(m_btDeviceIndex);
 }
 
 void CNavEngineApp::DropFixSource(int32_t& state, int32_t type)

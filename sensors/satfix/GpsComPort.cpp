@@ -83,33 +83,9 @@ BOOL CGpsComPort::OpenPort(LPCWSTR name, DWORD baud)
         return FALSE;
     }
 
-    m_port = CreateFileW(
-        name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    m_port = tiv::OpenNmeaPort(name, baud, kQueueSize);
     if (m_port == INVALID_HANDLE_VALUE) {
         closeEvents();
-        return FALSE;
-    }
-
-    SetCommMask(m_port, EV_RXCHAR);
-    SetupComm(m_port, kQueueSize, kQueueSize);
-    PurgeComm(m_port, kPurgeAll);
-    COMMTIMEOUTS timeouts {};
-    timeouts.ReadIntervalTimeout = MAXDWORD; // a read returns at once with what is queued
-    SetCommTimeouts(m_port, &timeouts);
-
-    DCB dcb {};
-    dcb.DCBlength = sizeof dcb;
-    GetCommState(m_port, &dcb);
-    dcb.BaudRate = baud;
-    dcb.ByteSize = 8;
-    dcb.Parity = NOPARITY;
-    dcb.StopBits = ONESTOPBIT;
-    dcb.fParity = 0;
-    dcb.fNull = 0;
-    if (!SetCommState(m_port, &dcb)) {
-        closeEvents();
-        CloseHandle(m_port);
-        m_port = INVALID_HANDLE_VALUE;
         return FALSE;
     }
 

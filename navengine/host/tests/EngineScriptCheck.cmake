@@ -1,7 +1,14 @@
 # Starts NavHost through the console executable with the sensor script on a fresh device root
 # and checks that the sensors start and the positioning lines follow the played walk: a
 # heading of 90 degrees (on a calibrated compass), positions of the log in its order, ending at its last fix.
-# cmake -DCONSOLE=... -DKEYS=... -DTOP=... -DDEVICE_ROOT=... -P EngineScriptCheck.cmake
+# cmake -DCONSOLE=... -DKEYS=... -DTOP=... -DDEVICE_ROOT=... [-DGPS_TYPE=N -DPORT=COMn] -P EngineScriptCheck.cmake
+# GPS_TYPE and PORT name the engine's GPS type and the receiver's port (2 and COM2 by default).
+if(NOT DEFINED GPS_TYPE)
+  set(GPS_TYPE 2)
+endif()
+if(NOT DEFINED PORT)
+  set(PORT COM2)
+endif()
 file(REMOVE_RECURSE "${DEVICE_ROOT}")
 file(MAKE_DIRECTORY "${DEVICE_ROOT}")
 set(ENV{TIV_DEVICE_ROOT} "${DEVICE_ROOT}")
@@ -20,8 +27,8 @@ function(expect text)
     message(FATAL_ERROR "missing \"${text}\" in ${DEVICE_ROOT}.printed")
   endif()
 endfunction()
-expect("note: start: sensor ONHAND, GPS type 2, result 0\n")
-expect("note: gps: playing engine_walk.nmea into COM2")
+expect("note: start: sensor ONHAND, GPS type ${GPS_TYPE}, result 0\n")
+expect("note: gps: playing engine_walk.nmea into ${PORT}")
 expect("note: stop: result 0\n")
 
 # The walk's fixes: 駅前, then 1.5 m east each second.

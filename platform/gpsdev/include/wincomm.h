@@ -8,6 +8,8 @@
 //   "<device root>/ports.ini", one "COMn=/dev/..." line per port. A port without a line
 //   gives ERROR_FILE_NOT_FOUND; a port is opened by one handle at a time.
 // The same file may hold "HKP1=absent": the power switch then cannot be opened.
+// "COM6:" and "COM7:" are the Bluetooth serial ports of "btd.dll": they open only while
+// RegisterDevice has them registered (and their line in the ports file says where).
 // Reads follow COMMTIMEOUTS: interval MAXDWORD with zero multiplier and constant returns
 // at once with what is queued; otherwise the total time-out bounds the wait (0: none) and
 // a read returns as soon as some bytes came. Writes wait at most the total write time-out
@@ -153,7 +155,25 @@ BOOL SetCommState(HANDLE port, LPDCB dcb);
 // *errors = 0; status->cbInQue receives the bytes waiting to be read.
 BOOL ClearCommError(HANDLE port, LPDWORD errors, LPCOMSTAT status);
 
+// The device manager, for the Bluetooth serial ports: registers the port prefix "COM"
+// with an index of 6 or 7 and the driver "btd.dll" (info: the driver's port parameter
+// block, not null). Returns the registration's handle, or null with ERROR_FILE_NOT_FOUND
+// (another prefix, index or driver), ERROR_INVALID_PARAMETER (no info) or
+// ERROR_ALREADY_EXISTS (that port is registered). Ports already open stay open when
+// their registration goes.
+HANDLE RegisterDevice(LPCWSTR prefix, DWORD index, LPCWSTR library, DWORD_PTR info);
+BOOL DeregisterDevice(HANDLE device);
+
 // ---- C++ helpers ----
+
+namespace tiv {
+// Opens a GPS receiver's port as its readers want it: reading and writing, not shared,
+// overlapped; received characters watched, both queues of queueBytes, both directions
+// purged, reads returning at once with what has arrived; the baud rate given, 8N1 without
+// parity checking or null stripping, the rest as it was. INVALID_HANDLE_VALUE when it
+// cannot be opened or takes no such settings (it is closed again).
+HANDLE OpenNmeaPort(LPCWSTR name, DWORD baud, DWORD queueBytes);
+} // namespace tiv
 
 // Registers the "HKP" and "COM" drivers (once per module; later calls do nothing).
 void RegisterGpsDevices();

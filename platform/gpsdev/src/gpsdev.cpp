@@ -10,6 +10,7 @@
 #include "winuser.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -96,11 +97,39 @@ HANDLE OpenPowerSwitch(std::u16string_view name, DWORD, DWORD)
     return RegisterStreamHandle(HandleKind::Device, std::make_shared<PowerSwitch>());
 }
 
+// The Bluetooth serial ports: they exist while registered.
+constexpr DWORD kBluetoothPorts[] = { 6, 7 };
+std::mutex g_registrationMutex;
+std::map<DWORD, std::uintptr_t> g_registrations; // port index -> registration id
+std::uintptr_t g_lastRegistration = 0;
+
+bool IsBluetoothPort(DWORD index)
+{
+    return std::find(std::begin(kBluetoothPorts), std::end(kBluetoothPorts), index)
+        != std::end(kBluetoothPorts);
+}
+
+// A device manager name in upper case (anything beyond ASCII as '?').
+std::string UpperName(LPCWSTR name)
+{
+    std::string out;
+    for (; *name; ++name)
+        out += *name < 0x80 ? static_cast<char>(std::toupper(static_cast<int>(*name))) : '?';
+    return out;
+}
+
+bool IsRegistered(DWORD index)
+{
+    std::lock_guard lock(g_registrationMutex);
+    return g_registrations.count(index) != 0;
+}
+
 HANDLE OpenSerialPort(std::u16string_view name, DWORD, DWORD)
 {
     std::string key = "COM";
     key += static_cast<char>(name[3]);
-    std::string path = PortSetting(key);
+    const DWORD index = static_cast<DWORD>(name[3] - u'0');
+    std::string path = IsBluetoothPort(index) && !IsRegistered(index) ? std::string() : PortSetting(key);
     if (path.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
@@ -208,6 +237,62 @@ BOOL ClearCommError(HANDLE handle, LPDWORD errors, LPCOMSTAT status)
         port->Queued(status->cbInQue, status->cbOutQue);
     }
     return TRUE;
+}
+
+HANDLE RegisterDevice(LPCWSTR prefix, DWORD index, LPCWSTR library, DWORD_PTR info)
+{
+    if (!prefix || !library || UpperName(prefix) != "COM" || !IsBluetoothPort(index)
+        || UpperName(library) != "BTD.DLL") {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    if (info == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    std::lock_guard lock(g_registrationMutex);
+    if (g_registrations.count(index)) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return nullptr;
+    }
+    g_registrations[index] = ++g_lastRegistration;
+    return reinterpret_cast<HANDLE>(g_lastRegistration);
+}
+
+BOOL DeregisterDevice(HANDLE device)
+{
+    std::lock_guard lock(g_registrationMutex);
+    for (auto it = g_registrations.begin(); it != g_registrations.end(); ++it)
+        if (device && it->second == reinterpret_cast<std::uintptr_t>(device)) {
+            g_registrations.erase(it);
+            return TRUE;
+        }
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+}
+
+HANDLE tiv::OpenNmeaPort(LPCWSTR name, DWORD baud, DWORD queueBytes)
+{
+    HANDLE port = CreateFileW(
+        name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    if (port == INVALID_HANDLE_VALUE) return port;
+    SetCommMask(port, EV_RXCHAR);
+    SetupComm(port, queueBytes, queueBytes);
+    PurgeComm(port, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
+    COMMTIMEOUTS timeouts { MAXDWORD, 0, 0, 0, 0 };
+    SetCommTimeouts(port, &timeouts);
+    DCB dcb {};
+    dcb.DCBlength = sizeof dcb;
+    const bool read = GetCommState(port, &dcb);
+    dcb.BaudRate = baud;
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    dcb.fParity = 0;
+    dcb.fNull = 0;
+    if (read && SetCommState(port, &dcb)) return port;
+    CloseHandle(port);
+    return INVALID_HANDLE_VALUE;
 }
 
 void RegisterGpsDevices()

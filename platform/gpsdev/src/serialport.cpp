@@ -187,6 +187,8 @@ bool SerialPort::Read(void* buffer, DWORD size, DWORD* done)
     for (;;) {
         {
             std::lock_guard lock(m_inMutex);
+            // A read takes what is queued at the terminal too, as a driver's would.
+            if (m_input.size() < size) FillLocked(false);
             if (!m_input.empty()) {
                 *done = TakeLocked(buffer, size);
                 return true;

@@ -58,6 +58,32 @@ TEST_F(GpsDevTest, PortsOpenOnlyWhenConfiguredAndOnce)
     CloseHandle(port);
 }
 
+TEST_F(GpsDevTest, BluetoothPortsOpenWhileRegistered)
+{
+    std::ofstream(GetPortsFilePath(), std::ios::trunc) << "COM6=" << ttyname(m_slave) << "\n";
+    const unsigned char params[56] = {};
+    const auto info = reinterpret_cast<DWORD_PTR>(params);
+    EXPECT_EQ(Open(u"COM6:"), INVALID_HANDLE_VALUE) << "not registered";
+    EXPECT_EQ(RegisterDevice(u"COM", 5, u"btd.dll", info), nullptr);
+    EXPECT_EQ(RegisterDevice(u"LPT", 6, u"btd.dll", info), nullptr);
+    EXPECT_EQ(RegisterDevice(u"COM", 6, u"serial.dll", info), nullptr);
+    EXPECT_EQ(RegisterDevice(u"COM", 6, u"btd.dll", 0), nullptr);
+
+    HANDLE registration = RegisterDevice(u"com", 6, u"BTD.DLL", info);
+    ASSERT_NE(registration, nullptr);
+    EXPECT_EQ(RegisterDevice(u"COM", 6, u"btd.dll", info), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(Open(u"COM7:"), INVALID_HANDLE_VALUE) << "registered but not in the ports file";
+    HANDLE port = Open(u"COM6:");
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    CloseHandle(port);
+
+    EXPECT_TRUE(DeregisterDevice(registration));
+    EXPECT_FALSE(DeregisterDevice(registration));
+    EXPECT_FALSE(DeregisterDevice(nullptr));
+    EXPECT_EQ(Open(u"COM6:"), INVALID_HANDLE_VALUE);
+}
+
 TEST_F(GpsDevTest, LineSettingsAndImmediateReads)
 {
     HANDLE port = Open(u"COM3:");

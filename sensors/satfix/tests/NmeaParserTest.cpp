@@ -1,4 +1,5 @@
 #include "NmeaParser.h"
+#include "tivnmea.h"
 #include "tivtest.h"
 
 #include <cstdio>
@@ -248,22 +249,8 @@ TEST(NmeaParserTest, ByteByByteEqualsWholeStream)
 
 // --- Cross-check with an independent decoder on a generated log --------------
 
-std::string WithChecksum(const std::string& body)
-{
-    unsigned sum = 0;
-    for (char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
-
-std::string Fixed(double v, int decimals, int width = 0)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%0*.*f", width, decimals, v);
-    return text;
-}
+using tiv::test::FixedText;
+using tiv::test::NmeaSentence;
 
 std::vector<std::string> GenerateLog(uint32_t seed, int count)
 {
@@ -272,45 +259,39 @@ std::vector<std::string> GenerateLog(uint32_t seed, int count)
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     std::vector<std::string> log;
     for (int i = 0; i < count; ++i) {
-        std::string lat = Fixed(pick(0, 89) * 100 + uniform(0, 59.9999), 4, 9);
-        std::string lon = Fixed(pick(0, 179) * 100 + uniform(0, 59.9999), 4, 10);
+        std::string lat = FixedText(pick(0, 89) * 100 + uniform(0, 59.9999), 4, 9);
+        std::string lon = FixedText(pick(0, 179) * 100 + uniform(0, 59.9999), 4, 10);
         std::string ns = pick(0, 1) ? "N" : "S", ew = pick(0, 1) ? "E" : "W";
         switch (i % 4) {
         case 0:
-            log.push_back(WithChecksum("GPGGA,123519.00," + lat + "," + ns + "," + lon + "," + ew + ","
+            log.push_back(NmeaSentence("GPGGA,123519.00," + lat + "," + ns + "," + lon + "," + ew + ","
                 + std::to_string(pick(0, 8)) + "," + std::to_string(pick(0, 12)) + ","
-                + Fixed(uniform(0.5, 20), 1) + "," + Fixed(uniform(-100, 3000), 1) + ",M,39.3,M,,"));
+                + FixedText(uniform(0.5, 20), 1) + "," + FixedText(uniform(-100, 3000), 1) + ",M,39.3,M,,"));
             break;
         case 1:
-            log.push_back(WithChecksum("GPGSA,A,3,04,05,,09,12,,,24,,,,," + Fixed(uniform(0.5, 30), 2) + ","
-                + Fixed(uniform(0.5, 30), 2) + "," + Fixed(uniform(0.5, 30), 2)));
+            log.push_back(NmeaSentence("GPGSA,A,3,04,05,,09,12,,,24,,,,," + FixedText(uniform(0.5, 30), 2)
+                + "," + FixedText(uniform(0.5, 30), 2) + "," + FixedText(uniform(0.5, 30), 2)));
             break;
         case 2:
-            log.push_back(WithChecksum("GPVTG," + Fixed(uniform(0, 359.99), pick(1, 3)) + ",T,"
-                + Fixed(uniform(0, 359.99), pick(1, 3)) + ",M," + Fixed(uniform(0, 50), 2) + ",N,"
-                + Fixed(uniform(0, 90), pick(1, 3)) + ",K,A"));
+            log.push_back(NmeaSentence("GPVTG," + FixedText(uniform(0, 359.99), pick(1, 3)) + ",T,"
+                + FixedText(uniform(0, 359.99), pick(1, 3)) + ",M," + FixedText(uniform(0, 50), 2) + ",N,"
+                + FixedText(uniform(0, 90), pick(1, 3)) + ",K,A"));
             break;
         default:
-            log.push_back(WithChecksum("GPRMC,123519.00,A," + lat + "," + ns + "," + lon + "," + ew + ","
-                + Fixed(uniform(0, 60), pick(1, 3)) + "," + Fixed(uniform(0, 359.99), pick(1, 2)) + ",230394,"
-                + (pick(0, 1) ? Fixed(uniform(0, 20), 1) + (pick(0, 1) ? ",E" : ",W") : std::string(","))));
+            log.push_back(NmeaSentence("GPRMC,123519.00,A," + lat + "," + ns + "," + lon + "," + ew + ","
+                + FixedText(uniform(0, 60), pick(1, 3)) + "," + FixedText(uniform(0, 359.99), pick(1, 2))
+                + ",230394,"
+                + (pick(0, 1) ? FixedText(uniform(0, 20), 1) + (pick(0, 1) ? ",E" : ",W")
+                              : std::string(","))));
             break;
         }
     }
     return log;
 }
 
-// A Python with the pynmea2 module (Debian: python3-nmea2), or an empty text.
-std::string PythonWithNmea2()
-{
-    for (std::string candidate : { "python3", "/usr/bin/python3" })
-        if (std::system((candidate + " -c 'import pynmea2' >/dev/null 2>&1").c_str()) == 0) return candidate;
-    return {};
-}
-
 TEST(NmeaParserTest, AgreesWithPynmea2OnAGeneratedLog)
 {
-    std::string python = PythonWithNmea2();
+    std::string python = tiv::test::PythonWith("pynmea2");
     if (python.empty()) FAIL() << "no python3 with pynmea2: install the Debian package python3-nmea2";
 
     std::vector<std::string> log = GenerateLog(tiv::test::Seed(), 400);
@@ -325,14 +306,9 @@ TEST(NmeaParserTest, AgreesWithPynmea2OnAGeneratedLog)
     }
     std::string command
         = python + " '" + (DataFolder() / "nmea_decode.py").string() + "' '" + logFile.string() + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string decoded;
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        decoded.append(chunk, n);
-    ASSERT_EQ(pclose(pipe), 0) << "decoder failed";
+    bool ok = false;
+    const std::string decoded = tiv::test::CommandOutput(command, ok);
+    ASSERT_TRUE(ok) << "decoder failed";
 
     std::istringstream lines(decoded);
     GpsData record {};
