@@ -1,7 +1,9 @@
 #include "NavHostCommands.h"
 
 #include "CommandArgs.h"
+#include "GuidanceCommands.h"
 #include "PlaceSearchCommands.h"
+#include "RouteCommands.h"
 
 #include "codepage.h"
 #include "tivconsole.h"
@@ -194,6 +196,12 @@ constexpr Command kCommands[] = {
     { "crossing", Crossing },
     { "addr", RunAddrCommand },
     { "spot", RunSpotCommand },
+    { "route", RunRouteCommand },
+    { "roads", RunRoadsCommand },
+    { "guide", RunGuideCommand },
+    { "next", RunNextCommand },
+    { "dest", RunDestCommand },
+    { "list", RunListCommand },
 };
 
 } // namespace

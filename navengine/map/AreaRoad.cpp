@@ -112,7 +112,8 @@ int AreaRoad::GetLinkShape(const CMeshDatabase& database, int mesh, int link, in
 bool AreaRoad::Continues(const CMeshDatabase& database, int mesh, int link, int node, Next& next) const
 {
     int count = 1;
-    return NextLinks(database, mesh, link, node, &next.link, &next.mesh, &next.node, &count) == 0 && count == 1;
+    return NextLinks(database, mesh, link, node, &next.link, &next.mesh, &next.node, &count) == 0
+        && count == 1;
 }
 
 // The whole shape, however many points the link has.
@@ -188,7 +189,8 @@ int AreaRoad::BuildChains(const CMeshDatabase& database)
             int other = 0;
             if (!Shape(database, step.mesh, step.link, step.entry, shapeLats, shapeLons, other)) continue;
             for (std::size_t k = 0; k < shapeLats.size(); ++k) {
-                if (!lats.empty() && SamePoint(lats.back(), lons.back(), shapeLats[k], shapeLons[k])) continue;
+                if (!lats.empty() && SamePoint(lats.back(), lons.back(), shapeLats[k], shapeLons[k]))
+                    continue;
                 lats.push_back(shapeLats[k]);
                 lons.push_back(shapeLons[k]);
             }
@@ -211,7 +213,8 @@ void AreaRoad::ClipToArea(const std::vector<double>& lats, const std::vector<dou
     };
     const auto cross = [&](std::size_t a, std::size_t b, const Edge& e) {
         Crossing c;
-        c.found = IntersectSegments(lats[a], lons[a], lats[b], lons[b], e.latA, e.lonA, e.latB, e.lonB, &c.lat, &c.lon)
+        c.found = IntersectSegments(
+                      lats[a], lons[a], lats[b], lons[b], e.latA, e.lonA, e.latB, e.lonB, &c.lat, &c.lon)
             == 1;
         return c;
     };

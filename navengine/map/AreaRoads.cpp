@@ -30,7 +30,10 @@ int CompareKeys(const AreaRoad& a, int roadClass, int routeNumber, const std::u1
 struct Area {
     double north, south, east, west;
 
-    bool Inside(double lat, double lon) const { return south <= lat && lat <= north && west <= lon && lon <= east; }
+    bool Inside(double lat, double lon) const
+    {
+        return south <= lat && lat <= north && west <= lon && lon <= east;
+    }
 };
 
 // Whether one of the link's segments has an end inside (north and east edges outside) or
@@ -39,7 +42,8 @@ bool LinkMeetsArea(const CMeshDatabase& db, int mesh, int link, const Area& a)
 {
     const int n = db.GetLinkPointCount(mesh, link);
     for (int k = 0; k + 1 < n; ++k) {
-        const double latA = db.GetLinkPointLatitude(mesh, link, k), lonA = db.GetLinkPointLongitude(mesh, link, k);
+        const double latA = db.GetLinkPointLatitude(mesh, link, k),
+                     lonA = db.GetLinkPointLongitude(mesh, link, k);
         const double latB = db.GetLinkPointLatitude(mesh, link, k + 1);
         const double lonB = db.GetLinkPointLongitude(mesh, link, k + 1);
         if ((latA > a.north && latB > a.north) || (latA < a.south && latB < a.south)
@@ -69,7 +73,8 @@ void CollectAreaRoads(double north, double south, double east, double west, cons
     for (int m = 0; m < database.GetMeshCount(); ++m) {
         double w = 0, e = 0, s = 0, n = 0;
         database.GetMeshRect(m, &w, &e, &s, &n);
-        if (w <= east && west < e && s <= north && south <= n) selected.emplace_back(database.GetMeshCode(m), m);
+        if (w <= east && west < e && s <= north && south <= n)
+            selected.emplace_back(database.GetMeshCode(m), m);
     }
     for (const MeshLinks& record : mainRoadLinks) {
         const auto sel = std::find_if(
@@ -103,8 +108,8 @@ void CollectAreaRoads(double north, double south, double east, double west, cons
     }
 }
 
-int CRoadNetwork::GetRoadsInArea(
-    int, double north, double south, double east, double west, CString* message, std::vector<CRoadItem>* roads)
+int CRoadNetwork::GetRoadsInArea(int, double north, double south, double east, double west, CString* message,
+    std::vector<CRoadItem>* roads)
 {
     if (!message || !roads) return mapresult::kPointer;
     message->Empty();
@@ -186,7 +191,8 @@ private:
             { a.north, a.east, a.south, a.east } } };
         const auto& e = edges[static_cast<std::size_t>(edge)];
         Hit h;
-        h.found = IntersectSegments(m_prevLat, m_prevLon, lat, lon, e[0], e[1], e[2], e[3], &h.lat, &h.lon) == 1;
+        h.found
+            = IntersectSegments(m_prevLat, m_prevLon, lat, lon, e[0], e[1], e[2], e[3], &h.lat, &h.lon) == 1;
         return h;
     }
 
@@ -243,8 +249,8 @@ private:
 
 } // namespace
 
-int CRoadNetwork::GetRouteRoads(
-    double north, double south, double east, double west, CString* message, std::vector<CRouteRoadItem>* items)
+int CRoadNetwork::GetRouteRoads(double north, double south, double east, double west, CString* message,
+    std::vector<CRouteRoadItem>* items)
 {
     if (!message || !items) return mapresult::kPointer;
     message->Empty();
@@ -255,7 +261,8 @@ int CRoadNetwork::GetRouteRoads(
     const std::size_t usable = std::min(points.size(), m_routePointKinds.size());
     for (std::size_t i = 0; i < usable; ++i) {
         const CRoutePoint& p = points[i];
-        if (p.kind == routepoint::kShapePoint && m_routePointKinds[i] == routepoint::kLink && p.roadKind < 30000)
+        if (p.kind == routepoint::kShapePoint && m_routePointKinds[i] == routepoint::kLink
+            && p.roadKind < 30000)
             pieces.Take(p);
     }
     pieces.Emit();

@@ -351,9 +351,8 @@ int CRouteSearch::PushOpen(const SearchNode& node)
     const int index = static_cast<int>(m_nodes.size());
     m_nodes.push_back(node);
     m_open.push_back({ node.cost + node.estimate, m_sequence++, index });
-    std::push_heap(m_open.begin(), m_open.end(), [](const OpenEntry& a, const OpenEntry& b) {
-        return a.f > b.f || (a.f == b.f && a.seq > b.seq);
-    });
+    std::push_heap(m_open.begin(), m_open.end(),
+        [](const OpenEntry& a, const OpenEntry& b) { return a.f > b.f || (a.f == b.f && a.seq > b.seq); });
     m_states[StateKey(node)].open = index;
     return index;
 }
@@ -378,9 +377,8 @@ int CRouteSearch::AddCandidate(const SearchNode& node)
 
 int CRouteSearch::MainLoop(const Goal& goal, int segmentHighway, double mainRoadRadius)
 {
-    const auto later = [](const OpenEntry& a, const OpenEntry& b) {
-        return a.f > b.f || (a.f == b.f && a.seq > b.seq);
-    };
+    const auto later
+        = [](const OpenEntry& a, const OpenEntry& b) { return a.f > b.f || (a.f == b.f && a.seq > b.seq); };
     while (!m_open.empty()) {
         std::pop_heap(m_open.begin(), m_open.end(), later);
         const int at = m_open.back().node;
@@ -405,7 +403,8 @@ void CRouteSearch::TurnPath(int at, std::vector<int>& meshes, std::vector<int>& 
     meshes.clear();
     nodes.clear();
     int reached = at;
-    for (int k = at; k >= 0 && meshes.size() < kTurnPathNodes; k = m_nodes[static_cast<std::size_t>(k)].parent) {
+    for (int k = at; k >= 0 && meshes.size() < kTurnPathNodes;
+         k = m_nodes[static_cast<std::size_t>(k)].parent) {
         meshes.push_back(m_nodes[static_cast<std::size_t>(k)].mesh);
         nodes.push_back(m_nodes[static_cast<std::size_t>(k)].node);
         reached = k;
@@ -498,7 +497,8 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
         double penalty = 0.0;
         if (c >= 2 && m.heading != -1) {
             const int v = (m.heading - walk.first + 36000) % 36000;
-            if (v >= kLeftTurnFrom && v <= kRightTurnTo) penalty = v < kUTurn ? leftTurnPenalty : rightTurnPenalty;
+            if (v >= kLeftTurnFrom && v <= kRightTurnTo)
+                penalty = v < kUTurn ? leftTurnPenalty : rightTurnPenalty;
         }
         const double factor = CostFactor(kind);
         SearchNode next;
@@ -585,7 +585,8 @@ void CRouteSearch::AddCrossing(const SearchNode& c, const SearchNode* next)
         LinkIdentity(mesh, link, kind, number, name, text);
         if (routeFlags & kInsideCrossingFlag) kind += kInsideCrossingMark;
         const int points = static_cast<int>(m_lats.size());
-        m_points.AddSideLink(m_lats[0], m_lons[0], mesh, link, points, oneWay, kind, number, name.str(), text.str());
+        m_points.AddSideLink(
+            m_lats[0], m_lons[0], mesh, link, points, oneWay, kind, number, name.str(), text.str());
         for (int p = 0; p < points; ++p)
             m_points.AddShapePoint(m_lats[static_cast<std::size_t>(p)], m_lons[static_cast<std::size_t>(p)],
                 mesh, link, points, p, oneWay, kind, number, name.str(), text.str());

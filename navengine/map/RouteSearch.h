@@ -92,8 +92,8 @@ private:
     int AddCandidate(const SearchNode& node);
     int PushOpen(const SearchNode& node);
     void TurnPath(int at, std::vector<int>& meshes, std::vector<int>& nodes) const;
-    bool ReadLink(int mesh, int link, int node, std::vector<double>& lats, std::vector<double>& lons,
-        int& other);
+    bool ReadLink(
+        int mesh, int link, int node, std::vector<double>& lats, std::vector<double>& lons, int& other);
     void BuildRoutePoints(int goalIndex, const Goal& goal, int mode, double startLat, double startLon,
         double goalLat, double goalLon);
     void AddRouteLink(const SearchNode& c, const Goal& goal, int index);
