@@ -129,6 +129,14 @@ double CRouteSearch::CostFactor(int roadKind)
     return 1.3;
 }
 
+double CRouteSearch::TurnPenalty(int arrival, int departure, int links, double left, double right)
+{
+    if (links < 2 || arrival == -1) return 0.0;
+    const int v = (arrival - departure + 36000) % 36000;
+    if (v < kLeftTurnFrom || v > kRightTurnTo) return 0.0;
+    return v < kUTurn ? left : right;
+}
+
 void CRouteSearch::ClearLists()
 {
     m_nodes.clear();
@@ -191,6 +199,7 @@ int CRouteSearch::RunSegment(double startLat, double startLon, double goalLat, d
     if (!SetUpStart(start.lat, start.lon, goal, start)) return 0;
     const int goalIndex = MainLoop(goal, segmentHighway, radius);
     if (goalIndex < 0) return 0;
+    m_routeCost = m_nodes[static_cast<std::size_t>(goalIndex)].cost;
     BuildRoutePoints(goalIndex, goal, mode, startLat, startLon, goalLat, goalLon);
     return 1;
 }
@@ -494,12 +503,7 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
         m_network->GetLinkFlags(mesh, link, &flags);
         // No turn into a link that is not guided; the heading is carried through it.
         if (flags & kNotGuidedFlag) walk.first = walk.last = m.heading;
-        double penalty = 0.0;
-        if (c >= 2 && m.heading != -1) {
-            const int v = (m.heading - walk.first + 36000) % 36000;
-            if (v >= kLeftTurnFrom && v <= kRightTurnTo)
-                penalty = v < kUTurn ? leftTurnPenalty : rightTurnPenalty;
-        }
+        const double penalty = TurnPenalty(m.heading, walk.first, c, leftTurnPenalty, rightTurnPenalty);
         const double factor = CostFactor(kind);
         SearchNode next;
         next.lat = m_lats[count - 1];

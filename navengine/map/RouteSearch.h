@@ -54,6 +54,12 @@ public:
     int Search(double startLat, double startLon, double goalLat, double goalLon, int mode);
     void ClearLists();
     static double CostFactor(int roadKind);
+    // The penalty of leaving a crossing of that many links at the departure heading after
+    // arriving at the arrival heading (-1: none).
+    static double TurnPenalty(int arrival, int departure, int links, double left, double right);
+    // Keeps the candidate unless a candidate of its state is as cheap or cheaper; returns
+    // its index, or -1 when it was dropped. A kept one replaces a dearer one of its state.
+    int AddCandidate(const SearchNode& node);
 
     double leftTurnPenalty = 0.0; // metres, for turns of 45 up to 180 degrees left
     double rightTurnPenalty = 0.0; // metres, for turns of 45 to 180 degrees right (U-turns too)
@@ -64,6 +70,8 @@ public:
     const CString& ResultFile() const { return m_resultFile; }
     // Candidates made by the last segment, for checks.
     std::size_t CandidateCount() const { return m_nodes.size(); }
+    // Cost of the last segment found.
+    double RouteCost() const { return m_routeCost; }
 
 private:
     struct Goal;
@@ -88,8 +96,6 @@ private:
     int MainLoop(const Goal& goal, int segmentHighway, double mainRoadRadius);
     void Expand(int at, const Goal& goal, int segmentHighway, double mainRoadRadius);
     bool TimeUp() const;
-    // Index of the kept candidate, or -1 when it was dropped.
-    int AddCandidate(const SearchNode& node);
     int PushOpen(const SearchNode& node);
     void TurnPath(int at, std::vector<int>& meshes, std::vector<int>& nodes) const;
     bool ReadLink(
@@ -110,6 +116,7 @@ private:
     std::uint64_t m_sequence = 0;
     CRoutePointList m_points;
     std::uint32_t m_startTick = 0;
+    double m_routeCost = 0;
     std::array<int, 2> m_startNodes {}; // the start link's start and end nodes
     // The start link's stretches travelled by the start's two candidates.
     std::vector<int> m_startStretchNode;
