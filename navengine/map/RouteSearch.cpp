@@ -21,7 +21,7 @@ constexpr std::size_t kTurnPathNodes = 15;
 constexpr int kLeftTurnFrom = 4500;
 constexpr int kRightTurnTo = 31500;
 constexpr int kUTurn = 18000;
-constexpr int kNotGuidedFlag = 1;
+constexpr int kNotGuidedKind = 30000;
 constexpr int kInsideCrossingFlag = 2;
 constexpr int kInsideCrossingMark = 100000;
 
@@ -49,8 +49,10 @@ WalkLength Walk(const std::vector<double>& lats, const std::vector<double>& lons
     return walk;
 }
 
+} // namespace
+
 // The links at a crossing, as many as the crossing has, of which the search uses 64.
-struct CrossingLinks {
+struct CRouteSearch::CrossingLinks {
     std::vector<int> links, meshes, nodes, kinds;
     std::vector<double> lats, lons;
     int count = 0;
@@ -76,8 +78,6 @@ struct CrossingLinks {
         links.resize(n), meshes.resize(n), nodes.resize(n), kinds.resize(n), lats.resize(n), lons.resize(n);
     }
 };
-
-} // namespace
 
 struct CRouteSearch::Goal {
     double lat = 0, lon = 0; // the snapped goal G
@@ -106,6 +106,13 @@ std::uint64_t CRouteSearch::StateKey(const SearchNode& node)
         ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(node.node)) << 16)
         ^ static_cast<std::uint64_t>(static_cast<std::uint16_t>(node.heading + 1));
 }
+
+CRouteSearch::CRouteSearch()
+    : m_crossing(std::make_unique<CrossingLinks>())
+{
+}
+
+CRouteSearch::~CRouteSearch() = default;
 
 int CRouteSearch::SetRoadNetwork(CRoadNetwork* network)
 {
@@ -448,13 +455,14 @@ bool CRouteSearch::ReadLink(
 void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double mainRoadRadius)
 {
     const SearchNode m = m_nodes[static_cast<std::size_t>(at)];
-    CrossingLinks crossing;
+    CrossingLinks& crossing = *m_crossing;
     if (!crossing.Read(*m_network, m.mesh, m.link, m.node)) return;
     const int c = std::min(crossing.count, kCrossingRoom);
     const bool regulations = useRegulations != 0;
     if (regulations) TurnPath(at, m_pathMeshes, m_pathNodes);
     // Far from the goal, keep to main roads where the crossing has any.
-    std::vector<char> marked(static_cast<std::size_t>(c), 0);
+    std::vector<char>& marked = m_marked;
+    marked.assign(static_cast<std::size_t>(c), 0);
     bool pruning = false;
     if (m.estimate > mainRoadRadius && c >= 1)
         for (int i = 0; i < c; ++i) {
@@ -499,10 +507,9 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
         }
         WalkLength walk = Walk(m_lats, m_lons, count);
         if (walk.first < 0) walk.first = walk.last = m.heading;
-        int flags = 0;
-        m_network->GetLinkFlags(mesh, link, &flags);
-        // No turn into a link that is not guided; the heading is carried through it.
-        if (flags & kNotGuidedFlag) walk.first = walk.last = m.heading;
+        // No turn into a link that is not guided (its flag bit 1, kinds 30000 and above); the
+        // heading is carried through it.
+        if (kind >= kNotGuidedKind) walk.first = walk.last = m.heading;
         const double penalty = TurnPenalty(m.heading, walk.first, c, leftTurnPenalty, rightTurnPenalty);
         const double factor = CostFactor(kind);
         SearchNode next;

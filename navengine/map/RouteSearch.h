@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -41,7 +42,8 @@ public:
     // Milliseconds that all segments of a route may take together.
     static constexpr std::uint32_t kTimeLimit = 60000;
 
-    CRouteSearch() = default;
+    CRouteSearch();
+    ~CRouteSearch();
     CRouteSearch(const CRouteSearch&) = delete;
     CRouteSearch& operator=(const CRouteSearch&) = delete;
 
@@ -75,6 +77,7 @@ public:
 
 private:
     struct Goal;
+    struct CrossingLinks;
     struct StartLink;
     struct StateSlot {
         int open = -1;
@@ -124,4 +127,6 @@ private:
     // Scratch buffers of the expansion.
     std::vector<double> m_lats, m_lons;
     std::vector<int> m_pathMeshes, m_pathNodes;
+    std::unique_ptr<CrossingLinks> m_crossing;
+    std::vector<char> m_marked;
 };
