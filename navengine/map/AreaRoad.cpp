@@ -13,17 +13,49 @@ bool SamePoint(double latA, double lonA, double latB, double lonB)
     return latA == latB && lonA == lonB;
 }
 
-// An edge of the area, from its west or north end.
-struct Edge {
-    double latA, lonA, latB, lonB;
-};
+} // namespace
 
-struct Crossing {
-    bool found = false;
-    double lat = 0, lon = 0;
-};
+namespace {
+
+EdgeHit Cross(const AreaEdges& a, int edge, double latA, double lonA, double latB, double lonB)
+{
+    const double edges[4][4] = {
+        { a.north, a.west, a.north, a.east },
+        { a.south, a.west, a.south, a.east },
+        { a.north, a.west, a.south, a.west },
+        { a.north, a.east, a.south, a.east },
+    };
+    const double* e = edges[edge];
+    EdgeHit hit;
+    hit.found = IntersectSegments(latA, lonA, latB, lonB, e[0], e[1], e[2], e[3], &hit.lat, &hit.lon) == 1;
+    return hit;
+}
 
 } // namespace
+
+EdgeHit AreaEdges::FirstCrossing(double latA, double lonA, double latB, double lonB) const
+{
+    for (int edge = 0; edge < 4; ++edge)
+        if (const EdgeHit hit = Cross(*this, edge, latA, lonA, latB, lonB); hit.found) return hit;
+    return {};
+}
+
+bool AreaEdges::CutsThrough(
+    double latA, double lonA, double latB, double lonB, EdgeHit& nearA, EdgeHit& nearB) const
+{
+    int crossed = 0;
+    double bestA = 0, bestB = 0;
+    for (int edge = 0; edge < 4; ++edge) {
+        const EdgeHit hit = Cross(*this, edge, latA, lonA, latB, lonB);
+        if (!hit.found) continue;
+        const double dA = GeoDistance(latA, lonA, hit.lat, hit.lon);
+        const double dB = GeoDistance(latB, lonB, hit.lat, hit.lon);
+        if (crossed == 0 || dA < bestA) nearA = hit, bestA = dA;
+        if (crossed == 0 || dB < bestB) nearB = hit, bestB = dB;
+        ++crossed;
+    }
+    return crossed >= 2;
+}
 
 int FindLoadedMesh(const CMeshDatabase& database, int meshCode)
 {
@@ -202,27 +234,7 @@ int AreaRoad::BuildChains(const CMeshDatabase& database)
 
 void AreaRoad::ClipToArea(const std::vector<double>& lats, const std::vector<double>& lons)
 {
-    const Edge edges[4] = {
-        { north, west, north, east },
-        { south, west, south, east },
-        { north, west, south, west },
-        { north, east, south, east },
-    };
-    const auto inside = [&](std::size_t k) {
-        return south <= lats[k] && lats[k] <= north && west <= lons[k] && lons[k] <= east;
-    };
-    const auto cross = [&](std::size_t a, std::size_t b, const Edge& e) {
-        Crossing c;
-        c.found = IntersectSegments(
-                      lats[a], lons[a], lats[b], lons[b], e.latA, e.lonA, e.latB, e.lonB, &c.lat, &c.lon)
-            == 1;
-        return c;
-    };
-    const auto firstCrossing = [&](std::size_t a, std::size_t b) {
-        for (const Edge& e : edges)
-            if (const Crossing c = cross(a, b, e); c.found) return c;
-        return Crossing {};
-    };
+    const AreaEdges area { north, south, east, west };
     RoadChain part;
     const auto add = [&](double lat, double lon) {
         part.lats.push_back(lat);
@@ -232,41 +244,28 @@ void AreaRoad::ClipToArea(const std::vector<double>& lats, const std::vector<dou
         chains.push_back(std::move(part));
         part = {};
     };
-    if (inside(0)) add(lats[0], lons[0]);
+    if (area.Inside(lats[0], lons[0])) add(lats[0], lons[0]);
     const std::size_t last = lats.size() - 1;
     for (std::size_t k = 1; k <= last; ++k) {
-        const bool was = inside(k - 1), is = inside(k);
+        const bool was = area.Inside(lats[k - 1], lons[k - 1]), is = area.Inside(lats[k], lons[k]);
+        const EdgeHit hit
+            = was != is ? area.FirstCrossing(lats[k - 1], lons[k - 1], lats[k], lons[k]) : EdgeHit {};
         if (was && is) {
             add(lats[k], lons[k]);
             if (k == last) close();
         } else if (was) {
-            const Crossing c = firstCrossing(k - 1, k);
-            c.found ? add(c.lat, c.lon) : add(lats[k], lons[k]);
+            hit.found ? add(hit.lat, hit.lon) : add(lats[k], lons[k]);
             close();
         } else if (is) {
-            const Crossing c = firstCrossing(k - 1, k);
-            c.found ? add(c.lat, c.lon) : add(lats[k - 1], lons[k - 1]);
+            hit.found ? add(hit.lat, hit.lon) : add(lats[k - 1], lons[k - 1]);
             add(lats[k], lons[k]);
             if (k == last) close();
-        } else {
-            // Both ends outside: the segment may still cut through the area.
-            int crossed = 0;
-            Crossing nearPrev, nearCur;
-            double bestPrev = 0, bestCur = 0;
-            for (const Edge& e : edges) {
-                const Crossing c = cross(k - 1, k, e);
-                if (!c.found) continue;
-                const double dPrev = GeoDistance(lats[k - 1], lons[k - 1], c.lat, c.lon);
-                const double dCur = GeoDistance(lats[k], lons[k], c.lat, c.lon);
-                if (crossed == 0 || dPrev < bestPrev) nearPrev = c, bestPrev = dPrev;
-                if (crossed == 0 || dCur < bestCur) nearCur = c, bestCur = dCur;
-                ++crossed;
-            }
-            if (crossed >= 2) {
-                add(nearPrev.lat, nearPrev.lon);
-                add(nearCur.lat, nearCur.lon);
-                close();
-            }
+        } else if (EdgeHit nearPrev, nearCur;
+                   area.CutsThrough(lats[k - 1], lons[k - 1], lats[k], lons[k], nearPrev, nearCur)) {
+            // Both ends outside, the segment cutting through the area.
+            add(nearPrev.lat, nearPrev.lon);
+            add(nearCur.lat, nearCur.lon);
+            close();
         }
     }
 }

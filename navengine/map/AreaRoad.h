@@ -10,6 +10,29 @@
 
 #include <vector>
 
+// Where a segment meets the edges of an area, taken in the order north, south, west, east,
+// each from its west or north end.
+struct EdgeHit {
+    bool found = false;
+    double lat = 0, lon = 0;
+};
+
+struct AreaEdges {
+    double north, south, east, west;
+
+    // Edges included.
+    bool Inside(double lat, double lon) const
+    {
+        return south <= lat && lat <= north && west <= lon && lon <= east;
+    }
+    // The crossing of the first edge the segment crosses.
+    EdgeHit FirstCrossing(double latA, double lonA, double latB, double lonB) const;
+    // The segment's crossings nearest to A and to B among all edges (an earlier edge wins
+    // equal distances); false when fewer than two edges are crossed.
+    bool CutsThrough(
+        double latA, double lonA, double latB, double lonB, EdgeHit& nearA, EdgeHit& nearB) const;
+};
+
 struct RoadChain {
     std::vector<double> lats;
     std::vector<double> lons;

@@ -27,14 +27,7 @@ int CompareKeys(const AreaRoad& a, int roadClass, int routeNumber, const std::u1
     return own.compare(name) < 0 ? -1 : own == name ? 0 : 1;
 }
 
-struct Area {
-    double north, south, east, west;
-
-    bool Inside(double lat, double lon) const
-    {
-        return south <= lat && lat <= north && west <= lon && lon <= east;
-    }
-};
+using Area = AreaEdges;
 
 // Whether one of the link's segments has an end inside (north and east edges outside) or
 // crosses an edge.
@@ -178,64 +171,26 @@ private:
         m_lons.push_back(lon);
     }
 
-    struct Hit {
-        bool found = false;
-        double lat = 0, lon = 0;
-    };
-
-    Hit Cross(double lat, double lon, int edge) const
-    {
-        const Area& a = m_area;
-        const std::array<std::array<double, 4>, 4> edges { { { a.north, a.west, a.north, a.east },
-            { a.south, a.west, a.south, a.east }, { a.north, a.west, a.south, a.west },
-            { a.north, a.east, a.south, a.east } } };
-        const auto& e = edges[static_cast<std::size_t>(edge)];
-        Hit h;
-        h.found
-            = IntersectSegments(m_prevLat, m_prevLon, lat, lon, e[0], e[1], e[2], e[3], &h.lat, &h.lon) == 1;
-        return h;
-    }
-
-    Hit FirstCross(double lat, double lon) const
-    {
-        for (int edge = 0; edge < 4; ++edge)
-            if (const Hit h = Cross(lat, lon, edge); h.found) return h;
-        return {};
-    }
-
     void Segment(double lat, double lon)
     {
         const bool in = m_area.Inside(lat, lon);
+        const EdgeHit hit
+            = in != m_inside ? m_area.FirstCrossing(m_prevLat, m_prevLon, lat, lon) : EdgeHit {};
         if (m_inside && in) {
             Add(lat, lon);
         } else if (m_inside) {
-            const Hit h = FirstCross(lat, lon);
-            h.found ? Add(h.lat, h.lon) : Add(lat, lon);
+            hit.found ? Add(hit.lat, hit.lon) : Add(lat, lon);
             m_inside = false;
             Emit();
         } else if (in) {
-            const Hit h = FirstCross(lat, lon);
-            h.found ? Add(h.lat, h.lon) : Add(m_prevLat, m_prevLon);
+            hit.found ? Add(hit.lat, hit.lon) : Add(m_prevLat, m_prevLon);
             Add(lat, lon);
             m_inside = true;
-        } else {
-            int crossed = 0;
-            Hit nearPrev, nearThis;
-            double bestPrev = 0, bestThis = 0;
-            for (int edge = 0; edge < 4; ++edge) {
-                const Hit h = Cross(lat, lon, edge);
-                if (!h.found) continue;
-                const double dPrev = GeoDistance(m_prevLat, m_prevLon, h.lat, h.lon);
-                const double dThis = GeoDistance(lat, lon, h.lat, h.lon);
-                if (crossed == 0 || dPrev < bestPrev) nearPrev = h, bestPrev = dPrev;
-                if (crossed == 0 || dThis < bestThis) nearThis = h, bestThis = dThis;
-                ++crossed;
-            }
-            if (crossed >= 2) {
-                Add(nearPrev.lat, nearPrev.lon);
-                Add(nearThis.lat, nearThis.lon);
-                Emit();
-            }
+        } else if (EdgeHit nearPrev, nearThis;
+                   m_area.CutsThrough(m_prevLat, m_prevLon, lat, lon, nearPrev, nearThis)) {
+            Add(nearPrev.lat, nearPrev.lon);
+            Add(nearThis.lat, nearThis.lon);
+            Emit();
         }
     }
 

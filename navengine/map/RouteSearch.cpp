@@ -211,6 +211,28 @@ int CRouteSearch::RunSegment(double startLat, double startLon, double goalLat, d
     return 1;
 }
 
+// The link nearest to the point with all its shape points, however many.
+bool CRouteSearch::Project(double lat, double lon, std::vector<double>& lats, std::vector<double>& lons,
+    int& segment, int& mesh, int& link, int& kind, int& startNode, int& endNode)
+{
+    for (int room = kCrossingRoom;;) {
+        lats.resize(static_cast<std::size_t>(room));
+        lons.resize(static_cast<std::size_t>(room));
+        int count = room;
+        if (m_network->ProjectOnLink(lat, lon, lats.data(), lons.data(), &count, &segment, &mesh, &link,
+                &kind, &startNode, &endNode)
+                != 0
+            || count <= 0)
+            return false;
+        if (count <= room) {
+            lats.resize(static_cast<std::size_t>(count));
+            lons.resize(static_cast<std::size_t>(count));
+            return true;
+        }
+        room = count;
+    }
+}
+
 bool CRouteSearch::SetUpGoal(double lat, double lon, int mode, int segmentHighway, Goal& goal)
 {
     // The final goal never snaps onto an expressway.
@@ -222,22 +244,9 @@ bool CRouteSearch::SetUpGoal(double lat, double lon, int mode, int segmentHighwa
     m_network->SetUseHighway(segmentHighway ? kVariantTrue : kVariantFalse);
     if (near != 0 || goal.lat == -1.0) return false;
     int kind = 0;
-    for (int room = kCrossingRoom;;) {
-        goal.lats.resize(static_cast<std::size_t>(room));
-        goal.lons.resize(static_cast<std::size_t>(room));
-        int count = room;
-        if (m_network->ProjectOnLink(goal.lat, goal.lon, goal.lats.data(), goal.lons.data(), &count,
-                &goal.segment, &goal.mesh, &goal.link, &kind, &goal.startNode, &goal.endNode)
-                != 0
-            || count <= 0)
-            return false;
-        if (count <= room) {
-            goal.lats.resize(static_cast<std::size_t>(count));
-            goal.lons.resize(static_cast<std::size_t>(count));
-            break;
-        }
-        room = count;
-    }
+    if (!Project(goal.lat, goal.lon, goal.lats, goal.lons, goal.segment, goal.mesh, goal.link, kind,
+            goal.startNode, goal.endNode))
+        return false;
     if (GeoDistance(goal.lat, goal.lon, goal.lats.front(), goal.lons.front()) < kAtNode) {
         goal.lat = goal.lats.front(), goal.lon = goal.lons.front();
         goal.node = goal.startNode;
@@ -252,22 +261,9 @@ bool CRouteSearch::SetUpGoal(double lat, double lon, int mode, int segmentHighwa
 
 bool CRouteSearch::SetUpStart(double lat, double lon, const Goal& goal, StartLink& start)
 {
-    for (int room = kCrossingRoom;;) {
-        start.lats.resize(static_cast<std::size_t>(room));
-        start.lons.resize(static_cast<std::size_t>(room));
-        int count = room;
-        if (m_network->ProjectOnLink(lat, lon, start.lats.data(), start.lons.data(), &count, &start.segment,
-                &start.mesh, &start.link, &start.kind, &start.startNode, &start.endNode)
-                != 0
-            || count <= 0)
-            return false;
-        if (count <= room) {
-            start.lats.resize(static_cast<std::size_t>(count));
-            start.lons.resize(static_cast<std::size_t>(count));
-            break;
-        }
-        room = count;
-    }
+    if (!Project(lat, lon, start.lats, start.lons, start.segment, start.mesh, start.link, start.kind,
+            start.startNode, start.endNode))
+        return false;
     start.pass = 0;
     if (useRegulations) m_network->GetPassDirection(start.mesh, start.link, start.startNode, &start.pass);
     if (GeoDistance(start.lat, start.lon, start.lats.front(), start.lons.front()) < kAtNode) {

@@ -94,6 +94,8 @@ private:
 
     int RunSegment(double startLat, double startLon, double goalLat, double goalLon, int mode);
     bool SetUpGoal(double lat, double lon, int mode, int segmentHighway, Goal& goal);
+    bool Project(double lat, double lon, std::vector<double>& lats, std::vector<double>& lons, int& segment,
+        int& mesh, int& link, int& kind, int& startNode, int& endNode);
     bool SetUpStart(double lat, double lon, const Goal& goal, StartLink& start);
     void StartInsideLink(const Goal& goal, StartLink& start);
     int MainLoop(const Goal& goal, int segmentHighway, double mainRoadRadius);

@@ -346,3 +346,42 @@ TEST(RouteSearchTest, CostsMatchDijkstraOnSeededGrids)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RouteSearchTest, FarFromTheGoalOnlyMainRoadsAreTaken)
+{
+    // S to G: a straight street of 1500 m, or the main road round by M1 and M2 (2300 m).
+    constexpr std::string_view links = R"(
+node S @0,0
+node X @750,0
+node G @1500,0
+node M1 @0,400
+node M2 @1500,400
+link S X
+link X G
+link S M1 kind national route 1 name "本通り"
+link M1 M2 kind national route 1 name "本通り"
+link M2 G kind national route 1 name "本通り"
+)";
+    // 400 named crossings 2 km away in the goal's mesh bring the main-road radius to about 980 m.
+    constexpr std::string_view names = "origin 35.71103 139.71712\n"
+                                       "grid seed 1 size 20x20 spacing 20 main 0 oneway 0 names 1 turns 0\n";
+    for (const bool dense : { false, true }) {
+        auto m = Draw(dense ? "search_prune_dense" : "search_prune", "", 1,
+            std::string(links) + (dense ? std::string(names) : std::string()));
+        int density = 0;
+        const auto [code, unused] = maptest::NodePlace(m->maps, "G");
+        m->net->GetMeshDensity(code, &density);
+        EXPECT_EQ(density >= 400, dense);
+        CRouteSearch search;
+        ASSERT_EQ(Search(*m, search, m->At("S"), m->At("G"), CRouteSearch::kOnly), 1);
+        EXPECT_NEAR(search.RouteCost(), dense ? 1.1 * 2300 : 1.2 * 1500, 5)
+            << (dense ? "pruned" : "not pruned");
+        // From within the radius every road is taken again.
+        ASSERT_EQ(Search(*m, search, m->At("X"), m->At("G"), CRouteSearch::kOnly), 1);
+        EXPECT_NEAR(search.RouteCost(), 1.2 * 750, 5);
+    }
+}
+
+} // namespace
