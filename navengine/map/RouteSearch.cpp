@@ -49,6 +49,25 @@ WalkLength Walk(const std::vector<double>& lats, const std::vector<double>& lons
     return walk;
 }
 
+// Asks a query of the point arrays with the room they have, again with more room when the
+// query reports more points; false when it fails or gives none.
+template <typename Query>
+bool ReadAllPoints(std::vector<double>& lats, std::vector<double>& lons, int room, Query query)
+{
+    for (;;) {
+        lats.resize(static_cast<std::size_t>(room));
+        lons.resize(static_cast<std::size_t>(room));
+        int count = room;
+        if (query(&count) != 0 || count <= 0) return false;
+        if (count <= room) {
+            lats.resize(static_cast<std::size_t>(count));
+            lons.resize(static_cast<std::size_t>(count));
+            return true;
+        }
+        room = count;
+    }
+}
+
 } // namespace
 
 // The links at a crossing, as many as the crossing has, of which the search uses 64.
@@ -215,22 +234,10 @@ int CRouteSearch::RunSegment(double startLat, double startLon, double goalLat, d
 bool CRouteSearch::Project(double lat, double lon, std::vector<double>& lats, std::vector<double>& lons,
     int& segment, int& mesh, int& link, int& kind, int& startNode, int& endNode)
 {
-    for (int room = kCrossingRoom;;) {
-        lats.resize(static_cast<std::size_t>(room));
-        lons.resize(static_cast<std::size_t>(room));
-        int count = room;
-        if (m_network->ProjectOnLink(lat, lon, lats.data(), lons.data(), &count, &segment, &mesh, &link,
-                &kind, &startNode, &endNode)
-                != 0
-            || count <= 0)
-            return false;
-        if (count <= room) {
-            lats.resize(static_cast<std::size_t>(count));
-            lons.resize(static_cast<std::size_t>(count));
-            return true;
-        }
-        room = count;
-    }
+    return ReadAllPoints(lats, lons, kCrossingRoom, [&](int* count) {
+        return m_network->ProjectOnLink(
+            lat, lon, lats.data(), lons.data(), count, &segment, &mesh, &link, &kind, &startNode, &endNode);
+    });
 }
 
 bool CRouteSearch::SetUpGoal(double lat, double lon, int mode, int segmentHighway, Goal& goal)
@@ -432,20 +439,9 @@ void CRouteSearch::TurnPath(int at, std::vector<int>& meshes, std::vector<int>& 
 bool CRouteSearch::ReadLink(
     int mesh, int link, int node, std::vector<double>& lats, std::vector<double>& lons, int& other)
 {
-    for (int room = std::max(static_cast<int>(lats.size()), kCrossingRoom);;) {
-        lats.resize(static_cast<std::size_t>(room));
-        lons.resize(static_cast<std::size_t>(room));
-        int count = room;
-        if (m_network->GetNodeLinks(mesh, link, node, &count, lats.data(), lons.data(), &other) != 0
-            || count <= 0)
-            return false;
-        if (count <= room) {
-            lats.resize(static_cast<std::size_t>(count));
-            lons.resize(static_cast<std::size_t>(count));
-            return true;
-        }
-        room = count;
-    }
+    return ReadAllPoints(lats, lons, std::max(static_cast<int>(lats.size()), kCrossingRoom), [&](int* count) {
+        return m_network->GetNodeLinks(mesh, link, node, count, lats.data(), lons.data(), &other);
+    });
 }
 
 void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double mainRoadRadius)
