@@ -4,6 +4,7 @@
 #pragma once
 
 #include "RoadNetwork.h"
+#include "RouteHost.h"
 
 #include "afxstr.h"
 
@@ -32,9 +33,11 @@ public:
     int WalkerMode() const { return m_walkerMode; }
     int MapMatching() const { return m_mapMatching; }
     CRoadNetwork& Roads() { return m_roads; }
+    CRouteHost& Route() { return m_route; }
 
 private:
     CRoadNetwork m_roads;
+    CRouteHost m_route { m_roads };
     CString m_mapsFolder;
     int m_mapsOpenFlags = 0;
     int m_walkerMode = 0;

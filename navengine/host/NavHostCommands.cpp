@@ -1,7 +1,9 @@
 #include "NavHostCommands.h"
 
 #include "CommandArgs.h"
+#include "GuidanceCommands.h"
 #include "PlaceSearchCommands.h"
+#include "RouteCommands.h"
 
 #include "codepage.h"
 #include "tivconsole.h"
@@ -194,6 +196,12 @@ constexpr Command kCommands[] = {
     { "crossing", Crossing },
     { "addr", RunAddrCommand },
     { "spot", RunSpotCommand },
+    { "route", RunRouteCommand },
+    { "roads", RunRoadsCommand },
+    { "guide", RunGuideCommand },
+    { "next", RunNextCommand },
+    { "dest", RunDestCommand },
+    { "list", RunListCommand },
 };
 
 } // namespace
@@ -215,6 +223,8 @@ std::vector<std::string> NavHostCommandNames()
 
 void RegisterNavHostCommands(CNavHost& host)
 {
+    // The route search window belongs to the thread of the message loop, made at the start.
+    host.Route().Start();
     for (const Command& command : kCommands) {
         const std::string name = command.name;
         tiv::RegisterConsoleCommand(name, [&host, name](std::string_view args) {

@@ -20,6 +20,9 @@
 
 #include <vector>
 
+struct CRoadItem;
+struct CRouteRoadItem;
+
 // One numbered map-matching result.
 struct MatchSlot {
     int slot = 0;
@@ -151,6 +154,15 @@ public:
     int GetNodeName(int mesh, int node, CString* name);
     // The road kind's name, then the number with "号" when it is above 0.
     static int GetRoadKindName(int kind, int number, CString* name);
+
+    // --- Road lists of an area ---
+    // Appends the lines of the roads that the last area load listed and that meet the area
+    // (edges in degrees), and says how many there are. The first argument is not read.
+    int GetRoadsInArea(int unused, double north, double south, double east, double west, CString* message,
+        std::vector<CRoadItem>* roads);
+    // Replaces the items with the loaded route's pieces inside the area, one per road.
+    int GetRouteRoads(double north, double south, double east, double west, CString* message,
+        std::vector<CRouteRoadItem>* items);
 
     // --- Read access for the engine's other parts and for checks ---
     const CMeshDatabase& Database() const { return m_database; }

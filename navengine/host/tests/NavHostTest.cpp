@@ -95,14 +95,23 @@ TEST(NavHostTest, BadArgumentsGetTheUsage)
         { "spot", "near 35.7 139.7 100 4 x" },
         { "spot", "word" },
         { "spot", "" },
+        { "route", "35.7 139.7" },
+        { "route", "35.7 139.7 35.8" },
+        { "route", "35.7 139.7 35.8 east" },
+        { "roads", "35.7 35.8 139.8 139.7" },
+        { "roads", "35.8 35.7 139.8" },
+        { "guide", "35.7 139.7" },
+        { "next", "now" },
+        { "dest", "now" },
+        { "list", "all" },
     };
     for (const auto& [name, args] : lines) {
         const CommandLines answer = RunNavHostCommand(host, name, args);
         ASSERT_EQ(answer.size(), 1u) << name << " " << args;
         EXPECT_EQ(answer[0].rfind("usage: ", 0), 0u) << name << " " << args << ": " << answer[0];
     }
-    EXPECT_TRUE(RunNavHostCommand(host, "route", "12").empty()) << "not one of the host's";
-    EXPECT_EQ(NavHostCommandNames().size(), 10u);
+    EXPECT_TRUE(RunNavHostCommand(host, "press", "12").empty()) << "not one of the host's";
+    EXPECT_EQ(NavHostCommandNames().size(), 16u);
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // libFuzzer entry for the road network over a broken base-map mesh: the bytes become the
-// ".mrd" file of the mesh they name, and matching, the road queries and the crossing queries
-// then run over it.
+// ".mrd" file of the mesh they name, and matching, the road queries, the crossing queries,
+// the area road lists and route searches then run over it.
 #include "DecimalText.h"
 #include "FuzzFiles.h"
 #include "MapFolders.h"
+#include "RoadItems.h"
 #include "RoadNetwork.h"
+#include "RouteSearch.h"
 
 #include <cstdint>
 #include <vector>
@@ -59,5 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         net.GetCrossingLinks(code, link, node, links, meshes, nodes, kinds, &count, lats, lons);
         net.GetLinkFlags(code, link, &flags);
     }
+    CString message;
+    std::vector<CRoadItem> roads;
+    net.GetRoadsInArea(0, n, s, e, w, &message, &roads);
+    CRouteSearch search;
+    search.SetRoadNetwork(&net);
+    search.SetDataFolder(CString(kMaps + u"\\RouteResult.txt"));
+    for (double f : { 0.25, 0.5 })
+        search.Search(s + f * (n - s), w + f * (e - w), s + 0.5 * f * (n - s), w + 1.5 * f * (e - w), 0);
     return 0;
 }

@@ -22,7 +22,8 @@ bool RunConsoleCommand(std::string_view name, std::string_view args);
 // blanks around it are dropped; empty lines and lines starting with "#" do nothing; "quit"
 // closes the program; "route N" presses cursor-routing cell N; "text ..." types Japanese
 // text (UTF-8); "wait MS" pauses; a registered command's name runs it; anything else is key
-// names separated by blanks. "route" or "wait" without a number is a bad line.
+// names separated by blanks. "route" or "wait" without a number is a bad line, unless the
+// program registered a command "route", which then takes such lines.
 struct ScriptLine {
     enum Kind { Nothing, Keys, Route, Text, Wait, Quit, Command, Bad };
     Kind kind = Nothing;

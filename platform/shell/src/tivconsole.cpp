@@ -406,7 +406,9 @@ ScriptLine ParseScriptLine(std::string_view text)
     line.rest = rest;
     if (word == "quit") {
         line.kind = ScriptLine::Quit;
-    } else if (word == "route" || word == "wait") {
+    } else if (word == "wait" || (word == "route" && (Number(rest) || !Commands().Find(word)))) {
+        // "route" with a cell number presses it; with other words it is a program's command
+        // of that name when there is one.
         auto number = Number(rest);
         line.kind = !number ? ScriptLine::Bad : word == "route" ? ScriptLine::Route : ScriptLine::Wait;
         line.number = number.value_or(0);

@@ -51,6 +51,13 @@ TEST(ScriptLines, TheConsoleGrammar)
         EXPECT_EQ(line.rest, r.rest) << r.line;
         EXPECT_EQ(line.number, r.number) << r.line;
     }
+    // A program's own "route" command takes the lines that are not a cell number.
+    tiv::RegisterConsoleCommand("route", [](std::string_view) {});
+    EXPECT_EQ(tiv::ParseScriptLine("route 12").kind, ScriptLine::Route);
+    const ScriptLine command = tiv::ParseScriptLine("route 35.68 139.69 35.67 139.70");
+    EXPECT_EQ(command.kind, ScriptLine::Command);
+    EXPECT_EQ(command.rest, "35.68 139.69 35.67 139.70");
+    EXPECT_EQ(tiv::ParseScriptLine("route").kind, ScriptLine::Command);
 }
 
 // Where the program under the console throws.

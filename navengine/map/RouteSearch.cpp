@@ -1,0 +1,623 @@
+#include "RouteSearch.h"
+
+#include "Geodesy.h"
+
+#include "winuser.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Snapping radius of the start and goal, and the distance within which they sit on a node.
+constexpr int kSnapRadius = 200;
+constexpr double kAtNode = 1.0;
+// Segments shorter than this never use expressways.
+constexpr double kHighwayDistance = 3000.0;
+constexpr double kMaxMainRoadRadius = 10000.0;
+// Links read at one crossing; nodes handed to the turn-regulation test.
+constexpr int kCrossingRoom = 64;
+constexpr std::size_t kTurnPathNodes = 15;
+constexpr int kLeftTurnFrom = 4500;
+constexpr int kRightTurnTo = 31500;
+constexpr int kUTurn = 18000;
+constexpr int kNotGuidedKind = 30000;
+constexpr int kInsideCrossingFlag = 2;
+constexpr int kInsideCrossingMark = 100000;
+
+bool SamePoint(double latA, double lonA, double latB, double lonB)
+{
+    return latA == latB && lonA == lonB;
+}
+
+// Length of a walk along points, with the headings of its first and last real steps.
+struct WalkLength {
+    double length = 0;
+    int first = -1;
+    int last = -1;
+};
+
+WalkLength Walk(const std::vector<double>& lats, const std::vector<double>& lons, std::size_t count)
+{
+    WalkLength walk;
+    for (std::size_t k = 1; k < count; ++k) {
+        if (SamePoint(lats[k - 1], lons[k - 1], lats[k], lons[k])) continue;
+        walk.length += GeoDistance(lats[k - 1], lons[k - 1], lats[k], lons[k]);
+        walk.last = GeoDirection(lats[k - 1], lons[k - 1], lats[k], lons[k]);
+        if (walk.first < 0) walk.first = walk.last;
+    }
+    return walk;
+}
+
+// Asks a query of the point arrays with the room they have, again with more room when the
+// query reports more points; false when it fails or gives none.
+template <typename Query>
+bool ReadAllPoints(std::vector<double>& lats, std::vector<double>& lons, int room, Query query)
+{
+    for (;;) {
+        lats.resize(static_cast<std::size_t>(room));
+        lons.resize(static_cast<std::size_t>(room));
+        int count = room;
+        if (query(&count) != 0 || count <= 0) return false;
+        if (count <= room) {
+            lats.resize(static_cast<std::size_t>(count));
+            lons.resize(static_cast<std::size_t>(count));
+            return true;
+        }
+        room = count;
+    }
+}
+
+} // namespace
+
+// The links at a crossing, as many as the crossing has, of which the search uses 64.
+struct CRouteSearch::CrossingLinks {
+    std::vector<int> links, meshes, nodes, kinds;
+    std::vector<double> lats, lons;
+    int count = 0;
+
+    bool Read(CRoadNetwork& network, int mesh, int arriving, int node)
+    {
+        for (int room = kCrossingRoom;;) {
+            Resize(room);
+            count = room;
+            if (network.GetAdjacentLinks(mesh, arriving, node, links.data(), meshes.data(), nodes.data(),
+                    kinds.data(), &count, lats.data(), lons.data())
+                != 0) {
+                count = 0;
+                return false;
+            }
+            if (count <= room) return true;
+            room = count;
+        }
+    }
+    void Resize(int room)
+    {
+        const std::size_t n = static_cast<std::size_t>(room);
+        links.resize(n), meshes.resize(n), nodes.resize(n), kinds.resize(n), lats.resize(n), lons.resize(n);
+    }
+};
+
+struct CRouteSearch::Goal {
+    double lat = 0, lon = 0; // the snapped goal G
+    int mesh = 0, link = -1, startNode = 0, endNode = 0, segment = 0, node = -1;
+    std::vector<double> lats, lons; // the goal link's shape in link order
+};
+
+struct CRouteSearch::StartLink {
+    double lat = 0, lon = 0; // the snapped start S
+    int mesh = 0, link = -1, kind = -1, startNode = 0, endNode = 0, segment = 0, node = -1, pass = 0;
+    std::vector<double> lats, lons;
+};
+
+std::size_t CRouteSearch::StateHash::operator()(std::uint64_t key) const noexcept
+{
+    key ^= key >> 33;
+    key *= 0xff51afd7ed558ccdull;
+    key ^= key >> 33;
+    return static_cast<std::size_t>(key);
+}
+
+std::uint64_t CRouteSearch::StateKey(const SearchNode& node)
+{
+    // Mesh codes need 20 bits, headings 16 (with -1), node numbers the rest.
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(node.mesh) & 0xFFFFFu) << 44)
+        ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(node.node)) << 16)
+        ^ static_cast<std::uint64_t>(static_cast<std::uint16_t>(node.heading + 1));
+}
+
+CRouteSearch::CRouteSearch()
+    : m_crossing(std::make_unique<CrossingLinks>())
+{
+}
+
+CRouteSearch::~CRouteSearch() = default;
+
+int CRouteSearch::SetRoadNetwork(CRoadNetwork* network)
+{
+    if (!network) return 0;
+    m_network = network;
+    return 1;
+}
+
+int CRouteSearch::SetDataFolder(const CString& path)
+{
+    m_resultFile = path;
+    return 1;
+}
+
+double CRouteSearch::CostFactor(int roadKind)
+{
+    if (roadKind < 0) return 1.3;
+    if (roadKind <= 1) return 1.0;
+    if (roadKind <= 4) return 1.1;
+    if (roadKind == 5) return 1.2;
+    return 1.3;
+}
+
+double CRouteSearch::TurnPenalty(int arrival, int departure, int links, double left, double right)
+{
+    if (links < 2 || arrival == -1) return 0.0;
+    const int v = (arrival - departure + 36000) % 36000;
+    if (v < kLeftTurnFrom || v > kRightTurnTo) return 0.0;
+    return v < kUTurn ? left : right;
+}
+
+void CRouteSearch::ClearLists()
+{
+    m_nodes.clear();
+    m_open.clear();
+    m_states.clear();
+    m_sequence = 0;
+    m_startStretchNode.clear();
+    m_startStretchLats.clear();
+    m_startStretchLons.clear();
+}
+
+bool CRouteSearch::TimeUp() const
+{
+    return static_cast<std::uint32_t>(GetTickCount() - m_startTick) > kTimeLimit;
+}
+
+int CRouteSearch::Search(double startLat, double startLon, double goalLat, double goalLon, int mode)
+{
+    if (!m_network) return 0;
+    if (mode == kOnly || mode == kFirst) {
+        m_points.RemoveAll();
+        m_startTick = GetTickCount();
+    }
+    ClearLists();
+    VariantBool highway = kVariantTrue;
+    m_network->GetUseHighway(&highway);
+    int result = 0;
+    try {
+        result = RunSegment(startLat, startLon, goalLat, goalLon, mode);
+    } catch (...) {
+        m_network->SetUseHighway(highway);
+        throw;
+    }
+    m_network->SetUseHighway(highway);
+    return result;
+}
+
+int CRouteSearch::RunSegment(double startLat, double startLon, double goalLat, double goalLon, int mode)
+{
+    const int segmentHighway
+        = useHighway && GeoDistance(startLat, startLon, goalLat, goalLon) >= kHighwayDistance ? 1 : 0;
+    m_network->SetUseHighway(segmentHighway ? kVariantTrue : kVariantFalse);
+    Goal goal;
+    StartLink start;
+    int found = 0;
+    double none = 0;
+    if (m_network->SearchNearRoads(startLat, startLon, 1, kSnapRadius, &start.lat, &start.lon, &found, &none,
+            &none, &found, &none, &none, &found, &none, &none, &found)
+            != 0
+        || start.lat == -1.0)
+        return 0;
+    if (!SetUpGoal(goalLat, goalLon, mode, segmentHighway, goal)) return 0;
+    double radius = kMaxMainRoadRadius;
+    int density = 0;
+    m_network->GetMeshDensity(goal.mesh, &density);
+    if (density != 0) {
+        const int q = 1200000000 / density;
+        radius = std::min(std::sqrt(q * 0.3184713375796178), kMaxMainRoadRadius);
+    }
+    if (!SetUpStart(start.lat, start.lon, goal, start)) return 0;
+    const int goalIndex = MainLoop(goal, segmentHighway, radius);
+    if (goalIndex < 0) return 0;
+    m_routeCost = m_nodes[static_cast<std::size_t>(goalIndex)].cost;
+    BuildRoutePoints(goalIndex, goal, mode, startLat, startLon, goalLat, goalLon);
+    return 1;
+}
+
+// The link nearest to the point with all its shape points, however many.
+bool CRouteSearch::Project(double lat, double lon, std::vector<double>& lats, std::vector<double>& lons,
+    int& segment, int& mesh, int& link, int& kind, int& startNode, int& endNode)
+{
+    return ReadAllPoints(lats, lons, kCrossingRoom, [&](int* count) {
+        return m_network->ProjectOnLink(
+            lat, lon, lats.data(), lons.data(), count, &segment, &mesh, &link, &kind, &startNode, &endNode);
+    });
+}
+
+bool CRouteSearch::SetUpGoal(double lat, double lon, int mode, int segmentHighway, Goal& goal)
+{
+    // The final goal never snaps onto an expressway.
+    if (mode == kOnly || mode == kLast) m_network->SetUseHighway(kVariantFalse);
+    double none = 0;
+    int found = 0;
+    const int near = m_network->SearchNearRoads(lat, lon, 1, kSnapRadius, &goal.lat, &goal.lon, &found, &none,
+        &none, &found, &none, &none, &found, &none, &none, &found);
+    m_network->SetUseHighway(segmentHighway ? kVariantTrue : kVariantFalse);
+    if (near != 0 || goal.lat == -1.0) return false;
+    int kind = 0;
+    if (!Project(goal.lat, goal.lon, goal.lats, goal.lons, goal.segment, goal.mesh, goal.link, kind,
+            goal.startNode, goal.endNode))
+        return false;
+    if (GeoDistance(goal.lat, goal.lon, goal.lats.front(), goal.lons.front()) < kAtNode) {
+        goal.lat = goal.lats.front(), goal.lon = goal.lons.front();
+        goal.node = goal.startNode;
+    } else if (GeoDistance(goal.lat, goal.lon, goal.lats.back(), goal.lons.back()) < kAtNode) {
+        goal.lat = goal.lats.back(), goal.lon = goal.lons.back();
+        goal.node = goal.endNode;
+    }
+    // A goal at a node is recognised by mesh and node alone.
+    if (goal.node != -1) goal.link = -1;
+    return true;
+}
+
+bool CRouteSearch::SetUpStart(double lat, double lon, const Goal& goal, StartLink& start)
+{
+    if (!Project(lat, lon, start.lats, start.lons, start.segment, start.mesh, start.link, start.kind,
+            start.startNode, start.endNode))
+        return false;
+    start.pass = 0;
+    if (useRegulations) m_network->GetPassDirection(start.mesh, start.link, start.startNode, &start.pass);
+    if (GeoDistance(start.lat, start.lon, start.lats.front(), start.lons.front()) < kAtNode) {
+        start.lat = start.lats.front(), start.lon = start.lons.front();
+        start.node = start.startNode;
+    } else if (GeoDistance(start.lat, start.lon, start.lats.back(), start.lons.back()) < kAtNode) {
+        start.lat = start.lats.back(), start.lon = start.lons.back();
+        start.node = start.endNode;
+    }
+    // Starting at the goal's node, the start is taken as inside its link.
+    if (start.node != -1 && start.mesh == goal.mesh && start.node == goal.node)
+        start.node = -1;
+    else if (start.node != -1)
+        start.link = -1;
+    SearchNode first;
+    first.estimate = GeoDistance(start.lat, start.lon, goal.lat, goal.lon);
+    first.lat = start.lat;
+    first.lon = start.lon;
+    first.mesh = start.mesh;
+    first.node = start.node;
+    first.link = start.link;
+    m_startNodes[0] = start.startNode;
+    m_startNodes[1] = start.endNode;
+    PushOpen(first);
+    if (start.link != -1) StartInsideLink(goal, start);
+    return true;
+}
+
+void CRouteSearch::StartInsideLink(const Goal& goal, StartLink& start)
+{
+    // The start candidate is done with: only its two walks along the start link go on.
+    const SearchNode first = m_nodes[0];
+    StateSlot& slot = m_states[StateKey(first)];
+    slot.open = -1;
+    slot.closed = 0;
+    m_open.clear();
+    const std::size_t n = start.lats.size();
+    const std::size_t si = static_cast<std::size_t>(std::clamp(start.segment, 0, static_cast<int>(n) - 1));
+    std::vector<double> backLats { start.lat }, backLons { start.lon };
+    std::vector<double> foreLats { start.lat }, foreLons { start.lon };
+    const auto add = [](std::vector<double>& lats, std::vector<double>& lons, double lat, double lon) {
+        lats.push_back(lat);
+        lons.push_back(lon);
+    };
+    bool goalAhead = false, goalBehind = false;
+    std::size_t gi = 0;
+    if (goal.link != -1 && goal.mesh == start.mesh && goal.link == start.link) {
+        gi = static_cast<std::size_t>(std::clamp(goal.segment, 0, static_cast<int>(n) - 1));
+        const double u = GeoDistance(start.lat, start.lon, start.lats[si], start.lons[si]);
+        const double v = GeoDistance(goal.lat, goal.lon, goal.lats[gi], goal.lons[gi]);
+        goalAhead = !SamePoint(start.lat, start.lon, goal.lat, goal.lon) && (si < gi || (si == gi && u < v));
+        goalBehind = !goalAhead;
+    }
+    const bool coincide = goalBehind && SamePoint(start.lat, start.lon, goal.lat, goal.lon);
+    if (goalBehind) {
+        for (std::size_t k = si; k > gi; --k)
+            if (!coincide) add(backLats, backLons, start.lats[k], start.lons[k]);
+        add(backLats, backLons, goal.lat, goal.lon);
+    } else {
+        for (std::size_t k = si + 1; k-- > 0;)
+            add(backLats, backLons, start.lats[k], start.lons[k]);
+    }
+    if (goalAhead) {
+        for (std::size_t k = si + 1; k <= gi; ++k)
+            add(foreLats, foreLons, start.lats[k], start.lons[k]);
+        add(foreLats, foreLons, goal.lat, goal.lon);
+    } else if (coincide) {
+        add(foreLats, foreLons, goal.lat, goal.lon);
+    } else {
+        for (std::size_t k = si + 1; k < n; ++k)
+            add(foreLats, foreLons, start.lats[k], start.lons[k]);
+    }
+    const auto candidate = [&](std::vector<double>& lats, std::vector<double>& lons, int node) {
+        const WalkLength walk = Walk(lats, lons, lats.size());
+        SearchNode c;
+        c.lat = lats.back();
+        c.lon = lons.back();
+        c.mesh = start.mesh;
+        c.node = node;
+        c.link = start.link;
+        c.heading = walk.last;
+        c.cost = first.cost + CostFactor(start.kind) * walk.length;
+        c.estimate = GeoDistance(c.lat, c.lon, goal.lat, goal.lon);
+        c.parent = 0;
+        const int index = AddCandidate(c);
+        if (index < 0) return;
+        m_startStretchNode.push_back(index);
+        m_startStretchLats.push_back(std::move(lats));
+        m_startStretchLons.push_back(std::move(lons));
+    };
+    if (start.pass != 1) candidate(backLats, backLons, start.startNode);
+    if (start.pass != 2) candidate(foreLats, foreLons, start.endNode);
+}
+
+int CRouteSearch::PushOpen(const SearchNode& node)
+{
+    const int index = static_cast<int>(m_nodes.size());
+    m_nodes.push_back(node);
+    m_open.push_back({ node.cost + node.estimate, m_sequence++, index });
+    std::push_heap(m_open.begin(), m_open.end(),
+        [](const OpenEntry& a, const OpenEntry& b) { return a.f > b.f || (a.f == b.f && a.seq > b.seq); });
+    m_states[StateKey(node)].open = index;
+    return index;
+}
+
+int CRouteSearch::AddCandidate(const SearchNode& node)
+{
+    const double f = node.cost + node.estimate;
+    StateSlot& slot = m_states[StateKey(node)];
+    if (slot.closed >= 0) {
+        const SearchNode& closed = m_nodes[static_cast<std::size_t>(slot.closed)];
+        if (!(f < closed.cost + closed.estimate)) return -1;
+        slot.closed = -1;
+    }
+    if (slot.open >= 0) {
+        const SearchNode& open = m_nodes[static_cast<std::size_t>(slot.open)];
+        // The open one comes first among equals: the newcomer is dropped.
+        if (open.cost + open.estimate <= f) return -1;
+        slot.open = -1; // its heap entry goes stale
+    }
+    return PushOpen(node);
+}
+
+int CRouteSearch::MainLoop(const Goal& goal, int segmentHighway, double mainRoadRadius)
+{
+    const auto later
+        = [](const OpenEntry& a, const OpenEntry& b) { return a.f > b.f || (a.f == b.f && a.seq > b.seq); };
+    while (!m_open.empty()) {
+        std::pop_heap(m_open.begin(), m_open.end(), later);
+        const int at = m_open.back().node;
+        m_open.pop_back();
+        const SearchNode m = m_nodes[static_cast<std::size_t>(at)];
+        StateSlot& slot = m_states[StateKey(m)];
+        if (slot.open != at) continue; // replaced by a cheaper candidate of its state
+        const bool reached = goal.link == -1
+            ? m.mesh == goal.mesh && m.node == goal.node
+            : m.mesh == goal.mesh && m.link == goal.link && SamePoint(m.lat, m.lon, goal.lat, goal.lon);
+        if (reached) return at;
+        if (TimeUp()) return -1;
+        slot.open = -1;
+        slot.closed = at;
+        Expand(at, goal, segmentHighway, mainRoadRadius);
+    }
+    return -1;
+}
+
+void CRouteSearch::TurnPath(int at, std::vector<int>& meshes, std::vector<int>& nodes) const
+{
+    meshes.clear();
+    nodes.clear();
+    int reached = at;
+    for (int k = at; k >= 0 && meshes.size() < kTurnPathNodes;
+         k = m_nodes[static_cast<std::size_t>(k)].parent) {
+        meshes.push_back(m_nodes[static_cast<std::size_t>(k)].mesh);
+        nodes.push_back(m_nodes[static_cast<std::size_t>(k)].node);
+        reached = k;
+    }
+    std::reverse(meshes.begin(), meshes.end());
+    std::reverse(nodes.begin(), nodes.end());
+    // A start inside its link continues behind the start: its entry is the link's far end.
+    const SearchNode& first = m_nodes[static_cast<std::size_t>(reached)];
+    if (first.parent == -1 && first.node == -1 && first.link != -1 && nodes.size() >= 2)
+        nodes[0] = nodes[1] == m_startNodes[0] ? m_startNodes[1] : m_startNodes[0];
+}
+
+bool CRouteSearch::ReadLink(
+    int mesh, int link, int node, std::vector<double>& lats, std::vector<double>& lons, int& other)
+{
+    return ReadAllPoints(lats, lons, std::max(static_cast<int>(lats.size()), kCrossingRoom), [&](int* count) {
+        return m_network->GetNodeLinks(mesh, link, node, count, lats.data(), lons.data(), &other);
+    });
+}
+
+void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double mainRoadRadius)
+{
+    const SearchNode m = m_nodes[static_cast<std::size_t>(at)];
+    CrossingLinks& crossing = *m_crossing;
+    if (!crossing.Read(*m_network, m.mesh, m.link, m.node)) return;
+    const int c = std::min(crossing.count, kCrossingRoom);
+    const bool regulations = useRegulations != 0;
+    if (regulations) TurnPath(at, m_pathMeshes, m_pathNodes);
+    // Far from the goal, keep to main roads where the crossing has any.
+    std::vector<char>& marked = m_marked;
+    marked.assign(static_cast<std::size_t>(c), 0);
+    bool pruning = false;
+    if (m.estimate > mainRoadRadius && c >= 1)
+        for (int i = 0; i < c; ++i) {
+            VariantBool main = kVariantFalse;
+            m_network->IsMainRoad(crossing.meshes[static_cast<std::size_t>(i)],
+                crossing.links[static_cast<std::size_t>(i)], &main);
+            marked[static_cast<std::size_t>(i)] = main == kVariantTrue;
+            pruning = pruning || main == kVariantTrue;
+        }
+    for (int i = 0; i < c; ++i) {
+        if (TimeUp()) return;
+        const std::size_t k = static_cast<std::size_t>(i);
+        const int mesh = crossing.meshes[k], link = crossing.links[k], node = crossing.nodes[k];
+        const int kind = crossing.kinds[k];
+        if (segmentHighway == 0 && kind < 2) continue;
+        if (pruning && !marked[k]) continue;
+        int far = 0;
+        if (!ReadLink(mesh, link, node, m_lats, m_lons, far)) continue;
+        if (regulations) {
+            int pass = 0;
+            m_network->GetPassDirection(mesh, link, node, &pass);
+            if (pass == 2) continue;
+            m_pathMeshes.push_back(mesh);
+            m_pathNodes.push_back(far);
+            int regulated = 0;
+            m_network->IsTurnRegulated(
+                m_pathMeshes.data(), m_pathNodes.data(), static_cast<int>(m_pathMeshes.size()), &regulated);
+            m_pathMeshes.pop_back();
+            m_pathNodes.pop_back();
+            if (regulated) continue;
+        }
+        std::size_t count = m_lats.size();
+        if (goal.link != -1 && mesh == goal.mesh && link == goal.link) {
+            // Cut the link at the goal inside it.
+            const std::size_t gi = static_cast<std::size_t>(std::max(goal.segment, 0));
+            count = node == goal.startNode ? std::min(gi + 1, count) : (count > gi + 1 ? count - gi - 1 : 0);
+            m_lats.resize(count + 1);
+            m_lons.resize(count + 1);
+            m_lats[count] = goal.lat;
+            m_lons[count] = goal.lon;
+            ++count;
+        }
+        WalkLength walk = Walk(m_lats, m_lons, count);
+        if (walk.first < 0) walk.first = walk.last = m.heading;
+        // No turn into a link that is not guided (its flag bit 1, kinds 30000 and above); the
+        // heading is carried through it.
+        if (kind >= kNotGuidedKind) walk.first = walk.last = m.heading;
+        const double penalty = TurnPenalty(m.heading, walk.first, c, leftTurnPenalty, rightTurnPenalty);
+        const double factor = CostFactor(kind);
+        SearchNode next;
+        next.lat = m_lats[count - 1];
+        next.lon = m_lons[count - 1];
+        next.mesh = mesh;
+        next.node = far;
+        next.link = link;
+        next.heading = walk.last;
+        next.cost = m.cost + factor * walk.length + factor * penalty;
+        next.estimate = GeoDistance(next.lat, next.lon, goal.lat, goal.lon);
+        next.parent = at;
+        AddCandidate(next);
+    }
+}
+
+void CRouteSearch::LinkIdentity(int mesh, int link, int& kind, int& number, CString& name, CString& text)
+{
+    m_network->GetLinkKind(mesh, link, &kind);
+    m_network->GetLinkAttribute(mesh, link, &number);
+    CRoadNetwork::GetRoadKindName(kind, number, &name);
+    m_network->GetLinkName(mesh, link, &text);
+}
+
+void CRouteSearch::AddRouteLink(const SearchNode& c, const Goal& goal, int index)
+{
+    std::vector<double> lats, lons;
+    const auto stored = std::find(m_startStretchNode.begin(), m_startStretchNode.end(), index);
+    if (stored != m_startStretchNode.end()) {
+        const std::size_t s = static_cast<std::size_t>(stored - m_startStretchNode.begin());
+        lats = m_startStretchLats[s];
+        lons = m_startStretchLons[s];
+    } else {
+        int entry = 0;
+        if (!ReadLink(c.mesh, c.link, c.node, lats, lons, entry)) return;
+        std::reverse(lats.begin(), lats.end());
+        std::reverse(lons.begin(), lons.end());
+        if (goal.link != -1 && c.mesh == goal.mesh && c.link == goal.link
+            && SamePoint(c.lat, c.lon, goal.lat, goal.lon)) {
+            const std::size_t gi = static_cast<std::size_t>(std::max(goal.segment, 0));
+            std::size_t count = lats.size();
+            count = entry == goal.startNode ? std::min(gi + 1, count) : (count > gi + 1 ? count - gi - 1 : 0);
+            lats.resize(count);
+            lons.resize(count);
+            lats.push_back(goal.lat);
+            lons.push_back(goal.lon);
+        }
+    }
+    int oneWay = 0, kind = -1, number = -1, flags = 0;
+    m_network->GetOneWayDirection(c.mesh, c.link, c.node, &oneWay);
+    // Relative to the end the route leaves from.
+    if (oneWay == 1 || oneWay == 2) oneWay = 3 - oneWay;
+    CString name, text;
+    LinkIdentity(c.mesh, c.link, kind, number, name, text);
+    m_network->GetLinkFlags(c.mesh, c.link, &flags);
+    if (flags & kInsideCrossingFlag) kind += kInsideCrossingMark;
+    const int count = static_cast<int>(lats.size());
+    m_points.AddLink(lats[0], lons[0], c.mesh, c.link, count, oneWay, kind, number, name.str(), text.str());
+    for (int k = 0; k < count; ++k)
+        m_points.AddShapePoint(lats[static_cast<std::size_t>(k)], lons[static_cast<std::size_t>(k)], c.mesh,
+            c.link, count, k, oneWay, kind, number, name.str(), text.str());
+}
+
+void CRouteSearch::AddCrossing(const SearchNode& c, const SearchNode* next)
+{
+    CrossingLinks crossing;
+    crossing.Read(*m_network, c.mesh, c.link, c.node);
+    const int count = std::min(crossing.count, kCrossingRoom);
+    CString nodeName;
+    m_network->GetNodeName(c.mesh, c.node, &nodeName);
+    m_points.AddNode(c.lat, c.lon, c.mesh, c.node, count + 1, u"", nodeName.str());
+    if (!next) return;
+    int routeFlags = 0;
+    m_network->GetLinkFlags(c.mesh, c.link, &routeFlags);
+    for (int i = 0; i < count; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        const int mesh = crossing.meshes[k], link = crossing.links[k], node = crossing.nodes[k];
+        if (mesh == next->mesh && link == next->link) continue;
+        int far = 0;
+        if (!ReadLink(mesh, link, node, m_lats, m_lons, far)) continue;
+        int oneWay = 0, kind = -1, number = -1;
+        m_network->GetOneWayDirection(mesh, link, node, &oneWay);
+        CString name, text;
+        LinkIdentity(mesh, link, kind, number, name, text);
+        if (routeFlags & kInsideCrossingFlag) kind += kInsideCrossingMark;
+        const int points = static_cast<int>(m_lats.size());
+        m_points.AddSideLink(
+            m_lats[0], m_lons[0], mesh, link, points, oneWay, kind, number, name.str(), text.str());
+        for (int p = 0; p < points; ++p)
+            m_points.AddShapePoint(m_lats[static_cast<std::size_t>(p)], m_lons[static_cast<std::size_t>(p)],
+                mesh, link, points, p, oneWay, kind, number, name.str(), text.str());
+    }
+}
+
+void CRouteSearch::BuildRoutePoints(int goalIndex, const Goal& goal, int mode, double startLat,
+    double startLon, double goalLat, double goalLon)
+{
+    std::vector<int> path;
+    for (int k = goalIndex; k >= 0; k = m_nodes[static_cast<std::size_t>(k)].parent)
+        path.push_back(k);
+    std::reverse(path.begin(), path.end());
+    if (mode == kOnly || mode == kFirst) m_points.AddStart(startLat, startLon);
+    for (std::size_t j = 0; j < path.size(); ++j) {
+        const SearchNode& c = m_nodes[static_cast<std::size_t>(path[j])];
+        // Reached along a link: link number 0 is a link too.
+        const bool alongLink = c.link != -1 && c.node > 0;
+        if (alongLink) AddRouteLink(c, goal, path[j]);
+        const bool atGoal = goal.link == -1 ? c.mesh == goal.mesh && c.node == goal.node
+                                            : c.mesh == goal.mesh && c.link == goal.link;
+        if (!atGoal && alongLink)
+            AddCrossing(c, j + 1 < path.size() ? &m_nodes[static_cast<std::size_t>(path[j + 1])] : nullptr);
+    }
+    if (mode == kFirst || mode == kMiddle) {
+        m_points.AddVia(goalLat, goalLon);
+    } else {
+        m_points.AddEnd(goalLat, goalLon);
+        m_points.Save(m_resultFile.GetString());
+    }
+}

@@ -1,0 +1,134 @@
+// One segment of a route search at a time over the road network: a best-first search of
+// the A* kind over crossings (states of mesh, node and arrival heading), whose cost is the
+// length travelled plus turn penalties, each times the road kind's factor, and whose
+// estimate is the straight distance to the goal. The found segment is appended to the
+// route points; the last segment writes them to the route result file.
+//
+// Positions are degrees of the map datum (Tokyo); the owner calls from one thread at a
+// time and sets the penalties and flags before each segment.
+#pragma once
+
+#include "RoadNetwork.h"
+#include "RoutePointList.h"
+
+#include "afxstr.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+// One candidate of the search.
+struct SearchNode {
+    double cost = 0; // from the start, weighted
+    double estimate = 0; // straight metres to the goal
+    double lat = 0;
+    double lon = 0;
+    int mesh = 0;
+    int node = -1; // -1: not at a node (start inside a link)
+    int link = -1; // -1: a start at a node
+    int heading = -1; // arrival heading, 1/100 degree; -1 none
+    int parent = -1; // index of the candidate it was reached from; -1 for the start
+};
+
+class CRouteSearch {
+public:
+    // Segment modes: the only segment, the first, a middle one and the last of several.
+    static constexpr int kOnly = 0;
+    static constexpr int kFirst = 1;
+    static constexpr int kMiddle = 2;
+    static constexpr int kLast = 3;
+    // Milliseconds that all segments of a route may take together.
+    static constexpr std::uint32_t kTimeLimit = 60000;
+
+    CRouteSearch();
+    ~CRouteSearch();
+    CRouteSearch(const CRouteSearch&) = delete;
+    CRouteSearch& operator=(const CRouteSearch&) = delete;
+
+    // 0 (nothing stored) for a null network, else 1.
+    int SetRoadNetwork(CRoadNetwork* network);
+    // The route result file (device path); 1.
+    int SetDataFolder(const CString& path);
+
+    // Searches one segment; 1 when found and its points appended, else 0.
+    int Search(double startLat, double startLon, double goalLat, double goalLon, int mode);
+    void ClearLists();
+    static double CostFactor(int roadKind);
+    // The penalty of leaving a crossing of that many links at the departure heading after
+    // arriving at the arrival heading (-1: none).
+    static double TurnPenalty(int arrival, int departure, int links, double left, double right);
+    // Keeps the candidate unless a candidate of its state is as cheap or cheaper; returns
+    // its index, or -1 when it was dropped. A kept one replaces a dearer one of its state.
+    int AddCandidate(const SearchNode& node);
+
+    double leftTurnPenalty = 0.0; // metres, for turns of 45 up to 180 degrees left
+    double rightTurnPenalty = 0.0; // metres, for turns of 45 to 180 degrees right (U-turns too)
+    int useRegulations = 1;
+    int useHighway = 0;
+
+    const CRoutePointList& Points() const { return m_points; }
+    const CString& ResultFile() const { return m_resultFile; }
+    // Candidates made by the last segment, for checks.
+    std::size_t CandidateCount() const { return m_nodes.size(); }
+    // Cost of the last segment found.
+    double RouteCost() const { return m_routeCost; }
+
+private:
+    struct Goal;
+    struct CrossingLinks;
+    struct StartLink;
+    struct StateSlot {
+        int open = -1;
+        int closed = -1;
+    };
+    struct OpenEntry {
+        double f;
+        std::uint64_t seq;
+        int node;
+    };
+    struct StateHash {
+        std::size_t operator()(std::uint64_t key) const noexcept;
+    };
+
+    int RunSegment(double startLat, double startLon, double goalLat, double goalLon, int mode);
+    bool SetUpGoal(double lat, double lon, int mode, int segmentHighway, Goal& goal);
+    bool Project(double lat, double lon, std::vector<double>& lats, std::vector<double>& lons, int& segment,
+        int& mesh, int& link, int& kind, int& startNode, int& endNode);
+    bool SetUpStart(double lat, double lon, const Goal& goal, StartLink& start);
+    void StartInsideLink(const Goal& goal, StartLink& start);
+    int MainLoop(const Goal& goal, int segmentHighway, double mainRoadRadius);
+    void Expand(int at, const Goal& goal, int segmentHighway, double mainRoadRadius);
+    bool TimeUp() const;
+    int PushOpen(const SearchNode& node);
+    void TurnPath(int at, std::vector<int>& meshes, std::vector<int>& nodes) const;
+    bool ReadLink(
+        int mesh, int link, int node, std::vector<double>& lats, std::vector<double>& lons, int& other);
+    void BuildRoutePoints(int goalIndex, const Goal& goal, int mode, double startLat, double startLon,
+        double goalLat, double goalLon);
+    void AddRouteLink(const SearchNode& c, const Goal& goal, int index);
+    void AddCrossing(const SearchNode& c, const SearchNode* next);
+    void LinkIdentity(int mesh, int link, int& kind, int& number, CString& name, CString& text);
+
+    static std::uint64_t StateKey(const SearchNode& node);
+
+    CString m_resultFile;
+    CRoadNetwork* m_network = nullptr;
+    std::vector<SearchNode> m_nodes; // every candidate of the segment; parents stay valid
+    std::vector<OpenEntry> m_open; // a heap on (cost plus estimate, insertion order)
+    std::unordered_map<std::uint64_t, StateSlot, StateHash> m_states;
+    std::uint64_t m_sequence = 0;
+    CRoutePointList m_points;
+    std::uint32_t m_startTick = 0;
+    double m_routeCost = 0;
+    std::array<int, 2> m_startNodes {}; // the start link's start and end nodes
+    // The start link's stretches travelled by the start's two candidates.
+    std::vector<int> m_startStretchNode;
+    std::vector<std::vector<double>> m_startStretchLats, m_startStretchLons;
+    // Scratch buffers of the expansion.
+    std::vector<double> m_lats, m_lons;
+    std::vector<int> m_pathMeshes, m_pathNodes;
+    std::unique_ptr<CrossingLinks> m_crossing;
+    std::vector<char> m_marked;
+};
