@@ -1,18 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "BrailleAsciiTable.h"
-#include "LouisTable.h"
+#include "DotKeys.h"
+#include "tivtest.h"
 
 namespace {
 
-using louis::LouisTable;
 using namespace tiv::brlkey;
 
 TEST(BrailleAsciiTable, EveryDotPatternAsLiblouisShowsIt)
 {
-    std::map<UINT, char> louis = LouisTable();
+    std::map<int, char> louis = tiv::test::ReadBrailleDisplayTable(BRF_TABLE);
     ASSERT_EQ(louis.size(), 64u);
-    for (const auto& [key, c] : louis) {
+    for (const auto& [bits, c] : louis) {
+        const UINT key = sampletest::KeyOfDots(bits);
         // The other keys of a chord change nothing.
         for (UINT extra : { 0u, Space, Enter, Backspace }) {
             int index = sample::BrailleKeyDotIndex(key | extra);

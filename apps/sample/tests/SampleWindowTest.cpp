@@ -2,15 +2,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "DicSettings.h"
-#include "LouisTable.h"
+#include "DotKeys.h"
 #include "MainApp.h"
 #include "MainFrame.h"
 #include "TacLex.h"
@@ -32,13 +30,6 @@ using State = CMainFrame::DicState;
 const std::string kPrompt1 = R"(braille: ^?LAFB'"1 )";
 const std::string kPleaseWait = R"(braille: IZR %"O:B4)";
 
-std::string HostFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class SampleTest : public ::testing::Test {
 protected:
@@ -261,7 +252,8 @@ TEST_F(SampleTest, EveryResultKeyAsksForItsDisplay)
 TEST_F(SampleTest, DictionaryKeysFollowTheBrailleAsciiOfTheirDots)
 {
     Start();
-    for (const auto& [key, c] : louis::LouisTable()) {
+    for (const auto& [bits, c] : tiv::test::ReadBrailleDisplayTable(BRF_TABLE)) {
+        const UINT key = sampletest::KeyOfDots(bits);
         int expected = key == 0 ? DicSession::kNoDictionary : Dic().DictionaryForLetter(char16_t(c));
         EXPECT_EQ(Frame().DictionaryKeyToNumber(key | tiv::brlkey::Space), expected) << c;
     }
@@ -504,15 +496,16 @@ TEST_F(SampleTest, TheFolderKeyChoosesTheDictionaryFolder)
 
 TEST_F(SampleTest, TheKeyScriptPlaysAsItsTranscriptSays)
 {
-    const std::string script = HostFile(SAMPLE_TEST_DATA "/dictionary.keys");
+    const std::string script = tiv::test::ReadHostFile(SAMPLE_TEST_DATA "/dictionary.keys");
     ASSERT_FALSE(script.empty());
+    TacLex_SetUEB(true); // as the engine loads, and as the console starts it
     Start();
     EXPECT_TRUE(h.RunScript(script));
     std::string actual;
     for (const std::string& line : h.ConsoleLines())
         actual += line + "\n";
     if (std::getenv("SAMPLE_WRITE_TRANSCRIPT")) std::fputs(actual.c_str(), stdout);
-    EXPECT_EQ(actual, HostFile(SAMPLE_TEST_DATA "/dictionary.transcript"));
+    EXPECT_EQ(actual, tiv::test::ReadHostFile(SAMPLE_TEST_DATA "/dictionary.transcript"));
     EXPECT_FALSE(Running());
 }
 
