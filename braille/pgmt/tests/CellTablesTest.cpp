@@ -2,35 +2,16 @@
 // read as the oracle: "display <character> <dots>" per cell.
 #include "CellTables.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
-#include <sstream>
+
+#include "tivtest.h"
 
 namespace {
 
-// Dot bits (dot 1 = bit 0 ... dot 6 = bit 5) to character, from the liblouis table.
-std::map<int, char> OracleCells()
-{
-    std::map<int, char> cells;
-    std::ifstream in(PGMT_BRF_TABLE);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string opcode, character, dots;
-        if (!(words >> opcode >> character >> dots) || opcode != "display") continue;
-        char c = character == "\\s" ? ' ' : character == "\\\\" ? '\\' : character[0];
-        int bits = 0;
-        for (char d : dots)
-            if (d >= '1' && d <= '6') bits |= 1 << (d - '1');
-        cells[bits] = c;
-    }
-    return cells;
-}
-
 TEST(CellTables, EqualLibloiusBrailleAscii)
 {
-    std::map<int, char> oracle = OracleCells();
+    std::map<int, char> oracle = tiv::test::ReadBrailleDisplayTable(PGMT_BRF_TABLE);
     ASSERT_EQ(oracle.size(), 64u) << PGMT_BRF_TABLE;
     for (const auto& [bits, character] : oracle) {
         SCOPED_TRACE(testing::Message() << "dots " << bits << " '" << character << "'");

@@ -371,10 +371,18 @@ private:
 // Japanese text input edit the path; 94 reads it again. Enter confirms a path that is not
 // empty and does not end in "" (for an open dialog, "190", only a file that exists); any
 // other path gets the refusal beep. 218 and 88 cancel. The caller redisplays afterwards.
+//
+// The folder dialog ("110") starts as a list of the initial path's folder instead: its folders
+// first, then its files, each group by name, folders ending in "\". The scroll keys, 24 and 48
+// move through the list, 30/240 to its ends; 144 opens the folder under the cursor and 18 goes
+// up to the parent folder; 94 reads the folder and the item again. Enter chooses the item under
+// the cursor (the folder itself when it is empty). A typed character or Japanese text starts a
+// path of the user's own after the folder's, which enter then chooses as it stands.
 class CTivFileDialog : public CTivCtrlBase {
 public:
     static constexpr const char16_t* kSaveDialog = u"1115";
     static constexpr const char16_t* kOpenDialog = u"190";
+    static constexpr const char16_t* kFolderDialog = u"110";
     static constexpr int kDefaultMaxPath = 260;
 
     CTivFileDialog();
@@ -422,9 +430,20 @@ public:
 
     // The path as written so far.
     CString GetEnteredPath() const { return m_entry.GetText(); }
+    // The folder dialog's list: its folder and the item under the cursor (empty for none).
+    const CString& GetListedFolder() const { return m_folder; }
+    CString GetListedItem() const;
 
 private:
     CString Title() const;
+    void StartBrowsing();
+    void ListFolder(const CString& folder);
+    void AnnounceItem(bool withFolder) const;
+    void OnBrowseKey(UINT key);
+    void MoveItem(int index);
+    void OpenItem();
+    void OpenParent();
+    void StartTyping();
     void OnKey(UINT key);
     void Confirm();
     void KeepWithinMaximum();
@@ -444,4 +463,8 @@ private:
     INT_PTR m_result = 2;
     std::vector<CString> m_chosen;
     int m_pos = 0;
+    bool m_browsing = false;
+    CString m_folder;
+    std::vector<CString> m_items;
+    int m_item = 0;
 };

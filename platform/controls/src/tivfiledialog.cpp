@@ -12,8 +12,34 @@ struct DialogTitle {
 constexpr DialogTitle kTitles[] = {
     { CTivFileDialog::kSaveDialog, u"保存するファイル" },
     { CTivFileDialog::kOpenDialog, u"開くファイル" },
+    { CTivFileDialog::kFolderDialog, u"フォルダの選択" },
 };
 constexpr const char16_t* kDefaultTitle = u"ファイル";
+constexpr const char16_t* kEmptyFolder = u"空のフォルダ";
+
+bool IsFolder(const CString& path)
+{
+    DWORD attributes = GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The folder a path names or lies in, ending in a backslash.
+CString FolderOf(const CString& path)
+{
+    if (path.IsEmpty()) return u"\\";
+    if (path[path.GetLength() - 1] == u'\\') return path;
+    if (IsFolder(path)) return path + u"\\";
+    int slash = path.ReverseFind(u'\\');
+    return slash < 0 ? CString(u"\\") : path.Left(slash + 1);
+}
+
+// Folders (ending in a backslash) before files, each by name regardless of case.
+bool ListedBefore(const CString& a, const CString& b)
+{
+    bool folderA = a[a.GetLength() - 1] == u'\\', folderB = b[b.GetLength() - 1] == u'\\';
+    if (folderA != folderB) return folderA;
+    return a.CompareNoCase(b) < 0;
+}
 
 // The extension of a path's last component with its dot, or empty.
 CString ExtensionOf(const CString& path)
@@ -67,8 +93,13 @@ INT_PTR CTivFileDialog::DoModal()
     m_entry.SetLocalWnd(m_hWnd);
     m_entry.SetTaskWnd(m_taskWnd);
     m_entry.Empty();
-    m_entry.SetText(m_initPath.Left(m_maxLength));
-    m_entry.SetFocus(Title(), 1);
+    m_browsing = m_dialogId == kFolderDialog;
+    if (m_browsing) {
+        StartBrowsing();
+    } else {
+        m_entry.SetText(m_initPath.Left(m_maxLength));
+        m_entry.SetFocus(Title(), 1);
+    }
 
     m_running = true;
     m_result = IDCANCEL;
@@ -112,7 +143,9 @@ void CTivFileDialog::Finish(INT_PTR result)
 
 bool CTivFileDialog::Acceptable(const CString& path) const
 {
-    if (path.IsEmpty() || path[path.GetLength() - 1] == u'\\') return false;
+    if (path.IsEmpty()) return false;
+    if (m_dialogId == kFolderDialog) return true;
+    if (path[path.GetLength() - 1] == u'\\') return false;
     if (m_dialogId == kOpenDialog) {
         DWORD attributes = GetFileAttributesW(path);
         return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -133,6 +166,10 @@ void CTivFileDialog::Confirm()
 void CTivFileDialog::OnKey(UINT key)
 {
     using namespace tiv::brlkey;
+    if (m_browsing) {
+        OnBrowseKey(key);
+        return;
+    }
     if (key == Exit || key == Back) {
         Finish(IDCANCEL);
     } else if (key == Enter) {
@@ -159,6 +196,7 @@ BOOL CTivFileDialog::OnCopyData(CWnd*, COPYDATASTRUCT* data)
 {
     const JPNDATA* text = tiv::JpnDataFrom(data);
     if (!m_running || !text || text->dwInput != 1) return FALSE;
+    if (m_browsing) StartTyping();
     BOOL taken = m_entry.OnReadJPNEditTXT(text);
     KeepWithinMaximum();
     return taken;
@@ -171,8 +209,124 @@ LRESULT CTivFileDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     if (message == tiv::kModalCursorKey) {
-        if (m_running) m_entry.OnBrailleCursor(wParam, lParam);
+        if (m_running && !m_browsing) m_entry.OnBrailleCursor(wParam, lParam);
         return 0;
     }
     return CTivCtrlBase::WindowProc(message, wParam, lParam);
+}
+
+// ---- the folder dialog's list ----
+
+void CTivFileDialog::StartBrowsing()
+{
+    ListFolder(FolderOf(m_initPath));
+    Speak(Title());
+    AnnounceItem(true);
+}
+
+void CTivFileDialog::ListFolder(const CString& folder)
+{
+    m_folder = folder;
+    m_items.clear();
+    m_item = 0;
+    WIN32_FIND_DATAW found {};
+    HANDLE search = FindFirstFileW(folder + u"*", &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        CString name(found.cFileName);
+        if (name == u"." || name == u"..") continue;
+        m_items.push_back(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? name + u"\\" : name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(m_items.begin(), m_items.end(), ListedBefore);
+}
+
+CString CTivFileDialog::GetListedItem() const
+{
+    if (m_item < 0 || m_item >= static_cast<int>(m_items.size())) return CString();
+    return m_items[static_cast<std::size_t>(m_item)];
+}
+
+void CTivFileDialog::AnnounceItem(bool withFolder) const
+{
+    CString item = m_items.empty() ? CString(kEmptyFolder) : GetListedItem();
+    if (withFolder) Speak(m_folder);
+    ShowBraille(item, -1);
+    Speak(item);
+}
+
+void CTivFileDialog::OnBrowseKey(UINT key)
+{
+    using namespace tiv::brlkey;
+    const int last = static_cast<int>(m_items.size()) - 1;
+    if (key == Exit || key == Back) {
+        Finish(IDCANCEL);
+    } else if (key == Enter) {
+        m_chosen.assign(1, m_folder + GetListedItem());
+        Finish(IDOK);
+    } else if (key == ScrollUp || key == Previous) {
+        MoveItem(m_item - 1);
+    } else if (key == ScrollDown || key == Next) {
+        MoveItem(m_item + 1);
+    } else if (key == First) {
+        MoveItem(0);
+    } else if (key == Last) {
+        MoveItem(last);
+    } else if (key == CharRight) {
+        OpenItem();
+    } else if (key == CharLeft) {
+        OpenParent();
+    } else if (key == Repeat) {
+        AnnounceItem(true);
+    } else if (tiv::BrailleKeyToAscii(key) != 0) {
+        StartTyping();
+        m_entry.OnBrailleKey(key);
+        KeepWithinMaximum();
+    } else {
+        Beep();
+    }
+}
+
+void CTivFileDialog::MoveItem(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_items.size())) {
+        Beep();
+        return;
+    }
+    m_item = index;
+    AnnounceItem(false);
+}
+
+void CTivFileDialog::OpenItem()
+{
+    CString item = GetListedItem();
+    if (item.IsEmpty() || item[item.GetLength() - 1] != u'\\') {
+        Beep();
+        return;
+    }
+    ListFolder(m_folder + item);
+    AnnounceItem(true);
+}
+
+void CTivFileDialog::OpenParent()
+{
+    if (m_folder.GetLength() <= 1) {
+        Beep();
+        return;
+    }
+    CString child = m_folder.Left(m_folder.GetLength() - 1);
+    int slash = child.ReverseFind(u'\\');
+    CString name = child.Mid(slash + 1) + u"\\";
+    ListFolder(child.Left(slash + 1));
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i] == name) m_item = static_cast<int>(i);
+    AnnounceItem(true);
+}
+
+// The user writes a path of their own, starting from the folder on show.
+void CTivFileDialog::StartTyping()
+{
+    m_browsing = false;
+    m_entry.SetText(m_folder.Left(m_maxLength));
+    m_entry.SetFocus(Title(), 0);
 }

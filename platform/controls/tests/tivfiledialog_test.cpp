@@ -90,6 +90,66 @@ TEST_F(FileDialogTest, SaveDialogEditsTheInitialPathAndConfirms)
     EXPECT_EQ(shell.beeps, 0);
 }
 
+// A folder with two folders and two files, the folder "b" empty.
+void MakeFolderTree()
+{
+    CreateDirectoryW(u"\\fdtest", nullptr);
+    CreateDirectoryW(u"\\fdtest\\b", nullptr);
+    CreateDirectoryW(u"\\fdtest\\A", nullptr);
+    ASSERT_TRUE(ReplaceDeviceFile(u"\\fdtest\\z.txt", "z"));
+    ASSERT_TRUE(ReplaceDeviceFile(u"\\fdtest\\c.dic", "c"));
+}
+
+TEST_F(FileDialogTest, FolderDialogListsFoldersFirstAndMovesThroughFolders)
+{
+    MakeFolderTree();
+    dialog.SetInitDlg(shell.m_hWnd, CTivFileDialog::kFolderDialog, 1);
+    dialog.SetInitPath(u"\\fdtest\\z.txt", 600);
+    std::vector<std::u16string> seen;
+    User([this, &seen] {
+        auto item = [this] { return std::u16string(dialog.GetListedItem().str()); };
+        for (UINT key : { Last, ScrollDown, First, ScrollUp }) {
+            Key(key);
+            seen.push_back(item());
+        }
+        Key(Next); // "b\"
+        Key(CharRight); // into the empty folder
+        seen.push_back(std::u16string(dialog.GetListedFolder().str()) + u"|" + LastSpeech());
+        Key(CharRight); // nothing to open
+        Key(CharLeft); // back, on "b\"
+        seen.push_back(item());
+        Key(Enter);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    user.join();
+    EXPECT_EQ(seen,
+        (std::vector<std::u16string> {
+            u"z.txt", u"z.txt", u"A\\", u"A\\", u"\\fdtest\\b\\|空のフォルダ", u"b\\" }));
+    EXPECT_EQ(shell.beeps, 3) << "past the last, before the first, nothing to open";
+    dialog.SetPos(0);
+    EXPECT_EQ(dialog.GetPathName(), CString(u"\\fdtest\\b\\"));
+}
+
+TEST_F(FileDialogTest, FolderDialogTakesATypedPathOrCancels)
+{
+    MakeFolderTree();
+    dialog.SetInitDlg(shell.m_hWnd, CTivFileDialog::kFolderDialog, 1);
+    dialog.SetInitPath(u"\\fdtest\\", 600);
+    User([this] {
+        Key(tiv::AsciiToBrailleKey(u'n'));
+        Text(u"辞書");
+        Key(Enter);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    user.join();
+    dialog.SetPos(0);
+    EXPECT_EQ(dialog.GetPathName(), CString(u"\\fdtest\\n辞書"));
+
+    User([this] { Key(Exit); });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.GetSize(), 0);
+}
+
 TEST_F(FileDialogTest, ExitAndBackCancel)
 {
     for (UINT key : { Exit, Back }) {

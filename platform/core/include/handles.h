@@ -20,6 +20,7 @@ enum class HandleKind {
     Thread,
     Mutex,
     FileMapping, // a CreateFileMappingW object (winmapping.h)
+    Snapshot, // a CreateToolhelp32Snapshot process list (tlhelp32.h)
     Other,
 };
 

@@ -120,7 +120,15 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 #define FindWindow FindWindowW
 LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
 #define DefWindowProc DefWindowProcW
+// The window's thread; its process (see tlhelp32.h) goes to processId.
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
+#define GW_HWNDFIRST 0u
+#define GW_HWNDNEXT 2u
+#define GW_HWNDPREV 3u
+// The first window, or the one made after or before hwnd; null at the end.
+HWND GetWindow(HWND hwnd, UINT relation);
+// The window a window was made under; null for a top-level window.
+HWND GetParent(HWND hwnd);
 
 // Messages. An unknown window is a harmless target: nothing happens.
 BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM w, LPARAM l);

@@ -141,7 +141,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     if (!m_parent && parent) m_parent = FromHandle(parent);
     m_text = windowName ? windowName : u"";
     HWND hwnd = tiv::kernel::CreateWindowWithProc(
-        &CWnd::CALLBACK_WndProc, className ? className : u"", windowName ? windowName : u"");
+        &CWnd::CALLBACK_WndProc, className ? className : u"", windowName ? windowName : u"", parent);
     {
         std::lock_guard lock(g_wndMu);
         g_wndObjects[hwnd] = this;

@@ -69,6 +69,8 @@ struct WindowEntry {
     WNDPROC proc;
     std::u16string className;
     std::u16string name;
+    HWND parent = nullptr;
+    DWORD process = kProgramProcessId;
 };
 
 struct KObject {
@@ -288,7 +290,7 @@ void ConsumeLocked(KObject* o)
 
 } // namespace
 
-HWND CreateWindowWithProc(WNDPROC proc, std::u16string_view className, std::u16string_view name)
+HWND CreateWindowWithProc(WNDPROC proc, std::u16string_view className, std::u16string_view name, HWND parent)
 {
     if (auto* host = tiv::host::Host())
         return host->createWindowWithProc(
@@ -297,8 +299,17 @@ HWND CreateWindowWithProc(WNDPROC proc, std::u16string_view className, std::u16s
     MyQueue();
     std::intptr_t id = g_nextWindow;
     g_nextWindow += 4;
-    g_windows[id] = WindowEntry { MyTid(), proc, std::u16string(className), std::u16string(name) };
+    g_windows[id] = WindowEntry { MyTid(), proc, std::u16string(className), std::u16string(name), parent };
     return HwndFromId(id);
+}
+
+bool SetWindowProcessId(HWND hwnd, DWORD process)
+{
+    std::lock_guard lock(g_mu);
+    auto it = g_windows.find(HwndToId(hwnd));
+    if (it == g_windows.end()) return false;
+    it->second.process = process;
+    return true;
 }
 
 bool RemoveWindow(HWND hwnd)
@@ -346,7 +357,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         }
         proc = it->second;
     }
-    HWND h = CreateWindowWithProc(proc, className ? className : u"", windowName ? windowName : u"");
+    HWND h = CreateWindowWithProc(proc, className ? className : u"", windowName ? windowName : u"", parent);
     CREATESTRUCTW cs {};
     cs.lpCreateParams = param;
     cs.lpszName = windowName;
@@ -397,10 +408,32 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName)
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
 {
     if (auto* host = tiv::host::Host()) return host->windowThread(hwnd, processId);
-    if (processId) *processId = 1;
     std::lock_guard lock(g_mu);
     auto it = g_windows.find(HwndToId(hwnd));
+    if (processId) *processId = it == g_windows.end() ? 0 : it->second.process;
     return it == g_windows.end() ? 0 : it->second.owner;
+}
+
+// Windows are walked in the order they were made.
+HWND GetWindow(HWND hwnd, UINT relation)
+{
+    std::lock_guard lock(g_mu);
+    if (relation == GW_HWNDFIRST) return g_windows.empty() ? nullptr : HwndFromId(g_windows.begin()->first);
+    auto it = g_windows.find(HwndToId(hwnd));
+    if (it == g_windows.end()) return nullptr;
+    if (relation == GW_HWNDNEXT) {
+        ++it;
+        return it == g_windows.end() ? nullptr : HwndFromId(it->first);
+    }
+    if (relation == GW_HWNDPREV) return it == g_windows.begin() ? nullptr : HwndFromId(std::prev(it)->first);
+    return nullptr;
+}
+
+HWND GetParent(HWND hwnd)
+{
+    std::lock_guard lock(g_mu);
+    auto it = g_windows.find(HwndToId(hwnd));
+    return it == g_windows.end() ? nullptr : it->second.parent;
 }
 
 LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM, LPARAM)

@@ -10,8 +10,12 @@
 
 namespace tiv {
 
+// The shell is the device's task program: the process "tivtask.exe" (tlhelp32.h), which
+// owns the shell window.
 class StandInShell : public CWnd {
 public:
+    static constexpr const char16_t* kTaskProgram = u"tivtask.exe";
+
     StandInShell();
     ~StandInShell() override;
 
@@ -20,6 +24,7 @@ public:
     bool StartProgram(CWinApp& app, const std::u16string& program, const std::u16string& argument);
 
     HWND RegisteredFrame() const { return m_registered; }
+    DWORD ProcessId() const { return m_process; }
     void SendBrailleKey(unsigned code);
     void SendCursorKey(unsigned cell);
     // Japanese text input (WM_COPYDATA dwData 9, mode 1).
@@ -31,6 +36,7 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    DWORD m_process;
     HWND m_registered = nullptr;
 };
 

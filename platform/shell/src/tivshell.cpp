@@ -5,6 +5,7 @@
 
 #include "tivdevice.h"
 #include "tivshellmsg.h"
+#include "tlhelp32.h"
 
 namespace tiv {
 
@@ -17,13 +18,16 @@ std::u16string FieldText(const char16_t* field, std::size_t units)
 }
 
 StandInShell::StandInShell()
+    : m_process(StartStandInProcess(kTaskProgram))
 {
     CreateEx(0, u"TivShell", u"TivShell", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr);
+    SetWindowProcess(m_hWnd, m_process);
 }
 
 StandInShell::~StandInShell()
 {
     DestroyWindow();
+    EndStandInProcess(m_process);
 }
 
 bool StandInShell::StartProgram(CWinApp& app, const std::u16string& program, const std::u16string& argument)

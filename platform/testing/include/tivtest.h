@@ -10,8 +10,10 @@
 #include <fstream>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <poll.h>
 #include <random>
+#include <sstream>
 #include <spawn.h>
 #include <string>
 #include <string_view>
@@ -74,6 +76,35 @@ inline std::string Utf8(std::u16string_view text)
         }
     }
     return out;
+}
+
+// A whole host file; empty when it cannot be read.
+inline std::string ReadHostFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// liblouis's braille-ASCII display table ("display <character> <dots>" lines, such as
+// en-us-brf.dis): character by dot pattern, dot 1 = bit 0 ... dot 6 = bit 5.
+inline std::map<int, char> ReadBrailleDisplayTable(const std::string& path)
+{
+    std::map<int, char> cells;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string opcode, character, dots;
+        if (!(words >> opcode >> character >> dots) || opcode != "display") continue;
+        char c = character == "\\s" ? ' ' : character == "\\\\" ? '\\' : character[0];
+        int bits = 0;
+        for (char d : dots)
+            if (d >= '1' && d <= '6') bits |= 1 << (d - '1');
+        cells[bits] = c;
+    }
+    return cells;
 }
 
 // A table of test cases: one row a line, cells separated by tabs; lines starting with '#'

@@ -1,0 +1,206 @@
+// Sample's one window: the dictionary session, the controls, the device options it changes
+// while it runs, and the key handlers of its input layers.
+//
+// The frame's operations are spread over files by what they do: start-up, options and
+// notifications (MainFrame.cpp), the screens and their output (MainFrameScreens.cpp), and the
+// dictionary view's keys, lookups and jumps (DictionaryView.cpp).
+#pragma once
+
+#include <memory>
+
+#include "DicSession.h"
+#include "TivFrameWnd.h"
+#include "tivctrl.h"
+
+class CMainFrame : public CTivFrameWnd {
+public:
+    // Input layers: which key handler and screen are current.
+    enum Layer {
+        LayerMenu = 0,
+        LayerSpeedList = 1,
+        LayerSearch = 2,
+        LayerAbout = 4,
+        LayerView = 6,
+        LayerPrintDialog = 7,
+        LayerPageFormat = 13,
+        LayerYesNo = 14,
+        LayerGoToPage = 15,
+    };
+    // View kinds of the view layer.
+    enum ViewKind {
+        ViewBookFile = 9,
+        ViewDictionary = 10,
+        ViewDictionaryFromBook = 11,
+        ViewBookTemporary = 12
+    };
+    // Screens of the dictionary view.
+    enum DicState {
+        DicWordEntry = 0,
+        DicCloseButton = 14,
+        DicResult = 15,
+        DicNoDictionary = 16,
+        DicTitlePath = 17
+    };
+
+    static constexpr const char16_t* kMenuModule = u"taclex_menu.lng";
+    static constexpr const char16_t* kHistoryPath = u"\\flashdisk\\database\\taclex.hst";
+    static constexpr const char16_t* kCloseLabel = u"閉じる";
+    // Shell option numbers (message 3524).
+    static constexpr int kOptionComBrlDisplay = 6;
+    static constexpr int kOptionSoundSignal = 7;
+    static constexpr int kOptionBrailleCursor = 18;
+    static constexpr int kOptionComputerBrl = 33;
+    static constexpr int kOptionWordWrap = 55;
+
+    CMainFrame();
+    ~CMainFrame() override;
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    int OnCreate(LPCREATESTRUCT cs);
+    BOOL OnCopyData(CWnd* wnd, COPYDATASTRUCT* data);
+    LRESULT OnBrailleKeyMessage(WPARAM key, LPARAM data);
+    LRESULT OnCursorKeyMessage(WPARAM cell, LPARAM data);
+    LRESULT OnOutputSwitch(WPARAM wParam, LPARAM lParam);
+    LRESULT OnReadingOptionChanged(WPARAM option, LPARAM value);
+    LRESULT OnReadAll(WPARAM wParam, LPARAM lParam);
+    LRESULT OnReadStopPosition(WPARAM wParam, LPARAM lParam);
+
+    void DispatchKey(UINT key, LPARAM data);
+    void OnCursorKey(UINT cell, LPARAM data);
+
+    // ---- screens and output (MainFrameScreens.cpp) ----
+    void RefreshScreen();
+    void ShowBrailleInput(const CString& label, const CString& text);
+    void ShowReadOnlyText(const CString& text);
+    CString LoadMenuText(UINT id) const;
+    int SetBrailleCursorOption(int value);
+    int SetComBrlDisplayOption(int value);
+    // Shows the braille text read-only and speaks the spoken one, without waiting.
+    void AnnouncePleaseWait();
+
+    // ---- the dictionary view (DictionaryView.cpp) ----
+    void OnDictionaryViewKey(UINT key, LPARAM data);
+    int DictionaryKeyToNumber(UINT key) const;
+    CString JumpWord(int dictionaryNumber);
+    int SelectDictionary(int dictionaryNumber);
+    int MarkedCellQuery();
+    void ChooseDictionaryFolder();
+    int RestartDictionary();
+
+    // ---- state, for the other screens and for tests ----
+    int InputLayer() const { return m_inputLayer; }
+    int ViewKind() const { return m_viewKind; }
+    int DictionaryViewState() const { return m_dicViewState; }
+    int DisplayRequest() const { return m_displayRequest; }
+    int DisplayWidth() const { return m_displayWidth; }
+    const CString& CurrentWord() const { return m_currentWord; }
+    int FirstMark() const { return m_marks[0]; }
+    int SecondMark() const { return m_marks[1]; }
+    bool OutputEnabled() const { return m_outputEnabled; }
+    DicSession* Dictionary() { return m_dicSession.get(); }
+    CTivEdit* Output() { return m_edit.get(); }
+    CTivFileDialog* FileDialog() { return m_fileDialog.get(); }
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // What a row of the dictionary view's key table does afterwards.
+    enum class After { Redraw, NoRedraw, GoOn };
+    struct KeyRow;
+    using Condition = bool (CMainFrame::*)(UINT key) const;
+    using Action = After (CMainFrame::*)(UINT key);
+    static const KeyRow kDictionaryKeys[];
+
+    struct SavedOptions {
+        int comBrlDisplay, brailleCursor, computerBrl, soundSignal, wordWrap;
+    };
+
+    void CreateControls();
+    void AttachControls();
+    void SaveAndSetOption(int (*get)(), BOOL (*set)(int), int option, int value, int& saved);
+    void RestoreOption(BOOL (*set)(int), int option, int value);
+    void FixDisplayWidth();
+    void ShowDictionaryScreen();
+    void ShowCloseButton();
+    void Beep() const;
+
+    // Conditions of the key table.
+    bool Always(UINT) const { return true; }
+    bool EditPromptRunning(UINT) const { return m_editPrompt; }
+    bool OnWordEntry(UINT) const { return m_dicViewState == DicWordEntry; }
+    bool OnResult(UINT) const { return m_dicViewState == DicResult; }
+    bool OnResultMarked(UINT) const { return OnResult(0) && m_marks[0] != -1; }
+    bool OnResultBothMarked(UINT) const { return OnResult(0) && m_marks[0] != -1 && m_marks[1] != -1; }
+    bool OnCloseButton(UINT) const { return m_dicViewState == DicCloseButton; }
+    bool OnNoDictionary(UINT) const { return m_dicViewState == DicNoDictionary; }
+    bool OnTitlePath(UINT) const { return m_dicViewState == DicTitlePath; }
+    bool AtTopLevel(UINT) const;
+    bool OnOtherScreen(UINT) const;
+    bool OnLabelledScreen(UINT) const;
+    bool OnEditScreen(UINT) const { return m_dicViewState <= 6; }
+    bool OnButtonScreen(UINT) const;
+
+    // Actions of the key table.
+    After HandToEditPrompt(UINT key);
+    After BookSide(UINT key);
+    After ClearMarksOnResult(UINT key);
+    After EnterOnWordEntry(UINT key);
+    After JumpFromMarks(UINT key);
+    After EnterOnCloseButton(UINT key);
+    After JumpByChord(UINT key);
+    After NextDictionary(UINT key);
+    After PreviousDictionary(UINT key);
+    After NewDictionaryFolder(UINT key);
+    After SaveHistory(UINT key);
+    After ExitProgram(UINT key);
+    After CloseLevel(UINT key);
+    After NextEntry(UINT key);
+    After PreviousEntry(UINT key);
+    After FirstLineOfEntry(UINT key);
+    After ResultRequest(UINT key);
+    After HistoryStep(UINT key);
+    After LookUp(UINT key);
+    After LookUpKeepingWord(UINT key);
+    After TabFromResult(UINT key);
+    After BackTabFromResult(UINT key);
+    After ToTitlePath(UINT key);
+    After ToResult(UINT key);
+    After ToCloseButton(UINT key);
+    After ReopenDictionary(UINT key);
+    After RedrawOnly(UINT key);
+    After ScrollTitlePath(UINT key);
+    After Ignore(UINT key);
+    After LabelForReading(UINT key);
+    After HandToEdit(UINT key);
+    After HandToButton(UINT key);
+
+    void Lookup(bool setCurrentWord);
+    void LookUpJumpText(const CString& text);
+    void ClearMarks() { m_marks[0] = m_marks[1] = -1; }
+    void StepDictionary(int step);
+
+    std::unique_ptr<CTivEdit> m_edit;
+    std::unique_ptr<CTivMenuCtrl> m_menu;
+    std::unique_ptr<CTivFileDialog> m_fileDialog;
+    std::unique_ptr<CTivButtonCtrl> m_firstButton;
+    std::unique_ptr<CTivListboxCtrl> m_dialogList;
+    std::unique_ptr<CTivButtonCtrl> m_confirmButton;
+    std::unique_ptr<CTivButtonCtrl> m_closeButton;
+    int m_inputLayer = LayerView;
+    int m_viewKind = ViewDictionary;
+    HMODULE m_menuModule = nullptr;
+    bool m_outputEnabled = true;
+    bool m_editPrompt = false;
+    CString m_entryText;
+    int m_dicViewState = DicWordEntry;
+    std::unique_ptr<DicSession> m_dicSession;
+    int m_marks[2] = { -1, -1 };
+    CString m_noDictionaryMessage;
+    CString m_pleaseWaitBraille;
+    CString m_pleaseWaitSpeech;
+    bool m_widthFixed = false;
+    int m_displayWidth = 18;
+    SavedOptions m_saved {};
+    int m_displayRequest = 22;
+    CString m_currentWord;
+};
