@@ -32,12 +32,13 @@ bool Add(zipFile zip, const Entry& e)
     zip_fileinfo info {};
     info.tmz_date = { 0, 0, 12, 1, 0, 2026 };
     if (e.link) info.external_fa = kSymbolicLinkMode << 16;
-    if (zipOpenNewFileInZip4(zip, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, e.stored ? 0 : Z_DEFLATED,
-            e.stored ? 0 : Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
-            e.link ? kMadeOnUnix : 20, e.utf8 ? kUtf8Name : 0)
+    if (zipOpenNewFileInZip4(zip, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+            e.stored ? 0 : Z_DEFLATED, e.stored ? 0 : Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+            Z_DEFAULT_STRATEGY, nullptr, 0, e.link ? kMadeOnUnix : 20, e.utf8 ? kUtf8Name : 0)
         != ZIP_OK)
         return false;
-    const bool written = e.data.empty() || zipWriteInFileInZip(zip, e.data.data(), static_cast<unsigned>(e.data.size())) == ZIP_OK;
+    const bool written = e.data.empty()
+        || zipWriteInFileInZip(zip, e.data.data(), static_cast<unsigned>(e.data.size())) == ZIP_OK;
     return zipCloseFileInZip(zip) == ZIP_OK && written;
 }
 
@@ -106,7 +107,8 @@ int main(int argc, char** argv)
                  { "ok.txt", "fine\n" },
              })
         && ok;
-    ok = Write(folder + "/damaged.zip", { { "one.txt", "first\n" }, { "two.txt", damagedText, false, false, true } })
+    ok = Write(folder + "/damaged.zip",
+             { { "one.txt", "first\n" }, { "two.txt", damagedText, false, false, true } })
         && ok;
     std::string damaged = Read(folder + "/damaged.zip");
     const std::size_t at = damaged.find(damagedText);

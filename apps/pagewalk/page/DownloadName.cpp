@@ -23,7 +23,8 @@ std::string PercentDecode(const std::string& text)
 {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0
+            && HexValue(text[i + 2]) >= 0) {
             out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
             i += 2;
         } else {
@@ -58,7 +59,8 @@ CString DecodeFileName(const CString& name, const CString& charset)
     return CString(MbToWide(bytes, CP_ACP));
 }
 
-CString ProposedFileName(const CString& offered, const CString& url, const CString& charset, const CString& fallback)
+CString ProposedFileName(
+    const CString& offered, const CString& url, const CString& charset, const CString& fallback)
 {
     CString name = offered;
     if (name.IsEmpty()) {

@@ -16,6 +16,7 @@ CString DecodeFileName(const CString& name, const CString& charset);
 // URL's last "/" when that lies at position 7 or later, else fallback; decoded in charset,
 // cut before the first of \ / : * ? " < > | or a control character. A name that comes out
 // empty, "." or ".." is fallback.
-CString ProposedFileName(const CString& offered, const CString& url, const CString& charset, const CString& fallback);
+CString ProposedFileName(
+    const CString& offered, const CString& url, const CString& charset, const CString& fallback);
 
 } // namespace pagewalk

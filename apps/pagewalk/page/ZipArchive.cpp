@@ -102,7 +102,8 @@ struct Entry {
 
 bool IsSymbolicLink(const unz_file_info64& info)
 {
-    return (info.version >> 8) == kUnixHost && ((info.external_fa >> 16) & kFileTypeMask) == kSymbolicLinkType;
+    return (info.version >> 8) == kUnixHost
+        && ((info.external_fa >> 16) & kFileTypeMask) == kSymbolicLinkType;
 }
 
 // A name that stays inside the target folder: not absolute, no drive, no ".." component.
@@ -123,7 +124,8 @@ bool IsSafeName(const CString& name)
 bool ReadEntry(unzFile zip, Entry& entry)
 {
     char raw[kNameBuffer];
-    if (unzGetCurrentFileInfo64(zip, &entry.info, raw, sizeof raw, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+    if (unzGetCurrentFileInfo64(zip, &entry.info, raw, sizeof raw, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
     const std::string bytes(raw, std::min<uLong>(entry.info.size_filename, sizeof raw - 1));
     // A name cut by the buffer, or holding a zero byte, could name another file.
     if (entry.info.size_filename >= sizeof raw || bytes.find('\0') != std::string::npos) {
@@ -139,13 +141,14 @@ bool ReadEntry(unzFile zip, Entry& entry)
     return true;
 }
 
-// True when no folder between the target folder and the path (the path included) is a
-// symbolic link, which the writes would follow out of the target.
+// True when no folder between the target folder and the path is a symbolic link, which the
+// writes would follow out of the target. A link in the file's own place is replaced, not
+// followed.
 bool NoLinkOnTheWay(const CString& folder, const CString& path)
 {
     for (int at = path.Find(u'\\', folder.GetLength()); at >= 0; at = path.Find(u'\\', at + 1))
         if (IsDeviceSymbolicLink(path.Left(at).str())) return false;
-    return !IsDeviceSymbolicLink(path.str());
+    return true;
 }
 
 // ---- writing one file ----
@@ -194,7 +197,8 @@ private:
     bool m_done = false;
 };
 
-bool CopyEntry(unzFile zip, const Entry& entry, FileWriter& out, int n, int total, const ZipProgress& progress)
+bool CopyEntry(
+    unzFile zip, const Entry& entry, FileWriter& out, int n, int total, const ZipProgress& progress)
 {
     std::vector<char> buffer(kPieceSize);
     std::uint64_t written = 0;
@@ -210,7 +214,8 @@ bool CopyEntry(unzFile zip, const Entry& entry, FileWriter& out, int n, int tota
 }
 
 // Writes one file entry; false when it could not be read or written whole.
-bool ExtractFile(unzFile zip, const Entry& entry, const CString& path, int n, int total, const ZipProgress& progress)
+bool ExtractFile(
+    unzFile zip, const Entry& entry, const CString& path, int n, int total, const ZipProgress& progress)
 {
     if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
     FileWriter out(path);
