@@ -277,6 +277,8 @@ private:
     void DispatchByContentType();
     void WritePageCopies(const CByteArray& body);
     void CollectFeedLinks();
+    // The fetched body, the page address taken from the session.
+    std::string_view ReceivePage(CByteArray& body);
     void ShowXmlAsText(std::string_view bytes);
     bool StartRefresh();
     void FollowFragment();

@@ -24,11 +24,7 @@ void CMainFrame::AttachFeedParser()
 int CMainFrame::HandleXmlPage()
 {
     CByteArray body;
-    Session->GetData(body);
-    PageUrl = Session->GetUrl();
-    UrlText = PageUrl;
-    const std::string_view bytes(
-        reinterpret_cast<const char*>(body.GetData()), static_cast<std::size_t>(body.GetSize()));
+    const std::string_view bytes = ReceivePage(body);
     if (bytes.empty()) return 0;
     if (ReplaceDeviceFile(kPageCopy, bytes)) CopyFileW(kPageCopy, kXmlCopy, FALSE);
 
