@@ -6,9 +6,13 @@
 
 #include "afx.h"
 
+// How a load takes the file's lines: blanks dropped (the settings files' form), or every
+// line kept as read, so that a rewrite changes only the lines written.
+enum class IniLineMode { DropBlanks, AsRead };
+
 class CIniFile {
 public:
-    explicit CIniFile(const CString& path);
+    explicit CIniFile(const CString& path, IniLineMode mode = IniLineMode::DropBlanks);
     virtual ~CIniFile() = default;
 
     CString GetString(const CString& section, const CString& key, const CString& defaultValue) const;

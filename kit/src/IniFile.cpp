@@ -7,7 +7,7 @@
 #include "codepage.h"
 #include "winfile.h"
 
-CIniFile::CIniFile(const CString& path)
+CIniFile::CIniFile(const CString& path, IniLineMode mode)
     : m_path(path)
 {
     FILE* f = DeviceFopen(std::u16string_view(m_path.str()), "a+");
@@ -22,7 +22,7 @@ CIniFile::CIniFile(const CString& path)
             line.erase(line.size() - 2, 1);
         CString text = MbToCString(line, CP_ACP);
         text.Remove(u'\n');
-        text.Remove(u' ');
+        if (mode == IniLineMode::DropBlanks) text.Remove(u' ');
         m_lines.Add(text);
         line.clear();
         pending = false;

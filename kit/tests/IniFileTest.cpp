@@ -80,6 +80,15 @@ TEST(IniFile, WriteStringSavesOnlyWhenAsked)
     EXPECT_EQ(again.GetString(u"S", u"b", u""), u"twowords");
 }
 
+TEST(IniFile, LinesAsReadKeepTheirBlanks)
+{
+    WriteRaw("[OTHER]\nTITLE_0=My feed  x\n[RSS_LIST]\nLIST_SIZE=1\n");
+    CIniFile ini(kPath, IniLineMode::AsRead);
+    EXPECT_EQ(ini.GetString(u"OTHER", u"TITLE_0", u""), u"My feed  x");
+    EXPECT_EQ(ini.WriteString(u"RSS_LIST", u"LIST_SIZE", u"2"), 0);
+    EXPECT_EQ(ReadRaw(), "[OTHER]\nTITLE_0=My feed  x\n[RSS_LIST]\nLIST_SIZE=2\n");
+}
+
 TEST(IniFile, LastLineEnds)
 {
     struct Row {

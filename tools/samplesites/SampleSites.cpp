@@ -68,6 +68,7 @@ bool ParseRoute(const std::string& site, const fs::path& folder, const std::stri
     if (cells[5] != "-") route.headers = Split(cells[5], '|');
     route.stallMs = std::atoi(cells[6].c_str());
     route.folder = folder.string();
+    route.generatedFolder = (fs::path(SAMPLESITES_GENERATED_DIR) / site).string();
     return route.status >= 100 && route.status <= 599;
 }
 
@@ -272,7 +273,9 @@ void SiteServer::Answer(const tiv::test::LoopbackRequest& request, tiv::test::Lo
             return;
         }
         std::string body;
-        if (route.body != "-" && ReadFile(fs::path(route.folder) / route.body, body))
+        if (route.body != "-"
+            && (ReadFile(fs::path(route.folder) / route.body, body)
+                || ReadFile(fs::path(route.generatedFolder) / route.body, body)))
             body = EncodeText(body, route.encoding);
         reply.Send(route.status, HeaderLines(route.contentType, route.headers), body);
         return;

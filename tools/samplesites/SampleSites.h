@@ -9,7 +9,8 @@
 //   path	body	encoding	status	content-type	headers	stall
 //
 //   path          under the site ("" is the site's own "/<site>/"), without a query
-//   body          a file of the site's folder, "@name" for a handler, "-" for none
+//   body          a file of the site's folder (or of the files made for it at build time),
+//                 "@name" for a handler, "-" for none
 //   encoding      what the file is sent in: utf-8, shift_jis, euc-jp, iso-2022-jp, or
 //                 "bytes" to send it as it is; for a handler, the charset of its form data
 //   status        the HTTP status
@@ -40,6 +41,7 @@ struct Route {
     std::vector<std::string> headers;
     int stallMs = 0;
     std::string folder; // the site's folder
+    std::string generatedFolder; // the site's files made at build time
 };
 
 // Reads the route tables of every site under the folder; a line that cannot be read is

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "Announce.h"
+#include "FeedDocument.h"
 #include "HtmlText.h"
 #include "HttpSession.h"
 #include "ListItem.h"
@@ -204,9 +205,13 @@ public:
     // Makes this frame the one the feed parser's callbacks reach.
     void AttachFeedParser();
     int HandleXmlPage();
-    // The yes answers to the unzip and add-feed prompts.
+    // The prompts' yes actions: unpack the downloaded archive, add the page's feed to the
+    // feed list, play the downloaded file. A no does nothing here.
     void OnUnzipPromptAnswer(bool yes);
     void OnAddFeedPromptAnswer(bool yes);
+    void OnPlayMediaPromptAnswer(bool yes);
+    // SaveDir + "" + DownloadFileName.
+    CString DownloadPath() const;
 
     DECLARE_MESSAGE_MAP()
 
@@ -274,6 +279,8 @@ public:
     int ReadAllTo = -1;
     int FetchMode = FetchNewPage;
     CStringArray MediaExtensions;
+    // The last XML page's feed: what the add-feed prompt registers.
+    FeedDocument Feed;
 
     // The running fetch sends a password in its URL: its page is not kept in History (which
     // the settings file holds in the clear). Set by the form code for the next fetch.
@@ -293,6 +300,9 @@ private:
     void DispatchByContentType();
     void WritePageCopies(const CByteArray& body);
     void CollectFeedLinks();
+    // The fetched body, the page address taken from the session.
+    std::string_view ReceivePage(CByteArray& body);
+    void ShowXmlAsText(std::string_view bytes);
     bool StartRefresh();
     void FollowFragment();
     void ChooseStartElement();

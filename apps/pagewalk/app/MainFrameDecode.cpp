@@ -55,14 +55,19 @@ int FindAnchor(const CString& fragment)
 
 } // namespace
 
-int CMainFrame::DecodePage()
+std::string_view CMainFrame::ReceivePage(CByteArray& body)
 {
-    CByteArray body;
     Session->GetData(body);
     PageUrl = Session->GetUrl();
     UrlText = PageUrl;
-    const std::string_view bytes(
+    return std::string_view(
         reinterpret_cast<const char*>(body.GetData()), static_cast<std::size_t>(body.GetSize()));
+}
+
+int CMainFrame::DecodePage()
+{
+    CByteArray body;
+    const std::string_view bytes = ReceivePage(body);
     if (bytes.empty()) return 0;
 
     WritePageCopies(body);

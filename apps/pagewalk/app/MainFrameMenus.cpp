@@ -326,8 +326,7 @@ const PromptRow kPrompts[] = {
         } },
     { PromptPlayMedia,
         [](CMainFrame& f) {
-            f.PlayMedia(f.SaveDir + u"\\" + f.DownloadFileName);
-            f.InputLayer = LayerScreen;
+            f.OnPlayMediaPromptAnswer(true);
             return false;
         } },
     { PromptAddFeed,

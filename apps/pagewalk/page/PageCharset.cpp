@@ -101,6 +101,25 @@ CString PageCharsetOf(const CString& contentType, std::string_view body)
     return charset;
 }
 
+CString XmlDeclaredCharset(std::string_view body)
+{
+    static constexpr std::string_view kNames[] = { "utf-8", "euc-jp", "iso-2022-jp" };
+    static constexpr std::string_view kEncoding = "encoding=";
+    CString charset;
+    for (size_t at = body.find("<?xml"); at != std::string_view::npos; at = body.find("<?xml", at + 1)) {
+        const size_t end = body.find('>', at);
+        const std::string_view declaration = body.substr(at, end == std::string_view::npos ? end : end - at);
+        for (size_t e = declaration.find(kEncoding); e != std::string_view::npos;
+             e = declaration.find(kEncoding, e + 1)) {
+            std::string_view value = declaration.substr(e + kEncoding.size());
+            if (!value.empty() && (value[0] == '"' || value[0] == '\'')) value.remove_prefix(1);
+            for (std::string_view name : kNames)
+                if (value.substr(0, name.size()) == name) charset = CString(std::string(name).c_str());
+        }
+    }
+    return charset;
+}
+
 std::string BodyToShiftJis(std::string_view body, const CString& charset)
 {
     body = UpToZero(body);

@@ -28,6 +28,12 @@ CString CharsetFromContentType(const CString& contentType);
 std::string FindMetaCharset(std::string_view body);
 std::string MetaCharsetPass(std::string_view body, int pass);
 
+// The charset that the body's "<?xml" declarations name: within a declaration (up to its
+// ">"), "encoding=" followed, directly or after one quote character, by "utf-8", "euc-jp" or
+// "iso-2022-jp" (byte-exact, lower case). A later declaration's name replaces an earlier
+// one's; empty when none names one.
+CString XmlDeclaredCharset(std::string_view body);
+
 // The page's charset: the header's when it names one, else the meta tags'.
 CString PageCharsetOf(const CString& contentType, std::string_view body);
 

@@ -2,6 +2,8 @@
 // content types, charsets of whole pages, and targets that are not fetched.
 #include "PagewalkTestSupport.h"
 
+#include <algorithm>
+
 #include "HttpRequest.h"
 #include "tivtest.h"
 
@@ -116,12 +118,12 @@ TEST_F(Fetching, AnAddressTypedWithoutASchemeIsTriedOverHttpsOnce)
 TEST_F(Fetching, TheContentTypeChoosesWhatHappens)
 {
     LoopbackServer special(Special);
-    EXPECT_EQ(FetchOf(WideUrl("/pagewalk/notes.txt")),
-        Join({ Said("読み込んでいます"), { "beep: 32" }, Said("ブラウザの練習ページ") }))
-        << "a file download: refused until downloads are built, nothing announced";
-    EXPECT_EQ(FetchOf(special.WideUrl("/feed")),
-        Join({ Said("読み込んでいます"), { "beep: 32" }, Said("ブラウザの練習ページ") }))
+    // A file download opens the chooser (see DownloadsTest.cpp).
+    const Lines feed = FetchOf(special.WideUrl("/feed"));
+    EXPECT_NE(std::find(feed.begin(), feed.end(), "speech: フィードが見つかりました"), feed.end())
         << "an XML page goes to the feed handling";
+    EXPECT_EQ(Frame().InputLayer, LayerPrompt);
+    Frame().InputLayer = LayerScreen;
     EXPECT_EQ(FetchOf(WideUrl("/pagewalk/empty")),
         Join({ Said("読み込んでいます"), Said("ブラウザの練習ページ") }));
     EXPECT_EQ(Frame().UrlText, CString(WideUrl("/pagewalk/empty")))

@@ -217,6 +217,9 @@ std::string DevicePathToHost(std::string_view cp932DevicePath);
 // folder without regard to case; components that match nothing keep the given name. The
 // device's storage folders are created in the device root on first use.
 std::string ResolveDevicePath(std::u16string_view path);
+// True when the device path names a symbolic link of the host: the link itself is looked at,
+// never followed. The device makes no links, but a folder it writes into may hold one.
+bool IsDeviceSymbolicLink(std::u16string_view devicePath);
 // The device path of a host path inside the device root ("\flashdisk\x"); other host
 // paths come back unchanged.
 std::u16string HostPathToDevice(std::string_view hostPath);

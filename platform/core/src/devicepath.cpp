@@ -195,3 +195,10 @@ std::u16string HostPathToDevice(std::string_view hostPath)
     }
     return MbToWide(hostPath, CP_UTF8);
 }
+
+bool IsDeviceSymbolicLink(std::u16string_view devicePath)
+{
+    const std::string host = ResolveDevicePath(devicePath);
+    struct stat st;
+    return !host.empty() && lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}

@@ -106,3 +106,18 @@ TEST(DevicePath, SeedInstallsNewerFilesAndKeepsUserFiles)
     EXPECT_EQ(text, "mine\n");
     fs::remove_all(seed);
 }
+
+TEST(DevicePath, SymbolicLinksAreSeenNotFollowed)
+{
+    const fs::path folder = fs::path(GetDeviceRoot()) / "flashdisk" / "linkcheck";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "real");
+    fs::create_symlink(folder / "real", folder / "link");
+    fs::create_symlink(folder / "missing", folder / "dangling");
+    EXPECT_TRUE(IsDeviceSymbolicLink(u"\\flashdisk\\linkcheck\\link"));
+    EXPECT_TRUE(IsDeviceSymbolicLink(u"\\FLASHDISK\\LinkCheck\\dangling"));
+    EXPECT_FALSE(IsDeviceSymbolicLink(u"\\flashdisk\\linkcheck\\real"));
+    EXPECT_FALSE(IsDeviceSymbolicLink(u"\\flashdisk\\linkcheck\\none"));
+    EXPECT_FALSE(IsDeviceSymbolicLink(u"\\flashdisk\\..\\..\\etc"));
+    fs::remove_all(folder);
+}

@@ -55,7 +55,9 @@ TEST_F(Sites, EveryRouteReadsAndNamesAFileThatExists)
     ASSERT_GT(routes.size(), 10u);
     for (const auto& route : routes) {
         if (route.body == "-" || route.body[0] == '@') continue;
-        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(route.folder) / route.body)) << route.path;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(route.folder) / route.body)
+            || std::filesystem::exists(std::filesystem::path(route.generatedFolder) / route.body))
+            << route.path;
     }
 }
 

@@ -1,0 +1,43 @@
+// RSS 1.0, RSS 2.0 and Atom documents read with expat into a FeedDocument. Japanese
+// encodings that expat lacks (EUC-JP, Shift_JIS) are read through the web charsets' hook.
+#pragma once
+
+#include <cstddef>
+
+#include <expat.h>
+
+#include "FeedDocument.h"
+
+// What each open element is, by code.
+enum FeedElementKind {
+    FeedOther = 0,
+    FeedRss = 1,
+    FeedRdf = 2,
+    FeedAtomRoot = 3,
+    FeedChannel = 4,
+    FeedItemKind = 5,
+    FeedTitle = 6,
+    FeedLink = 7,
+    FeedDescription = 8,
+    FeedRoot = 9,
+    FeedEntry = 10,
+    FeedSummary = 11,
+};
+
+// One parse's state, the user data of the expat handlers below.
+struct FeedParseState {
+    static constexpr int kStackSize = 128;
+    int notFeed = 1; // 1 until a feed root is seen; 1 again on a structural error
+    int depth = 0;
+    int kinds[kStackSize] = {};
+    CString accumulator; // the text of the field being read
+    FeedDocument document;
+};
+
+void XMLCALL FeedStartElement(void* userData, const XML_Char* name, const XML_Char** attributes);
+void XMLCALL FeedEndElement(void* userData, const XML_Char* name);
+void XMLCALL FeedCharacterData(void* userData, const XML_Char* text, int length);
+
+// True when the body is a well-formed feed; then target's channel and items are replaced
+// by the parsed ones (its title and url stay). Otherwise target is left as it was.
+bool ParseFeed(const char* body, std::size_t length, FeedDocument& target);
