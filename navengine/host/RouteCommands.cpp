@@ -85,7 +85,7 @@ CommandLines RunRouteCommand(CNavHost& host, std::string_view args)
     route.SetMapsFolder(host.MapsFolder());
     route.SetWalkerMode(host.WalkerMode());
     CNavHost* owner = &host;
-    const int result = route.RouteSearch(RouteSearchOptions {}, places, [owner](int status) {
+    const int result = route.RouteSearch(DefaultRouteSearchOptions(), places, [owner](int status) {
         Note("route: status " + std::to_string(status));
         if (status == routestatus::kFound) NoteRoute(*owner);
     });

@@ -5,6 +5,7 @@
 // outcome goes to the status callback. Points are degrees of the map datum (Tokyo).
 #pragma once
 
+#include "NavEngine.h"
 #include "RoadItems.h"
 #include "RoadNetwork.h"
 #include "RouteGuidance.h"
@@ -27,6 +28,18 @@ constexpr int kNoGuidanceList = 103;
 constexpr int kNoSegmentLeft = 104;
 constexpr int kNextSegmentFailed = 105;
 } // namespace routestatus
+
+// The options the navigator hands the engine when the user has changed none: turn costs of
+// 20 m (added to a turning link's length before its road kind's factor), guidance straight on
+// off, the wrong-way warning on, no log, no expressways.
+inline RouteSearchOptions DefaultRouteSearchOptions()
+{
+    RouteSearchOptions options {};
+    options.RightCost = 20.0;
+    options.LeftCost = 20.0;
+    options.ReverseGuide = 1;
+    return options;
+}
 
 struct RoutePlace {
     double lat;

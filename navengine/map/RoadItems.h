@@ -25,15 +25,3 @@ struct CRouteRoadItem {
     std::vector<double> lats;
     std::vector<double> lons;
 };
-
-// The options of a route search as the navigator hands them to the engine. The turn costs
-// are metres added to a turning link's length before its road kind's factor.
-struct RouteSearchOptions {
-    double RightCost = 20.0;
-    double LeftCost = 20.0;
-    int SearchType = 0; // not used by the engine
-    int StraightGuide = 0; // not 0: guide straight on at crossings too
-    int ReverseGuide = 1; // not 0: warn when walking the wrong way
-    int MakeLog = 0;
-    int UseHighway = 0; // not 0: expressways on long segments
-};

@@ -204,23 +204,6 @@ std::vector<Route> LoadRoutes(const std::string& sitesFolder, std::vector<std::s
     return routes;
 }
 
-std::string PercentDecode(const std::string& text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0
-            && HexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 std::string EncodeText(const std::string& utf8, const std::string& encoding)
 {
     UINT codePage = CodePageOf(encoding);

@@ -54,9 +54,6 @@ std::string PercentDecode(const std::string& text);
 // UTF-8 text in an encoding of the route table; "bytes" and unknown names leave it as it is.
 std::string EncodeText(const std::string& utf8, const std::string& encoding);
 
-// Form data decoded: "+" as a blank, "%XX" as its byte.
-std::string PercentDecode(const std::string& text);
-
 // The answer a handler makes for a request of its route.
 struct HandlerAnswer {
     int status = 200;

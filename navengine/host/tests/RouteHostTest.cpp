@@ -35,7 +35,7 @@ protected:
     int Search(const std::vector<RoutePlace>& places)
     {
         return Route().RouteSearch(
-            RouteSearchOptions {}, places, [this](int status) { m_statuses.push_back(status); });
+            DefaultRouteSearchOptions(), places, [this](int status) { m_statuses.push_back(status); });
     }
 
     // Delivers the window's next message; its code, or 0 when none is waiting.
@@ -98,7 +98,7 @@ TEST_F(RouteHostTest, CodesOfAnEarlierSearchAreNotTaken)
 TEST_F(RouteHostTest, TheGuidanceIsSetUpForTheWalkerMode)
 {
     Route().SetWalkerMode(1);
-    RouteSearchOptions options;
+    RouteSearchOptions options = DefaultRouteSearchOptions();
     options.StraightGuide = 1;
     options.ReverseGuide = 0;
     std::vector<RoutePlace> places { Town(0, 0), Town(200, -150) };
