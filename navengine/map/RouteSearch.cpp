@@ -145,6 +145,41 @@ std::size_t CRouteSearch::StateHash::operator()(std::uint64_t key) const noexcep
     return static_cast<std::size_t>(key);
 }
 
+CRouteSearch::StateSlot& CRouteSearch::StateTable::operator[](std::uint64_t key)
+{
+    if ((m_used + 1) * 2 > m_entries.size()) Grow();
+    const std::size_t mask = m_entries.size() - 1;
+    for (std::size_t i = StateHash {}(key)&mask;; i = (i + 1) & mask) {
+        Entry& e = m_entries[i];
+        if (e.generation != m_generation) {
+            e = Entry { key, m_generation, StateSlot {} };
+            ++m_used;
+            return e.slot;
+        }
+        if (e.key == key) return e.slot;
+    }
+}
+
+void CRouteSearch::StateTable::clear()
+{
+    m_used = 0;
+    if (++m_generation != 0) return;
+    // The generation wrapped: forget every entry for good.
+    for (Entry& e : m_entries)
+        e.generation = 0;
+    m_generation = 1;
+}
+
+void CRouteSearch::StateTable::Grow()
+{
+    std::vector<Entry> old = std::move(m_entries);
+    m_entries.assign(std::max<std::size_t>(old.size() * 2, 1024), Entry {});
+    const std::uint32_t generation = m_generation;
+    m_used = 0;
+    for (const Entry& e : old)
+        if (e.generation == generation) (*this)[e.key] = e.slot;
+}
+
 std::uint64_t CRouteSearch::StateKey(const SearchNode& node)
 {
     // Mesh codes need 20 bits, headings 16 (with -1), node numbers the rest.
@@ -566,7 +601,6 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
         for (const std::size_t k : m_chosen)
             pruning = IsMain(m_exits[k]) || pruning;
     for (const std::size_t k : m_chosen) {
-        if (TimeUp()) return;
         Exit& exit = m_exits[k];
         if (!exit.usable) continue;
         if (pruning && exit.main != 1) continue;

@@ -91,6 +91,25 @@ private:
     struct StateHash {
         std::size_t operator()(std::uint64_t key) const noexcept;
     };
+    // The slots of the states, open addressing: no allocation per state, and clearing
+    // between segments costs nothing. A slot stays where it is until the table grows.
+    class StateTable {
+    public:
+        StateSlot& operator[](std::uint64_t key);
+        void clear();
+
+    private:
+        struct Entry {
+            std::uint64_t key = 0;
+            std::uint32_t generation = 0; // in use when it is the table's
+            StateSlot slot;
+        };
+        void Grow();
+
+        std::vector<Entry> m_entries;
+        std::size_t m_used = 0;
+        std::uint32_t m_generation = 1;
+    };
     // A link leaving a crossing, with what the segment has read of it so far.
     struct Exit {
         int mesh = 0, link = 0, node = 0, kind = 0;
@@ -147,7 +166,7 @@ private:
     CRoadNetwork* m_network = nullptr;
     std::vector<SearchNode> m_nodes; // every candidate of the segment; parents stay valid
     std::vector<OpenEntry> m_open; // a heap on (cost plus estimate, insertion order)
-    std::unordered_map<std::uint64_t, StateSlot, StateHash> m_states;
+    StateTable m_states;
     std::uint64_t m_sequence = 0;
     CRoutePointList m_points;
     std::uint32_t m_startTick = 0;
