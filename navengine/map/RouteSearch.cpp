@@ -41,9 +41,16 @@ WalkLength Walk(const std::vector<double>& lats, const std::vector<double>& lons
 {
     WalkLength walk;
     std::size_t first = 0, last = 0; // ends of the first and last real steps; 0 none
+    // Each shape point's reduced latitude serves both steps it ends and starts.
+    GeoLatitude from {};
+    std::size_t reduced = count; // the point `from` belongs to; none yet
     for (std::size_t k = 1; k < count; ++k) {
         if (SamePoint(lats[k - 1], lons[k - 1], lats[k], lons[k])) continue;
-        walk.length += GeoDistance(lats[k - 1], lons[k - 1], lats[k], lons[k]);
+        if (reduced != k - 1) from = GeoReduce(lats[k - 1]);
+        const GeoLatitude to = GeoReduce(lats[k]);
+        walk.length += GeoDistance(from, lons[k - 1], to, lons[k]);
+        from = to;
+        reduced = k;
         if (first == 0) first = k;
         last = k;
     }
@@ -123,6 +130,7 @@ struct CRouteSearch::Goal {
     double lat = 0, lon = 0; // the snapped goal G
     int mesh = 0, link = -1, startNode = 0, endNode = 0, segment = 0, node = -1;
     std::vector<double> lats, lons; // the goal link's shape in link order
+    GeoLatitude reduced {}; // of G, for the estimates
 };
 
 struct CRouteSearch::StartLink {
@@ -279,6 +287,7 @@ int CRouteSearch::RunSegment(double startLat, double startLon, double goalLat, d
         || start.lat == -1.0)
         return 0;
     if (!SetUpGoal(goalLat, goalLon, mode, segmentHighway, goal)) return 0;
+    goal.reduced = GeoReduce(goal.lat);
     double radius = kMaxMainRoadRadius;
     int density = 0;
     m_network->GetMeshDensity(goal.mesh, &density);
@@ -582,7 +591,7 @@ bool CRouteSearch::WalkExit(Exit& exit, const Goal& goal)
     exit.last = walk.last;
     exit.lat = m_lats[count - 1];
     exit.lon = m_lons[count - 1];
-    exit.estimate = GeoDistance(exit.lat, exit.lon, goal.lat, goal.lon);
+    exit.estimate = GeoDistance(GeoReduce(exit.lat), exit.lon, goal.reduced, goal.lon);
     return true;
 }
 
