@@ -73,21 +73,31 @@ void ConvertTokyoToWgs(double lat, double lon, double z, double* outLat, double*
 double GeoDistance(double lat1, double lon1, double lat2, double lon2)
 {
     if (lat1 == lat2 && lon1 == lon2) return 0.0;
-    double b1 = std::atan(kAxisRatio * std::tan(lat1 * kDegToRad));
-    double b2 = std::atan(kAxisRatio * std::tan(lat2 * kDegToRad));
+    return GeoDistance(GeoReduce(lat1), lon1, GeoReduce(lat2), lon2);
+}
+
+GeoLatitude GeoReduce(double lat)
+{
+    const double b = std::atan(kAxisRatio * std::tan(lat * kDegToRad));
+    return { lat, b, std::sin(b), std::cos(b) };
+}
+
+double GeoDistance(const GeoLatitude& p1, double lon1, const GeoLatitude& p2, double lon2)
+{
+    if (p1.lat == p2.lat && lon1 == lon2) return 0.0;
     // The central angle acos(cos dLon cos b1 cos b2 + sin b1 sin b2), taken in its
     // haversine form: acos cancels below a few metres (points 1 cm apart gave 0).
     double dLon = std::remainder(lon1 - lon2, 360.0) * kDegToRad;
-    double sinHalfLat = std::sin((b2 - b1) / 2);
+    double sinHalfLat = std::sin((p2.b - p1.b) / 2);
     double sinHalfLon = std::sin(dLon / 2);
-    double h = sinHalfLat * sinHalfLat + std::cos(b1) * std::cos(b2) * sinHalfLon * sinHalfLon;
+    double h = sinHalfLat * sinHalfLat + p1.cosB * p2.cosB * sinHalfLon * sinHalfLon;
     if (h > 1.0) h = 1.0;
     if (h < 0.0) h = 0.0;
     double sigma = 2 * std::atan2(std::sqrt(h), std::sqrt(1 - h));
     double sinSigma = std::sin(sigma);
     if (sinSigma == 0.0) return 0.0;
-    double sumSin = std::sin(b1) + std::sin(b2);
-    double diffSin = std::sin(b1) - std::sin(b2);
+    double sumSin = p1.sinB + p2.sinB;
+    double diffSin = p1.sinB - p2.sinB;
     double cosHalf = std::cos(sigma / 2);
     double sinHalf = std::sin(sigma / 2);
     double x = (sinSigma - sigma) * (sumSin * sumSin) / (cosHalf * cosHalf);

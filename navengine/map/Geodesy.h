@@ -14,6 +14,15 @@ void ConvertTokyoToWgs(double lat, double lon, double z, double* outLat, double*
 // Lambert-Andoyer distance on the map ellipsoid, metres.
 double GeoDistance(double lat1, double lon1, double lat2, double lon2);
 
+// A latitude's reduced latitude and its sine and cosine, worked out once for a point that
+// takes part in several distances (a shape point shared by two steps, a goal).
+struct GeoLatitude {
+    double lat, b, sinB, cosB;
+};
+GeoLatitude GeoReduce(double lat);
+// GeoDistance of reduced points: the same value, bit for bit.
+double GeoDistance(const GeoLatitude& p1, double lon1, const GeoLatitude& p2, double lon2);
+
 // Initial great-circle direction from point 1 towards point 2, 1/100 degree; 0 for
 // a non-finite input.
 int GeoDirection(double lat1, double lon1, double lat2, double lon2);

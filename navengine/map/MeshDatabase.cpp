@@ -103,6 +103,8 @@ int CMeshDatabase::LoadMeshByText(std::u16string_view folder, MeshDataKind kind,
 
 int CMeshDatabase::LoadMesh(std::u16string_view folder, MeshDataKind kind, int code)
 {
+    // The base map is keyed by number: no text on this path, which every road query takes.
+    if (kind == MeshDataKind::BaseMap) return m_baseMap.LoadMesh(folder, code);
     return LoadMeshByText(folder, kind, std::to_string(code).c_str());
 }
 

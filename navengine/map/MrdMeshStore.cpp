@@ -90,9 +90,21 @@ void CMrdMeshStore::Clear()
 
 int CMrdMeshStore::FindLoaded(int code) const
 {
+    const auto it = m_loaded.find(code);
+    return it != m_loaded.end() ? it->second : -1;
+}
+
+void CMrdMeshStore::IndexLoaded()
+{
+    m_loaded.clear();
     for (std::size_t i = 0; i < m_meshes.size(); ++i)
-        if (m_meshes[i].code == code) return static_cast<int>(i);
-    return -1;
+        m_loaded.emplace(m_meshes[i].code, static_cast<int>(i));
+}
+
+void CMrdMeshStore::RemoveAllMeshes()
+{
+    m_meshes.clear();
+    m_loaded.clear();
 }
 
 int CMrdMeshStore::LoadMesh(std::u16string_view folder, int code)
@@ -110,6 +122,7 @@ int CMrdMeshStore::LoadMesh(std::u16string_view folder, int code)
     MeshCodeToRect(code, &mesh.west, nullptr, &mesh.south, nullptr);
     mesh.pointCounts = PointCounts(mesh.records.Links());
     m_meshes.push_back(std::move(mesh));
+    m_loaded.emplace(code, static_cast<int>(m_meshes.size() - 1));
     return static_cast<int>(m_meshes.size() - 1);
 }
 
@@ -149,6 +162,7 @@ void CMrdMeshStore::KeepMeshesAround(const double* lats, const double* lons, con
         if (!MeshCodeToRect(mesh.code, &frame.west, &frame.east, &frame.south, &frame.north)) return false;
         return !KeepMesh(frame, lats, lons, radii, count);
     });
+    IndexLoaded();
 }
 
 int CMrdMeshStore::GetMeshFrameByText(

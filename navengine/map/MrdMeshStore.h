@@ -12,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // One loaded base-map mesh: its records and node regulations, and what the accessors need
@@ -47,7 +48,7 @@ public:
     // Releases every mesh that none of the keep points (degrees) lies in or has within its
     // radius (metres); with count 0 every mesh. Later indexes move up.
     void KeepMeshesAround(const double* lats, const double* lons, const int* radii, int count);
-    void RemoveAllMeshes() { m_meshes.clear(); }
+    void RemoveAllMeshes();
     void SetMeshLoadCallback(MeshLoadCallback callback) { m_callback = callback; }
 
     // MeshCodeToRect of wide decimal text, in map angle units.
@@ -91,12 +92,14 @@ private:
     const MrdNodeRecord* Node(int mesh, int node) const;
     const MrdShapePoint* Point(int mesh, int link, int k) const;
     int FindLoaded(int code) const;
+    void IndexLoaded();
     void LoadIndexed(std::u16string_view folder, const std::vector<std::size_t>& selected);
 
     CAttrNameTable m_attrNames;
     CAttrNameTable m_bridgeNames;
     CCrossingNameTable m_crossingNames;
     std::vector<MrdMesh> m_meshes;
+    std::unordered_map<int, int> m_loaded; // mesh code to index in m_meshes
     std::vector<MeshFrame> m_index;
     int m_layout = 0;
     bool m_open = false;

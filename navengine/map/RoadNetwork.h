@@ -100,6 +100,10 @@ public:
     // in the neighbouring mesh, each with the shape point next to the node.
     int GetAdjacentLinks(int mesh, int arriving, int node, int* links, int* meshes, int* nodes, int* kinds,
         int* count, double* lats, double* lons);
+    // GetAdjacentLinks with no link left out; own: how many of them (the first ones) meet
+    // the node in its own mesh, the rest its twin (written when not null, 0 on failure).
+    int GetAllAdjacentLinks(int mesh, int node, int* links, int* meshes, int* nodes, int* kinds, int* count,
+        double* lats, double* lons, int* own);
     // The same links, each with the first point that shows its direction (zero-length links
     // followed while exactly one link continues).
     int GetCrossingLinks(int mesh, int arriving, int node, int* links, int* meshes, int* nodes, int* kinds,
@@ -188,6 +192,8 @@ private:
     int LoadMeshIndex(int code);
     // Mesh and link indexes of a link number; false when either is not found.
     bool FindMeshLink(int code, int linkNo, int& mesh, int& link);
+    int ListAdjacent(int mesh, int arriving, bool skipArriving, int node, int* links, int* meshes, int* nodes,
+        int* kinds, int* count, double* lats, double* lons, int* own);
     bool CollectAdjacent(int code, int arriving, int node, bool skipArriving, std::vector<AdjacentLink>& out,
         int& neighbourMesh, int& neighbourNode);
     bool FindDirectionPoint(int mesh, int link, int node, double& lat, double& lon);

@@ -114,13 +114,26 @@ bool CRoadNetwork::CollectAdjacent(int code, int arriving, int node, bool skipAr
 int CRoadNetwork::GetAdjacentLinks(int mesh, int arriving, int node, int* links, int* meshes, int* nodes,
     int* kinds, int* count, double* lats, double* lons)
 {
+    return ListAdjacent(mesh, arriving, true, node, links, meshes, nodes, kinds, count, lats, lons, nullptr);
+}
+
+int CRoadNetwork::GetAllAdjacentLinks(int mesh, int node, int* links, int* meshes, int* nodes, int* kinds,
+    int* count, double* lats, double* lons, int* own)
+{
+    return ListAdjacent(mesh, 0, false, node, links, meshes, nodes, kinds, count, lats, lons, own);
+}
+
+int CRoadNetwork::ListAdjacent(int mesh, int arriving, bool skipArriving, int node, int* links, int* meshes,
+    int* nodes, int* kinds, int* count, double* lats, double* lons, int* own)
+{
     if (!count) return mapresult::kPointer;
     const int room = *count;
     if (room != 0 && (!links || !meshes || !nodes || !kinds || !lats || !lons)) return mapresult::kPointer;
     std::vector<AdjacentLink> found;
     found.reserve(16);
     int neighbourMesh = 0, neighbourNode = 0;
-    bool ok = CollectAdjacent(mesh, arriving, node, true, found, neighbourMesh, neighbourNode);
+    bool ok = CollectAdjacent(mesh, arriving, node, skipArriving, found, neighbourMesh, neighbourNode);
+    if (own) *own = static_cast<int>(found.size());
     // The node's twin in the neighbouring mesh: the arriving link lies in the first mesh.
     if (ok && neighbourNode != 0) {
         int unused1 = 0, unused2 = 0;
@@ -128,6 +141,7 @@ int CRoadNetwork::GetAdjacentLinks(int mesh, int arriving, int node, int* links,
     }
     if (!ok) {
         *count = 0;
+        if (own) *own = 0;
         return mapresult::kFail;
     }
     const int n = static_cast<int>(found.size());

@@ -40,11 +40,25 @@ struct WalkLength {
 WalkLength Walk(const std::vector<double>& lats, const std::vector<double>& lons, std::size_t count)
 {
     WalkLength walk;
+    std::size_t first = 0, last = 0; // ends of the first and last real steps; 0 none
+    // Each shape point's reduced latitude serves both steps it ends and starts.
+    GeoLatitude from {};
+    std::size_t reduced = count; // the point `from` belongs to; none yet
     for (std::size_t k = 1; k < count; ++k) {
         if (SamePoint(lats[k - 1], lons[k - 1], lats[k], lons[k])) continue;
-        walk.length += GeoDistance(lats[k - 1], lons[k - 1], lats[k], lons[k]);
-        walk.last = GeoDirection(lats[k - 1], lons[k - 1], lats[k], lons[k]);
-        if (walk.first < 0) walk.first = walk.last;
+        if (reduced != k - 1) from = GeoReduce(lats[k - 1]);
+        const GeoLatitude to = GeoReduce(lats[k]);
+        walk.length += GeoDistance(from, lons[k - 1], to, lons[k]);
+        from = to;
+        reduced = k;
+        if (first == 0) first = k;
+        last = k;
+    }
+    // Only the two end steps' headings are kept: work out no other.
+    if (first != 0) {
+        walk.first = GeoDirection(lats[first - 1], lons[first - 1], lats[first], lons[first]);
+        walk.last = last == first ? walk.first
+                                  : GeoDirection(lats[last - 1], lons[last - 1], lats[last], lons[last]);
     }
     return walk;
 }
@@ -75,15 +89,29 @@ struct CRouteSearch::CrossingLinks {
     std::vector<int> links, meshes, nodes, kinds;
     std::vector<double> lats, lons;
     int count = 0;
+    int own = 0; // links at the node in its own mesh, listed first
 
     bool Read(CRoadNetwork& network, int mesh, int arriving, int node)
+    {
+        return ReadWith([&](int* n) {
+            return network.GetAdjacentLinks(mesh, arriving, node, links.data(), meshes.data(), nodes.data(),
+                kinds.data(), n, lats.data(), lons.data());
+        });
+    }
+    // Every link, the arriving one too.
+    bool ReadAll(CRoadNetwork& network, int mesh, int node)
+    {
+        return ReadWith([&](int* n) {
+            return network.GetAllAdjacentLinks(mesh, node, links.data(), meshes.data(), nodes.data(),
+                kinds.data(), n, lats.data(), lons.data(), &own);
+        });
+    }
+    template <typename Query> bool ReadWith(Query query)
     {
         for (int room = kCrossingRoom;;) {
             Resize(room);
             count = room;
-            if (network.GetAdjacentLinks(mesh, arriving, node, links.data(), meshes.data(), nodes.data(),
-                    kinds.data(), &count, lats.data(), lons.data())
-                != 0) {
+            if (query(&count) != 0) {
                 count = 0;
                 return false;
             }
@@ -102,6 +130,7 @@ struct CRouteSearch::Goal {
     double lat = 0, lon = 0; // the snapped goal G
     int mesh = 0, link = -1, startNode = 0, endNode = 0, segment = 0, node = -1;
     std::vector<double> lats, lons; // the goal link's shape in link order
+    GeoLatitude reduced {}; // of G, for the estimates
 };
 
 struct CRouteSearch::StartLink {
@@ -110,12 +139,53 @@ struct CRouteSearch::StartLink {
     std::vector<double> lats, lons;
 };
 
+std::size_t CRouteSearch::CrossingHash::operator()(const CrossingKey& key) const noexcept
+{
+    return StateHash {}((static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.mesh)) << 32)
+        | static_cast<std::uint32_t>(key.node));
+}
+
 std::size_t CRouteSearch::StateHash::operator()(std::uint64_t key) const noexcept
 {
     key ^= key >> 33;
     key *= 0xff51afd7ed558ccdull;
     key ^= key >> 33;
     return static_cast<std::size_t>(key);
+}
+
+CRouteSearch::StateSlot& CRouteSearch::StateTable::operator[](std::uint64_t key)
+{
+    if ((m_used + 1) * 2 > m_entries.size()) Grow();
+    const std::size_t mask = m_entries.size() - 1;
+    for (std::size_t i = StateHash {}(key)&mask;; i = (i + 1) & mask) {
+        Entry& e = m_entries[i];
+        if (e.generation != m_generation) {
+            e = Entry { key, m_generation, StateSlot {} };
+            ++m_used;
+            return e.slot;
+        }
+        if (e.key == key) return e.slot;
+    }
+}
+
+void CRouteSearch::StateTable::clear()
+{
+    m_used = 0;
+    if (++m_generation != 0) return;
+    // The generation wrapped: forget every entry for good.
+    for (Entry& e : m_entries)
+        e.generation = 0;
+    m_generation = 1;
+}
+
+void CRouteSearch::StateTable::Grow()
+{
+    std::vector<Entry> old = std::move(m_entries);
+    m_entries.assign(std::max<std::size_t>(old.size() * 2, 1024), Entry {});
+    const std::uint32_t generation = m_generation;
+    m_used = 0;
+    for (const Entry& e : old)
+        if (e.generation == generation) (*this)[e.key] = e.slot;
 }
 
 std::uint64_t CRouteSearch::StateKey(const SearchNode& node)
@@ -172,6 +242,8 @@ void CRouteSearch::ClearLists()
     m_startStretchNode.clear();
     m_startStretchLats.clear();
     m_startStretchLons.clear();
+    m_crossings.clear();
+    m_exits.clear();
 }
 
 bool CRouteSearch::TimeUp() const
@@ -215,6 +287,7 @@ int CRouteSearch::RunSegment(double startLat, double startLon, double goalLat, d
         || start.lat == -1.0)
         return 0;
     if (!SetUpGoal(goalLat, goalLon, mode, segmentHighway, goal)) return 0;
+    goal.reduced = GeoReduce(goal.lat);
     double radius = kMaxMainRoadRadius;
     int density = 0;
     m_network->GetMeshDensity(goal.mesh, &density);
@@ -444,41 +517,108 @@ bool CRouteSearch::ReadLink(
     });
 }
 
+// Every link at a node, read once per segment: a node is expanded again for each link and
+// heading it is reached by, and only the arriving link's place in the list depends on them.
+const CRouteSearch::Crossing& CRouteSearch::CrossingAt(const SearchNode& m, int segmentHighway)
+{
+    const CrossingKey key { m.mesh, m.node };
+    if (const auto it = m_crossings.find(key); it != m_crossings.end()) return it->second;
+    Crossing& found = m_crossings[key];
+    CrossingLinks& crossing = *m_crossing;
+    if (!crossing.ReadAll(*m_network, m.mesh, m.node)) return found;
+    found.read = true;
+    found.begin = m_exits.size();
+    found.count = crossing.count;
+    found.own = crossing.own;
+    for (int i = 0; i < found.count; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        Exit exit;
+        exit.mesh = crossing.meshes[k];
+        exit.link = crossing.links[k];
+        exit.node = crossing.nodes[k];
+        exit.kind = crossing.kinds[k];
+        // Expressways stay out of this segment: never read.
+        exit.usable = !(segmentHighway == 0 && exit.kind < 2);
+        m_exits.push_back(exit);
+    }
+    return found;
+}
+
+// The exits of the crossing left after arriving along the link: all but the arriving one
+// in the node's own mesh, the first 64 of them.
+void CRouteSearch::ChooseExits(const Crossing& crossing, int arriving, std::vector<std::size_t>& chosen) const
+{
+    chosen.clear();
+    for (int i = 0; i < crossing.count && chosen.size() < static_cast<std::size_t>(kCrossingRoom); ++i) {
+        const std::size_t k = crossing.begin + static_cast<std::size_t>(i);
+        if (i < crossing.own && m_exits[k].link == arriving) continue;
+        chosen.push_back(k);
+    }
+}
+
+bool CRouteSearch::IsMain(Exit& exit)
+{
+    if (exit.main < 0) {
+        VariantBool main = kVariantFalse;
+        m_network->IsMainRoad(exit.mesh, exit.link, &main);
+        exit.main = main == kVariantTrue ? 1 : 0;
+    }
+    return exit.main == 1;
+}
+
+// The walk along the exit's link to its far end (cut at the goal inside it); false when
+// the link cannot be read.
+bool CRouteSearch::WalkExit(Exit& exit, const Goal& goal)
+{
+    if (exit.walked) return exit.readable;
+    exit.walked = true;
+    if (!ReadLink(exit.mesh, exit.link, exit.node, m_lats, m_lons, exit.far)) return false;
+    exit.readable = true;
+    std::size_t count = m_lats.size();
+    if (goal.link != -1 && exit.mesh == goal.mesh && exit.link == goal.link) {
+        // Cut the link at the goal inside it.
+        const std::size_t gi = static_cast<std::size_t>(std::max(goal.segment, 0));
+        count = exit.node == goal.startNode ? std::min(gi + 1, count) : (count > gi + 1 ? count - gi - 1 : 0);
+        m_lats.resize(count + 1);
+        m_lons.resize(count + 1);
+        m_lats[count] = goal.lat;
+        m_lons[count] = goal.lon;
+        ++count;
+    }
+    const WalkLength walk = Walk(m_lats, m_lons, count);
+    exit.length = walk.length;
+    exit.first = walk.first;
+    exit.last = walk.last;
+    exit.lat = m_lats[count - 1];
+    exit.lon = m_lons[count - 1];
+    exit.estimate = GeoDistance(GeoReduce(exit.lat), exit.lon, goal.reduced, goal.lon);
+    return true;
+}
+
 void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double mainRoadRadius)
 {
     const SearchNode m = m_nodes[static_cast<std::size_t>(at)];
-    CrossingLinks& crossing = *m_crossing;
-    if (!crossing.Read(*m_network, m.mesh, m.link, m.node)) return;
-    const int c = std::min(crossing.count, kCrossingRoom);
+    const Crossing& crossing = CrossingAt(m, segmentHighway);
+    if (!crossing.read) return;
+    ChooseExits(crossing, m.link, m_chosen);
+    const int c = static_cast<int>(m_chosen.size());
     const bool regulations = useRegulations != 0;
     if (regulations) TurnPath(at, m_pathMeshes, m_pathNodes);
     // Far from the goal, keep to main roads where the crossing has any.
-    std::vector<char>& marked = m_marked;
-    marked.assign(static_cast<std::size_t>(c), 0);
     bool pruning = false;
     if (m.estimate > mainRoadRadius && c >= 1)
-        for (int i = 0; i < c; ++i) {
-            VariantBool main = kVariantFalse;
-            m_network->IsMainRoad(crossing.meshes[static_cast<std::size_t>(i)],
-                crossing.links[static_cast<std::size_t>(i)], &main);
-            marked[static_cast<std::size_t>(i)] = main == kVariantTrue;
-            pruning = pruning || main == kVariantTrue;
-        }
-    for (int i = 0; i < c; ++i) {
-        if (TimeUp()) return;
-        const std::size_t k = static_cast<std::size_t>(i);
-        const int mesh = crossing.meshes[k], link = crossing.links[k], node = crossing.nodes[k];
-        const int kind = crossing.kinds[k];
-        if (segmentHighway == 0 && kind < 2) continue;
-        if (pruning && !marked[k]) continue;
-        int far = 0;
-        if (!ReadLink(mesh, link, node, m_lats, m_lons, far)) continue;
+        for (const std::size_t k : m_chosen)
+            pruning = IsMain(m_exits[k]) || pruning;
+    for (const std::size_t k : m_chosen) {
+        Exit& exit = m_exits[k];
+        if (!exit.usable) continue;
+        if (pruning && exit.main != 1) continue;
+        if (!WalkExit(exit, goal)) continue;
         if (regulations) {
-            int pass = 0;
-            m_network->GetPassDirection(mesh, link, node, &pass);
-            if (pass == 2) continue;
-            m_pathMeshes.push_back(mesh);
-            m_pathNodes.push_back(far);
+            if (exit.pass < 0) m_network->GetPassDirection(exit.mesh, exit.link, exit.node, &exit.pass);
+            if (exit.pass == 2) continue;
+            m_pathMeshes.push_back(exit.mesh);
+            m_pathNodes.push_back(exit.far);
             int regulated = 0;
             m_network->IsTurnRegulated(
                 m_pathMeshes.data(), m_pathNodes.data(), static_cast<int>(m_pathMeshes.size()), &regulated);
@@ -486,33 +626,22 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
             m_pathNodes.pop_back();
             if (regulated) continue;
         }
-        std::size_t count = m_lats.size();
-        if (goal.link != -1 && mesh == goal.mesh && link == goal.link) {
-            // Cut the link at the goal inside it.
-            const std::size_t gi = static_cast<std::size_t>(std::max(goal.segment, 0));
-            count = node == goal.startNode ? std::min(gi + 1, count) : (count > gi + 1 ? count - gi - 1 : 0);
-            m_lats.resize(count + 1);
-            m_lons.resize(count + 1);
-            m_lats[count] = goal.lat;
-            m_lons[count] = goal.lon;
-            ++count;
-        }
-        WalkLength walk = Walk(m_lats, m_lons, count);
-        if (walk.first < 0) walk.first = walk.last = m.heading;
+        int first = exit.first, last = exit.last;
+        if (first < 0) first = last = m.heading;
         // No turn into a link that is not guided (its flag bit 1, kinds 30000 and above); the
         // heading is carried through it.
-        if (kind >= kNotGuidedKind) walk.first = walk.last = m.heading;
-        const double penalty = TurnPenalty(m.heading, walk.first, c, leftTurnPenalty, rightTurnPenalty);
-        const double factor = CostFactor(kind);
+        if (exit.kind >= kNotGuidedKind) first = last = m.heading;
+        const double penalty = TurnPenalty(m.heading, first, c, leftTurnPenalty, rightTurnPenalty);
+        const double factor = CostFactor(exit.kind);
         SearchNode next;
-        next.lat = m_lats[count - 1];
-        next.lon = m_lons[count - 1];
-        next.mesh = mesh;
-        next.node = far;
-        next.link = link;
-        next.heading = walk.last;
-        next.cost = m.cost + factor * walk.length + factor * penalty;
-        next.estimate = GeoDistance(next.lat, next.lon, goal.lat, goal.lon);
+        next.lat = exit.lat;
+        next.lon = exit.lon;
+        next.mesh = exit.mesh;
+        next.node = exit.far;
+        next.link = exit.link;
+        next.heading = last;
+        next.cost = m.cost + factor * exit.length + factor * penalty;
+        next.estimate = exit.estimate;
         next.parent = at;
         AddCandidate(next);
     }

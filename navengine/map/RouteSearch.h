@@ -91,6 +91,51 @@ private:
     struct StateHash {
         std::size_t operator()(std::uint64_t key) const noexcept;
     };
+    // The slots of the states, open addressing: no allocation per state, and clearing
+    // between segments costs nothing. A slot stays where it is until the table grows.
+    class StateTable {
+    public:
+        StateSlot& operator[](std::uint64_t key);
+        void clear();
+
+    private:
+        struct Entry {
+            std::uint64_t key = 0;
+            std::uint32_t generation = 0; // in use when it is the table's
+            StateSlot slot;
+        };
+        void Grow();
+
+        std::vector<Entry> m_entries;
+        std::size_t m_used = 0;
+        std::uint32_t m_generation = 1;
+    };
+    // A link leaving a crossing, with what the segment has read of it so far.
+    struct Exit {
+        int mesh = 0, link = 0, node = 0, kind = 0;
+        bool usable = true; // not an expressway left out of the segment
+        bool walked = false, readable = false;
+        int main = -1; // 1 a main road, 0 not, -1 not asked yet
+        int pass = -1; // traffic code away from node; -1 not asked yet
+        int far = 0; // node at the other end
+        double lat = 0, lon = 0; // where the walk ends
+        double length = 0, estimate = 0;
+        int first = -1, last = -1; // headings of the walk's end steps
+    };
+    // A node's links, as exits in m_exits.
+    struct Crossing {
+        bool read = false;
+        std::size_t begin = 0;
+        int count = 0;
+        int own = 0; // exits in the node's own mesh, listed first
+    };
+    struct CrossingKey {
+        int mesh, node;
+        bool operator==(const CrossingKey&) const = default;
+    };
+    struct CrossingHash {
+        std::size_t operator()(const CrossingKey& key) const noexcept;
+    };
 
     int RunSegment(double startLat, double startLon, double goalLat, double goalLon, int mode);
     bool SetUpGoal(double lat, double lon, int mode, int segmentHighway, Goal& goal);
@@ -100,6 +145,10 @@ private:
     void StartInsideLink(const Goal& goal, StartLink& start);
     int MainLoop(const Goal& goal, int segmentHighway, double mainRoadRadius);
     void Expand(int at, const Goal& goal, int segmentHighway, double mainRoadRadius);
+    const Crossing& CrossingAt(const SearchNode& m, int segmentHighway);
+    void ChooseExits(const Crossing& crossing, int arriving, std::vector<std::size_t>& chosen) const;
+    bool IsMain(Exit& exit);
+    bool WalkExit(Exit& exit, const Goal& goal);
     bool TimeUp() const;
     int PushOpen(const SearchNode& node);
     void TurnPath(int at, std::vector<int>& meshes, std::vector<int>& nodes) const;
@@ -117,7 +166,7 @@ private:
     CRoadNetwork* m_network = nullptr;
     std::vector<SearchNode> m_nodes; // every candidate of the segment; parents stay valid
     std::vector<OpenEntry> m_open; // a heap on (cost plus estimate, insertion order)
-    std::unordered_map<std::uint64_t, StateSlot, StateHash> m_states;
+    StateTable m_states;
     std::uint64_t m_sequence = 0;
     CRoutePointList m_points;
     std::uint32_t m_startTick = 0;
@@ -130,5 +179,8 @@ private:
     std::vector<double> m_lats, m_lons;
     std::vector<int> m_pathMeshes, m_pathNodes;
     std::unique_ptr<CrossingLinks> m_crossing;
-    std::vector<char> m_marked;
+    // What the segment has read of the crossings it expanded.
+    std::unordered_map<CrossingKey, Crossing, CrossingHash> m_crossings;
+    std::vector<Exit> m_exits;
+    std::vector<std::size_t> m_chosen;
 };
