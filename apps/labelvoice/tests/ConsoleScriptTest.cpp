@@ -1,45 +1,26 @@
 // The console key script of LabelVoice, played through the test shell against the sample
 // lookup service in this process: its transcript, in the console's own lines, is the one
 // kept beside it.
-#include <fstream>
-
 #include "LabelVoiceTestSupport.h"
+
+#include "tivtest.h"
+#include <fstream>
 
 namespace {
 
 using namespace labelvoicetest;
-
-Lines ReadLines(const std::string& path)
-{
-    Lines lines;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    while (!lines.empty() && lines.back().empty())
-        lines.pop_back();
-    return lines;
-}
 
 class ConsoleScript : public LabelVoiceTest { };
 
 TEST_F(ConsoleScript, TranscriptOfTheSession)
 {
     const std::string data = LABELVOICE_TEST_DATA;
-    const Lines script = ReadLines(data + "/labelvoice_session.keys");
-    const Lines expected = ReadLines(data + "/labelvoice_session.transcript");
+    const Lines script = tiv::test::ReadTextLines(data + "/labelvoice_session.keys");
+    const Lines expected = tiv::test::ReadTextLines(data + "/labelvoice_session.transcript");
     ASSERT_FALSE(script.empty());
     h.ClearTranscript();
     Start();
-    for (const std::string& line : script) {
-        if (line.empty() || line[0] == '#') continue;
-        if (line.rfind("wait ", 0) == 0)
-            WaitIdle();
-        else
-            EXPECT_TRUE(h.Keys(line)) << line;
-    }
+    EXPECT_EQ(h.RunScriptLines(script, [this] { WaitIdle(); }), Lines {});
     h.Pump();
     EXPECT_FALSE(Running());
     Lines actual;

@@ -101,9 +101,10 @@ INT_PTR CTivFileDialog::DoModal()
         m_entry.SetFocus(Title(), 1);
     }
 
-    m_running = true;
     m_result = IDCANCEL;
+    // Running only once the keys reach this dialog.
     ::SendMessage(m_mainWnd, tiv::kSetModalKeyWnd, reinterpret_cast<WPARAM>(static_cast<CWnd*>(this)), 0);
+    m_running = true;
     MSG msg;
     while (m_running) {
         if (!::IsWindow(m_mainWnd)) {

@@ -41,6 +41,10 @@ public:
     bool RunLine(std::string_view line);
     // Runs every line of a script text; false when a line failed (the rest still run).
     bool RunScript(std::string_view text);
+    // Runs a script's lines as RunLine does, except that "wait" lines call onWait (for
+    // sessions that wait for real replies); the lines that failed come back.
+    std::vector<std::string> RunScriptLines(
+        const std::vector<std::string>& lines, const std::function<void()>& onWait);
 
     StandInShell& Shell() { return *m_shell; }
     std::vector<DeviceEvent> Transcript() const { return DeviceTranscript(); }

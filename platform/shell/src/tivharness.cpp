@@ -154,6 +154,19 @@ bool ShellHarness::RunScript(std::string_view text)
     return ok;
 }
 
+std::vector<std::string> ShellHarness::RunScriptLines(
+    const std::vector<std::string>& lines, const std::function<void()>& onWait)
+{
+    std::vector<std::string> failed;
+    for (const std::string& line : lines) {
+        if (ParseScriptLine(line).kind == ScriptLine::Wait)
+            onWait();
+        else if (!RunLine(line))
+            failed.push_back(line);
+    }
+    return failed;
+}
+
 std::vector<std::string> ShellHarness::ConsoleLines() const
 {
     std::vector<std::string> lines;
