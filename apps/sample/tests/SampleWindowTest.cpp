@@ -471,15 +471,14 @@ TEST_F(SampleTest, TheFolderKeyChoosesTheDictionaryFolder)
     CreateDirectoryW(u"\\SD\\dic", nullptr);
     ASSERT_TRUE(ReplaceDeviceFile(u"\\SD\\dic\\ix_adic.dic", bytes));
     Start();
+    // The dialog opens on the dictionary folder.
+    Dic().SetFolder(u"\\SD\\");
     std::thread user([this] {
         while (!Frame().FileDialog()->IsRunning())
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        // From the list of the folder, up to the device root, into "SD", onto "dic".
-        for (const char* key : { "sp+3", "sp+3" })
-            h.Shell().SendBrailleKey(*tiv::ParseKeyName(key));
-        for (int n = 0; n < 20 && Frame().FileDialog()->GetListedItem() != u"SD\\"; ++n)
-            h.Shell().SendBrailleKey(tiv::brlkey::ScrollDown);
-        h.Shell().SendBrailleKey(*tiv::ParseKeyName("sp+6"));
+        // The frame hands keys on to the dialog by posting them, so they are handled in
+        // order but later: the dialog's list is not read from this thread. "\SD" holds
+        // only "dic": it is on show and chosen. Browsing is the dialog's own test.
         h.Shell().SendBrailleKey(tiv::brlkey::Enter);
     });
     Lines chosen = After("ent+1-2-4");
