@@ -539,7 +539,7 @@ void CMainFrame::OnHelpTextKey(UINT key, LPARAM)
         HelpLineIndex = HelpLineIndex >= count - 1 ? 0 : HelpLineIndex + 1;
     else if (key == Last)
         HelpLineIndex = count - 1;
-    else if (key != Repeat && key != 56) {
+    else if (key != Repeat && key != SayAgainKey) {
         Beep();
         return;
     }

@@ -33,6 +33,7 @@ constexpr UINT NextTextShortcut = Space | Dot1 | Dot2 | Dot4 | Dot5 | Dot6; // 2
 constexpr UINT ReloadKey = Enter | Dot1 | Dot2 | Dot3 | Dot5; // 334, "ent^^r"
 constexpr UINT HistoryKey = Enter | Dot1 | Dot2 | Dot5; // 332, "ent^^h"
 constexpr UINT FindKey = Space | Dot1 | Dot2 | Dot4; // 60, "sp^^f"
+constexpr UINT SayAgainKey = Space | Dot1 | Dot4; // 56, "sp^^c": the help line again
 constexpr UINT FindNextKey = Enter | Dot1 | Dot2 | Dot4; // 300, "ent^^f"
 constexpr UINT FeedListKey = Enter | Dot2 | Dot4 | Dot5; // 356, "ent^^j"
 constexpr UINT SetHomeKey = Enter | Dot2 | Dot3 | Dot4; // 294, "ent^^s"
