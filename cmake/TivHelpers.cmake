@@ -116,6 +116,25 @@ function(tiv_test_environment test root)
     ENVIRONMENT "TIV_DEVICE_ROOT=${root};TIV_DEVICE_SEED=${TIV_DEVICE_SEED_DIR};TZ=Asia/Tokyo")
 endfunction()
 
+# tiv_add_script_test(<name> CHECK <script> [TIMEOUT <s>] [DEFINES -DX=... ...])
+# A test that runs a check script with `cmake -P` on a device root of its own
+# (DEVICE_ROOT, <name>.device in the current binary folder), with the device seed and Tokyo
+# time. The script may include TranscriptCompare.cmake from TIV_CMAKE_DIR.
+function(tiv_add_script_test name)
+  cmake_parse_arguments(ARG "" "CHECK;TIMEOUT" "DEFINES" ${ARGN})
+  if(NOT TIV_BUILD_TESTS)
+    return()
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 90)
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} ${ARG_DEFINES} -DDEVICE_ROOT=${CMAKE_CURRENT_BINARY_DIR}/${name}.device
+            -DTIV_CMAKE_DIR=${PROJECT_SOURCE_DIR}/cmake -P ${ARG_CHECK})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "TIV_DEVICE_SEED=${TIV_DEVICE_SEED_DIR};TZ=Asia/Tokyo")
+endfunction()
+
 # tiv_add_fuzzer(<name> SOURCES ... [LIBS ...] [INCLUDES ...] CORPUS <folder or file> ...)
 # One libFuzzer entry point (LLVMFuzzerTestOneInput) per parser of outside input. With
 # TIV_BUILD_FUZZ (clang) it is a fuzzer in build/fuzz; in the test builds the same entry

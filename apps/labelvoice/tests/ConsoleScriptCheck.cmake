@@ -2,6 +2,7 @@
 # compares what it prints with the kept transcript. LabelVoice.ini is written first, pointing
 # at the sites' ports (a free pair is looked for).
 # cmake -DSITES=... -DPROGRAM=... -DKEYS=... -DEXPECTED=... -DDEVICE_ROOT=... -P ConsoleScriptCheck.cmake
+include("${TIV_CMAKE_DIR}/TranscriptCompare.cmake")
 set(ENV{TIV_DEVICE_ROOT} "${DEVICE_ROOT}")
 foreach(attempt RANGE 1 8)
   file(REMOVE_RECURSE "${DEVICE_ROOT}")
@@ -22,10 +23,4 @@ endforeach()
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "LabelVoice ended with ${rc}:\n${actual}\n${errors}")
 endif()
-file(READ "${EXPECTED}" expected)
-string(REPLACE "\r" "" expected "${expected}")
-string(STRIP "${expected}" expected)
-string(STRIP "${actual}" actual)
-if(NOT actual STREQUAL expected)
-  message(FATAL_ERROR "The console printed:\n${actual}\n\nThe transcript kept:\n${expected}")
-endif()
+tiv_expect_transcript("${actual}" "${EXPECTED}")

@@ -1,6 +1,7 @@
 # Runs Pagewalk under the console shell with the sample sites and a key script, and compares
 # what it prints with the kept transcript.
 # cmake -DSITES=... -DPROGRAM=... -DKEYS=... -DEXPECTED=... -DDEVICE_ROOT=... -P ConsoleScriptCheck.cmake
+include("${TIV_CMAKE_DIR}/TranscriptCompare.cmake")
 file(REMOVE_RECURSE "${DEVICE_ROOT}")
 set(ENV{TIV_DEVICE_ROOT} "${DEVICE_ROOT}")
 execute_process(
@@ -10,10 +11,4 @@ execute_process(
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "Pagewalk ended with ${rc}:\n${actual}")
 endif()
-file(READ "${EXPECTED}" expected)
-string(REPLACE "\r" "" expected "${expected}")
-string(STRIP "${expected}" expected)
-string(STRIP "${actual}" actual)
-if(NOT actual STREQUAL expected)
-  message(FATAL_ERROR "The console printed:\n${actual}\n\nThe transcript kept:\n${expected}")
-endif()
+tiv_expect_transcript("${actual}" "${EXPECTED}")

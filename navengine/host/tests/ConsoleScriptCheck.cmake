@@ -1,6 +1,7 @@
 # Starts NavHost through the console executable with a script on a fresh device root and
 # compares all it prints with the kept transcript.
 # cmake -DCONSOLE=... -DKEYS=... -DEXPECTED=... -DDEVICE_ROOT=... -P ConsoleScriptCheck.cmake
+include("${TIV_CMAKE_DIR}/TranscriptCompare.cmake")
 file(REMOVE_RECURSE "${DEVICE_ROOT}")
 file(MAKE_DIRECTORY "${DEVICE_ROOT}")
 set(ENV{TIV_DEVICE_ROOT} "${DEVICE_ROOT}")
@@ -9,9 +10,4 @@ execute_process(COMMAND "${CONSOLE}" NavHost --script "${KEYS}"
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "NavHost ended with ${rc}: ${errors}")
 endif()
-file(READ "${EXPECTED}" kept)
-string(REPLACE "\r" "" kept "${kept}")
-if(NOT printed STREQUAL kept)
-  file(WRITE "${DEVICE_ROOT}.printed" "${printed}")
-  message(FATAL_ERROR "the transcript differs from ${EXPECTED}; printed: ${DEVICE_ROOT}.printed")
-endif()
+tiv_expect_transcript("${printed}" "${EXPECTED}")
