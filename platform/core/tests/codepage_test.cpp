@@ -39,7 +39,7 @@ std::string FromHex(const std::string& hex)
 
 std::vector<Case> LoadCases()
 {
-    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "data" / "codepage_cases.tsv");
+    std::ifstream in(std::filesystem::path(PLATFORM_CORE_TEST_DATA) / "codepage_cases.tsv");
     std::vector<Case> cases;
     std::string line;
     while (std::getline(in, line)) {

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kData = fs::path(__FILE__).parent_path() / "data";
+const fs::path kData = fs::path(PLATFORM_CORE_TEST_DATA);
 
 class WinModule : public ::testing::Test {
 protected:
