@@ -18,6 +18,7 @@
 
 #include "afxstr.h"
 
+#include <cstdint>
 #include <vector>
 
 struct CRoadItem;
@@ -183,6 +184,9 @@ public:
     const std::vector<AreaLinkSet>& AreaLinkCache() const { return m_areaLinkCache; }
     const std::vector<MeshLinks>& AreaLinks() const { return m_areaLinks; }
     const std::vector<MeshLinks>& MainRoadLinks() const { return m_mainRoadLinks; }
+    // Changes whenever what the mesh queries answer may change (another folder or source
+    // opened, meshes released): what was read of the map before may be stale.
+    std::uint64_t DataGeneration() const { return m_dataGeneration; }
 
 private:
     struct AdjacentLink;
@@ -232,4 +236,5 @@ private:
     std::vector<AreaLinkSet> m_areaLinkCache;
     std::vector<MeshLinks> m_areaLinks;
     std::vector<MeshLinks> m_mainRoadLinks;
+    std::uint64_t m_dataGeneration = 0;
 };

@@ -24,6 +24,8 @@ constexpr int kUTurn = 18000;
 constexpr int kNotGuidedKind = 30000;
 constexpr int kInsideCrossingFlag = 2;
 constexpr int kInsideCrossingMark = 100000;
+// Exits kept between segments at most: past this the next segment starts afresh.
+constexpr std::size_t kMostKeptExits = 1 << 19;
 
 bool SamePoint(double latA, double lonA, double latB, double lonB)
 {
@@ -242,8 +244,6 @@ void CRouteSearch::ClearLists()
     m_startStretchNode.clear();
     m_startStretchLats.clear();
     m_startStretchLons.clear();
-    m_crossings.clear();
-    m_exits.clear();
 }
 
 bool CRouteSearch::TimeUp() const
@@ -259,6 +259,8 @@ int CRouteSearch::Search(double startLat, double startLon, double goalLat, doubl
         m_startTick = GetTickCount();
     }
     ClearLists();
+    ++m_segment;
+    KeepCrossingsFresh();
     VariantBool highway = kVariantTrue;
     m_network->GetUseHighway(&highway);
     int result = 0;
@@ -517,15 +519,32 @@ bool CRouteSearch::ReadLink(
     });
 }
 
-// Every link at a node, read once per segment: a node is expanded again for each link and
-// heading it is reached by, and only the arriving link's place in the list depends on them.
-const CRouteSearch::Crossing& CRouteSearch::CrossingAt(const SearchNode& m, int segmentHighway)
+// Drops what was read of the crossings once the map data may have changed or it grew too
+// large.
+void CRouteSearch::KeepCrossingsFresh()
 {
-    const CrossingKey key { m.mesh, m.node };
-    if (const auto it = m_crossings.find(key); it != m_crossings.end()) return it->second;
-    Crossing& found = m_crossings[key];
+    if (m_crossingsNetwork == m_network && m_crossingsData == m_network->DataGeneration()
+        && m_exits.size() <= kMostKeptExits)
+        return;
+    m_crossings.clear();
+    m_exits.clear();
+    m_crossingsNetwork = m_network;
+    m_crossingsData = m_network->DataGeneration();
+}
+
+// Every link at a node, read once: a node is expanded again for each link and heading it
+// is reached by, and only the arriving link's place in the list depends on them.
+const CRouteSearch::Crossing& CRouteSearch::CrossingAt(const SearchNode& m)
+{
+    // A mesh load may call back into the owner, which may open other map data.
+    KeepCrossingsFresh();
+    Crossing& found = m_crossings[CrossingKey { m.mesh, m.node }];
+    if (found.read || found.failed == m_segment) return found;
     CrossingLinks& crossing = *m_crossing;
-    if (!crossing.ReadAll(*m_network, m.mesh, m.node)) return found;
+    if (!crossing.ReadAll(*m_network, m.mesh, m.node)) {
+        found.failed = m_segment;
+        return found;
+    }
     found.read = true;
     found.begin = m_exits.size();
     found.count = crossing.count;
@@ -537,8 +556,6 @@ const CRouteSearch::Crossing& CRouteSearch::CrossingAt(const SearchNode& m, int 
         exit.link = crossing.links[k];
         exit.node = crossing.nodes[k];
         exit.kind = crossing.kinds[k];
-        // Expressways stay out of this segment: never read.
-        exit.usable = !(segmentHighway == 0 && exit.kind < 2);
         m_exits.push_back(exit);
     }
     return found;
@@ -566,39 +583,60 @@ bool CRouteSearch::IsMain(Exit& exit)
     return exit.main == 1;
 }
 
-// The walk along the exit's link to its far end (cut at the goal inside it); false when
-// the link cannot be read.
-bool CRouteSearch::WalkExit(Exit& exit, const Goal& goal)
+// The walk along the exit's link to its far end; false when the link cannot be read.
+bool CRouteSearch::WalkExit(Exit& exit)
 {
     if (exit.walked) return exit.readable;
     exit.walked = true;
     if (!ReadLink(exit.mesh, exit.link, exit.node, m_lats, m_lons, exit.far)) return false;
     exit.readable = true;
-    std::size_t count = m_lats.size();
-    if (goal.link != -1 && exit.mesh == goal.mesh && exit.link == goal.link) {
-        // Cut the link at the goal inside it.
-        const std::size_t gi = static_cast<std::size_t>(std::max(goal.segment, 0));
-        count = exit.node == goal.startNode ? std::min(gi + 1, count) : (count > gi + 1 ? count - gi - 1 : 0);
-        m_lats.resize(count + 1);
-        m_lons.resize(count + 1);
-        m_lats[count] = goal.lat;
-        m_lons[count] = goal.lon;
-        ++count;
-    }
-    const WalkLength walk = Walk(m_lats, m_lons, count);
+    const WalkLength walk = Walk(m_lats, m_lons, m_lats.size());
     exit.length = walk.length;
     exit.first = walk.first;
     exit.last = walk.last;
-    exit.lat = m_lats[count - 1];
-    exit.lon = m_lons[count - 1];
-    exit.estimate = GeoDistance(GeoReduce(exit.lat), exit.lon, goal.reduced, goal.lon);
+    exit.lat = m_lats.back();
+    exit.lon = m_lons.back();
+    exit.reduced = GeoReduce(exit.lat);
+    return true;
+}
+
+// The exit's walk in this segment: to the far end, or cut at the goal inside its link.
+bool CRouteSearch::StepAlong(Exit& exit, const Goal& goal, Step& step)
+{
+    if (!WalkExit(exit)) return false;
+    if (goal.link == -1 || exit.mesh != goal.mesh || exit.link != goal.link) {
+        if (exit.estimated != m_segment) {
+            exit.estimate = GeoDistance(exit.reduced, exit.lon, goal.reduced, goal.lon);
+            exit.estimated = m_segment;
+        }
+        step = { exit.far, exit.lat, exit.lon, exit.length, exit.estimate, exit.first, exit.last };
+        return true;
+    }
+    int far = 0;
+    if (!ReadLink(exit.mesh, exit.link, exit.node, m_lats, m_lons, far)) return false;
+    const std::size_t gi = static_cast<std::size_t>(std::max(goal.segment, 0));
+    std::size_t count = m_lats.size();
+    count = exit.node == goal.startNode ? std::min(gi + 1, count) : (count > gi + 1 ? count - gi - 1 : 0);
+    m_lats.resize(count + 1);
+    m_lons.resize(count + 1);
+    m_lats[count] = goal.lat;
+    m_lons[count] = goal.lon;
+    ++count;
+    const WalkLength walk = Walk(m_lats, m_lons, count);
+    step.far = far;
+    step.lat = m_lats[count - 1];
+    step.lon = m_lons[count - 1];
+    step.length = walk.length;
+    step.first = walk.first;
+    step.last = walk.last;
+    step.estimate = GeoDistance(GeoReduce(step.lat), step.lon, goal.reduced, goal.lon);
     return true;
 }
 
 void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double mainRoadRadius)
 {
     const SearchNode m = m_nodes[static_cast<std::size_t>(at)];
-    const Crossing& crossing = CrossingAt(m, segmentHighway);
+    const Crossing& crossing = CrossingAt(m);
     if (!crossing.read) return;
     ChooseExits(crossing, m.link, m_chosen);
     const int c = static_cast<int>(m_chosen.size());
@@ -611,14 +649,16 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
             pruning = IsMain(m_exits[k]) || pruning;
     for (const std::size_t k : m_chosen) {
         Exit& exit = m_exits[k];
-        if (!exit.usable) continue;
+        // Expressways stay out of the segment: never read.
+        if (segmentHighway == 0 && exit.kind < 2) continue;
         if (pruning && exit.main != 1) continue;
-        if (!WalkExit(exit, goal)) continue;
+        Step step;
+        if (!StepAlong(exit, goal, step)) continue;
         if (regulations) {
             if (exit.pass < 0) m_network->GetPassDirection(exit.mesh, exit.link, exit.node, &exit.pass);
             if (exit.pass == 2) continue;
             m_pathMeshes.push_back(exit.mesh);
-            m_pathNodes.push_back(exit.far);
+            m_pathNodes.push_back(step.far);
             int regulated = 0;
             m_network->IsTurnRegulated(
                 m_pathMeshes.data(), m_pathNodes.data(), static_cast<int>(m_pathMeshes.size()), &regulated);
@@ -626,7 +666,7 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
             m_pathNodes.pop_back();
             if (regulated) continue;
         }
-        int first = exit.first, last = exit.last;
+        int first = step.first, last = step.last;
         if (first < 0) first = last = m.heading;
         // No turn into a link that is not guided (its flag bit 1, kinds 30000 and above); the
         // heading is carried through it.
@@ -634,14 +674,14 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
         const double penalty = TurnPenalty(m.heading, first, c, leftTurnPenalty, rightTurnPenalty);
         const double factor = CostFactor(exit.kind);
         SearchNode next;
-        next.lat = exit.lat;
-        next.lon = exit.lon;
+        next.lat = step.lat;
+        next.lon = step.lon;
         next.mesh = exit.mesh;
-        next.node = exit.far;
+        next.node = step.far;
         next.link = exit.link;
         next.heading = last;
-        next.cost = m.cost + factor * exit.length + factor * penalty;
-        next.estimate = exit.estimate;
+        next.cost = m.cost + factor * step.length + factor * penalty;
+        next.estimate = step.estimate;
         next.parent = at;
         AddCandidate(next);
     }

@@ -8,6 +8,7 @@
 // time and sets the penalties and flags before each segment.
 #pragma once
 
+#include "Geodesy.h"
 #include "RoadNetwork.h"
 #include "RoutePointList.h"
 
@@ -110,21 +111,31 @@ private:
         std::size_t m_used = 0;
         std::uint32_t m_generation = 1;
     };
-    // A link leaving a crossing, with what the segment has read of it so far.
+    // A link leaving a crossing, with what has been read of it so far. What it says of the
+    // map outlives the segment; the estimate is the segment's own.
     struct Exit {
         int mesh = 0, link = 0, node = 0, kind = 0;
-        bool usable = true; // not an expressway left out of the segment
         bool walked = false, readable = false;
         int main = -1; // 1 a main road, 0 not, -1 not asked yet
         int pass = -1; // traffic code away from node; -1 not asked yet
         int far = 0; // node at the other end
-        double lat = 0, lon = 0; // where the walk ends
-        double length = 0, estimate = 0;
+        double lat = 0, lon = 0; // the far end
+        GeoLatitude reduced {}; // of the far end
+        double length = 0;
         int first = -1, last = -1; // headings of the walk's end steps
+        double estimate = 0;
+        std::uint32_t estimated = 0; // the segment whose estimate it holds; 0 none
+    };
+    // Where an exit's walk ends in this segment, and what it costs to get there.
+    struct Step {
+        int far = 0;
+        double lat = 0, lon = 0, length = 0, estimate = 0;
+        int first = -1, last = -1;
     };
     // A node's links, as exits in m_exits.
     struct Crossing {
         bool read = false;
+        std::uint32_t failed = 0; // the segment that could not read it: it is tried again later
         std::size_t begin = 0;
         int count = 0;
         int own = 0; // exits in the node's own mesh, listed first
@@ -145,10 +156,12 @@ private:
     void StartInsideLink(const Goal& goal, StartLink& start);
     int MainLoop(const Goal& goal, int segmentHighway, double mainRoadRadius);
     void Expand(int at, const Goal& goal, int segmentHighway, double mainRoadRadius);
-    const Crossing& CrossingAt(const SearchNode& m, int segmentHighway);
+    void KeepCrossingsFresh();
+    const Crossing& CrossingAt(const SearchNode& m);
     void ChooseExits(const Crossing& crossing, int arriving, std::vector<std::size_t>& chosen) const;
     bool IsMain(Exit& exit);
-    bool WalkExit(Exit& exit, const Goal& goal);
+    bool WalkExit(Exit& exit);
+    bool StepAlong(Exit& exit, const Goal& goal, Step& step);
     bool TimeUp() const;
     int PushOpen(const SearchNode& node);
     void TurnPath(int at, std::vector<int>& meshes, std::vector<int>& nodes) const;
@@ -179,8 +192,12 @@ private:
     std::vector<double> m_lats, m_lons;
     std::vector<int> m_pathMeshes, m_pathNodes;
     std::unique_ptr<CrossingLinks> m_crossing;
-    // What the segment has read of the crossings it expanded.
+    // What the searches have read of the crossings they expanded, kept while the network's
+    // map data stay the same: a search again near the last one reads no link twice.
     std::unordered_map<CrossingKey, Crossing, CrossingHash> m_crossings;
     std::vector<Exit> m_exits;
+    const CRoadNetwork* m_crossingsNetwork = nullptr;
+    std::uint64_t m_crossingsData = 0; // the network's map data generation they were read from
+    std::uint32_t m_segment = 0; // counts the segments searched
     std::vector<std::size_t> m_chosen;
 };
