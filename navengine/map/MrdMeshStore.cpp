@@ -371,6 +371,11 @@ std::u16string CMrdMeshStore::GetNodeName(int mesh, int node) const
 int CMrdMeshStore::CheckRouteRegulation(const int* meshCodes, const int* nodeNumbers, int count) const
 {
     if (!meshCodes || !nodeNumbers || count <= 0) return 0;
+    // Most routes end where no regulation does.
+    const MeshNodePair last { meshCodes[count - 1], nodeNumbers[count - 1] };
+    if (std::none_of(
+            m_meshes.begin(), m_meshes.end(), [&](const MrdMesh& m) { return m.regulations.EndsAt(last); }))
+        return 0;
     std::vector<int> codes, nodes;
     codes.reserve(2 * static_cast<std::size_t>(count));
     nodes.reserve(2 * static_cast<std::size_t>(count));

@@ -141,13 +141,9 @@ struct CRouteSearch::StartLink {
     std::vector<double> lats, lons;
 };
 
-std::size_t CRouteSearch::CrossingHash::operator()(const CrossingKey& key) const noexcept
-{
-    return StateHash {}((static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.mesh)) << 32)
-        | static_cast<std::uint32_t>(key.node));
-}
+namespace {
 
-std::size_t CRouteSearch::StateHash::operator()(std::uint64_t key) const noexcept
+std::size_t HashKey(std::uint64_t key)
 {
     key ^= key >> 33;
     key *= 0xff51afd7ed558ccdull;
@@ -155,14 +151,16 @@ std::size_t CRouteSearch::StateHash::operator()(std::uint64_t key) const noexcep
     return static_cast<std::size_t>(key);
 }
 
-CRouteSearch::StateSlot& CRouteSearch::StateTable::operator[](std::uint64_t key)
+} // namespace
+
+template <class Slot> Slot& CRouteSearch::SlotTable<Slot>::operator[](std::uint64_t key)
 {
     if ((m_used + 1) * 2 > m_entries.size()) Grow();
     const std::size_t mask = m_entries.size() - 1;
-    for (std::size_t i = StateHash {}(key)&mask;; i = (i + 1) & mask) {
+    for (std::size_t i = HashKey(key) & mask;; i = (i + 1) & mask) {
         Entry& e = m_entries[i];
         if (e.generation != m_generation) {
-            e = Entry { key, m_generation, StateSlot {} };
+            e = Entry { key, m_generation, Slot {} };
             ++m_used;
             return e.slot;
         }
@@ -170,7 +168,7 @@ CRouteSearch::StateSlot& CRouteSearch::StateTable::operator[](std::uint64_t key)
     }
 }
 
-void CRouteSearch::StateTable::clear()
+template <class Slot> void CRouteSearch::SlotTable<Slot>::clear()
 {
     m_used = 0;
     if (++m_generation != 0) return;
@@ -180,7 +178,7 @@ void CRouteSearch::StateTable::clear()
     m_generation = 1;
 }
 
-void CRouteSearch::StateTable::Grow()
+template <class Slot> void CRouteSearch::SlotTable<Slot>::Grow()
 {
     std::vector<Entry> old = std::move(m_entries);
     m_entries.assign(std::max<std::size_t>(old.size() * 2, 1024), Entry {});
@@ -369,7 +367,7 @@ bool CRouteSearch::SetUpStart(double lat, double lon, const Goal& goal, StartLin
     first.link = start.link;
     m_startNodes[0] = start.startNode;
     m_startNodes[1] = start.endNode;
-    PushOpen(first);
+    PushOpen(first, m_states[StateKey(first)]);
     if (start.link != -1) StartInsideLink(goal, start);
     return true;
 }
@@ -440,14 +438,14 @@ void CRouteSearch::StartInsideLink(const Goal& goal, StartLink& start)
     if (start.pass != 2) candidate(foreLats, foreLons, start.endNode);
 }
 
-int CRouteSearch::PushOpen(const SearchNode& node)
+int CRouteSearch::PushOpen(const SearchNode& node, StateSlot& slot)
 {
     const int index = static_cast<int>(m_nodes.size());
     m_nodes.push_back(node);
     m_open.push_back({ node.cost + node.estimate, m_sequence++, index });
     std::push_heap(m_open.begin(), m_open.end(),
         [](const OpenEntry& a, const OpenEntry& b) { return a.f > b.f || (a.f == b.f && a.seq > b.seq); });
-    m_states[StateKey(node)].open = index;
+    slot.open = index;
     return index;
 }
 
@@ -466,7 +464,7 @@ int CRouteSearch::AddCandidate(const SearchNode& node)
         if (open.cost + open.estimate <= f) return -1;
         slot.open = -1; // its heap entry goes stale
     }
-    return PushOpen(node);
+    return PushOpen(node, slot);
 }
 
 int CRouteSearch::MainLoop(const Goal& goal, int segmentHighway, double mainRoadRadius)
@@ -538,7 +536,8 @@ const CRouteSearch::Crossing& CRouteSearch::CrossingAt(const SearchNode& m)
 {
     // A mesh load may call back into the owner, which may open other map data.
     KeepCrossingsFresh();
-    Crossing& found = m_crossings[CrossingKey { m.mesh, m.node }];
+    Crossing& found = m_crossings[(static_cast<std::uint64_t>(static_cast<std::uint32_t>(m.mesh)) << 32)
+        | static_cast<std::uint32_t>(m.node)];
     if (found.read || found.failed == m_segment) return found;
     CrossingLinks& crossing = *m_crossing;
     if (!crossing.ReadAll(*m_network, m.mesh, m.node)) {

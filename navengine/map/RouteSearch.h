@@ -17,7 +17,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 // One candidate of the search.
@@ -89,21 +88,18 @@ private:
         std::uint64_t seq;
         int node;
     };
-    struct StateHash {
-        std::size_t operator()(std::uint64_t key) const noexcept;
-    };
-    // The slots of the states, open addressing: no allocation per state, and clearing
-    // between segments costs nothing. A slot stays where it is until the table grows.
-    class StateTable {
+    // Slots by 64-bit key, open addressing: no allocation per key, and clearing costs
+    // nothing. A slot stays where it is until the table grows.
+    template <class Slot> class SlotTable {
     public:
-        StateSlot& operator[](std::uint64_t key);
+        Slot& operator[](std::uint64_t key);
         void clear();
 
     private:
         struct Entry {
             std::uint64_t key = 0;
             std::uint32_t generation = 0; // in use when it is the table's
-            StateSlot slot;
+            Slot slot {};
         };
         void Grow();
 
@@ -140,14 +136,6 @@ private:
         int count = 0;
         int own = 0; // exits in the node's own mesh, listed first
     };
-    struct CrossingKey {
-        int mesh, node;
-        bool operator==(const CrossingKey&) const = default;
-    };
-    struct CrossingHash {
-        std::size_t operator()(const CrossingKey& key) const noexcept;
-    };
-
     int RunSegment(double startLat, double startLon, double goalLat, double goalLon, int mode);
     bool SetUpGoal(double lat, double lon, int mode, int segmentHighway, Goal& goal);
     bool Project(double lat, double lon, std::vector<double>& lats, std::vector<double>& lons, int& segment,
@@ -163,7 +151,7 @@ private:
     bool WalkExit(Exit& exit);
     bool StepAlong(Exit& exit, const Goal& goal, Step& step);
     bool TimeUp() const;
-    int PushOpen(const SearchNode& node);
+    int PushOpen(const SearchNode& node, StateSlot& slot);
     void TurnPath(int at, std::vector<int>& meshes, std::vector<int>& nodes) const;
     bool ReadLink(
         int mesh, int link, int node, std::vector<double>& lats, std::vector<double>& lons, int& other);
@@ -179,7 +167,7 @@ private:
     CRoadNetwork* m_network = nullptr;
     std::vector<SearchNode> m_nodes; // every candidate of the segment; parents stay valid
     std::vector<OpenEntry> m_open; // a heap on (cost plus estimate, insertion order)
-    StateTable m_states;
+    SlotTable<StateSlot> m_states;
     std::uint64_t m_sequence = 0;
     CRoutePointList m_points;
     std::uint32_t m_startTick = 0;
@@ -194,7 +182,7 @@ private:
     std::unique_ptr<CrossingLinks> m_crossing;
     // What the searches have read of the crossings they expanded, kept while the network's
     // map data stay the same: a search again near the last one reads no link twice.
-    std::unordered_map<CrossingKey, Crossing, CrossingHash> m_crossings;
+    SlotTable<Crossing> m_crossings; // by mesh and node
     std::vector<Exit> m_exits;
     const CRoadNetwork* m_crossingsNetwork = nullptr;
     std::uint64_t m_crossingsData = 0; // the network's map data generation they were read from
