@@ -368,14 +368,18 @@ std::u16string CMrdMeshStore::GetNodeName(int mesh, int node) const
     return RecordName(it->name, it->nameLength);
 }
 
+bool CMrdMeshStore::MayEndRegulation(int meshCode, int nodeNumber) const
+{
+    const MeshNodePair last { meshCode, nodeNumber };
+    return std::any_of(
+        m_meshes.begin(), m_meshes.end(), [&](const MrdMesh& m) { return m.regulations.EndsAt(last); });
+}
+
 int CMrdMeshStore::CheckRouteRegulation(const int* meshCodes, const int* nodeNumbers, int count) const
 {
     if (!meshCodes || !nodeNumbers || count <= 0) return 0;
     // Most routes end where no regulation does.
-    const MeshNodePair last { meshCodes[count - 1], nodeNumbers[count - 1] };
-    if (std::none_of(
-            m_meshes.begin(), m_meshes.end(), [&](const MrdMesh& m) { return m.regulations.EndsAt(last); }))
-        return 0;
+    if (!MayEndRegulation(meshCodes[count - 1], nodeNumbers[count - 1])) return 0;
     std::vector<int> codes, nodes;
     codes.reserve(2 * static_cast<std::size_t>(count));
     nodes.reserve(2 * static_cast<std::size_t>(count));

@@ -84,6 +84,7 @@ public:
     int GetNodeNeighbourNode(int mesh, int node) const override;
     int GetNodeNameCount(int mesh) const override;
     int CheckRouteRegulation(const int* meshCodes, const int* nodeNumbers, int count) const override;
+    bool MayEndRegulation(int meshCode, int nodeNumber) const override;
     std::u16string GetLinkName(int mesh, int link) const override;
     std::u16string GetNodeName(int mesh, int node) const override;
 

@@ -118,6 +118,9 @@ public:
     int IsMainRoad(int mesh, int link, VariantBool* main);
     int GetMeshDensity(int mesh, int* density);
     int IsTurnRegulated(const int* meshes, const int* nodes, int count, int* regulated);
+    // False when IsTurnRegulated gives 0 for every route ending at the node, so that a
+    // caller may leave out building the route.
+    bool MayBeTurnRegulated(int mesh, int node) const { return m_database.MayEndRegulation(mesh, node); }
     // Bit 1: a link not guided; bit 2: a not-guided L-shaped link inside a crossing that
     // joins a sidewalk and a crosswalk at each end.
     int GetLinkFlags(int mesh, int link, int* flags);

@@ -490,6 +490,23 @@ int CRouteSearch::MainLoop(const Goal& goal, int segmentHighway, double mainRoad
     return -1;
 }
 
+// Whether going on from the candidate to the node passes a turn regulation. The path to the
+// candidate is read on the first call of an expansion that needs it.
+bool CRouteSearch::TurnRegulated(int at, int mesh, int node, bool& pathRead)
+{
+    if (!m_network->MayBeTurnRegulated(mesh, node)) return false;
+    if (!pathRead) TurnPath(at, m_pathMeshes, m_pathNodes);
+    pathRead = true;
+    m_pathMeshes.push_back(mesh);
+    m_pathNodes.push_back(node);
+    int regulated = 0;
+    m_network->IsTurnRegulated(
+        m_pathMeshes.data(), m_pathNodes.data(), static_cast<int>(m_pathMeshes.size()), &regulated);
+    m_pathMeshes.pop_back();
+    m_pathNodes.pop_back();
+    return regulated != 0;
+}
+
 void CRouteSearch::TurnPath(int at, std::vector<int>& meshes, std::vector<int>& nodes) const
 {
     meshes.clear();
@@ -640,7 +657,7 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
     ChooseExits(crossing, m.link, m_chosen);
     const int c = static_cast<int>(m_chosen.size());
     const bool regulations = useRegulations != 0;
-    if (regulations) TurnPath(at, m_pathMeshes, m_pathNodes);
+    bool pathRead = false;
     // Far from the goal, keep to main roads where the crossing has any.
     bool pruning = false;
     if (m.estimate > mainRoadRadius && c >= 1)
@@ -656,14 +673,7 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
         if (regulations) {
             if (exit.pass < 0) m_network->GetPassDirection(exit.mesh, exit.link, exit.node, &exit.pass);
             if (exit.pass == 2) continue;
-            m_pathMeshes.push_back(exit.mesh);
-            m_pathNodes.push_back(step.far);
-            int regulated = 0;
-            m_network->IsTurnRegulated(
-                m_pathMeshes.data(), m_pathNodes.data(), static_cast<int>(m_pathMeshes.size()), &regulated);
-            m_pathMeshes.pop_back();
-            m_pathNodes.pop_back();
-            if (regulated) continue;
+            if (TurnRegulated(at, exit.mesh, step.far, pathRead)) continue;
         }
         int first = step.first, last = step.last;
         if (first < 0) first = last = m.heading;

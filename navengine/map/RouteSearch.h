@@ -153,6 +153,7 @@ private:
     bool TimeUp() const;
     int PushOpen(const SearchNode& node, StateSlot& slot);
     void TurnPath(int at, std::vector<int>& meshes, std::vector<int>& nodes) const;
+    bool TurnRegulated(int at, int mesh, int node, bool& pathRead);
     bool ReadLink(
         int mesh, int link, int node, std::vector<double>& lats, std::vector<double>& lons, int& other);
     void BuildRoutePoints(int goalIndex, const Goal& goal, int mode, double startLat, double startLon,
