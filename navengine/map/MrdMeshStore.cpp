@@ -101,10 +101,21 @@ void CMrdMeshStore::IndexLoaded()
         m_loaded.emplace(m_meshes[i].code, static_cast<int>(i));
 }
 
+void CMrdMeshStore::IndexRegulationEnds()
+{
+    m_regulationEnds.clear();
+    for (const MrdMesh& mesh : m_meshes) {
+        const std::vector<std::uint64_t>& ends = mesh.regulations.LastPairKeys();
+        m_regulationEnds.insert(m_regulationEnds.end(), ends.begin(), ends.end());
+    }
+    std::sort(m_regulationEnds.begin(), m_regulationEnds.end());
+}
+
 void CMrdMeshStore::RemoveAllMeshes()
 {
     m_meshes.clear();
     m_loaded.clear();
+    m_regulationEnds.clear();
 }
 
 int CMrdMeshStore::LoadMesh(std::u16string_view folder, int code)
@@ -123,6 +134,7 @@ int CMrdMeshStore::LoadMesh(std::u16string_view folder, int code)
     mesh.pointCounts = PointCounts(mesh.records.Links());
     m_meshes.push_back(std::move(mesh));
     m_loaded.emplace(code, static_cast<int>(m_meshes.size() - 1));
+    IndexRegulationEnds();
     return static_cast<int>(m_meshes.size() - 1);
 }
 
@@ -163,6 +175,7 @@ void CMrdMeshStore::KeepMeshesAround(const double* lats, const double* lons, con
         return !KeepMesh(frame, lats, lons, radii, count);
     });
     IndexLoaded();
+    IndexRegulationEnds();
 }
 
 int CMrdMeshStore::GetMeshFrameByText(
@@ -370,9 +383,8 @@ std::u16string CMrdMeshStore::GetNodeName(int mesh, int node) const
 
 bool CMrdMeshStore::MayEndRegulation(int meshCode, int nodeNumber) const
 {
-    const MeshNodePair last { meshCode, nodeNumber };
-    return std::any_of(
-        m_meshes.begin(), m_meshes.end(), [&](const MrdMesh& m) { return m.regulations.EndsAt(last); });
+    return std::binary_search(m_regulationEnds.begin(), m_regulationEnds.end(),
+        CNodeRegulationTable::PairKey({ meshCode, nodeNumber }));
 }
 
 int CMrdMeshStore::CheckRouteRegulation(const int* meshCodes, const int* nodeNumbers, int count) const

@@ -21,13 +21,6 @@ bool Less(const NodeRegulation& a, const NodeRegulation& b)
     return PairLess(a.back(), b.back());
 }
 
-// Keys in the order of the pairs: the sign bits flipped keep signed order unsigned.
-std::uint64_t PairKey(const MeshNodePair& p)
-{
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.meshCode) ^ 0x80000000u) << 32)
-        | (static_cast<std::uint32_t>(p.node) ^ 0x80000000u);
-}
-
 bool ReadRow(char** fields, int count, int meshCode, NodeRegulation& out)
 {
     if (count < 3) return false;
@@ -66,6 +59,13 @@ void CNodeRegulationTable::Insert(NodeRegulation regulation)
     IndexLastPairs();
 }
 
+// The sign bits flipped keep signed order unsigned.
+std::uint64_t CNodeRegulationTable::PairKey(const MeshNodePair& p)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.meshCode) ^ 0x80000000u) << 32)
+        | (static_cast<std::uint32_t>(p.node) ^ 0x80000000u);
+}
+
 void CNodeRegulationTable::RemoveAll()
 {
     m_regulations.clear();
@@ -84,12 +84,6 @@ std::size_t CNodeRegulationTable::LowerBound(const MeshNodePair& last) const
 {
     return static_cast<std::size_t>(
         std::lower_bound(m_lastKeys.begin(), m_lastKeys.end(), PairKey(last)) - m_lastKeys.begin());
-}
-
-bool CNodeRegulationTable::EndsAt(const MeshNodePair& last) const
-{
-    const std::size_t pos = LowerBound(last);
-    return pos < m_lastKeys.size() && m_lastKeys[pos] == PairKey(last);
 }
 
 int CNodeRegulationTable::Match(const int* meshCodes, const int* nodes, int n) const

@@ -28,8 +28,11 @@ public:
     // 1 when a stored regulation equals the last pairs of the route (n pairs, oldest first),
     // else 0; a route of fewer than 3 pairs gives 0.
     int Match(const int* meshCodes, const int* nodes, int n) const;
-    // Whether a stored regulation ends at the pair: no route that does not end there matches.
-    bool EndsAt(const MeshNodePair& last) const;
+    // A pair as a key in the pairs' order.
+    static std::uint64_t PairKey(const MeshNodePair& pair);
+    // The keys of the regulations' last pairs, in order (with repeats): a route ending at
+    // none of them matches none.
+    const std::vector<std::uint64_t>& LastPairKeys() const { return m_lastKeys; }
 
     const std::vector<NodeRegulation>& Regulations() const { return m_regulations; }
     void RemoveAll();
@@ -40,7 +43,7 @@ private:
     void IndexLastPairs();
 
     std::vector<NodeRegulation> m_regulations;
-    // The regulations' last pairs as ordered keys, side by side with them: a lookup reads
-    // one array.
+    // The regulations' last pairs as keys, side by side with them: a lookup reads one
+    // array.
     std::vector<std::uint64_t> m_lastKeys;
 };

@@ -25,6 +25,8 @@ void AppendDouble(std::string& line, double value)
 // or its fields, in double quotes when it holds a comma.
 void AppendText(std::string& line, const std::u16string& text)
 {
+    // Most points have no name: leave the converter out.
+    if (text.empty()) return;
     std::u16string kept;
     kept.reserve(text.size());
     for (char16_t c : text)

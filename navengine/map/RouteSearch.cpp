@@ -237,8 +237,9 @@ void CRouteSearch::ClearLists()
 {
     m_nodes.clear();
     m_open.clear();
+    m_nodeStates.clear();
     m_states.clear();
-    m_sequence = 0;
+    m_slots.clear();
     m_startStretchNode.clear();
     m_startStretchLats.clear();
     m_startStretchLons.clear();
@@ -367,7 +368,7 @@ bool CRouteSearch::SetUpStart(double lat, double lon, const Goal& goal, StartLin
     first.link = start.link;
     m_startNodes[0] = start.startNode;
     m_startNodes[1] = start.endNode;
-    PushOpen(first, m_states[StateKey(first)]);
+    PushOpen(first, StateOf(first));
     if (start.link != -1) StartInsideLink(goal, start);
     return true;
 }
@@ -376,7 +377,7 @@ void CRouteSearch::StartInsideLink(const Goal& goal, StartLink& start)
 {
     // The start candidate is done with: only its two walks along the start link go on.
     const SearchNode first = m_nodes[0];
-    StateSlot& slot = m_states[StateKey(first)];
+    StateSlot& slot = m_slots[static_cast<std::size_t>(m_nodeStates[0])];
     slot.open = -1;
     slot.closed = 0;
     m_open.clear();
@@ -438,21 +439,42 @@ void CRouteSearch::StartInsideLink(const Goal& goal, StartLink& start)
     if (start.pass != 2) candidate(foreLats, foreLons, start.endNode);
 }
 
-int CRouteSearch::PushOpen(const SearchNode& node, StateSlot& slot)
+namespace {
+
+bool Later(double fA, int a, double fB, int b)
+{
+    return fA > fB || (fA == fB && a > b);
+}
+
+} // namespace
+
+int CRouteSearch::StateOf(const SearchNode& node)
+{
+    StateId& state = m_states[StateKey(node)];
+    if (state.id < 0) {
+        state.id = static_cast<int>(m_slots.size());
+        m_slots.emplace_back();
+    }
+    return state.id;
+}
+
+int CRouteSearch::PushOpen(const SearchNode& node, int state)
 {
     const int index = static_cast<int>(m_nodes.size());
     m_nodes.push_back(node);
-    m_open.push_back({ node.cost + node.estimate, m_sequence++, index });
+    m_nodeStates.push_back(state);
+    m_open.push_back({ node.cost + node.estimate, index });
     std::push_heap(m_open.begin(), m_open.end(),
-        [](const OpenEntry& a, const OpenEntry& b) { return a.f > b.f || (a.f == b.f && a.seq > b.seq); });
-    slot.open = index;
+        [](const OpenEntry& a, const OpenEntry& b) { return Later(a.f, a.node, b.f, b.node); });
+    m_slots[static_cast<std::size_t>(state)].open = index;
     return index;
 }
 
 int CRouteSearch::AddCandidate(const SearchNode& node)
 {
     const double f = node.cost + node.estimate;
-    StateSlot& slot = m_states[StateKey(node)];
+    const int state = StateOf(node);
+    StateSlot& slot = m_slots[static_cast<std::size_t>(state)];
     if (slot.closed >= 0) {
         const SearchNode& closed = m_nodes[static_cast<std::size_t>(slot.closed)];
         if (!(f < closed.cost + closed.estimate)) return -1;
@@ -464,19 +486,18 @@ int CRouteSearch::AddCandidate(const SearchNode& node)
         if (open.cost + open.estimate <= f) return -1;
         slot.open = -1; // its heap entry goes stale
     }
-    return PushOpen(node, slot);
+    return PushOpen(node, state);
 }
 
 int CRouteSearch::MainLoop(const Goal& goal, int segmentHighway, double mainRoadRadius)
 {
-    const auto later
-        = [](const OpenEntry& a, const OpenEntry& b) { return a.f > b.f || (a.f == b.f && a.seq > b.seq); };
+    const auto later = [](const OpenEntry& a, const OpenEntry& b) { return Later(a.f, a.node, b.f, b.node); };
     while (!m_open.empty()) {
         std::pop_heap(m_open.begin(), m_open.end(), later);
         const int at = m_open.back().node;
         m_open.pop_back();
         const SearchNode m = m_nodes[static_cast<std::size_t>(at)];
-        StateSlot& slot = m_states[StateKey(m)];
+        StateSlot& slot = m_slots[static_cast<std::size_t>(m_nodeStates[static_cast<std::size_t>(at)])];
         if (slot.open != at) continue; // replaced by a cheaper candidate of its state
         const bool reached = goal.link == -1
             ? m.mesh == goal.mesh && m.node == goal.node

@@ -83,9 +83,12 @@ private:
         int open = -1;
         int closed = -1;
     };
+    struct StateId {
+        int id = -1; // index in m_slots; -1 none yet
+    };
+    // Candidates are numbered in the order they are kept, which is the order among equals.
     struct OpenEntry {
         double f;
-        std::uint64_t seq;
         int node;
     };
     // Slots by 64-bit key, open addressing: no allocation per key, and clearing costs
@@ -151,7 +154,8 @@ private:
     bool WalkExit(Exit& exit);
     bool StepAlong(Exit& exit, const Goal& goal, Step& step);
     bool TimeUp() const;
-    int PushOpen(const SearchNode& node, StateSlot& slot);
+    int StateOf(const SearchNode& node);
+    int PushOpen(const SearchNode& node, int state);
     void TurnPath(int at, std::vector<int>& meshes, std::vector<int>& nodes) const;
     bool TurnRegulated(int at, int mesh, int node, bool& pathRead);
     bool ReadLink(
@@ -167,9 +171,10 @@ private:
     CString m_resultFile;
     CRoadNetwork* m_network = nullptr;
     std::vector<SearchNode> m_nodes; // every candidate of the segment; parents stay valid
+    std::vector<int> m_nodeStates; // the state of each candidate
     std::vector<OpenEntry> m_open; // a heap on (cost plus estimate, insertion order)
-    SlotTable<StateSlot> m_states;
-    std::uint64_t m_sequence = 0;
+    SlotTable<StateId> m_states;
+    std::vector<StateSlot> m_slots; // by state
     CRoutePointList m_points;
     std::uint32_t m_startTick = 0;
     double m_routeCost = 0;
