@@ -238,6 +238,7 @@ void CRouteSearch::ClearLists()
     m_nodes.clear();
     m_open.clear();
     m_nodeStates.clear();
+    m_nodeExits.clear();
     m_states.clear();
     m_slots.clear();
     m_startStretchNode.clear();
@@ -450,7 +451,7 @@ bool Later(double fA, int a, double fB, int b)
 
 int CRouteSearch::StateOf(const SearchNode& node)
 {
-    StateId& state = m_states[StateKey(node)];
+    Index& state = m_states[StateKey(node)];
     if (state.id < 0) {
         state.id = static_cast<int>(m_slots.size());
         m_slots.emplace_back();
@@ -463,6 +464,7 @@ int CRouteSearch::PushOpen(const SearchNode& node, int state)
     const int index = static_cast<int>(m_nodes.size());
     m_nodes.push_back(node);
     m_nodeStates.push_back(state);
+    m_nodeExits.push_back(-1);
     m_open.push_back({ node.cost + node.estimate, index });
     std::push_heap(m_open.begin(), m_open.end(),
         [](const OpenEntry& a, const OpenEntry& b) { return Later(a.f, a.node, b.f, b.node); });
@@ -472,8 +474,12 @@ int CRouteSearch::PushOpen(const SearchNode& node, int state)
 
 int CRouteSearch::AddCandidate(const SearchNode& node)
 {
+    return Admit(node, StateOf(node));
+}
+
+int CRouteSearch::Admit(const SearchNode& node, int state)
+{
     const double f = node.cost + node.estimate;
-    const int state = StateOf(node);
     StateSlot& slot = m_slots[static_cast<std::size_t>(state)];
     if (slot.closed >= 0) {
         const SearchNode& closed = m_nodes[static_cast<std::size_t>(slot.closed)];
@@ -563,19 +569,35 @@ void CRouteSearch::KeepCrossingsFresh()
         && m_exits.size() <= kMostKeptExits)
         return;
     m_crossings.clear();
+    m_crossingList.clear();
     m_exits.clear();
+    // Candidates of the segment may name exits just dropped.
+    std::fill(m_nodeExits.begin(), m_nodeExits.end(), -1);
     m_crossingsNetwork = m_network;
     m_crossingsData = m_network->DataGeneration();
 }
 
 // Every link at a node, read once: a node is expanded again for each link and heading it
 // is reached by, and only the arriving link's place in the list depends on them.
-const CRouteSearch::Crossing& CRouteSearch::CrossingAt(const SearchNode& m)
+const CRouteSearch::Crossing& CRouteSearch::CrossingAt(int at)
 {
     // A mesh load may call back into the owner, which may open other map data.
     KeepCrossingsFresh();
-    Crossing& found = m_crossings[(static_cast<std::uint64_t>(static_cast<std::uint32_t>(m.mesh)) << 32)
-        | static_cast<std::uint32_t>(m.node)];
+    const SearchNode& m = m_nodes[static_cast<std::size_t>(at)];
+    // The exit the candidate came by knows its crossing after the first time.
+    const int via = m_nodeExits[static_cast<std::size_t>(at)];
+    int id = via >= 0 ? m_exits[static_cast<std::size_t>(via)].farCrossing : -1;
+    if (id < 0) {
+        Index& index = m_crossings[(static_cast<std::uint64_t>(static_cast<std::uint32_t>(m.mesh)) << 32)
+            | static_cast<std::uint32_t>(m.node)];
+        if (index.id < 0) {
+            index.id = static_cast<int>(m_crossingList.size());
+            m_crossingList.emplace_back();
+        }
+        id = index.id;
+        if (via >= 0) m_exits[static_cast<std::size_t>(via)].farCrossing = id;
+    }
+    Crossing& found = m_crossingList[static_cast<std::size_t>(id)];
     if (found.read || found.failed == m_segment) return found;
     CrossingLinks& crossing = *m_crossing;
     if (!crossing.ReadAll(*m_network, m.mesh, m.node)) {
@@ -660,6 +682,7 @@ bool CRouteSearch::StepAlong(Exit& exit, const Goal& goal, Step& step)
     m_lons[count] = goal.lon;
     ++count;
     const WalkLength walk = Walk(m_lats, m_lons, count);
+    step.cut = true;
     step.far = far;
     step.lat = m_lats[count - 1];
     step.lon = m_lons[count - 1];
@@ -673,7 +696,7 @@ bool CRouteSearch::StepAlong(Exit& exit, const Goal& goal, Step& step)
 void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double mainRoadRadius)
 {
     const SearchNode m = m_nodes[static_cast<std::size_t>(at)];
-    const Crossing& crossing = CrossingAt(m);
+    const Crossing& crossing = CrossingAt(at);
     if (!crossing.read) return;
     ChooseExits(crossing, m.link, m_chosen);
     const int c = static_cast<int>(m_chosen.size());
@@ -713,8 +736,21 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
         next.cost = m.cost + factor * step.length + factor * penalty;
         next.estimate = step.estimate;
         next.parent = at;
-        AddCandidate(next);
+        const int index = Admit(next, ExitState(exit, step, next));
+        if (index >= 0) m_nodeExits[static_cast<std::size_t>(index)] = static_cast<int>(k);
     }
+}
+
+// The state of a candidate reached along the exit: the same for every candidate of the
+// segment that takes its heading from the exit's own walk.
+int CRouteSearch::ExitState(Exit& exit, const Step& step, const SearchNode& next)
+{
+    if (step.cut || next.heading != exit.last) return StateOf(next);
+    if (exit.stated != m_segment) {
+        exit.state = StateOf(next);
+        exit.stated = m_segment;
+    }
+    return exit.state;
 }
 
 void CRouteSearch::LinkIdentity(int mesh, int link, int& kind, int& number, CString& name, CString& text)

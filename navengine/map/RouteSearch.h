@@ -83,8 +83,8 @@ private:
         int open = -1;
         int closed = -1;
     };
-    struct StateId {
-        int id = -1; // index in m_slots; -1 none yet
+    struct Index {
+        int id = -1; // -1: none yet
     };
     // Candidates are numbered in the order they are kept, which is the order among equals.
     struct OpenEntry {
@@ -124,12 +124,16 @@ private:
         int first = -1, last = -1; // headings of the walk's end steps
         double estimate = 0;
         std::uint32_t estimated = 0; // the segment whose estimate it holds; 0 none
+        int state = -1; // of a candidate reached along it with its own heading
+        std::uint32_t stated = 0; // the segment whose state it holds; 0 none
+        int farCrossing = -1; // index in m_crossingList of its far end; -1 not known yet
     };
     // Where an exit's walk ends in this segment, and what it costs to get there.
     struct Step {
         int far = 0;
         double lat = 0, lon = 0, length = 0, estimate = 0;
         int first = -1, last = -1;
+        bool cut = false; // at the goal inside the link
     };
     // A node's links, as exits in m_exits.
     struct Crossing {
@@ -148,7 +152,9 @@ private:
     int MainLoop(const Goal& goal, int segmentHighway, double mainRoadRadius);
     void Expand(int at, const Goal& goal, int segmentHighway, double mainRoadRadius);
     void KeepCrossingsFresh();
-    const Crossing& CrossingAt(const SearchNode& m);
+    const Crossing& CrossingAt(int at);
+    int Admit(const SearchNode& node, int state);
+    int ExitState(Exit& exit, const Step& step, const SearchNode& next);
     void ChooseExits(const Crossing& crossing, int arriving, std::vector<std::size_t>& chosen) const;
     bool IsMain(Exit& exit);
     bool WalkExit(Exit& exit);
@@ -172,8 +178,9 @@ private:
     CRoadNetwork* m_network = nullptr;
     std::vector<SearchNode> m_nodes; // every candidate of the segment; parents stay valid
     std::vector<int> m_nodeStates; // the state of each candidate
+    std::vector<int> m_nodeExits; // the exit each candidate was reached by; -1 none
     std::vector<OpenEntry> m_open; // a heap on (cost plus estimate, insertion order)
-    SlotTable<StateId> m_states;
+    SlotTable<Index> m_states;
     std::vector<StateSlot> m_slots; // by state
     CRoutePointList m_points;
     std::uint32_t m_startTick = 0;
@@ -188,7 +195,8 @@ private:
     std::unique_ptr<CrossingLinks> m_crossing;
     // What the searches have read of the crossings they expanded, kept while the network's
     // map data stay the same: a search again near the last one reads no link twice.
-    SlotTable<Crossing> m_crossings; // by mesh and node
+    SlotTable<Index> m_crossings; // by mesh and node, into m_crossingList
+    std::vector<Crossing> m_crossingList;
     std::vector<Exit> m_exits;
     const CRoadNetwork* m_crossingsNetwork = nullptr;
     std::uint64_t m_crossingsData = 0; // the network's map data generation they were read from
