@@ -26,6 +26,9 @@ constexpr int kInsideCrossingFlag = 2;
 constexpr int kInsideCrossingMark = 100000;
 // Exits kept between segments at most: past this the next segment starts afresh.
 constexpr std::size_t kMostKeptExits = 1 << 19;
+// Expansions between two readings of the clock: the time limit is noticed microseconds late
+// at worst, and the clock costs no longer than the search.
+constexpr int kExpansionsPerClockRead = 16;
 
 bool SamePoint(double latA, double lonA, double latB, double lonB)
 {
@@ -188,14 +191,6 @@ template <class Slot> void CRouteSearch::SlotTable<Slot>::Grow()
         if (e.generation == generation) (*this)[e.key] = e.slot;
 }
 
-std::uint64_t CRouteSearch::StateKey(const SearchNode& node)
-{
-    // Mesh codes need 20 bits, headings 16 (with -1), node numbers the rest.
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(node.mesh) & 0xFFFFFu) << 44)
-        ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(node.node)) << 16)
-        ^ static_cast<std::uint64_t>(static_cast<std::uint16_t>(node.heading + 1));
-}
-
 CRouteSearch::CRouteSearch()
     : m_crossing(std::make_unique<CrossingLinks>())
 {
@@ -239,7 +234,6 @@ void CRouteSearch::ClearLists()
     m_open.clear();
     m_nodeStates.clear();
     m_nodeExits.clear();
-    m_states.clear();
     m_slots.clear();
     m_startStretchNode.clear();
     m_startStretchLats.clear();
@@ -369,7 +363,7 @@ bool CRouteSearch::SetUpStart(double lat, double lon, const Goal& goal, StartLin
     first.link = start.link;
     m_startNodes[0] = start.startNode;
     m_startNodes[1] = start.endNode;
-    PushOpen(first, StateOf(first));
+    PushOpen(first, StateOf(first, CrossingId(first.mesh, first.node)));
     if (start.link != -1) StartInsideLink(goal, start);
     return true;
 }
@@ -449,14 +443,33 @@ bool Later(double fA, int a, double fB, int b)
 
 } // namespace
 
-int CRouteSearch::StateOf(const SearchNode& node)
+// The index of the crossing of the mesh and node in m_crossingList, made unread when new.
+// A start inside its link (node -1) has one of its own.
+int CRouteSearch::CrossingId(int mesh, int node)
 {
-    Index& state = m_states[StateKey(node)];
-    if (state.id < 0) {
-        state.id = static_cast<int>(m_slots.size());
-        m_slots.emplace_back();
+    Index& index = m_crossings[(static_cast<std::uint64_t>(static_cast<std::uint32_t>(mesh)) << 32)
+        | static_cast<std::uint32_t>(node)];
+    if (index.id < 0) {
+        index.id = static_cast<int>(m_crossingList.size());
+        m_crossingList.emplace_back();
     }
-    return state.id;
+    return index.id;
+}
+
+// The candidate's state among those of its crossing, made when new.
+int CRouteSearch::StateOf(const SearchNode& node, int crossing)
+{
+    Crossing& at = m_crossingList[static_cast<std::size_t>(crossing)];
+    if (at.statesSegment != m_segment) {
+        at.statesSegment = m_segment;
+        at.states = -1;
+    }
+    for (int s = at.states; s >= 0; s = m_slots[static_cast<std::size_t>(s)].next)
+        if (m_slots[static_cast<std::size_t>(s)].heading == node.heading) return s;
+    const int s = static_cast<int>(m_slots.size());
+    m_slots.push_back({ -1, -1, node.heading, at.states });
+    at.states = s;
+    return s;
 }
 
 int CRouteSearch::PushOpen(const SearchNode& node, int state)
@@ -474,7 +487,7 @@ int CRouteSearch::PushOpen(const SearchNode& node, int state)
 
 int CRouteSearch::AddCandidate(const SearchNode& node)
 {
-    return Admit(node, StateOf(node));
+    return Admit(node, StateOf(node, CrossingId(node.mesh, node.node)));
 }
 
 int CRouteSearch::Admit(const SearchNode& node, int state)
@@ -498,6 +511,7 @@ int CRouteSearch::Admit(const SearchNode& node, int state)
 int CRouteSearch::MainLoop(const Goal& goal, int segmentHighway, double mainRoadRadius)
 {
     const auto later = [](const OpenEntry& a, const OpenEntry& b) { return Later(a.f, a.node, b.f, b.node); };
+    int untilClockRead = 0;
     while (!m_open.empty()) {
         std::pop_heap(m_open.begin(), m_open.end(), later);
         const int at = m_open.back().node;
@@ -509,7 +523,10 @@ int CRouteSearch::MainLoop(const Goal& goal, int segmentHighway, double mainRoad
             ? m.mesh == goal.mesh && m.node == goal.node
             : m.mesh == goal.mesh && m.link == goal.link && SamePoint(m.lat, m.lon, goal.lat, goal.lon);
         if (reached) return at;
-        if (TimeUp()) return -1;
+        if (untilClockRead-- == 0) {
+            if (TimeUp()) return -1;
+            untilClockRead = kExpansionsPerClockRead - 1;
+        }
         slot.open = -1;
         slot.closed = at;
         Expand(at, goal, segmentHighway, mainRoadRadius);
@@ -586,17 +603,8 @@ const CRouteSearch::Crossing& CRouteSearch::CrossingAt(int at)
     const SearchNode& m = m_nodes[static_cast<std::size_t>(at)];
     // The exit the candidate came by knows its crossing after the first time.
     const int via = m_nodeExits[static_cast<std::size_t>(at)];
-    int id = via >= 0 ? m_exits[static_cast<std::size_t>(via)].farCrossing : -1;
-    if (id < 0) {
-        Index& index = m_crossings[(static_cast<std::uint64_t>(static_cast<std::uint32_t>(m.mesh)) << 32)
-            | static_cast<std::uint32_t>(m.node)];
-        if (index.id < 0) {
-            index.id = static_cast<int>(m_crossingList.size());
-            m_crossingList.emplace_back();
-        }
-        id = index.id;
-        if (via >= 0) m_exits[static_cast<std::size_t>(via)].farCrossing = id;
-    }
+    const int id
+        = via >= 0 ? FarCrossing(m_exits[static_cast<std::size_t>(via)]) : CrossingId(m.mesh, m.node);
     Crossing& found = m_crossingList[static_cast<std::size_t>(id)];
     if (found.read || found.failed == m_segment) return found;
     CrossingLinks& crossing = *m_crossing;
@@ -682,7 +690,6 @@ bool CRouteSearch::StepAlong(Exit& exit, const Goal& goal, Step& step)
     m_lons[count] = goal.lon;
     ++count;
     const WalkLength walk = Walk(m_lats, m_lons, count);
-    step.cut = true;
     step.far = far;
     step.lat = m_lats[count - 1];
     step.lon = m_lons[count - 1];
@@ -696,7 +703,8 @@ bool CRouteSearch::StepAlong(Exit& exit, const Goal& goal, Step& step)
 void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double mainRoadRadius)
 {
     const SearchNode m = m_nodes[static_cast<std::size_t>(at)];
-    const Crossing& crossing = CrossingAt(at);
+    // Copied: new crossings may be listed below.
+    const Crossing crossing = CrossingAt(at);
     if (!crossing.read) return;
     ChooseExits(crossing, m.link, m_chosen);
     const int c = static_cast<int>(m_chosen.size());
@@ -736,21 +744,16 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
         next.cost = m.cost + factor * step.length + factor * penalty;
         next.estimate = step.estimate;
         next.parent = at;
-        const int index = Admit(next, ExitState(exit, step, next));
+        const int index = Admit(next, StateOf(next, FarCrossing(exit)));
         if (index >= 0) m_nodeExits[static_cast<std::size_t>(index)] = static_cast<int>(k);
     }
 }
 
-// The state of a candidate reached along the exit: the same for every candidate of the
-// segment that takes its heading from the exit's own walk.
-int CRouteSearch::ExitState(Exit& exit, const Step& step, const SearchNode& next)
+// The crossing at the exit's far end, looked up once.
+int CRouteSearch::FarCrossing(Exit& exit)
 {
-    if (step.cut || next.heading != exit.last) return StateOf(next);
-    if (exit.stated != m_segment) {
-        exit.state = StateOf(next);
-        exit.stated = m_segment;
-    }
-    return exit.state;
+    if (exit.farCrossing < 0) exit.farCrossing = CrossingId(exit.mesh, exit.far);
+    return exit.farCrossing;
 }
 
 void CRouteSearch::LinkIdentity(int mesh, int link, int& kind, int& number, CString& name, CString& text)

@@ -79,9 +79,12 @@ private:
     struct Goal;
     struct CrossingLinks;
     struct StartLink;
+    // A state of the segment: a crossing reached with a heading.
     struct StateSlot {
         int open = -1;
         int closed = -1;
+        int heading = -1;
+        int next = -1; // the crossing's next state; -1 none
     };
     struct Index {
         int id = -1; // -1: none yet
@@ -124,8 +127,6 @@ private:
         int first = -1, last = -1; // headings of the walk's end steps
         double estimate = 0;
         std::uint32_t estimated = 0; // the segment whose estimate it holds; 0 none
-        int state = -1; // of a candidate reached along it with its own heading
-        std::uint32_t stated = 0; // the segment whose state it holds; 0 none
         int farCrossing = -1; // index in m_crossingList of its far end; -1 not known yet
     };
     // Where an exit's walk ends in this segment, and what it costs to get there.
@@ -133,7 +134,6 @@ private:
         int far = 0;
         double lat = 0, lon = 0, length = 0, estimate = 0;
         int first = -1, last = -1;
-        bool cut = false; // at the goal inside the link
     };
     // A node's links, as exits in m_exits.
     struct Crossing {
@@ -142,6 +142,8 @@ private:
         std::size_t begin = 0;
         int count = 0;
         int own = 0; // exits in the node's own mesh, listed first
+        std::uint32_t statesSegment = 0; // the segment whose states start at states
+        int states = -1; // the first of them in m_slots
     };
     int RunSegment(double startLat, double startLon, double goalLat, double goalLon, int mode);
     bool SetUpGoal(double lat, double lon, int mode, int segmentHighway, Goal& goal);
@@ -154,13 +156,14 @@ private:
     void KeepCrossingsFresh();
     const Crossing& CrossingAt(int at);
     int Admit(const SearchNode& node, int state);
-    int ExitState(Exit& exit, const Step& step, const SearchNode& next);
+    int FarCrossing(Exit& exit);
     void ChooseExits(const Crossing& crossing, int arriving, std::vector<std::size_t>& chosen) const;
     bool IsMain(Exit& exit);
     bool WalkExit(Exit& exit);
     bool StepAlong(Exit& exit, const Goal& goal, Step& step);
     bool TimeUp() const;
-    int StateOf(const SearchNode& node);
+    int CrossingId(int mesh, int node);
+    int StateOf(const SearchNode& node, int crossing);
     int PushOpen(const SearchNode& node, int state);
     void TurnPath(int at, std::vector<int>& meshes, std::vector<int>& nodes) const;
     bool TurnRegulated(int at, int mesh, int node, bool& pathRead);
@@ -172,15 +175,12 @@ private:
     void AddCrossing(const SearchNode& c, const SearchNode* next);
     void LinkIdentity(int mesh, int link, int& kind, int& number, CString& name, CString& text);
 
-    static std::uint64_t StateKey(const SearchNode& node);
-
     CString m_resultFile;
     CRoadNetwork* m_network = nullptr;
     std::vector<SearchNode> m_nodes; // every candidate of the segment; parents stay valid
     std::vector<int> m_nodeStates; // the state of each candidate
     std::vector<int> m_nodeExits; // the exit each candidate was reached by; -1 none
     std::vector<OpenEntry> m_open; // a heap on (cost plus estimate, insertion order)
-    SlotTable<Index> m_states;
     std::vector<StateSlot> m_slots; // by state
     CRoutePointList m_points;
     std::uint32_t m_startTick = 0;
