@@ -68,6 +68,41 @@ WalkLength Walk(const std::vector<double>& lats, const std::vector<double>& lons
     return walk;
 }
 
+// The walk along the points and the walk back along them, from one set of step lengths (a
+// distance is the same either way, bit for bit).
+std::pair<WalkLength, WalkLength> WalkBothWays(
+    const std::vector<double>& lats, const std::vector<double>& lons, std::vector<double>& steps)
+{
+    WalkLength fore, back;
+    steps.clear();
+    const std::size_t count = lats.size();
+    std::size_t first = 0, last = 0;
+    GeoLatitude from {};
+    std::size_t reduced = count;
+    for (std::size_t k = 1; k < count; ++k) {
+        if (SamePoint(lats[k - 1], lons[k - 1], lats[k], lons[k])) continue;
+        if (reduced != k - 1) from = GeoReduce(lats[k - 1]);
+        const GeoLatitude to = GeoReduce(lats[k]);
+        steps.push_back(GeoDistance(from, lons[k - 1], to, lons[k]));
+        fore.length += steps.back();
+        from = to;
+        reduced = k;
+        if (first == 0) first = k;
+        last = k;
+    }
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+        back.length += *step;
+    if (first != 0) {
+        fore.first = GeoDirection(lats[first - 1], lons[first - 1], lats[first], lons[first]);
+        back.first = GeoDirection(lats[last], lons[last], lats[last - 1], lons[last - 1]);
+        fore.last = last == first ? fore.first
+                                  : GeoDirection(lats[last - 1], lons[last - 1], lats[last], lons[last]);
+        back.last = last == first ? back.first
+                                  : GeoDirection(lats[first], lons[first], lats[first - 1], lons[first - 1]);
+    }
+    return { fore, back };
+}
+
 // Asks a query of the point arrays with the room they have, again with more room when the
 // query reports more points; false when it fails or gives none.
 template <typename Query>
@@ -588,6 +623,8 @@ void CRouteSearch::KeepCrossingsFresh()
     m_crossings.clear();
     m_crossingList.clear();
     m_exits.clear();
+    m_walkedLinks.clear();
+    m_walkedList.clear();
     // Candidates of the segment may name exits just dropped.
     std::fill(m_nodeExits.begin(), m_nodeExits.end(), -1);
     m_crossingsNetwork = m_network;
@@ -655,16 +692,40 @@ bool CRouteSearch::WalkExit(Exit& exit)
 {
     if (exit.walked) return exit.readable;
     exit.walked = true;
+    // A link is walked both ways at once: the other way is met at the far crossing.
+    Index& walked = m_walkedLinks[(static_cast<std::uint64_t>(static_cast<std::uint32_t>(exit.mesh)) << 32)
+        | static_cast<std::uint32_t>(exit.link)];
+    if (walked.id >= 0) {
+        for (const LinkWay& way : m_walkedList[static_cast<std::size_t>(walked.id)].ways)
+            if (way.node == exit.node) {
+                Take(exit, way);
+                return true;
+            }
+    }
     if (!ReadLink(exit.mesh, exit.link, exit.node, m_lats, m_lons, exit.far)) return false;
-    exit.readable = true;
-    const WalkLength walk = Walk(m_lats, m_lons, m_lats.size());
-    exit.length = walk.length;
-    exit.first = walk.first;
-    exit.last = walk.last;
-    exit.lat = m_lats.back();
-    exit.lon = m_lons.back();
-    exit.reduced = GeoReduce(exit.lat);
+    const auto [fore, back] = WalkBothWays(m_lats, m_lons, m_steps);
+    const LinkWay foreWay { exit.node, exit.far, m_lats.back(), m_lons.back(), GeoReduce(m_lats.back()),
+        fore.length, fore.first, fore.last };
+    Take(exit, foreWay);
+    // A link from a node back to it reads the same both ways: nothing to keep.
+    if (exit.far == exit.node || walked.id >= 0) return true;
+    const LinkWay backWay { exit.far, exit.node, m_lats.front(), m_lons.front(), GeoReduce(m_lats.front()),
+        back.length, back.first, back.last };
+    walked.id = static_cast<int>(m_walkedList.size());
+    m_walkedList.push_back({ { foreWay, backWay } });
     return true;
+}
+
+void CRouteSearch::Take(Exit& exit, const LinkWay& way)
+{
+    exit.readable = true;
+    exit.far = way.far;
+    exit.lat = way.lat;
+    exit.lon = way.lon;
+    exit.reduced = way.reduced;
+    exit.length = way.length;
+    exit.first = way.first;
+    exit.last = way.last;
 }
 
 // The exit's walk in this segment: to the far end, or cut at the goal inside its link.

@@ -129,6 +129,17 @@ private:
         std::uint32_t estimated = 0; // the segment whose estimate it holds; 0 none
         int farCrossing = -1; // index in m_crossingList of its far end; -1 not known yet
     };
+    // One way along a link, from node to far, as walked before.
+    struct LinkWay {
+        int node = 0, far = 0;
+        double lat = 0, lon = 0; // the far end
+        GeoLatitude reduced {};
+        double length = 0;
+        int first = -1, last = -1;
+    };
+    struct WalkedLink {
+        LinkWay ways[2];
+    };
     // Where an exit's walk ends in this segment, and what it costs to get there.
     struct Step {
         int far = 0;
@@ -160,6 +171,7 @@ private:
     void ChooseExits(const Crossing& crossing, int arriving, std::vector<std::size_t>& chosen) const;
     bool IsMain(Exit& exit);
     bool WalkExit(Exit& exit);
+    static void Take(Exit& exit, const LinkWay& way);
     bool StepAlong(Exit& exit, const Goal& goal, Step& step);
     bool TimeUp() const;
     int CrossingId(int mesh, int node);
@@ -198,6 +210,9 @@ private:
     SlotTable<Index> m_crossings; // by mesh and node, into m_crossingList
     std::vector<Crossing> m_crossingList;
     std::vector<Exit> m_exits;
+    SlotTable<Index> m_walkedLinks; // by mesh and link, into m_walkedList
+    std::vector<WalkedLink> m_walkedList;
+    std::vector<double> m_steps; // scratch
     const CRoadNetwork* m_crossingsNetwork = nullptr;
     std::uint64_t m_crossingsData = 0; // the network's map data generation they were read from
     std::uint32_t m_segment = 0; // counts the segments searched
