@@ -288,7 +288,11 @@ int CRouteSearch::Search(double startLat, double startLon, double goalLat, doubl
         m_startTick = GetTickCount();
     }
     ClearLists();
-    ++m_segment;
+    if (++m_segment == 0) {
+        // The segment stamps wrapped: start afresh.
+        m_segment = 1;
+        m_crossingsNetwork = nullptr;
+    }
     KeepCrossingsFresh();
     VariantBool highway = kVariantTrue;
     m_network->GetUseHighway(&highway);
