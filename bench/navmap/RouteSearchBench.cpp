@@ -2,7 +2,9 @@
 // city (meshes preloaded): once with turn penalties 0, regulations off and no expressways
 // (the settings of the test oracle), once with the design's defaults. Beside them, Boost
 // Graph's Dijkstra and A* (geodesic estimate) on the same graph and costs, read from the
-// loaded meshes; the search benchmarks report their time per route over A*'s.
+// loaded meshes; the search benchmarks report their time per route over A*'s, by the wall
+// clock (with the result file written and flushed each time) and by processor time. The cold
+// runs search each route with a new search object, which has read nothing of the map yet.
 #include "BenchCity.h"
 #include "Geodesy.h"
 #include "RoadNetwork.h"
@@ -16,6 +18,7 @@
 #include <boost/graph/dijkstra_shortest_paths.hpp>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <unordered_map>
@@ -131,39 +134,65 @@ double AStar(Setup& s, const std::pair<Place, Place>& pair, std::vector<double>&
     return distance[goal.vertex];
 }
 
-// Seconds per route of A* over the pairs.
-double AStarSeconds(Setup& s)
+// Wall-clock and processor seconds since a start.
+struct Times {
+    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+    std::clock_t cpu = std::clock();
+
+    double WallSeconds() const
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+    }
+    double CpuSeconds() const { return static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC; }
+};
+
+// Wall and processor seconds per route of A* over the pairs.
+std::pair<double, double> AStarSeconds(Setup& s)
 {
     std::vector<double> distance(boost::num_vertices(s.graph));
-    const auto start = std::chrono::steady_clock::now();
+    const double n = static_cast<double>(s.pairs.size());
+    const Times start;
     for (const auto& pair : s.pairs)
         benchmark::DoNotOptimize(AStar(s, pair, distance));
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
-        / static_cast<double>(s.pairs.size());
+    return { start.WallSeconds() / n, start.CpuSeconds() / n };
 }
 
-void Search(benchmark::State& state, bool defaults)
+void SetUp(CRouteSearch& search, const Setup& s, bool defaults)
 {
-    Setup& s = SetupFor(static_cast<int>(state.range(0)));
-    CRouteSearch search;
     search.SetRoadNetwork(s.net.get());
     search.SetDataFolder(CString(s.city.folder + u"\\RouteResult.txt"));
     search.useHighway = 0;
     search.useRegulations = defaults ? 1 : 0;
     search.leftTurnPenalty = search.rightTurnPenalty = defaults ? 20.0 : 0.0;
+}
+
+void Search(benchmark::State& state, bool defaults, bool cold)
+{
+    Setup& s = SetupFor(static_cast<int>(state.range(0)));
+    auto search = std::make_unique<CRouteSearch>();
+    SetUp(*search, s, defaults);
     std::size_t i = 0, found = 0, routes = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const Times start;
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            search = std::make_unique<CRouteSearch>();
+            SetUp(*search, s, defaults);
+            state.ResumeTiming();
+        }
         const auto& [from, to] = s.pairs[i];
         found += static_cast<std::size_t>(
-            search.Search(from.lat, from.lon, to.lat, to.lon, CRouteSearch::kOnly));
+            search->Search(from.lat, from.lon, to.lat, to.lon, CRouteSearch::kOnly));
         ++routes;
         i = (i + 1) % s.pairs.size();
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double n = static_cast<double>(routes);
+    const double wall = start.WallSeconds() / n, cpu = start.CpuSeconds() / n;
     if (found != routes) state.SkipWithError("a route was not found");
-    state.counters["candidates"] = static_cast<double>(search.CandidateCount());
-    state.counters["over_astar"] = seconds / static_cast<double>(routes) / AStarSeconds(s);
+    const auto [astarWall, astarCpu] = AStarSeconds(s);
+    state.counters["candidates"] = static_cast<double>(search->CandidateCount());
+    state.counters["over_astar"] = wall / astarWall;
+    state.counters["over_astar_cpu"] = cpu / astarCpu;
 }
 
 void BoostDijkstra(benchmark::State& state)
@@ -194,10 +223,13 @@ void BoostAStar(benchmark::State& state)
 const bool kRegistered = [] {
     for (int links : { 50000, 200000 }) {
         if (tiv::bench::Smoke() && links > 50000) break;
-        benchmark::RegisterBenchmark("RouteSearchOracleSettings", Search, false)
+        benchmark::RegisterBenchmark("RouteSearchOracleSettings", Search, false, false)
             ->Arg(links)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("RouteSearchDefaults", Search, true)
+        benchmark::RegisterBenchmark("RouteSearchDefaults", Search, true, false)
+            ->Arg(links)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("RouteSearchDefaultsCold", Search, true, true)
             ->Arg(links)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BoostDijkstra", BoostDijkstra)

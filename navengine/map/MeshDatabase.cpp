@@ -45,6 +45,7 @@ public:
     int GetNodeNeighbourNode(int, int) const override { return 0; }
     int GetNodeNameCount(int) const override { return 0; }
     int CheckRouteRegulation(const int*, const int*, int) const override { return 0; }
+    bool MayEndRegulation(int, int) const override { return false; }
     std::u16string GetLinkName(int, int) const override { return {}; }
     std::u16string GetNodeName(int, int) const override { return {}; }
 };

@@ -89,6 +89,10 @@ public:
     {
         return m_active->CheckRouteRegulation(meshCodes, nodeNumbers, count);
     }
+    bool MayEndRegulation(int meshCode, int nodeNumber) const
+    {
+        return m_active->MayEndRegulation(meshCode, nodeNumber);
+    }
     std::u16string GetLinkName(int mesh, int link) const { return m_active->GetLinkName(mesh, link); }
     std::u16string GetNodeName(int mesh, int node) const { return m_active->GetNodeName(mesh, node); }
 

@@ -57,6 +57,9 @@ public:
     // 1 when the route (parallel arrays of mesh codes and node numbers, in travel order)
     // passes a turn regulation of a loaded mesh, else 0.
     virtual int CheckRouteRegulation(const int* meshCodes, const int* nodeNumbers, int count) const = 0;
+    // False when no turn regulation of a loaded mesh ends at the node: no route ending there
+    // passes one. A store that cannot tell says true.
+    virtual bool MayEndRegulation(int, int) const { return true; }
 
     virtual std::u16string GetLinkName(int mesh, int link) const = 0;
     virtual std::u16string GetNodeName(int mesh, int node) const = 0;

@@ -101,10 +101,21 @@ void CMrdMeshStore::IndexLoaded()
         m_loaded.emplace(m_meshes[i].code, static_cast<int>(i));
 }
 
+void CMrdMeshStore::IndexRegulationEnds()
+{
+    m_regulationEnds.clear();
+    for (const MrdMesh& mesh : m_meshes) {
+        const std::vector<std::uint64_t>& ends = mesh.regulations.LastPairKeys();
+        m_regulationEnds.insert(m_regulationEnds.end(), ends.begin(), ends.end());
+    }
+    std::sort(m_regulationEnds.begin(), m_regulationEnds.end());
+}
+
 void CMrdMeshStore::RemoveAllMeshes()
 {
     m_meshes.clear();
     m_loaded.clear();
+    m_regulationEnds.clear();
 }
 
 int CMrdMeshStore::LoadMesh(std::u16string_view folder, int code)
@@ -123,6 +134,7 @@ int CMrdMeshStore::LoadMesh(std::u16string_view folder, int code)
     mesh.pointCounts = PointCounts(mesh.records.Links());
     m_meshes.push_back(std::move(mesh));
     m_loaded.emplace(code, static_cast<int>(m_meshes.size() - 1));
+    IndexRegulationEnds();
     return static_cast<int>(m_meshes.size() - 1);
 }
 
@@ -163,6 +175,7 @@ void CMrdMeshStore::KeepMeshesAround(const double* lats, const double* lons, con
         return !KeepMesh(frame, lats, lons, radii, count);
     });
     IndexLoaded();
+    IndexRegulationEnds();
 }
 
 int CMrdMeshStore::GetMeshFrameByText(
@@ -368,9 +381,17 @@ std::u16string CMrdMeshStore::GetNodeName(int mesh, int node) const
     return RecordName(it->name, it->nameLength);
 }
 
+bool CMrdMeshStore::MayEndRegulation(int meshCode, int nodeNumber) const
+{
+    return std::binary_search(m_regulationEnds.begin(), m_regulationEnds.end(),
+        CNodeRegulationTable::PairKey({ meshCode, nodeNumber }));
+}
+
 int CMrdMeshStore::CheckRouteRegulation(const int* meshCodes, const int* nodeNumbers, int count) const
 {
     if (!meshCodes || !nodeNumbers || count <= 0) return 0;
+    // Most routes end where no regulation does.
+    if (!MayEndRegulation(meshCodes[count - 1], nodeNumbers[count - 1])) return 0;
     std::vector<int> codes, nodes;
     codes.reserve(2 * static_cast<std::size_t>(count));
     nodes.reserve(2 * static_cast<std::size_t>(count));

@@ -84,6 +84,7 @@ public:
     int GetNodeNeighbourNode(int mesh, int node) const override;
     int GetNodeNameCount(int mesh) const override;
     int CheckRouteRegulation(const int* meshCodes, const int* nodeNumbers, int count) const override;
+    bool MayEndRegulation(int meshCode, int nodeNumber) const override;
     std::u16string GetLinkName(int mesh, int link) const override;
     std::u16string GetNodeName(int mesh, int node) const override;
 
@@ -94,12 +95,15 @@ private:
     int FindLoaded(int code) const;
     void IndexLoaded();
     void LoadIndexed(std::u16string_view folder, const std::vector<std::size_t>& selected);
+    void IndexRegulationEnds();
 
     CAttrNameTable m_attrNames;
     CAttrNameTable m_bridgeNames;
     CCrossingNameTable m_crossingNames;
     std::vector<MrdMesh> m_meshes;
     std::unordered_map<int, int> m_loaded; // mesh code to index in m_meshes
+    // Where the loaded meshes' turn regulations end, as sorted pair keys.
+    std::vector<std::uint64_t> m_regulationEnds;
     std::vector<MeshFrame> m_index;
     int m_layout = 0;
     bool m_open = false;

@@ -83,6 +83,7 @@ public:
     int GetNodeNeighbourNode(int mesh, int node) const override;
     int GetNodeNameCount(int) const override { return 0; }
     int CheckRouteRegulation(const int*, const int*, int) const override { return 0; }
+    bool MayEndRegulation(int, int) const override { return false; }
     std::u16string GetLinkName(int mesh, int link) const override;
     std::u16string GetNodeName(int, int) const override { return {}; }
 

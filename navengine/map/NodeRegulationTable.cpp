@@ -5,6 +5,7 @@
 #include "MapFileIo.h"
 #include "SortedTable.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <tuple>
 
@@ -48,21 +49,48 @@ void CNodeRegulationTable::LoadText(std::string_view bytes, int meshCode)
         if (ReadRow(fields, count, meshCode, regulation)) rows.push_back(std::move(regulation));
     });
     navmap::SortedInsertAll(m_regulations, std::move(rows), Less);
+    IndexLastPairs();
 }
 
 void CNodeRegulationTable::Insert(NodeRegulation regulation)
 {
     if (regulation.empty()) return;
     navmap::SortedInsert(m_regulations, std::move(regulation), Less);
+    IndexLastPairs();
+}
+
+// The sign bits flipped keep signed order unsigned.
+std::uint64_t CNodeRegulationTable::PairKey(const MeshNodePair& p)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.meshCode) ^ 0x80000000u) << 32)
+        | (static_cast<std::uint32_t>(p.node) ^ 0x80000000u);
+}
+
+void CNodeRegulationTable::RemoveAll()
+{
+    m_regulations.clear();
+    m_lastKeys.clear();
+}
+
+void CNodeRegulationTable::IndexLastPairs()
+{
+    m_lastKeys.clear();
+    m_lastKeys.reserve(m_regulations.size());
+    for (const NodeRegulation& r : m_regulations)
+        m_lastKeys.push_back(PairKey(r.back()));
+}
+
+std::size_t CNodeRegulationTable::LowerBound(const MeshNodePair& last) const
+{
+    return static_cast<std::size_t>(
+        std::lower_bound(m_lastKeys.begin(), m_lastKeys.end(), PairKey(last)) - m_lastKeys.begin());
 }
 
 int CNodeRegulationTable::Match(const int* meshCodes, const int* nodes, int n) const
 {
     if (n < 3 || !meshCodes || !nodes || m_regulations.empty()) return 0;
     const MeshNodePair last { meshCodes[n - 1], nodes[n - 1] };
-    std::size_t pos = navmap::GallopSearch(
-        m_regulations, [&](const NodeRegulation& r) { return PairLess(r.back(), last); });
-    if (PairLess(m_regulations[pos].back(), last)) ++pos;
+    std::size_t pos = LowerBound(last);
     for (; pos < m_regulations.size(); ++pos) {
         const NodeRegulation& r = m_regulations[pos];
         if (PairLess(last, r.back())) break;

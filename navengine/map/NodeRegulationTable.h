@@ -3,6 +3,7 @@
 // last pair.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -27,10 +28,22 @@ public:
     // 1 when a stored regulation equals the last pairs of the route (n pairs, oldest first),
     // else 0; a route of fewer than 3 pairs gives 0.
     int Match(const int* meshCodes, const int* nodes, int n) const;
+    // A pair as a key in the pairs' order.
+    static std::uint64_t PairKey(const MeshNodePair& pair);
+    // The keys of the regulations' last pairs, in order (with repeats): a route ending at
+    // none of them matches none.
+    const std::vector<std::uint64_t>& LastPairKeys() const { return m_lastKeys; }
 
     const std::vector<NodeRegulation>& Regulations() const { return m_regulations; }
-    void RemoveAll() { m_regulations.clear(); }
+    void RemoveAll();
 
 private:
+    // The index of the first regulation ending at the pair or after it.
+    std::size_t LowerBound(const MeshNodePair& last) const;
+    void IndexLastPairs();
+
     std::vector<NodeRegulation> m_regulations;
+    // The regulations' last pairs as keys, side by side with them: a lookup reads one
+    // array.
+    std::vector<std::uint64_t> m_lastKeys;
 };

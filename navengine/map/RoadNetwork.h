@@ -18,6 +18,7 @@
 
 #include "afxstr.h"
 
+#include <cstdint>
 #include <vector>
 
 struct CRoadItem;
@@ -117,6 +118,9 @@ public:
     int IsMainRoad(int mesh, int link, VariantBool* main);
     int GetMeshDensity(int mesh, int* density);
     int IsTurnRegulated(const int* meshes, const int* nodes, int count, int* regulated);
+    // False when IsTurnRegulated gives 0 for every route ending at the node, so that a
+    // caller may leave out building the route.
+    bool MayBeTurnRegulated(int mesh, int node) const { return m_database.MayEndRegulation(mesh, node); }
     // Bit 1: a link not guided; bit 2: a not-guided L-shaped link inside a crossing that
     // joins a sidewalk and a crosswalk at each end.
     int GetLinkFlags(int mesh, int link, int* flags);
@@ -183,6 +187,9 @@ public:
     const std::vector<AreaLinkSet>& AreaLinkCache() const { return m_areaLinkCache; }
     const std::vector<MeshLinks>& AreaLinks() const { return m_areaLinks; }
     const std::vector<MeshLinks>& MainRoadLinks() const { return m_mainRoadLinks; }
+    // Changes whenever what the mesh queries answer may change (another folder or source
+    // opened, meshes released): what was read of the map before may be stale.
+    std::uint64_t DataGeneration() const { return m_dataGeneration; }
 
 private:
     struct AdjacentLink;
@@ -232,4 +239,5 @@ private:
     std::vector<AreaLinkSet> m_areaLinkCache;
     std::vector<MeshLinks> m_areaLinks;
     std::vector<MeshLinks> m_mainRoadLinks;
+    std::uint64_t m_dataGeneration = 0;
 };

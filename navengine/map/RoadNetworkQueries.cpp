@@ -85,8 +85,13 @@ int CRoadNetwork::SearchNearRoads(double lat, double lon, int maxCount, int radi
         *lons[j] = -1.0;
         *founds[j] = 0;
     }
-    const roadscan::Scan scan
+    roadscan::Scan scan
         = roadscan::MakeScan(lat, lon, r, roadscan::ScaleAt(lat, lon), m_useHighway != 0, true);
+    // Segments farther than this change nothing: beyond the radius, beyond the link's nearest
+    // segment so far, and when one road is asked for, beyond the nearest road so far (a road
+    // as near as that comes after it).
+    double settled = r, reach = r;
+    scan.reach = &reach;
     std::vector<NearRoad> sorted;
     NearRoad link { kNoDistance, 0, 0, 0 };
     roadscan::ScanRoads(
@@ -94,14 +99,17 @@ int CRoadNetwork::SearchNearRoads(double lat, double lon, int maxCount, int radi
         [&](const roadscan::SegmentHit& h) {
             if (h.distance <= link.distance)
                 link = { h.distance, h.footLat, h.footLon, GeoDirection(h.latA, h.lonA, h.latB, h.lonB) };
+            reach = std::min(settled, link.distance);
         },
         [&] {
             if (link.distance <= r) {
                 const auto at = std::upper_bound(sorted.begin(), sorted.end(), link.distance,
                     [](double d, const NearRoad& e) { return d < e.distance; });
                 sorted.insert(at, link);
+                if (n == 1) settled = sorted.front().distance;
             }
             link.distance = kNoDistance;
+            reach = settled;
         });
     std::vector<const NearRoad*> accepted;
     for (const NearRoad& k : sorted) {

@@ -196,5 +196,6 @@ int CRoadNetwork::KeepMeshesAround(const double* lats, const double* lons, const
         return true;
     });
     m_database.KeepMeshesAround(lats, lons, raised.data(), count);
+    ++m_dataGeneration;
     return 0;
 }

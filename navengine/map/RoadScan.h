@@ -7,6 +7,9 @@
 #include "MeshQueries.h"
 #include "RoadNetwork.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace roadscan {
 
 // Metres per 0.2 degree of latitude and of longitude at a point.
@@ -61,12 +64,29 @@ struct Scan {
     Box box; // the point +- 2 radius
     bool useHighway;
     bool skipExcluded; // pass over links that matching leaves out
+    MetreScale scale;
+    // When set, segments surely farther from the point than this many metres are passed
+    // over; the caller may lower it as the scan goes.
+    const double* reach = nullptr;
 };
 
 inline Scan MakeScan(
     double lat, double lon, double radius, MetreScale scale, bool useHighway, bool skipExcluded)
 {
-    return { lat, lon, radius, SquareAround(lat, lon, 2 * radius, scale), useHighway, skipExcluded };
+    return { lat, lon, radius, SquareAround(lat, lon, 2 * radius, scale), useHighway, skipExcluded, scale };
+}
+
+// Metres that the distance from the point to any point of the segment is never below: the
+// gap to the segment's bounds in the point's local metric, less 1 % for the change of scale
+// and the earth's curve over a scan's reach (both well below 0.1 % in Japan).
+inline double SegmentGapFloor(const Scan& s, double latA, double lonA, double latB, double lonB)
+{
+    const double gapLat = std::max({ std::min(latA, latB) - s.lat, s.lat - std::max(latA, latB), 0.0 });
+    const double gapLon = std::max({ std::min(lonA, lonB) - s.lon, s.lon - std::max(lonA, lonB), 0.0 });
+    // Across the date line the plain gap means nothing: no floor.
+    if (gapLon > 1.0) return 0.0;
+    const double y = gapLat * 5 * s.scale.lat, x = gapLon * 5 * s.scale.lon;
+    return 0.99 * std::sqrt(x * x + y * y);
 }
 
 // The mesh is read when the point lies in its frame, or when the search box meets the frame
@@ -116,6 +136,7 @@ void ScanLink(const CMeshQueries& q, const Scan& s, int mesh, int code, int link
         hit.latB = q.GetLinkPointLatitude(mesh, link, k + 1);
         hit.lonB = q.GetLinkPointLongitude(mesh, link, k + 1);
         if (SegmentBeyond(s.box, hit.latA, hit.lonA, hit.latB, hit.lonB)) continue;
+        if (s.reach && SegmentGapFloor(s, hit.latA, hit.lonA, hit.latB, hit.lonB) > *s.reach) continue;
         ProjectOnSegment(hit.latA, hit.lonA, hit.latB, hit.lonB, s.lat, s.lon, &hit.footLat, &hit.footLon);
         hit.distance = GeoDistance(s.lat, s.lon, hit.footLat, hit.footLon);
         onSegment(static_cast<const SegmentHit&>(hit));

@@ -23,23 +23,36 @@ void AppendDouble(std::string& line, double value)
 
 // A text as the file holds it: CP932, without the characters that would break the line
 // or its fields, in double quotes when it holds a comma.
-void AppendText(std::string& line, const std::u16string& text)
+std::string TextField(const std::u16string& text)
 {
     std::u16string kept;
     kept.reserve(text.size());
     for (char16_t c : text)
         if (c != u'"' && c != u'\r' && c != u'\n' && c != u'\0') kept += c;
     const std::string narrow = WideToMb(kept, CP_ACP);
-    if (narrow.find(',') == std::string::npos) {
-        line += narrow;
-        return;
-    }
-    line += '"';
-    line += narrow;
-    line += '"';
+    if (narrow.find(',') == std::string::npos) return narrow;
+    return '"' + narrow + '"';
 }
 
-void AppendLine(std::string& file, const CRoutePoint& p)
+// The field of the text met last, kept for the next line: the shape points of a link
+// repeat its names.
+class LastTextField {
+public:
+    const std::string& Of(const std::u16string& text)
+    {
+        if (text != m_text) {
+            m_text = text;
+            m_field = TextField(text);
+        }
+        return m_field;
+    }
+
+private:
+    std::u16string m_text; // the empty text's field is empty
+    std::string m_field;
+};
+
+void AppendLine(std::string& file, const CRoutePoint& p, LastTextField& name, LastTextField& text)
 {
     file += p.kind;
     file += ',';
@@ -52,9 +65,9 @@ void AppendLine(std::string& file, const CRoutePoint& p)
         file += std::to_string(value);
     }
     file += ',';
-    AppendText(file, p.name);
+    file += name.Of(p.name);
     file += ',';
-    AppendText(file, p.text);
+    file += text.Of(p.text);
     file += "\r\n";
 }
 
@@ -154,8 +167,10 @@ int CRoutePointList::AddSideLink(double lat, double lon, int mesh, int link, int
 std::string CRoutePointList::SaveText() const
 {
     std::string file;
+    file.reserve(m_points.size() * 64);
+    LastTextField name, text;
     for (const CRoutePoint& point : m_points)
-        AppendLine(file, point);
+        AppendLine(file, point, name, text);
     return file;
 }
 

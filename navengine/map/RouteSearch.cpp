@@ -24,6 +24,11 @@ constexpr int kUTurn = 18000;
 constexpr int kNotGuidedKind = 30000;
 constexpr int kInsideCrossingFlag = 2;
 constexpr int kInsideCrossingMark = 100000;
+// Exits kept between segments at most: past this the next segment starts afresh.
+constexpr std::size_t kMostKeptExits = 1 << 19;
+// Expansions between two readings of the clock: the time limit is noticed microseconds late
+// at worst, and the clock costs no longer than the search.
+constexpr int kExpansionsPerClockRead = 16;
 
 bool SamePoint(double latA, double lonA, double latB, double lonB)
 {
@@ -61,6 +66,41 @@ WalkLength Walk(const std::vector<double>& lats, const std::vector<double>& lons
                                   : GeoDirection(lats[last - 1], lons[last - 1], lats[last], lons[last]);
     }
     return walk;
+}
+
+// The walk along the points and the walk back along them, from one set of step lengths (a
+// distance is the same either way, bit for bit).
+std::pair<WalkLength, WalkLength> WalkBothWays(
+    const std::vector<double>& lats, const std::vector<double>& lons, std::vector<double>& steps)
+{
+    WalkLength fore, back;
+    steps.clear();
+    const std::size_t count = lats.size();
+    std::size_t first = 0, last = 0;
+    GeoLatitude from {};
+    std::size_t reduced = count;
+    for (std::size_t k = 1; k < count; ++k) {
+        if (SamePoint(lats[k - 1], lons[k - 1], lats[k], lons[k])) continue;
+        if (reduced != k - 1) from = GeoReduce(lats[k - 1]);
+        const GeoLatitude to = GeoReduce(lats[k]);
+        steps.push_back(GeoDistance(from, lons[k - 1], to, lons[k]));
+        fore.length += steps.back();
+        from = to;
+        reduced = k;
+        if (first == 0) first = k;
+        last = k;
+    }
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+        back.length += *step;
+    if (first != 0) {
+        fore.first = GeoDirection(lats[first - 1], lons[first - 1], lats[first], lons[first]);
+        back.first = GeoDirection(lats[last], lons[last], lats[last - 1], lons[last - 1]);
+        fore.last = last == first ? fore.first
+                                  : GeoDirection(lats[last - 1], lons[last - 1], lats[last], lons[last]);
+        back.last = last == first ? back.first
+                                  : GeoDirection(lats[first], lons[first], lats[first - 1], lons[first - 1]);
+    }
+    return { fore, back };
 }
 
 // Asks a query of the point arrays with the room they have, again with more room when the
@@ -139,13 +179,9 @@ struct CRouteSearch::StartLink {
     std::vector<double> lats, lons;
 };
 
-std::size_t CRouteSearch::CrossingHash::operator()(const CrossingKey& key) const noexcept
-{
-    return StateHash {}((static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.mesh)) << 32)
-        | static_cast<std::uint32_t>(key.node));
-}
+namespace {
 
-std::size_t CRouteSearch::StateHash::operator()(std::uint64_t key) const noexcept
+std::size_t HashKey(std::uint64_t key)
 {
     key ^= key >> 33;
     key *= 0xff51afd7ed558ccdull;
@@ -153,14 +189,16 @@ std::size_t CRouteSearch::StateHash::operator()(std::uint64_t key) const noexcep
     return static_cast<std::size_t>(key);
 }
 
-CRouteSearch::StateSlot& CRouteSearch::StateTable::operator[](std::uint64_t key)
+} // namespace
+
+template <class Slot> Slot& CRouteSearch::SlotTable<Slot>::operator[](std::uint64_t key)
 {
     if ((m_used + 1) * 2 > m_entries.size()) Grow();
     const std::size_t mask = m_entries.size() - 1;
-    for (std::size_t i = StateHash {}(key)&mask;; i = (i + 1) & mask) {
+    for (std::size_t i = HashKey(key) & mask;; i = (i + 1) & mask) {
         Entry& e = m_entries[i];
         if (e.generation != m_generation) {
-            e = Entry { key, m_generation, StateSlot {} };
+            e = Entry { key, m_generation, Slot {} };
             ++m_used;
             return e.slot;
         }
@@ -168,7 +206,7 @@ CRouteSearch::StateSlot& CRouteSearch::StateTable::operator[](std::uint64_t key)
     }
 }
 
-void CRouteSearch::StateTable::clear()
+template <class Slot> void CRouteSearch::SlotTable<Slot>::clear()
 {
     m_used = 0;
     if (++m_generation != 0) return;
@@ -178,7 +216,7 @@ void CRouteSearch::StateTable::clear()
     m_generation = 1;
 }
 
-void CRouteSearch::StateTable::Grow()
+template <class Slot> void CRouteSearch::SlotTable<Slot>::Grow()
 {
     std::vector<Entry> old = std::move(m_entries);
     m_entries.assign(std::max<std::size_t>(old.size() * 2, 1024), Entry {});
@@ -186,14 +224,6 @@ void CRouteSearch::StateTable::Grow()
     m_used = 0;
     for (const Entry& e : old)
         if (e.generation == generation) (*this)[e.key] = e.slot;
-}
-
-std::uint64_t CRouteSearch::StateKey(const SearchNode& node)
-{
-    // Mesh codes need 20 bits, headings 16 (with -1), node numbers the rest.
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(node.mesh) & 0xFFFFFu) << 44)
-        ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(node.node)) << 16)
-        ^ static_cast<std::uint64_t>(static_cast<std::uint16_t>(node.heading + 1));
 }
 
 CRouteSearch::CRouteSearch()
@@ -237,13 +267,12 @@ void CRouteSearch::ClearLists()
 {
     m_nodes.clear();
     m_open.clear();
-    m_states.clear();
-    m_sequence = 0;
+    m_nodeStates.clear();
+    m_nodeExits.clear();
+    m_slots.clear();
     m_startStretchNode.clear();
     m_startStretchLats.clear();
     m_startStretchLons.clear();
-    m_crossings.clear();
-    m_exits.clear();
 }
 
 bool CRouteSearch::TimeUp() const
@@ -259,6 +288,12 @@ int CRouteSearch::Search(double startLat, double startLon, double goalLat, doubl
         m_startTick = GetTickCount();
     }
     ClearLists();
+    if (++m_segment == 0) {
+        // The segment stamps wrapped: start afresh.
+        m_segment = 1;
+        m_crossingsNetwork = nullptr;
+    }
+    KeepCrossingsFresh();
     VariantBool highway = kVariantTrue;
     m_network->GetUseHighway(&highway);
     int result = 0;
@@ -367,7 +402,7 @@ bool CRouteSearch::SetUpStart(double lat, double lon, const Goal& goal, StartLin
     first.link = start.link;
     m_startNodes[0] = start.startNode;
     m_startNodes[1] = start.endNode;
-    PushOpen(first);
+    PushOpen(first, StateOf(first, CrossingId(first.mesh, first.node)));
     if (start.link != -1) StartInsideLink(goal, start);
     return true;
 }
@@ -376,7 +411,7 @@ void CRouteSearch::StartInsideLink(const Goal& goal, StartLink& start)
 {
     // The start candidate is done with: only its two walks along the start link go on.
     const SearchNode first = m_nodes[0];
-    StateSlot& slot = m_states[StateKey(first)];
+    StateSlot& slot = m_slots[static_cast<std::size_t>(m_nodeStates[0])];
     slot.open = -1;
     slot.closed = 0;
     m_open.clear();
@@ -438,21 +473,66 @@ void CRouteSearch::StartInsideLink(const Goal& goal, StartLink& start)
     if (start.pass != 2) candidate(foreLats, foreLons, start.endNode);
 }
 
-int CRouteSearch::PushOpen(const SearchNode& node)
+namespace {
+
+bool Later(double fA, int a, double fB, int b)
+{
+    return fA > fB || (fA == fB && a > b);
+}
+
+} // namespace
+
+// The index of the crossing of the mesh and node in m_crossingList, made unread when new.
+// A start inside its link (node -1) has one of its own.
+int CRouteSearch::CrossingId(int mesh, int node)
+{
+    Index& index = m_crossings[(static_cast<std::uint64_t>(static_cast<std::uint32_t>(mesh)) << 32)
+        | static_cast<std::uint32_t>(node)];
+    if (index.id < 0) {
+        index.id = static_cast<int>(m_crossingList.size());
+        m_crossingList.emplace_back();
+    }
+    return index.id;
+}
+
+// The candidate's state among those of its crossing, made when new.
+int CRouteSearch::StateOf(const SearchNode& node, int crossing)
+{
+    Crossing& at = m_crossingList[static_cast<std::size_t>(crossing)];
+    if (at.statesSegment != m_segment) {
+        at.statesSegment = m_segment;
+        at.states = -1;
+    }
+    for (int s = at.states; s >= 0; s = m_slots[static_cast<std::size_t>(s)].next)
+        if (m_slots[static_cast<std::size_t>(s)].heading == node.heading) return s;
+    const int s = static_cast<int>(m_slots.size());
+    m_slots.push_back({ -1, -1, node.heading, at.states });
+    at.states = s;
+    return s;
+}
+
+int CRouteSearch::PushOpen(const SearchNode& node, int state)
 {
     const int index = static_cast<int>(m_nodes.size());
     m_nodes.push_back(node);
-    m_open.push_back({ node.cost + node.estimate, m_sequence++, index });
+    m_nodeStates.push_back(state);
+    m_nodeExits.push_back(-1);
+    m_open.push_back({ node.cost + node.estimate, index });
     std::push_heap(m_open.begin(), m_open.end(),
-        [](const OpenEntry& a, const OpenEntry& b) { return a.f > b.f || (a.f == b.f && a.seq > b.seq); });
-    m_states[StateKey(node)].open = index;
+        [](const OpenEntry& a, const OpenEntry& b) { return Later(a.f, a.node, b.f, b.node); });
+    m_slots[static_cast<std::size_t>(state)].open = index;
     return index;
 }
 
 int CRouteSearch::AddCandidate(const SearchNode& node)
 {
+    return Admit(node, StateOf(node, CrossingId(node.mesh, node.node)));
+}
+
+int CRouteSearch::Admit(const SearchNode& node, int state)
+{
     const double f = node.cost + node.estimate;
-    StateSlot& slot = m_states[StateKey(node)];
+    StateSlot& slot = m_slots[static_cast<std::size_t>(state)];
     if (slot.closed >= 0) {
         const SearchNode& closed = m_nodes[static_cast<std::size_t>(slot.closed)];
         if (!(f < closed.cost + closed.estimate)) return -1;
@@ -464,30 +544,50 @@ int CRouteSearch::AddCandidate(const SearchNode& node)
         if (open.cost + open.estimate <= f) return -1;
         slot.open = -1; // its heap entry goes stale
     }
-    return PushOpen(node);
+    return PushOpen(node, state);
 }
 
 int CRouteSearch::MainLoop(const Goal& goal, int segmentHighway, double mainRoadRadius)
 {
-    const auto later
-        = [](const OpenEntry& a, const OpenEntry& b) { return a.f > b.f || (a.f == b.f && a.seq > b.seq); };
+    const auto later = [](const OpenEntry& a, const OpenEntry& b) { return Later(a.f, a.node, b.f, b.node); };
+    int untilClockRead = 0;
     while (!m_open.empty()) {
         std::pop_heap(m_open.begin(), m_open.end(), later);
         const int at = m_open.back().node;
         m_open.pop_back();
         const SearchNode m = m_nodes[static_cast<std::size_t>(at)];
-        StateSlot& slot = m_states[StateKey(m)];
+        StateSlot& slot = m_slots[static_cast<std::size_t>(m_nodeStates[static_cast<std::size_t>(at)])];
         if (slot.open != at) continue; // replaced by a cheaper candidate of its state
         const bool reached = goal.link == -1
             ? m.mesh == goal.mesh && m.node == goal.node
             : m.mesh == goal.mesh && m.link == goal.link && SamePoint(m.lat, m.lon, goal.lat, goal.lon);
         if (reached) return at;
-        if (TimeUp()) return -1;
+        if (untilClockRead-- == 0) {
+            if (TimeUp()) return -1;
+            untilClockRead = kExpansionsPerClockRead - 1;
+        }
         slot.open = -1;
         slot.closed = at;
         Expand(at, goal, segmentHighway, mainRoadRadius);
     }
     return -1;
+}
+
+// Whether going on from the candidate to the node passes a turn regulation. The path to the
+// candidate is read on the first call of an expansion that needs it.
+bool CRouteSearch::TurnRegulated(int at, int mesh, int node, bool& pathRead)
+{
+    if (!m_network->MayBeTurnRegulated(mesh, node)) return false;
+    if (!pathRead) TurnPath(at, m_pathMeshes, m_pathNodes);
+    pathRead = true;
+    m_pathMeshes.push_back(mesh);
+    m_pathNodes.push_back(node);
+    int regulated = 0;
+    m_network->IsTurnRegulated(
+        m_pathMeshes.data(), m_pathNodes.data(), static_cast<int>(m_pathMeshes.size()), &regulated);
+    m_pathMeshes.pop_back();
+    m_pathNodes.pop_back();
+    return regulated != 0;
 }
 
 void CRouteSearch::TurnPath(int at, std::vector<int>& meshes, std::vector<int>& nodes) const
@@ -517,15 +617,42 @@ bool CRouteSearch::ReadLink(
     });
 }
 
-// Every link at a node, read once per segment: a node is expanded again for each link and
-// heading it is reached by, and only the arriving link's place in the list depends on them.
-const CRouteSearch::Crossing& CRouteSearch::CrossingAt(const SearchNode& m, int segmentHighway)
+// Drops what was read of the crossings once the map data may have changed or it grew too
+// large.
+void CRouteSearch::KeepCrossingsFresh()
 {
-    const CrossingKey key { m.mesh, m.node };
-    if (const auto it = m_crossings.find(key); it != m_crossings.end()) return it->second;
-    Crossing& found = m_crossings[key];
+    if (m_crossingsNetwork == m_network && m_crossingsData == m_network->DataGeneration()
+        && m_exits.size() <= kMostKeptExits)
+        return;
+    m_crossings.clear();
+    m_crossingList.clear();
+    m_exits.clear();
+    m_walkedLinks.clear();
+    m_walkedList.clear();
+    // Candidates of the segment may name exits just dropped.
+    std::fill(m_nodeExits.begin(), m_nodeExits.end(), -1);
+    m_crossingsNetwork = m_network;
+    m_crossingsData = m_network->DataGeneration();
+}
+
+// Every link at a node, read once: a node is expanded again for each link and heading it
+// is reached by, and only the arriving link's place in the list depends on them.
+const CRouteSearch::Crossing& CRouteSearch::CrossingAt(int at)
+{
+    // A mesh load may call back into the owner, which may open other map data.
+    KeepCrossingsFresh();
+    const SearchNode& m = m_nodes[static_cast<std::size_t>(at)];
+    // The exit the candidate came by knows its crossing after the first time.
+    const int via = m_nodeExits[static_cast<std::size_t>(at)];
+    const int id
+        = via >= 0 ? FarCrossing(m_exits[static_cast<std::size_t>(via)]) : CrossingId(m.mesh, m.node);
+    Crossing& found = m_crossingList[static_cast<std::size_t>(id)];
+    if (found.read || found.failed == m_segment) return found;
     CrossingLinks& crossing = *m_crossing;
-    if (!crossing.ReadAll(*m_network, m.mesh, m.node)) return found;
+    if (!crossing.ReadAll(*m_network, m.mesh, m.node)) {
+        found.failed = m_segment;
+        return found;
+    }
     found.read = true;
     found.begin = m_exits.size();
     found.count = crossing.count;
@@ -537,8 +664,6 @@ const CRouteSearch::Crossing& CRouteSearch::CrossingAt(const SearchNode& m, int 
         exit.link = crossing.links[k];
         exit.node = crossing.nodes[k];
         exit.kind = crossing.kinds[k];
-        // Expressways stay out of this segment: never read.
-        exit.usable = !(segmentHighway == 0 && exit.kind < 2);
         m_exits.push_back(exit);
     }
     return found;
@@ -566,44 +691,90 @@ bool CRouteSearch::IsMain(Exit& exit)
     return exit.main == 1;
 }
 
-// The walk along the exit's link to its far end (cut at the goal inside it); false when
-// the link cannot be read.
-bool CRouteSearch::WalkExit(Exit& exit, const Goal& goal)
+// The walk along the exit's link to its far end; false when the link cannot be read.
+bool CRouteSearch::WalkExit(Exit& exit)
 {
     if (exit.walked) return exit.readable;
     exit.walked = true;
-    if (!ReadLink(exit.mesh, exit.link, exit.node, m_lats, m_lons, exit.far)) return false;
-    exit.readable = true;
-    std::size_t count = m_lats.size();
-    if (goal.link != -1 && exit.mesh == goal.mesh && exit.link == goal.link) {
-        // Cut the link at the goal inside it.
-        const std::size_t gi = static_cast<std::size_t>(std::max(goal.segment, 0));
-        count = exit.node == goal.startNode ? std::min(gi + 1, count) : (count > gi + 1 ? count - gi - 1 : 0);
-        m_lats.resize(count + 1);
-        m_lons.resize(count + 1);
-        m_lats[count] = goal.lat;
-        m_lons[count] = goal.lon;
-        ++count;
+    // A link is walked both ways at once: the other way is met at the far crossing.
+    Index& walked = m_walkedLinks[(static_cast<std::uint64_t>(static_cast<std::uint32_t>(exit.mesh)) << 32)
+        | static_cast<std::uint32_t>(exit.link)];
+    if (walked.id >= 0) {
+        for (const LinkWay& way : m_walkedList[static_cast<std::size_t>(walked.id)].ways)
+            if (way.node == exit.node) {
+                Take(exit, way);
+                return true;
+            }
     }
+    if (!ReadLink(exit.mesh, exit.link, exit.node, m_lats, m_lons, exit.far)) return false;
+    const auto [fore, back] = WalkBothWays(m_lats, m_lons, m_steps);
+    const LinkWay foreWay { exit.node, exit.far, m_lats.back(), m_lons.back(), GeoReduce(m_lats.back()),
+        fore.length, fore.first, fore.last };
+    Take(exit, foreWay);
+    // A link from a node back to it reads the same both ways: nothing to keep.
+    if (exit.far == exit.node || walked.id >= 0) return true;
+    const LinkWay backWay { exit.far, exit.node, m_lats.front(), m_lons.front(), GeoReduce(m_lats.front()),
+        back.length, back.first, back.last };
+    walked.id = static_cast<int>(m_walkedList.size());
+    m_walkedList.push_back({ { foreWay, backWay } });
+    return true;
+}
+
+void CRouteSearch::Take(Exit& exit, const LinkWay& way)
+{
+    exit.readable = true;
+    exit.far = way.far;
+    exit.lat = way.lat;
+    exit.lon = way.lon;
+    exit.reduced = way.reduced;
+    exit.length = way.length;
+    exit.first = way.first;
+    exit.last = way.last;
+}
+
+// The exit's walk in this segment: to the far end, or cut at the goal inside its link.
+bool CRouteSearch::StepAlong(Exit& exit, const Goal& goal, Step& step)
+{
+    if (!WalkExit(exit)) return false;
+    if (goal.link == -1 || exit.mesh != goal.mesh || exit.link != goal.link) {
+        if (exit.estimated != m_segment) {
+            exit.estimate = GeoDistance(exit.reduced, exit.lon, goal.reduced, goal.lon);
+            exit.estimated = m_segment;
+        }
+        step = { exit.far, exit.lat, exit.lon, exit.length, exit.estimate, exit.first, exit.last };
+        return true;
+    }
+    int far = 0;
+    if (!ReadLink(exit.mesh, exit.link, exit.node, m_lats, m_lons, far)) return false;
+    const std::size_t gi = static_cast<std::size_t>(std::max(goal.segment, 0));
+    std::size_t count = m_lats.size();
+    count = exit.node == goal.startNode ? std::min(gi + 1, count) : (count > gi + 1 ? count - gi - 1 : 0);
+    m_lats.resize(count + 1);
+    m_lons.resize(count + 1);
+    m_lats[count] = goal.lat;
+    m_lons[count] = goal.lon;
+    ++count;
     const WalkLength walk = Walk(m_lats, m_lons, count);
-    exit.length = walk.length;
-    exit.first = walk.first;
-    exit.last = walk.last;
-    exit.lat = m_lats[count - 1];
-    exit.lon = m_lons[count - 1];
-    exit.estimate = GeoDistance(GeoReduce(exit.lat), exit.lon, goal.reduced, goal.lon);
+    step.far = far;
+    step.lat = m_lats[count - 1];
+    step.lon = m_lons[count - 1];
+    step.length = walk.length;
+    step.first = walk.first;
+    step.last = walk.last;
+    step.estimate = GeoDistance(GeoReduce(step.lat), step.lon, goal.reduced, goal.lon);
     return true;
 }
 
 void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double mainRoadRadius)
 {
     const SearchNode m = m_nodes[static_cast<std::size_t>(at)];
-    const Crossing& crossing = CrossingAt(m, segmentHighway);
+    // Copied: new crossings may be listed below.
+    const Crossing crossing = CrossingAt(at);
     if (!crossing.read) return;
     ChooseExits(crossing, m.link, m_chosen);
     const int c = static_cast<int>(m_chosen.size());
     const bool regulations = useRegulations != 0;
-    if (regulations) TurnPath(at, m_pathMeshes, m_pathNodes);
+    bool pathRead = false;
     // Far from the goal, keep to main roads where the crossing has any.
     bool pruning = false;
     if (m.estimate > mainRoadRadius && c >= 1)
@@ -611,22 +782,17 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
             pruning = IsMain(m_exits[k]) || pruning;
     for (const std::size_t k : m_chosen) {
         Exit& exit = m_exits[k];
-        if (!exit.usable) continue;
+        // Expressways stay out of the segment: never read.
+        if (segmentHighway == 0 && exit.kind < 2) continue;
         if (pruning && exit.main != 1) continue;
-        if (!WalkExit(exit, goal)) continue;
+        Step step;
+        if (!StepAlong(exit, goal, step)) continue;
         if (regulations) {
             if (exit.pass < 0) m_network->GetPassDirection(exit.mesh, exit.link, exit.node, &exit.pass);
             if (exit.pass == 2) continue;
-            m_pathMeshes.push_back(exit.mesh);
-            m_pathNodes.push_back(exit.far);
-            int regulated = 0;
-            m_network->IsTurnRegulated(
-                m_pathMeshes.data(), m_pathNodes.data(), static_cast<int>(m_pathMeshes.size()), &regulated);
-            m_pathMeshes.pop_back();
-            m_pathNodes.pop_back();
-            if (regulated) continue;
+            if (TurnRegulated(at, exit.mesh, step.far, pathRead)) continue;
         }
-        int first = exit.first, last = exit.last;
+        int first = step.first, last = step.last;
         if (first < 0) first = last = m.heading;
         // No turn into a link that is not guided (its flag bit 1, kinds 30000 and above); the
         // heading is carried through it.
@@ -634,17 +800,25 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
         const double penalty = TurnPenalty(m.heading, first, c, leftTurnPenalty, rightTurnPenalty);
         const double factor = CostFactor(exit.kind);
         SearchNode next;
-        next.lat = exit.lat;
-        next.lon = exit.lon;
+        next.lat = step.lat;
+        next.lon = step.lon;
         next.mesh = exit.mesh;
-        next.node = exit.far;
+        next.node = step.far;
         next.link = exit.link;
         next.heading = last;
-        next.cost = m.cost + factor * exit.length + factor * penalty;
-        next.estimate = exit.estimate;
+        next.cost = m.cost + factor * step.length + factor * penalty;
+        next.estimate = step.estimate;
         next.parent = at;
-        AddCandidate(next);
+        const int index = Admit(next, StateOf(next, FarCrossing(exit)));
+        if (index >= 0) m_nodeExits[static_cast<std::size_t>(index)] = static_cast<int>(k);
     }
+}
+
+// The crossing at the exit's far end, looked up once.
+int CRouteSearch::FarCrossing(Exit& exit)
+{
+    if (exit.farCrossing < 0) exit.farCrossing = CrossingId(exit.mesh, exit.far);
+    return exit.farCrossing;
 }
 
 void CRouteSearch::LinkIdentity(int mesh, int link, int& kind, int& number, CString& name, CString& text)

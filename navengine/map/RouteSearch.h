@@ -8,6 +8,7 @@
 // time and sets the penalties and flags before each segment.
 #pragma once
 
+#include "Geodesy.h"
 #include "RoadNetwork.h"
 #include "RoutePointList.h"
 
@@ -16,7 +17,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 // One candidate of the search.
@@ -79,30 +79,33 @@ private:
     struct Goal;
     struct CrossingLinks;
     struct StartLink;
+    // A state of the segment: a crossing reached with a heading.
     struct StateSlot {
         int open = -1;
         int closed = -1;
+        int heading = -1;
+        int next = -1; // the crossing's next state; -1 none
     };
+    struct Index {
+        int id = -1; // -1: none yet
+    };
+    // Candidates are numbered in the order they are kept, which is the order among equals.
     struct OpenEntry {
         double f;
-        std::uint64_t seq;
         int node;
     };
-    struct StateHash {
-        std::size_t operator()(std::uint64_t key) const noexcept;
-    };
-    // The slots of the states, open addressing: no allocation per state, and clearing
-    // between segments costs nothing. A slot stays where it is until the table grows.
-    class StateTable {
+    // Slots by 64-bit key, open addressing: no allocation per key, and clearing costs
+    // nothing. A slot stays where it is until the table grows.
+    template <class Slot> class SlotTable {
     public:
-        StateSlot& operator[](std::uint64_t key);
+        Slot& operator[](std::uint64_t key);
         void clear();
 
     private:
         struct Entry {
             std::uint64_t key = 0;
             std::uint32_t generation = 0; // in use when it is the table's
-            StateSlot slot;
+            Slot slot {};
         };
         void Grow();
 
@@ -110,33 +113,49 @@ private:
         std::size_t m_used = 0;
         std::uint32_t m_generation = 1;
     };
-    // A link leaving a crossing, with what the segment has read of it so far.
+    // A link leaving a crossing, with what has been read of it so far. What it says of the
+    // map outlives the segment; the estimate is the segment's own.
     struct Exit {
         int mesh = 0, link = 0, node = 0, kind = 0;
-        bool usable = true; // not an expressway left out of the segment
         bool walked = false, readable = false;
         int main = -1; // 1 a main road, 0 not, -1 not asked yet
         int pass = -1; // traffic code away from node; -1 not asked yet
         int far = 0; // node at the other end
-        double lat = 0, lon = 0; // where the walk ends
-        double length = 0, estimate = 0;
+        double lat = 0, lon = 0; // the far end
+        GeoLatitude reduced {}; // of the far end
+        double length = 0;
         int first = -1, last = -1; // headings of the walk's end steps
+        double estimate = 0;
+        std::uint32_t estimated = 0; // the segment whose estimate it holds; 0 none
+        int farCrossing = -1; // index in m_crossingList of its far end; -1 not known yet
+    };
+    // One way along a link, from node to far, as walked before.
+    struct LinkWay {
+        int node = 0, far = 0;
+        double lat = 0, lon = 0; // the far end
+        GeoLatitude reduced {};
+        double length = 0;
+        int first = -1, last = -1;
+    };
+    struct WalkedLink {
+        LinkWay ways[2];
+    };
+    // Where an exit's walk ends in this segment, and what it costs to get there.
+    struct Step {
+        int far = 0;
+        double lat = 0, lon = 0, length = 0, estimate = 0;
+        int first = -1, last = -1;
     };
     // A node's links, as exits in m_exits.
     struct Crossing {
         bool read = false;
+        std::uint32_t failed = 0; // the segment that could not read it: it is tried again later
         std::size_t begin = 0;
         int count = 0;
         int own = 0; // exits in the node's own mesh, listed first
+        std::uint32_t statesSegment = 0; // the segment whose states start at states
+        int states = -1; // the first of them in m_slots
     };
-    struct CrossingKey {
-        int mesh, node;
-        bool operator==(const CrossingKey&) const = default;
-    };
-    struct CrossingHash {
-        std::size_t operator()(const CrossingKey& key) const noexcept;
-    };
-
     int RunSegment(double startLat, double startLon, double goalLat, double goalLon, int mode);
     bool SetUpGoal(double lat, double lon, int mode, int segmentHighway, Goal& goal);
     bool Project(double lat, double lon, std::vector<double>& lats, std::vector<double>& lons, int& segment,
@@ -145,13 +164,21 @@ private:
     void StartInsideLink(const Goal& goal, StartLink& start);
     int MainLoop(const Goal& goal, int segmentHighway, double mainRoadRadius);
     void Expand(int at, const Goal& goal, int segmentHighway, double mainRoadRadius);
-    const Crossing& CrossingAt(const SearchNode& m, int segmentHighway);
+    void KeepCrossingsFresh();
+    const Crossing& CrossingAt(int at);
+    int Admit(const SearchNode& node, int state);
+    int FarCrossing(Exit& exit);
     void ChooseExits(const Crossing& crossing, int arriving, std::vector<std::size_t>& chosen) const;
     bool IsMain(Exit& exit);
-    bool WalkExit(Exit& exit, const Goal& goal);
+    bool WalkExit(Exit& exit);
+    static void Take(Exit& exit, const LinkWay& way);
+    bool StepAlong(Exit& exit, const Goal& goal, Step& step);
     bool TimeUp() const;
-    int PushOpen(const SearchNode& node);
+    int CrossingId(int mesh, int node);
+    int StateOf(const SearchNode& node, int crossing);
+    int PushOpen(const SearchNode& node, int state);
     void TurnPath(int at, std::vector<int>& meshes, std::vector<int>& nodes) const;
+    bool TurnRegulated(int at, int mesh, int node, bool& pathRead);
     bool ReadLink(
         int mesh, int link, int node, std::vector<double>& lats, std::vector<double>& lons, int& other);
     void BuildRoutePoints(int goalIndex, const Goal& goal, int mode, double startLat, double startLon,
@@ -160,14 +187,13 @@ private:
     void AddCrossing(const SearchNode& c, const SearchNode* next);
     void LinkIdentity(int mesh, int link, int& kind, int& number, CString& name, CString& text);
 
-    static std::uint64_t StateKey(const SearchNode& node);
-
     CString m_resultFile;
     CRoadNetwork* m_network = nullptr;
     std::vector<SearchNode> m_nodes; // every candidate of the segment; parents stay valid
+    std::vector<int> m_nodeStates; // the state of each candidate
+    std::vector<int> m_nodeExits; // the exit each candidate was reached by; -1 none
     std::vector<OpenEntry> m_open; // a heap on (cost plus estimate, insertion order)
-    StateTable m_states;
-    std::uint64_t m_sequence = 0;
+    std::vector<StateSlot> m_slots; // by state
     CRoutePointList m_points;
     std::uint32_t m_startTick = 0;
     double m_routeCost = 0;
@@ -179,8 +205,16 @@ private:
     std::vector<double> m_lats, m_lons;
     std::vector<int> m_pathMeshes, m_pathNodes;
     std::unique_ptr<CrossingLinks> m_crossing;
-    // What the segment has read of the crossings it expanded.
-    std::unordered_map<CrossingKey, Crossing, CrossingHash> m_crossings;
+    // What the searches have read of the crossings they expanded, kept while the network's
+    // map data stay the same: a search again near the last one reads no link twice.
+    SlotTable<Index> m_crossings; // by mesh and node, into m_crossingList
+    std::vector<Crossing> m_crossingList;
     std::vector<Exit> m_exits;
+    SlotTable<Index> m_walkedLinks; // by mesh and link, into m_walkedList
+    std::vector<WalkedLink> m_walkedList;
+    std::vector<double> m_steps; // scratch
+    const CRoadNetwork* m_crossingsNetwork = nullptr;
+    std::uint64_t m_crossingsData = 0; // the network's map data generation they were read from
+    std::uint32_t m_segment = 0; // counts the segments searched
     std::vector<std::size_t> m_chosen;
 };

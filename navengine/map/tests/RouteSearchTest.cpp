@@ -90,6 +90,31 @@ TEST(RouteSearchTest, ModesEndWithTheirPointAndOnlyTheLastWritesTheFile)
     EXPECT_EQ(crossings.front()->roads, 3);
 }
 
+// What a search has read of the map is kept for the next one, but never past a change of
+// the map data: the same drawing at twice the size, opened on the same network, has the same
+// meshes, nodes and links with other lengths.
+TEST(RouteSearchTest, KeptCrossingsFollowTheMapData)
+{
+    auto small = Draw("search_kept_small", kLadder, 25, kLadderLinks);
+    auto large = Draw("search_kept_large", kLadder, 50, kLadderLinks);
+    CRouteSearch search;
+    ASSERT_EQ(Search(*small, search, small->At("A"), small->At("F"), CRouteSearch::kOnly), 1);
+    EXPECT_NEAR(search.RouteCost(), 1.2 * 250, 1.5);
+
+    roadtest::OpenAsEngine(*small->net, large->maps, roadtest::Source::Base);
+    ASSERT_EQ(Search(*small, search, large->At("A"), large->At("F"), CRouteSearch::kOnly), 1);
+    CRouteSearch fresh;
+    ASSERT_EQ(Search(*large, fresh, large->At("A"), large->At("F"), CRouteSearch::kOnly), 1);
+    EXPECT_NEAR(search.RouteCost(), 1.2 * 500, 3);
+    EXPECT_EQ(search.RouteCost(), fresh.RouteCost());
+    EXPECT_EQ(search.Points().GetSize(), fresh.Points().GetSize());
+
+    // Released meshes are read again.
+    ASSERT_EQ(small->net->KeepMeshesAround(nullptr, nullptr, nullptr, 0), 0);
+    ASSERT_EQ(Search(*small, search, large->At("A"), large->At("F"), CRouteSearch::kOnly), 1);
+    EXPECT_EQ(search.RouteCost(), fresh.RouteCost());
+}
+
 TEST(RouteSearchTest, FarStartOrGoalGivesNothingAtOnce)
 {
     auto m = Draw("search_far", kLadder, 25, kLadderLinks);
