@@ -177,7 +177,8 @@ std::string CRoutePointList::SaveText() const
 int CRoutePointList::Save(const char16_t* path) const
 {
     if (!path) return 0;
-    return ReplaceDeviceFile(path, SaveText()) ? 1 : 0;
+    // The result of a search, searched again when lost: not worth a disk flush per search.
+    return ReplaceDeviceFile(path, SaveText(), false) ? 1 : 0;
 }
 
 int CRoutePointList::LoadText(std::string_view bytes)

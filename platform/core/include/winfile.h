@@ -236,7 +236,9 @@ FILE* DeviceFopen(std::u16string_view devicePath, const char* mode);
 bool ReadDeviceFile(std::u16string_view devicePath, std::string& bytes);
 // Replaces a device file in one step: the bytes go to a new file beside it, flushed to the
 // disk, which is then renamed over the old one. On failure the old file is left as it was.
-bool ReplaceDeviceFile(std::u16string_view devicePath, std::string_view bytes);
+// Work files that are made again when lost pass flush = false: readers still never see a cut
+// file, but a power cut may lose the new one.
+bool ReplaceDeviceFile(std::u16string_view devicePath, std::string_view bytes, bool flush = true);
 // Appends bytes to a device file, creating it when missing.
 bool AppendDeviceFile(std::u16string_view devicePath, std::string_view bytes);
 

@@ -12,10 +12,10 @@ bool ReadDeviceFile(std::u16string_view devicePath, std::string& bytes)
     return !host.empty() && ReadHostFile(host, bytes);
 }
 
-bool ReplaceDeviceFile(std::u16string_view devicePath, std::string_view bytes)
+bool ReplaceDeviceFile(std::u16string_view devicePath, std::string_view bytes, bool flush)
 {
     const std::string host = ResolveDevicePath(devicePath);
-    return !host.empty() && WriteHostFileAtomically(host, bytes, true);
+    return !host.empty() && WriteHostFileAtomically(host, bytes, flush);
 }
 
 bool AppendDeviceFile(std::u16string_view devicePath, std::string_view bytes)
