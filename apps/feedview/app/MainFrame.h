@@ -152,6 +152,8 @@ public:
     CString PageCharset;
     CString RefreshUrl;
     CString FetchUrl;
+    // When progress was last spoken (the platform clock); one frame per program.
+    DWORD LastProgressTick = 0;
     // Refreshes followed since the shortcut was opened.
     int RefreshCount = 0;
     // Registered feeds read at start-up, and the addresses the user deleted since: what the

@@ -10,8 +10,6 @@ namespace {
 
 constexpr int kHttpsPort = 443;
 constexpr DWORD kProgressInterval = 2000;
-// When the last progress was spoken (the platform clock), program-wide.
-DWORD s_lastProgressTick = 0;
 
 struct StageText {
     int stage;
@@ -177,9 +175,9 @@ void CMainFrame::ProgressAnnouncement(int percent)
         return;
     }
     const DWORD now = GetTickCount();
-    if (now - s_lastProgressTick < kProgressInterval) return;
+    if (now - LastProgressTick < kProgressInterval) return;
     Announce(text, -1, -1, FALSE);
-    s_lastProgressTick = GetTickCount();
+    LastProgressTick = GetTickCount();
 }
 
 int CMainFrame::GetFetchPercent() const

@@ -23,11 +23,13 @@ struct CharsetCase {
 };
 
 const CharsetCase kCharsets[] = {
-    { "capitals", u"text/html", R"(<META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=UTF-8">)", "utf-8" },
+    { "capitals", u"text/html", R"(<META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=UTF-8">)",
+        "utf-8" },
     { "the header wins", u"Text/HTML; Charset=EUC-JP",
         R"(<meta http-equiv="content-type" content="text/html; charset=utf-8">)", "euc-jp" },
     { "a charset alone is not read", u"text/html", R"(<meta charset="utf-8">)", "" },
-    { "Shift_JIS is no name", u"", R"(<meta http-equiv="Content-Type" content="text/html; charset=Shift_JIS">)", "" },
+    { "Shift_JIS is no name", u"",
+        R"(<meta http-equiv="Content-Type" content="text/html; charset=Shift_JIS">)", "" },
     { "second pass: any http-equiv", u"", R"(<meta http-equiv="x" charset=euc-jp">)", "euc-jp" },
     { "another http-equiv: left to the second pass", u"",
         R"(<meta http-equiv="refresh" content="text/html; charset=iso-2022-jp"><meta http-equiv="content-type" content="text/html; charset=euc-jp">)",
@@ -35,7 +37,8 @@ const CharsetCase kCharsets[] = {
     { "a later tag replaces", u"",
         R"(<meta http-equiv="content-type" content="text/html; charset=euc-jp"><meta http-equiv="content-type" content="text/html; charset=utf-8">)",
         "utf-8" },
-    { "a tag cut by the end", u"", R"(<meta http-equiv="content-type" content="text/html; charset=utf-8)", "" },
+    { "a tag cut by the end", u"", R"(<meta http-equiv="content-type" content="text/html; charset=utf-8)",
+        "" },
     { "none", u"", "", "" },
 };
 
@@ -87,7 +90,8 @@ TEST(Discovery, ShortcutAddress)
     ASSERT_TRUE(ReadShortcutUrl("[InternetShortcut]\r\nURL=http://a/b\r\nIconIndex=0\r\n", url));
     EXPECT_EQ(url, u"http://a/b");
     // The first "URL=" may end a longer key.
-    ASSERT_TRUE(ReadShortcutUrl("[DEFAULT]\r\nBASEURL=http://base/\r\n[InternetShortcut]\r\nURL=http://a/\r\n", url));
+    ASSERT_TRUE(
+        ReadShortcutUrl("[DEFAULT]\r\nBASEURL=http://base/\r\n[InternetShortcut]\r\nURL=http://a/\r\n", url));
     EXPECT_EQ(url, u"http://base/");
     ASSERT_TRUE(ReadShortcutUrl("URL=http://end/\n\r", url)); // LF alone does not end it
     EXPECT_EQ(url, u"http://end/");

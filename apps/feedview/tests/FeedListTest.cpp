@@ -20,7 +20,8 @@ protected:
 TEST_F(FeedListFile, ReadAndWrittenBack)
 {
     StartWith("; kept\n[RSS_LIST]\nLIST_SIZE=3\nTITLE_0=A  B \nURL_0=http://a/\nTITLE_1=b\nURL_1=http://b/\n"
-              "TITLE_2=c\nURL_2=http://c/\n[OTHER]\nKEY = x\n[ALREADY_READ_URL_LIST]\nLIST_SIZE=1\nURL_0=http://r/\n");
+              "TITLE_2=c\nURL_2=http://c/\n[OTHER]\nKEY = "
+              "x\n[ALREADY_READ_URL_LIST]\nLIST_SIZE=1\nURL_0=http://r/\n");
     ASSERT_EQ(Frame().RegisteredFeeds.GetSize(), 3);
     EXPECT_EQ(Frame().RegisteredFeeds[0].title, u"A  B "); // blanks kept
     EXPECT_EQ(Frame().RegisteredFeeds[0].state, 1);
@@ -30,7 +31,8 @@ TEST_F(FeedListFile, ReadAndWrittenBack)
     // The shrunk list leaves its old last entry behind its size; other lines stay.
     EXPECT_EQ(ListText(),
         "; kept\n[RSS_LIST]\nLIST_SIZE=2\nTITLE_0=line  break\nURL_0=http://b/\nTITLE_1=c\nURL_1=http://c/\n"
-        "TITLE_2=c\nURL_2=http://c/\n[OTHER]\nKEY = x\n[ALREADY_READ_URL_LIST]\nLIST_SIZE=1\nURL_0=http://r/\n"
+        "TITLE_2=c\nURL_2=http://c/\n[OTHER]\nKEY = "
+        "x\n[ALREADY_READ_URL_LIST]\nLIST_SIZE=1\nURL_0=http://r/\n"
         "[NON_RSS_URL_LIST]\nLIST_SIZE=0\n[EXIST_RSS_URL_LIST]\nLIST_SIZE=0\n");
 }
 
@@ -67,7 +69,9 @@ TEST_F(FeedListFile, AFeedTheBrowserAppendedSurvivesClose)
     appended.url = u"http://b/"; // the one deleted here stays deleted
     ASSERT_TRUE(RegisterFeed(appended, ListPath()));
     CloseProgram();
-    EXPECT_NE(ListText().find("[RSS_LIST]\nLIST_SIZE=2\nTITLE_0=a\nURL_0=http://a/\nTITLE_1=ブラウザから\nURL_1=http://p/\n"),
+    EXPECT_NE(
+        ListText().find(
+            "[RSS_LIST]\nLIST_SIZE=2\nTITLE_0=a\nURL_0=http://a/\nTITLE_1=ブラウザから\nURL_1=http://p/\n"),
         std::string::npos)
         << ListText();
 }

@@ -76,12 +76,7 @@ protected:
     }
     static void TearDownTestSuite() { s_sites.reset(); }
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_sites && s_sites->Ok());
-        // The progress of an earlier test is long past.
-        h.Advance(10000);
-    }
+    void SetUp() override { ASSERT_TRUE(s_sites && s_sites->Ok()); }
 
     static std::string Url(const std::string& path) { return s_sites->Http().Url(path); }
 

@@ -47,36 +47,41 @@ TEST_F(Fetch, APageWithFeedsListsThoseNotRegistered)
     EXPECT_EQ(After("sp+1-2-4"), (Lines { "braille: a", "speech: a" }));
     // Root folder: key 1 says so and stays on the first row.
     EXPECT_EQ(After("sp+4 bs"),
-        (Lines { "braille: b", "speech: b", "braille: お気に入りのルートフォルダ", "speech: お気に入りのルートフォルダ",
-            "braille: a", "speech: a" }));
+        (Lines { "braille: b", "speech: b", "braille: お気に入りのルートフォルダ",
+            "speech: お気に入りのルートフォルダ", "braille: a", "speech: a" }));
     const int before = Requests("/feedview/news.xml");
     // Three feed links: the registered one is downloaded but not listed, the page that is no
     // feed is not listed; progress at most every 2 s, and 100% at the end.
-    EXPECT_EQ(After("ent"), (Lines { "braille: 33%", "speech: 33%", "braille: 100%", "speech: 100%",
-                                "braille: RSSフィード一覧 技術メモ", "speech: RSSフィード一覧 技術メモ" }));
+    EXPECT_EQ(After("ent"),
+        (Lines { "braille: 33%", "speech: 33%", "braille: 100%", "speech: 100%",
+            "braille: RSSフィード一覧 技術メモ", "speech: RSSフィード一覧 技術メモ" }));
     EXPECT_EQ(Requests("/feedview/news.xml"), before + 1);
     ASSERT_EQ(Frame().FoundFeeds.GetSize(), 3);
     EXPECT_EQ(Utf8(Frame().FoundFeeds[1].url), Url("/feedview/tech.xml")); // relative href
     EXPECT_EQ(Frame().FoundFeeds[2].state, -1);
     // Registering asks with the focus on yes.
     EXPECT_EQ(After("sp+2-3-4"),
-        (Lines { "braille: 技術メモ を登録しますか？", "speech: 技術メモ を登録しますか？", "braille: はい", "speech: はい" }));
-    EXPECT_EQ(After("ent"), (Lines { "braille: 技術メモを登録しました", "speech: 技術メモを登録しました",
-                                "braille: RSSフィード一覧", "speech: RSSフィード一覧" }));
+        (Lines { "braille: 技術メモ を登録しますか？", "speech: 技術メモ を登録しますか？", "braille: はい",
+            "speech: はい" }));
+    EXPECT_EQ(After("ent"),
+        (Lines { "braille: 技術メモを登録しました", "speech: 技術メモを登録しました",
+            "braille: RSSフィード一覧", "speech: RSSフィード一覧" }));
     ASSERT_EQ(Frame().RegisteredFeeds.GetSize(), 2);
     EXPECT_EQ(Frame().RegisteredFeeds[1].items.size(), 1u);
     CloseProgram();
     const std::string list = ListText();
     EXPECT_NE(list.find("TITLE_1=技術メモ\nURL_1=" + Url("/feedview/tech.xml") + "\n"), std::string::npos);
-    EXPECT_NE(list.find("[NON_RSS_URL_LIST]\nLIST_SIZE=1\nURL_0=" + Url("/feedview/page.xml")), std::string::npos);
+    EXPECT_NE(
+        list.find("[NON_RSS_URL_LIST]\nLIST_SIZE=1\nURL_0=" + Url("/feedview/page.xml")), std::string::npos);
 }
 
 TEST_F(Fetch, ARefreshIsFollowedToAPageWithABase)
 {
     Register({});
     Start();
-    EXPECT_EQ(OpenFavorite(1), (Lines { "braille: 100%", "speech: 100%", "braille: RSSフィード一覧 地域のお知らせ",
-                                   "speech: RSSフィード一覧 地域のお知らせ" }));
+    EXPECT_EQ(OpenFavorite(1),
+        (Lines { "braille: 100%", "speech: 100%", "braille: RSSフィード一覧 地域のお知らせ",
+            "speech: RSSフィード一覧 地域のお知らせ" }));
     ASSERT_EQ(Frame().FoundFeeds.GetSize(), 1);
     EXPECT_EQ(Utf8(Frame().FoundFeeds[0].url), Url("/feedview/sub/local.xml"));
     EXPECT_EQ(Frame().PageCharset, u"euc-jp");
@@ -93,7 +98,8 @@ TEST_F(Fetch, PagesWithoutFeeds)
         const int before = Requests("/feedview/loop.html");
         const Lines lines = OpenFavorite(row);
         EXPECT_EQ(Lines(lines.begin(), lines.begin() + 2),
-            (Lines { "braille: RSSフィードが取得できませんでした", "speech: RSSフィードが取得できませんでした" }));
+            (Lines {
+                "braille: RSSフィードが取得できませんでした", "speech: RSSフィードが取得できませんでした" }));
         EXPECT_EQ(Frame().ScreenId, CMainFrame::ScreenFavorites);
         // A page that refreshes to itself is read once and then five more times.
         if (row == 3) EXPECT_EQ(Requests("/feedview/loop.html"), before + 6);
@@ -108,7 +114,8 @@ TEST_F(Fetch, TheFolderTree)
     After("sp+1-2-4");
     for (int i = 0; i < 4; ++i)
         After("sp+4");
-    EXPECT_EQ(After("ent"), (Lines { "braille: f フォルダ", "speech: f フォルダ" })); // x.txt holds no address
+    EXPECT_EQ(
+        After("ent"), (Lines { "braille: f フォルダ", "speech: f フォルダ" })); // x.txt holds no address
     EXPECT_EQ(After("ent"), (Lines { "braille: g", "speech: g" }));
     EXPECT_EQ(Frame().FolderLevel, 2);
     EXPECT_EQ(After("bs"), (Lines { "braille: f フォルダ", "speech: f フォルダ" }));

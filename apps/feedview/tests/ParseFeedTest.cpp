@@ -40,9 +40,10 @@ const ParseCase kCases[] = {
         "short|| / item|http://x/|desc" },
     { "Atom href by a leading part", R"(<f><entry><link h="http://h/"/></entry></f>)", Encoding::Utf8, true,
         "|| / |http://h/|" },
-    { "an html root is no feed", R"(<html><rss><channel><title>x</title></channel></rss></html>)", Encoding::Utf8,
-        false, "" },
-    { "a name longer than expected matches nothing", R"(<rssx><channel/></rssx>)", Encoding::Utf8, false, "" },
+    { "an html root is no feed", R"(<html><rss><channel><title>x</title></channel></rss></html>)",
+        Encoding::Utf8, false, "" },
+    { "a name longer than expected matches nothing", R"(<rssx><channel/></rssx>)", Encoding::Utf8, false,
+        "" },
     { "a mismatched end", R"(<rss><channel><title>x</title></channel></rss)", Encoding::Utf8, false, "" },
     { "Shift_JIS declared",
         R"(<?xml version="1.0" encoding="Shift_JIS"?><rss><channel><title>日本語の表</title></channel></rss>)",
@@ -62,8 +63,8 @@ std::string Bytes(const ParseCase& c)
         return WideToMb(MbToWide(c.xml, CP_UTF8), 932);
     case Encoding::EucJp: {
         std::string out(std::strlen(c.xml) * 2 + 1, '\0');
-        out.resize(static_cast<std::size_t>(Utf8ToEucJp(c.xml, static_cast<int>(std::strlen(c.xml)), out.data(),
-            static_cast<int>(out.size()))));
+        out.resize(static_cast<std::size_t>(Utf8ToEucJp(
+            c.xml, static_cast<int>(std::strlen(c.xml)), out.data(), static_cast<int>(out.size()))));
         return out;
     }
     default:
@@ -86,7 +87,10 @@ class ParseFeedTest : public testing::Test {
 protected:
     void SetUp() override { g_pMainFrame = &frame; }
     void TearDown() override { g_pMainFrame = nullptr; }
-    bool Parse(const std::string& body, FeedEntry& entry) { return frame.ParseFeed(body.data(), body.size(), entry); }
+    bool Parse(const std::string& body, FeedEntry& entry)
+    {
+        return frame.ParseFeed(body.data(), body.size(), entry);
+    }
     CMainFrame frame;
 };
 
@@ -109,7 +113,8 @@ TEST_F(ParseFeedTest, ElementsDeeperThan128AreCountedNotStored)
     for (int i = 0; i < 130; ++i)
         deep += "</x>";
     FeedEntry entry;
-    ASSERT_TRUE(Parse("<rss><channel><title>top</title>" + deep + "<item><title>i</title></item></channel></rss>", entry));
+    ASSERT_TRUE(Parse(
+        "<rss><channel><title>top</title>" + deep + "<item><title>i</title></item></channel></rss>", entry));
     EXPECT_EQ(Fields(entry), "top|| / i||");
 }
 

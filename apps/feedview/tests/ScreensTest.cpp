@@ -27,12 +27,14 @@ protected:
 
 TEST_F(Screens, OpeningAFeedSaysTheUnreadCountAndListsTheHeadlines)
 {
-    StartWithNews("[ALREADY_READ_URL_LIST]\nLIST_SIZE=1\nURL_0=http://127.0.0.1:47080/feedview/news/2.html\n");
+    StartWithNews(
+        "[ALREADY_READ_URL_LIST]\nLIST_SIZE=1\nURL_0=http://127.0.0.1:47080/feedview/news/2.html\n");
     EXPECT_EQ(ConsoleLines(), (Lines { "braille: 登録リスト", "speech: 登録リスト" }));
     EXPECT_EQ(After("sp+4"), (Lines { "braille: 登録リスト 見本 ニュース", "speech: 見本 ニュース" }));
     EXPECT_EQ(After("ent"),
-        (Lines { "braille: 100%", "speech: 100%", "braille: 未読が 2 件あります", "speech: 未読が 2 件あります",
-            "braille: 見出し一覧 未読：駅前に点字ブロック", "speech: 見出し一覧 未読：駅前に点字ブロック" }));
+        (Lines { "braille: 100%", "speech: 100%", "braille: 未読が 2 件あります",
+            "speech: 未読が 2 件あります", "braille: 見出し一覧 未読：駅前に点字ブロック",
+            "speech: 見出し一覧 未読：駅前に点字ブロック" }));
     EXPECT_EQ(Frame().ScreenId, CMainFrame::ScreenHeadlines);
     EXPECT_EQ(Utf8(Frame().ListBox->GetText(1)), "図書館の新刊"); // read already
     EXPECT_EQ(Utf8(Frame().ListBox->GetText(2)), "未読：音声案内の試験");
@@ -43,8 +45,9 @@ TEST_F(Screens, TheSummaryOfAHeadline)
     StartWithNews();
     OpenFirstFeed();
     // Tags and blanks at the ends are gone; the escaped reference became a line feed.
-    EXPECT_EQ(After(kNext), (Lines { "braille: 概要 駅前の歩道に点字ブロックが敷かれました。",
-                                "speech: 概要 駅前の歩道に点字ブロックが敷かれました。" }));
+    EXPECT_EQ(After(kNext),
+        (Lines { "braille: 概要 駅前の歩道に点字ブロックが敷かれました。",
+            "speech: 概要 駅前の歩道に点字ブロックが敷かれました。" }));
     After(kPrevious);
     After("sp+4");
     EXPECT_EQ(After(kNext), (Lines { "braille: 概要 情報がありません", "speech: 概要 情報がありません" }));
@@ -81,13 +84,16 @@ TEST_F(Screens, DeleteAsksWithTheFocusOnNo)
     StartWithNews();
     After("sp+4 sp+4");
     EXPECT_EQ(After("sp+1-4-5"),
-        (Lines { "braille: 技術 を削除しますか？", "speech: 技術 を削除しますか？", "braille: いいえ", "speech: いいえ" }));
-    EXPECT_EQ(After("ent"), (Lines { "braille: キャンセル", "speech: キャンセル", "braille: 登録リスト 技術", "speech: 登録リスト 技術" }));
+        (Lines { "braille: 技術 を削除しますか？", "speech: 技術 を削除しますか？", "braille: いいえ",
+            "speech: いいえ" }));
+    EXPECT_EQ(After("ent"),
+        (Lines { "braille: キャンセル", "speech: キャンセル", "braille: 登録リスト 技術",
+            "speech: 登録リスト 技術" }));
     ASSERT_EQ(Frame().RegisteredFeeds.GetSize(), 2);
     After("sp+1-4-5");
     EXPECT_EQ(After("1-3-4-5-6"),
-        (Lines { "braille: 技術を削除しました", "speech: 技術を削除しました", "braille: 登録リスト 見本 ニュース",
-            "speech: 登録リスト 見本 ニュース" }));
+        (Lines { "braille: 技術を削除しました", "speech: 技術を削除しました",
+            "braille: 登録リスト 見本 ニュース", "speech: 登録リスト 見本 ニュース" }));
     ASSERT_EQ(Frame().RegisteredFeeds.GetSize(), 1);
     CloseProgram();
     EXPECT_NE(ListText().find("[RSS_LIST]\nLIST_SIZE=1\nTITLE_0=見本 ニュース\n"), std::string::npos);
