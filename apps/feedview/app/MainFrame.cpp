@@ -2,6 +2,7 @@
 #include "MainFrame.h"
 
 #include "HtmlText.h"
+#include "JapaneseTextInput.h"
 #include "KeyNameStrings.h"
 #include "MainFrameWindow.h"
 #include "PageHistory.h"
@@ -188,12 +189,7 @@ CTivButtonCtrl* CMainFrame::ButtonOf(int focus) const
 
 BOOL CMainFrame::OnCopyData(CWnd* wnd, COPYDATASTRUCT* data)
 {
-    if (const JPNDATA* text = tiv::JpnDataFrom(data); text && text->dwInput == 1) {
-        if (GetModalKeyWnd())
-            FileDialog->OnCopyData(wnd, data);
-        else
-            OutputEdit->OnReadJPNEditTXT(text);
-    }
+    HandJapaneseText(*this, *FileDialog, *OutputEdit, wnd, data);
     return CTivFrameWnd::OnCopyData(wnd, data);
 }
 
@@ -227,11 +223,7 @@ LRESULT CMainFrame::OnOutputOff(WPARAM wParam, LPARAM)
 
 LRESULT CMainFrame::OnReadingOptions(WPARAM option, LPARAM value)
 {
-    ReadingOptionControls controls;
-    controls.edit = OutputEdit.get();
-    controls.menu = MenuCtrl.get();
-    controls.fileDialog = FileDialog.get();
-    return ApplyReadingOption(controls, option, value);
+    return ApplyReadingOption({ OutputEdit.get(), MenuCtrl.get(), nullptr, FileDialog.get() }, option, value);
 }
 
 LRESULT CMainFrame::OnReadAll(WPARAM wParam, LPARAM)
@@ -248,17 +240,12 @@ LRESULT CMainFrame::OnPositionAtReadStop(WPARAM wParam, LPARAM lParam)
 
 void CMainFrame::Announce(const CString& text, int position, int mode, BOOL wait)
 {
-    if (!OutputOn || !OutputEdit) return;
-    OutputEdit->PlayBrl(position, text, mode);
-    if (wait) OutputEdit->SetSync(1);
-    OutputEdit->PlayTts(text);
-    if (wait) OutputEdit->SetSync(0);
+    if (OutputEdit) PlayOnEdit(*OutputEdit, OutputOn, text, position, mode, wait, true);
 }
 
 void CMainFrame::AnnounceBrailleOnly(const CString& text, int position, int mode)
 {
-    if (!OutputOn || !OutputEdit) return;
-    OutputEdit->PlayBrl(position, text, mode);
+    if (OutputEdit) PlayOnEdit(*OutputEdit, OutputOn, text, position, mode, FALSE, false);
 }
 
 void CMainFrame::ShowTextView(const CString& label, const CString& text)

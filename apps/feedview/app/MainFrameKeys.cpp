@@ -17,16 +17,6 @@ constexpr UINT kRedrawKey = Space | Dot1 | Dot4; // 56, "c"
 constexpr UINT kCloseKey = Enter | Dot1 | Dot3 | Dot5 | Dot6; // 458, "ent^^z"
 constexpr UINT kUpKey = Backspace; // 1
 
-// Keys that end direct entry after the edit has had them.
-constexpr UINT kEntryEndKeys[] = { Exit, Enter, Yes, No, Back };
-
-bool EndsEntry(UINT key)
-{
-    for (UINT k : kEntryEndKeys)
-        if (k == key) return true;
-    return false;
-}
-
 // The next focus in a cycle; anything not in it goes to the cycle's first item.
 int Step(const int* cycle, std::size_t count, int focus)
 {
@@ -104,7 +94,7 @@ void CMainFrame::OnScreenKey(UINT key, LPARAM lParam)
     if (!Idle) return;
     if (EditInputMode) {
         OutputEdit->OnBrailleKey(key == Exit ? No : key, lParam);
-        if (EndsEntry(key)) EditInputMode = 0;
+        if (frame_keys::EndsDirectEntry(key)) EditInputMode = 0;
         return;
     }
     if (DispatchScreenKey(key, lParam)) return;
