@@ -35,11 +35,20 @@ const KindName kRootNames[] = {
     { "feed", FeedRoot },
 };
 
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool NameMatches(const char* expected, const char* received, bool leadingPart)
 {
     if (!leadingPart) return strcasecmp(expected, received) == 0;
-    const std::size_t length = std::strlen(received);
-    return length > 0 && length <= std::strlen(expected) && strncasecmp(expected, received, length) == 0;
+    if (*received == '\0') return false;
+    // Every received character must stand in the expected name, case aside.
+    for (; *received; ++received, ++expected) {
+        if (*expected == '\0' || AsciiLower(*expected) != AsciiLower(*received)) return false;
+    }
+    return true;
 }
 
 int KindOf(const char* name, const KindName* table, std::size_t count, bool leadingPart)
