@@ -1,8 +1,10 @@
 #include "FeedDiscovery.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 
+#include "DownloadFileName.h"
 #include "HtmlEntities.h"
 #include "HtmlText.h"
 #include "JapaneseCharsets.h"
@@ -130,6 +132,40 @@ PageFeeds ExaminePage(std::string_view body, const CString& contentType, const C
             page.refreshUrl = DecodeHtmlEntities(absolute);
     }
     return page;
+}
+
+CString DecodeUrlText(const CString& text, const CString& charset)
+{
+    const std::string in = WideToMb(text.str(), kShiftJis);
+    std::string bytes;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == '%' && i + 2 < in.size() && std::isxdigit(static_cast<unsigned char>(in[i + 1]))
+            && std::isxdigit(static_cast<unsigned char>(in[i + 2]))) {
+            bytes += static_cast<char>(std::stoi(in.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            bytes += in[i];
+        }
+    }
+    if (charset == u"utf-8") return CString(MbToWide(bytes, CP_UTF8));
+    if (charset == u"euc-jp") return CString(EucJpToUnicode(bytes));
+    return MbToCString(PageToShiftJis(bytes, charset == u"iso-2022-jp" ? charset : CString()), kShiftJis);
+}
+
+CString DownloadTarget(const CString& offered, const CString& url, const CString& charset)
+{
+    CString name = offered;
+    if (name.IsEmpty()) {
+        name = u"new.txt";
+        const int slash = url.ReverseFind(u'/');
+        if (slash > 6) name = url.Mid(slash + 1);
+    }
+    name = DecodeUrlText(name, charset);
+    const int bad = name.FindOneOf(u"\\/:*?\"<>|");
+    if (bad >= 0) name = name.Left(bad);
+    name = MakePlainFileName(name);
+    if (name.IsEmpty()) name = u"new.txt";
+    return CString(u"\\flashdisk\\download\\") + name;
 }
 
 } // namespace feedview

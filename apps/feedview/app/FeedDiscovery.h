@@ -46,4 +46,14 @@ struct PageFeeds {
 // the page's BASE; one that cannot be is left out.
 PageFeeds ExaminePage(std::string_view body, const CString& contentType, const CString& pageUrl);
 
+// "%XX" sequences made bytes, and the bytes read in the page's charset (UTF-8, EUC-JP,
+// ISO-2022-JP, else the system code page).
+CString DecodeUrlText(const CString& text, const CString& charset);
+
+// Where a file download goes: the server's file name, else the address's last part (after a
+// "/" beyond its scheme), else "new.txt"; percent-decoded, cut before a character a file name
+// cannot hold, made a plain name (no leading dots, no control characters), under
+// "\flashdisk\download\".
+CString DownloadTarget(const CString& offered, const CString& url, const CString& charset);
+
 } // namespace feedview

@@ -2,6 +2,7 @@
 // for, the feed parse and the network error texts.
 #include <string_view>
 
+#include "FeedDiscovery.h"
 #include "MainFrame.h"
 #include "MainFrameWindow.h"
 #include "winfile.h"
@@ -218,9 +219,10 @@ LRESULT CMainFrame::OnWinInetRecvProgress(WPARAM wParam, LPARAM lParam)
 
 LRESULT CMainFrame::OnWinInetFileName(WPARAM, LPARAM)
 {
-    // FeedView's sessions keep every body in memory and never ask for a file: a request
-    // for one is refused, which cancels that download.
-    return 1;
+    // FeedView's own sessions keep every body in memory and never ask.
+    if (!Session) return 1;
+    Session->SetFileName(feedview::DownloadTarget(Session->GetFileName(), Session->GetUrl(), PageCharset));
+    return 0;
 }
 
 // ---- the feed parse ----

@@ -112,6 +112,32 @@ TEST(Discovery, AddressesMadeAbsolute)
     EXPECT_FALSE(CombinePageUrl(u"http://s/", u"", CString(u'a', 2000), url));
 }
 
+struct TargetCase {
+    const char16_t* offered;
+    const char16_t* url;
+    const char16_t* charset;
+    const char* target;
+};
+
+const TargetCase kTargets[] = {
+    { u"report.pdf", u"http://s/x/y.bin", u"", "\\flashdisk\\download\\report.pdf" },
+    { u"", u"http://s/x/%E6%97%A5%E6%9C%AC.txt", u"utf-8", "\\flashdisk\\download\\日本.txt" },
+    { u"", u"http://s/x/%C6%FC%CB%DC.txt", u"euc-jp", "\\flashdisk\\download\\日本.txt" },
+    { u"", u"http://s/x/%93%FA%96%7B.txt", u"", "\\flashdisk\\download\\日本.txt" },
+    { u"", u"http://s", u"", "\\flashdisk\\download\\new.txt" },
+    { u"", u"http://s/a%3Ab.txt", u"", "\\flashdisk\\download\\a" },
+    { u"..", u"http://s/", u"", "\\flashdisk\\download\\new.txt" },
+    { u"", u"http://s/%2e%2e%5cwindows", u"", "\\flashdisk\\download\\new.txt" },
+};
+
+TEST(Discovery, DownloadTarget)
+{
+    for (const TargetCase& c : kTargets) {
+        SCOPED_TRACE(Utf8(c.url));
+        EXPECT_EQ(Utf8(DownloadTarget(c.offered, c.url, c.charset)), c.target);
+    }
+}
+
 TEST(Discovery, APageAnnouncesItsFeeds)
 {
     const std::string page = R"(<html><head><base href="/b/">
