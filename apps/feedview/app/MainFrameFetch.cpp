@@ -77,15 +77,15 @@ LRESULT CMainFrame::OnWinInetEndThread(WPARAM, LPARAM)
     // An end that arrives after a close has already taken the session away.
     if (!Session) return 0;
     Session->WaitForThread();
+    // A cancelled download (only at close) is dropped and ends the chain.
+    const bool cancelled = Session->IsCancelled() != FALSE;
     bool chain = false;
     int result = 0;
-    if (Session->IsCancelled()) {
-        chain = false;
-    } else if (Session->GetError()->stage != 0) {
+    if (!cancelled && Session->GetError()->stage != 0) {
         Announce(GetHttpErrorText(), -1, -1, TRUE);
         chain = FetchMode == FetchFound;
         MarkFetchFailed();
-    } else {
+    } else if (!cancelled) {
         result = ProcessDownload();
         Sleep(1);
         chain = result == 0;
