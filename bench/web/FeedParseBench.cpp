@@ -26,7 +26,8 @@ std::string MakeFeed(int items, bool shiftJis)
             u"<link>http://127.0.0.1/</link><description>五千件の記事</description>\n";
     for (int i = 0; i < items; ++i) {
         const std::u16string n(MbToWide(std::to_string(i), CP_UTF8));
-        text += u"<item><title>記事 " + n + u" 駅前の点字ブロックと音声案内</title><link>http://127.0.0.1/news/" + n
+        text += u"<item><title>記事 " + n
+            + u" 駅前の点字ブロックと音声案内</title><link>http://127.0.0.1/news/" + n
             + u".html</link><description>&lt;p&gt;本文の要約 " + n
             + u" です。&amp;amp; 歩道の整備が進みました。&lt;/p&gt;</description></item>\n";
     }
@@ -52,7 +53,12 @@ void BM_FeedViewParseFeed(benchmark::State& state)
     }
     Report(state, feed);
 }
-BENCHMARK(BM_FeedViewParseFeed)->ArgName("shift_jis")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FeedViewParseFeed)
+    ->ArgName("shift_jis")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_PagewalkParseFeed(benchmark::State& state)
 {
@@ -64,7 +70,12 @@ void BM_PagewalkParseFeed(benchmark::State& state)
     }
     Report(state, feed);
 }
-BENCHMARK(BM_PagewalkParseFeed)->ArgName("shift_jis")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PagewalkParseFeed)
+    ->ArgName("shift_jis")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_XmllintNoout(benchmark::State& state)
 {
@@ -83,6 +94,11 @@ void BM_XmllintNoout(benchmark::State& state)
         }
     Report(state, feed);
 }
-BENCHMARK(BM_XmllintNoout)->ArgName("shift_jis")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_XmllintNoout)
+    ->ArgName("shift_jis")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
