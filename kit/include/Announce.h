@@ -28,3 +28,16 @@ void AnnounceOnEdit(
     edit.PlayTts(text);
     if (wait) edit.SetSync(0);
 }
+
+// The body of Announce for the frames that leave the braille line and the edit's settings as
+// they are: shows the text, then speaks it unless braille only is asked for.
+template <class Edit>
+void PlayOnEdit(Edit& edit, bool outputOn, const CString& text, int position, int mode, BOOL wait, bool speak)
+{
+    if (!outputOn) return;
+    edit.PlayBrl(position, text, mode);
+    if (!speak) return;
+    if (wait) edit.SetSync(1);
+    edit.PlayTts(text);
+    if (wait) edit.SetSync(0);
+}

@@ -16,15 +16,15 @@ CString NumberedKey(const char16_t* format, int n)
     return key;
 }
 
+} // namespace
+
 // One line of the file per value: a control character would break it.
-CString OneLine(CString text)
+CString FeedListLineText(CString text)
 {
     for (int i = 0; i < text.GetLength(); ++i)
         if (text[i] < 0x20 || text[i] == 0x7F) text.SetAt(i, u' ');
     return text;
 }
-
-} // namespace
 
 CString FeedListPath()
 {
@@ -51,7 +51,7 @@ bool RegisterFeed(const FeedDocument& document, const CString& listPath)
     CString size;
     size.Format(u"%d", n + 1);
     ini.SetString(kSection, u"LIST_SIZE", size);
-    ini.SetString(kSection, NumberedKey(u"TITLE_%d", n), OneLine(document.title));
-    ini.SetString(kSection, NumberedKey(u"URL_%d", n), OneLine(document.url));
+    ini.SetString(kSection, NumberedKey(u"TITLE_%d", n), FeedListLineText(document.title));
+    ini.SetString(kSection, NumberedKey(u"URL_%d", n), FeedListLineText(document.url));
     return ini.Save();
 }

@@ -4,6 +4,10 @@
 
 #include "FeedDocument.h"
 
+// The text made fit for one line of the file: CR, LF and other control characters become
+// blanks.
+CString FeedListLineText(CString text);
+
 // The feed list in the program folder.
 CString FeedListPath();
 

@@ -22,7 +22,7 @@ struct KindName {
 const KindName kInnerNames[] = {
     { "channel", FeedChannel },
     { "item", FeedItemKind },
-    { "entry", FeedEntry },
+    { "entry", FeedEntryKind },
     { "title", FeedTitle },
     { "link", FeedLink },
     { "description", FeedDescription },
@@ -35,10 +35,26 @@ const KindName kRootNames[] = {
     { "feed", FeedRoot },
 };
 
-int KindOf(const char* name, const KindName* table, std::size_t count)
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool NameMatches(const char* expected, const char* received, bool leadingPart)
+{
+    if (!leadingPart) return strcasecmp(expected, received) == 0;
+    if (*received == '\0') return false;
+    // Every received character must stand in the expected name, case aside.
+    for (; *received; ++received, ++expected) {
+        if (*expected == '\0' || AsciiLower(*expected) != AsciiLower(*received)) return false;
+    }
+    return true;
+}
+
+int KindOf(const char* name, const KindName* table, std::size_t count, bool leadingPart)
 {
     for (std::size_t i = 0; i < count; ++i)
-        if (strcasecmp(name, table[i].name) == 0) return table[i].kind;
+        if (NameMatches(table[i].name, name, leadingPart)) return table[i].kind;
     return FeedOther;
 }
 
@@ -95,15 +111,18 @@ CString* StoredField(FeedParseState& s)
     if (k[0] == FeedRoot) {
         if (field != FeedTitle && field != FeedLink && field != FeedSummary) return nullptr;
         if (s.depth == 2) return ItemField(s.document.channel, field);
-        if (s.depth == 3 && k[1] == FeedEntry) return LastItemField(s, field);
+        if (s.depth == 3 && k[1] == FeedEntryKind) return LastItemField(s, field);
     }
     return nullptr;
 }
 
-const char* AttributeValue(const XML_Char** attributes, const char* name)
+const char* AttributeValue(const XML_Char** attributes, const char* name, bool leadingPart)
 {
-    for (int i = 0; attributes && attributes[i] && attributes[i + 1]; i += 2)
-        if (std::strcmp(attributes[i], name) == 0) return attributes[i + 1];
+    for (int i = 0; attributes && attributes[i] && attributes[i + 1]; i += 2) {
+        const bool match
+            = leadingPart ? NameMatches(name, attributes[i], true) : std::strcmp(attributes[i], name) == 0;
+        if (match) return attributes[i + 1];
+    }
     return nullptr;
 }
 
@@ -114,7 +133,7 @@ CString FromUtf8(std::string_view text)
 
 void StartRoot(FeedParseState& s, const char* name)
 {
-    const int kind = KindOf(name, kRootNames, std::size(kRootNames));
+    const int kind = KindOf(name, kRootNames, std::size(kRootNames), s.matchLeadingPart);
     if (kind == FeedOther) return;
     s.notFeed = 0;
     s.kinds[s.depth++] = kind;
@@ -122,7 +141,7 @@ void StartRoot(FeedParseState& s, const char* name)
 
 void StartInner(FeedParseState& s, const char* name, const XML_Char** attributes)
 {
-    const int kind = KindOf(name, kInnerNames, std::size(kInnerNames));
+    const int kind = KindOf(name, kInnerNames, std::size(kInnerNames), s.matchLeadingPart);
     s.kinds[s.depth++] = kind;
     const int root = s.kinds[0];
     switch (kind) {
@@ -130,7 +149,7 @@ void StartInner(FeedParseState& s, const char* name, const XML_Char** attributes
         if (IsRssRoot(root) && (s.depth == 2 || (s.depth == 3 && s.kinds[1] == FeedChannel)))
             s.document.items.emplace_back();
         break;
-    case FeedEntry:
+    case FeedEntryKind:
         if (s.depth == 2 && root == FeedRoot) s.document.items.emplace_back();
         break;
     case FeedTitle:
@@ -141,7 +160,8 @@ void StartInner(FeedParseState& s, const char* name, const XML_Char** attributes
     case FeedLink:
         s.accumulator.Empty();
         if (root == FeedRoot) {
-            if (const char* href = AttributeValue(attributes, "href")) s.accumulator = FromUtf8(href);
+            if (const char* href = AttributeValue(attributes, "href", s.matchLeadingPart))
+                s.accumulator = FromUtf8(href);
         }
         break;
     default:
@@ -178,7 +198,7 @@ void XMLCALL FeedEndElement(void* userData, const XML_Char* name)
     const int kind = s.kinds[s.depth];
     if (kind == FeedOther) return;
     const char* expected = NameOfKind(kind);
-    if (!expected || strcasecmp(expected, name) != 0) s.notFeed = 1;
+    if (!expected || !NameMatches(expected, name, s.matchLeadingPart)) s.notFeed = 1;
 }
 
 void XMLCALL FeedCharacterData(void* userData, const XML_Char* text, int length)
@@ -188,19 +208,28 @@ void XMLCALL FeedCharacterData(void* userData, const XML_Char* text, int length)
     s.accumulator += FromUtf8(std::string_view(text, static_cast<std::size_t>(length)));
 }
 
-bool ParseFeed(const char* body, std::size_t length, FeedDocument& target)
+bool RunFeedParse(const char* body, std::size_t length, FeedParseState& state, void* userData,
+    XML_StartElementHandler start, XML_EndElementHandler end, XML_CharacterDataHandler text)
 {
     if (length > static_cast<std::size_t>(INT_MAX)) return false;
     XML_Parser parser = XML_ParserCreate(nullptr);
     if (!parser) return false;
-    auto state = std::make_unique<FeedParseState>();
-    XML_SetElementHandler(parser, FeedStartElement, FeedEndElement);
-    XML_SetCharacterDataHandler(parser, FeedCharacterData);
+    XML_SetElementHandler(parser, start, end);
+    XML_SetCharacterDataHandler(parser, text);
     XML_SetUnknownEncodingHandler(parser, ExpatUnknownEncodingHandler, nullptr);
-    XML_SetUserData(parser, state.get());
+    XML_SetUserData(parser, userData);
+    state.notFeed = 1;
+    state.depth = 0;
     const XML_Status status = XML_Parse(parser, body, static_cast<int>(length), XML_TRUE);
     XML_ParserFree(parser);
-    if (status != XML_STATUS_OK || state->notFeed != 0) return false;
+    return status == XML_STATUS_OK && state.notFeed == 0;
+}
+
+bool ParseFeed(const char* body, std::size_t length, FeedDocument& target)
+{
+    auto state = std::make_unique<FeedParseState>();
+    if (!RunFeedParse(body, length, *state, state.get(), FeedStartElement, FeedEndElement, FeedCharacterData))
+        return false;
     target.channel = state->document.channel;
     target.items = std::move(state->document.items);
     return true;

@@ -1,0 +1,15 @@
+#include "MainApp.h"
+
+#include "MainFrame.h"
+
+BOOL CMainApp::InitInstance()
+{
+    CTivWinApp::InitInstance();
+    // FeedView makes no use of the start argument.
+    return StartMainFrame(new CMainFrame);
+}
+
+CMainFrame* CMainApp::Frame() const
+{
+    return static_cast<CMainFrame*>(m_pMainWnd);
+}

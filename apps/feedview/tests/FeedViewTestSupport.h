@@ -1,0 +1,151 @@
+// Shared by FeedView's window tests: the sample feed site served in the test's process, the
+// feed list and the favorites written for it, the program started under the test shell, and
+// the transcript as the console prints it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "MainApp.h"
+#include "MainFrame.h"
+#include "ProgramFilePath.h"
+#include "SampleSites.h"
+#include "codepage.h"
+#include "tivconsole.h"
+#include "tivharness.h"
+#include "winfile.h"
+
+namespace feedviewtest {
+
+using Lines = std::vector<std::string>;
+
+inline Lines ConsoleLines()
+{
+    Lines lines;
+    for (const auto& e : tiv::DeviceTranscript())
+        lines.push_back(tiv::ConsoleLine(e));
+    return lines;
+}
+
+inline bool Has(const Lines& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+inline std::string Utf8(const CString& text)
+{
+    return WideToMb(text.str(), CP_UTF8);
+}
+
+inline CString Wide(const std::string& utf8)
+{
+    return CString(MbToWide(utf8, CP_UTF8));
+}
+
+inline CString ListPath()
+{
+    return GetProgramFilePath(u"RSSList.dat");
+}
+
+// The feed list file as text (it is kept in Shift-JIS).
+inline std::string ListText()
+{
+    std::string bytes;
+    if (!ReadDeviceFile(ListPath().str(), bytes)) return std::string();
+    return WideToMb(MbToWide(bytes, 932), CP_UTF8);
+}
+
+inline bool WriteList(const std::string& utf8)
+{
+    return ReplaceDeviceFile(ListPath().str(), WideToMb(MbToWide(utf8, CP_UTF8), 932));
+}
+
+class FeedViewTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        const std::string certificates = ResolveDevicePath(u"\\windows\\samplesites");
+        CreateDirectoryW(u"\\windows\\samplesites", nullptr);
+        s_sites = std::make_unique<samplesites::SampleSites>(SAMPLESITES_DIR, certificates);
+    }
+    static void TearDownTestSuite() { s_sites.reset(); }
+
+    void SetUp() override { ASSERT_TRUE(s_sites && s_sites->Ok()); }
+
+    static std::string Url(const std::string& path) { return s_sites->Http().Url(path); }
+
+    // The feed list: registered feeds (title, path on the sample site), then extra lines.
+    static void Register(
+        const std::vector<std::pair<std::string, std::string>>& feeds, const std::string& more = "")
+    {
+        std::string text = "[RSS_LIST]\nLIST_SIZE=" + std::to_string(feeds.size()) + "\n";
+        for (std::size_t i = 0; i < feeds.size(); ++i) {
+            const std::string n = std::to_string(i);
+            text += "TITLE_" + n + "=" + feeds[i].first + "\nURL_" + n + "=" + Url(feeds[i].second) + "\n";
+        }
+        ASSERT_TRUE(WriteList(text + more));
+    }
+
+    // The favorites tree made anew: shortcuts (relative path, site path) and plain files
+    // (relative path, contents).
+    static void Favorites(const std::vector<std::pair<std::string, std::string>>& shortcuts,
+        const std::vector<std::pair<std::string, std::string>>& files = {})
+    {
+        namespace fs = std::filesystem;
+        const fs::path root = ResolveDevicePath(u"\\flashdisk\\favorites");
+        fs::remove_all(root);
+        fs::create_directories(root);
+        auto write = [&](const std::string& name, const std::string& bytes) {
+            const fs::path path = root / fs::u8path(name);
+            fs::create_directories(path.parent_path());
+            ASSERT_TRUE(ReplaceDeviceFile(u"\\flashdisk\\favorites\\" + MbToWide(name, CP_UTF8), bytes));
+        };
+        for (const auto& [name, site] : shortcuts)
+            write(name, "[InternetShortcut]\r\nURL=" + Url(site) + "\r\n");
+        for (const auto& [name, bytes] : files)
+            write(name, bytes);
+    }
+
+    void Start()
+    {
+        h.ClearTranscript();
+        ASSERT_TRUE(h.Start(app, u"FeedView"));
+        ASSERT_NE(app.Frame(), nullptr);
+        WaitIdle();
+    }
+    CMainFrame& Frame() { return *app.Frame(); }
+    bool Running() { return h.Shell().RegisteredFrame() != nullptr; }
+
+    // Handles messages until no download runs.
+    void WaitIdle()
+    {
+        ASSERT_TRUE(h.WaitUntil([this] { return !app.Frame() || !app.Frame()->DownloadRunning(); }, 20000));
+        h.Pump();
+    }
+    // The transcript of the keys, including the downloads they start.
+    Lines After(const char* keys)
+    {
+        h.ClearTranscript();
+        EXPECT_TRUE(h.Keys(keys)) << keys;
+        WaitIdle();
+        return ConsoleLines();
+    }
+    // Closes the program and waits until it has gone.
+    void CloseProgram()
+    {
+        h.Close();
+        ASSERT_TRUE(h.WaitUntil([this] { return !Running(); }, 5000));
+    }
+
+    CMainApp app;
+    tiv::ShellHarness h;
+    static inline std::unique_ptr<samplesites::SampleSites> s_sites;
+};
+
+} // namespace feedviewtest
