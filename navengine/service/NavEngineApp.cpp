@@ -1,12 +1,15 @@
 #include "NavEngineApp.h"
 
 #include "EngineMessageWnd.h"
+#include "RoadNetwork.h"
+#include "RouteGuidance.h"
 
 #include "tivprocess.h"
 #include "winfile.h"
 #include "winmodule.h"
 
 #include <atomic>
+#include <new>
 
 namespace nve {
 
@@ -30,6 +33,7 @@ CNavEngineApp::~CNavEngineApp()
     CNavEngineApp* self = this;
     g_current.compare_exchange_strong(self, nullptr);
     delete m_messageWindow;
+    DestroyMapObjects();
 }
 
 CNavEngineApp* CNavEngineApp::Current()
@@ -42,8 +46,7 @@ BOOL CNavEngineApp::InitInstance()
     CWinApp::InitInstance();
     g_current = this;
     RunStartupBatch();
-    // The road network, the route guidance and the route-search window belong to the map
-    // side, which is not part of this library yet: they stay null.
+    CreateMapObjects();
     CreateMessageWindow();
     m_walkerMode = 0;
     m_mapsOpenFlags = 0;
@@ -86,6 +89,7 @@ int CNavEngineApp::ExitInstance()
     m_mgs = {};
     m_gpp = {};
     m_keepPoints.clear();
+    DestroyMapObjects();
     return CWinApp::ExitInstance();
 }
 
@@ -95,6 +99,22 @@ void CNavEngineApp::RunStartupBatch() const
 {
     tiv::BatchResult result = tiv::RunDeviceBatchFile(kStartupBatch, m_batchLimitMs);
     if (result == tiv::BatchResult::Ran || result == tiv::BatchResult::Killed) DeleteFileW(kStartupBatch);
+}
+
+// The road network and the route guidance live as long as the engine; either may be
+// missing when it could not be built, and every map operation then answers 16.
+void CNavEngineApp::CreateMapObjects()
+{
+    if (!m_roadNetwork) m_roadNetwork = new (std::nothrow) CRoadNetwork();
+    if (!m_guidance) m_guidance = new (std::nothrow) CRouteGuidance();
+}
+
+void CNavEngineApp::DestroyMapObjects()
+{
+    delete m_guidance;
+    m_guidance = nullptr;
+    delete m_roadNetwork;
+    m_roadNetwork = nullptr;
 }
 
 void CNavEngineApp::CreateMessageWindow()
