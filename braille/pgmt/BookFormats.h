@@ -35,7 +35,8 @@ public:
     // BRL text laid out into pages of the given geometry, from line 1 of each page.
     std::unique_ptr<BookDocument> LoadBrl(const CString& path, int width, int lines);
     BookDocument& InsertBrl(BookDocument& document, const CString& path);
-    // Lines 1 to lines - 1 of every page, without trailing blanks (a blank line as " ").
+    // Lines 1 to lines - 1 of every page, without trailing blanks (a blank line as " "); with
+    // numbering off, line 0 too when it holds text.
     bool SaveBrl(BookDocument& document, const CString& path);
 
     std::unique_ptr<BookDocument> LoadBmt(const CString& path);

@@ -79,14 +79,18 @@ BookDocument& BookFormats::InsertBrl(BookDocument& document, const CString& path
     return document;
 }
 
+// Line 0 is the page-number line and is not written; with numbering off it is a text line,
+// and written when it holds text, so that no text is lost while a book whose lines 0 are
+// blank is written as before.
 bool BookFormats::SaveBrl(BookDocument& document, const CString& path)
 {
     int pages = document.PageCount();
     BookFile file;
     if (pages < 1 || !pgmt::OpenForWriting(file, path, true)) return false;
     for (int page = 1; page <= pages; ++page) {
-        for (int line = 1; line < document.Lines(); ++line) {
+        for (int line = 0; line < document.Lines(); ++line) {
             std::u16string text = TrimmedRight(document.LineText(page, line).str());
+            if (line == 0 && (document.Numbering() || text.empty())) continue;
             file.WriteLine(CString(text.empty() ? u" " : text));
         }
     }

@@ -218,7 +218,8 @@ int pgmt_loadfile(CString path, int code);
  * blank pages at its end, under the path or its name when the path is empty; the book takes
  * the path written as its name (see pgmt_savenabfile). NAB keeps paragraph-end marks and
  * page-break flags only when line 0 of page 1 has its mark; BES and BET keep neither, nor the
- * remembered position; BRL keeps lines 1 to lines - 1 of each page. A save adds one to the
+ * remembered position; BRL keeps lines 1 to lines - 1 of each page, and line 0 too when it
+ * holds text while page numbering is off (POS_NUMBERING 0). A save adds one to the
  * file count and clears the edit count. The page count; 0 when nothing was written (counters
  * unchanged, the old file kept), in temporary mode, or with no current book; -1 for another
  * code. */

@@ -140,6 +140,27 @@ TEST(PageFlow, TrimmingDropsPagesThatHoldOnlyNumbers)
     EXPECT_EQ(CursorOf(*book), "2.3.2");
 }
 
+// Without page numbers line 0 is a text line: trimming keeps a page whose only text is
+// there, and page moves and line deletes carry it like any other line.
+TEST(PageFlow, WithoutPageNumbersLineZeroIsText)
+{
+    auto book = BookFromSketch(32, 22, "1.0:ZERO|1.1:A|2.0:TWO");
+    book->SetNumbering(0);
+    book->SetPosition(-1, 21);
+    book->SetPosition(-1, 21);
+    EXPECT_EQ(book->PageCount(), 3);
+    EXPECT_EQ(book->TrimBlankPages(), 1);
+    EXPECT_EQ(CompareWithSketch(*book, "1.0:ZERO|1.1:A|2.0:TWO"), "");
+    book->MoveTo(1, 0, 0);
+    EXPECT_EQ(book->InsertPage(), 3);
+    EXPECT_EQ(CompareWithSketch(*book, "2.0:ZERO|2.1:A|3.0:TWO"), "");
+    EXPECT_EQ(book->DeletePage(), 2);
+    EXPECT_EQ(CompareWithSketch(*book, "1.0:ZERO|1.1:A|2.0:TWO"), "");
+    book->DeleteLine(0);
+    EXPECT_EQ(CompareWithSketch(*book, "1.0:A|1.21:TWO"), "");
+    EXPECT_EQ(book->TrimBlankPages(), 1);
+}
+
 TEST(PageFlow, RenumberingFollowsThePageBefore)
 {
     auto book = BookFromSketch(32, 22, "1.1:A|3.0:TITLE  #E|4.1:D");

@@ -200,4 +200,53 @@ TEST_F(PgmtFiles, TheSampleBooksReadAlikeInEveryFormat)
     EXPECT_GE(books, 2);
 }
 
+// With page numbers off line 0 is a text line: a page whose only text is there is saved with
+// it, the blank page after it is still dropped, and the text comes back on reopening (BRL,
+// which keeps no pages, lays it out from line 1 again).
+TEST_F(PgmtFiles, TextOnLineZeroWithoutPageNumbersIsSaved)
+{
+    struct {
+        const char* name;
+        int load, save;
+        int pages, page, line; // after reopening: the page count and where the text is
+    } formats[] = {
+        { "nab", LOAD_NAB, SAVE_NAB, 2, 2, 0 },
+        { "bse", LOAD_NAB, SAVE_NAB, 2, 2, 0 },
+        { "bes", LOAD_BES, SAVE_BES, 2, 2, 0 },
+        { "bet", LOAD_BET, SAVE_BET, 2, 2, 0 },
+        { "brl", LOAD_BRL, SAVE_BRL, 3, 2, 2 },
+    };
+    for (const auto& format : formats) {
+        SCOPED_TRACE(format.name);
+        NewBook();
+        Set(0, POS_NUMBERING);
+        Set(-1, POS_NEXT_PAGE);
+        Set(-1, POS_NEXT_PAGE);
+        Set(2, POS_PAGE);
+        Overwrite(0, 0, u"ONLY LINE 0");
+        CString saved(BookPath(u"line0." + std::u16string(format.name, format.name + 3)));
+        EXPECT_EQ(pgmt_savefile(saved, format.save), 2);
+        pgmt_closebook();
+        ASSERT_EQ(pgmt_loadfile(saved, format.load), format.pages);
+        Set(format.page, POS_PAGE);
+        EXPECT_EQ(LineAt(format.line), Padded("ONLY LINE 0"));
+        pgmt_closebook();
+    }
+}
+
+// A BRL file does not change when numbering is turned off in a book whose lines 0 are blank.
+TEST_F(PgmtFiles, BrlOfBlankLinesZeroIsTheSameWithoutPageNumbers)
+{
+    NewBook();
+    Overwrite(0, 27, u"  ");
+    Overwrite(3, 0, u"TEXT");
+    CString numbered(BookPath(u"numbered.brl"));
+    CString plain(BookPath(u"plain.brl"));
+    EXPECT_EQ(pgmt_savefile(numbered, SAVE_BRL), 1);
+    Set(0, POS_NUMBERING);
+    EXPECT_EQ(pgmt_savefile(plain, SAVE_BRL), 1);
+    EXPECT_EQ(GetFile(plain.str()), GetFile(numbered.str()));
+    EXPECT_EQ(GetFile(plain.str()).substr(0, 9), " \n \nTEXT\n");
+}
+
 } // namespace
