@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "BookSession.h"
 #include "MainFrameWindow.h"
 #include "ReadAllHandlers.h"
 #include "ReadingOptions.h"
@@ -166,35 +167,113 @@ LRESULT CMainFrame::OnCursorKeyMessage(WPARAM cell, LPARAM data)
     return 0;
 }
 
-// The dialog layers, the menu and the book views answer with the beep until they are built.
+struct CMainFrame::LayerKeys {
+    int layer;
+    void (CMainFrame::*handle)(UINT key, LPARAM data);
+};
+
+const CMainFrame::LayerKeys CMainFrame::kLayerKeys[] = {
+    { LayerMenu, &CMainFrame::OnMenuKey },
+    { LayerSpeedList, &CMainFrame::OnSpeedListKey },
+    { LayerSearch, &CMainFrame::OnSearchKey },
+    { LayerAbout, &CMainFrame::OnAboutKey },
+    { LayerPrintDialog, &CMainFrame::OnPrintDialogKey },
+    { LayerPageFormat, &CMainFrame::OnPageFormatKey },
+    { LayerYesNo, &CMainFrame::OnYesNoKey },
+    { LayerGoToPage, &CMainFrame::OnGoToPageKey },
+};
+
+// A layer without a handler drops the key.
 void CMainFrame::DispatchKey(UINT key, LPARAM data)
 {
-    switch (m_inputLayer) {
-    case LayerView:
-        if (m_viewKind == ViewBookFile || m_viewKind == ViewBookTemporary)
-            Beep();
+    if (m_inputLayer == LayerView) {
+        if (IsBookView())
+            OnBookViewKey(key, data);
         else
             OnDictionaryViewKey(key, data);
         return;
-    case LayerMenu:
-    case LayerSpeedList:
-    case LayerSearch:
-    case LayerAbout:
-    case LayerPrintDialog:
-    case LayerPageFormat:
-    case LayerYesNo:
-    case LayerGoToPage:
-        Beep();
+    }
+    for (const LayerKeys& layer : kLayerKeys) {
+        if (layer.layer != m_inputLayer) continue;
+        (this->*layer.handle)(key, data);
         return;
+    }
+}
+
+// The control under the focused item of a dialog screen takes its routing keys.
+void CMainFrame::RouteToDialogItem(int item, UINT cell, LPARAM data)
+{
+    switch (item) {
+    case 9:
+        m_dialogList->OnCursorKeyProc(cell, data);
+        break;
+    case 21:
+        m_confirmButton->OnCursorKeyProc(cell, data);
+        break;
+    case 22:
+        m_closeButton->OnCursorKeyProc(cell, data);
+        break;
+    case 0:
+    case 26:
+    case 27:
+    case 28:
+        m_edit->OnBrailleCursor(cell, data);
+        break;
     default:
-        return;
+        break;
     }
 }
 
 void CMainFrame::OnCursorKey(UINT cell, LPARAM data)
 {
     SetBrailleCursorOption(1);
-    if (m_inputLayer != LayerView || m_viewKind == ViewBookFile || m_viewKind == ViewBookTemporary) return;
+    switch (m_inputLayer) {
+    case LayerMenu:
+        m_menu->OnBrailleCursor(cell, data);
+        break;
+    case LayerSpeedList:
+        RouteToDialogItem(m_layerItems.speed, cell, data);
+        break;
+    case LayerYesNo:
+        m_dialogList->OnCursorKeyProc(cell, data);
+        break;
+    case LayerSearch:
+        RouteToDialogItem(m_layerItems.search, cell, data);
+        break;
+    case LayerPageFormat:
+        RouteToDialogItem(m_layerItems.pageFormat, cell, data);
+        break;
+    case LayerGoToPage:
+        RouteToDialogItem(m_layerItems.goToPage, cell, data);
+        break;
+    case LayerView:
+        if (IsBookView())
+            OnBookCursorKey(cell, data);
+        else
+            OnDictionaryCursorKey(cell, data);
+        break;
+    default:
+        break;
+    }
+}
+
+// Only while a line is on show: a status cell acts on its own, any other cell moves the
+// cursor there and marks it.
+void CMainFrame::OnBookCursorKey(UINT cell, LPARAM data)
+{
+    if (m_bookViewItem != BookReading && m_bookViewItem != BookAfterTemporary && m_bookViewItem != BookTemporary)
+        return;
+    if (m_bookSession->RouteStatusCell(static_cast<int>(cell))) {
+        m_lineRequest = 10;
+        RefreshScreen();
+        return;
+    }
+    m_bookSession->MarkCell(m_bookSession->RouteCursor(static_cast<int>(cell)));
+    m_edit->OnBrailleCursor(static_cast<WPARAM>(m_bookSession->CursorInWindow()), data);
+}
+
+void CMainFrame::OnDictionaryCursorKey(UINT cell, LPARAM data)
+{
     switch (m_dicViewState) {
     case DicWordEntry:
         m_edit->OnBrailleCursor(cell, data);

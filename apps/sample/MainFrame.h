@@ -9,8 +9,11 @@
 #include <memory>
 
 #include "DicSession.h"
+#include "MainMenu.h"
 #include "TivFrameWnd.h"
 #include "tivctrl.h"
+
+class BookSession;
 
 class CMainFrame : public CTivFrameWnd {
 public:
@@ -86,6 +89,53 @@ public:
     int MarkedCellQuery();
     void ChooseDictionaryFolder();
     int RestartDictionary();
+
+    // ---- the dialog screens (DialogScreens.cpp) ----
+    void OnSpeedListKey(UINT key, LPARAM data);
+    void OnSearchKey(UINT key, LPARAM data);
+    void OnAboutKey(UINT key, LPARAM data);
+    void OnPrintDialogKey(UINT key, LPARAM data);
+    void OnPageFormatKey(UINT key, LPARAM data);
+    void OnYesNoKey(UINT key, LPARAM data);
+    void OnGoToPageKey(UINT key, LPARAM data);
+    void ShowNumberInput(const CString& label);
+    CString AboutText() const;
+    static constexpr const char16_t* kAboutSettings = u"\\flashdisk\\program\\Sample.ini";
+
+    // ---- the main menu (MainMenu.cpp, MenuCommands.cpp) ----
+    void BuildMainMenu();
+    void OnMenuKey(UINT key, LPARAM data);
+    void RunMenuCommand(UINT id);
+
+    // ---- book files and printing (BookFiles.cpp) ----
+    // CloseCurrentBook's answer when the save before closing failed: the book stays open.
+    static constexpr int kCloseSaveFailed = -2;
+    void ChooseSavePath(const CString& startPath);
+    void ChooseBookPath(const CString& startPath);
+    static CString WithExtension(const CString& path, const CString& extension);
+    void ShowYesNoList(const CString& question, int answers);
+    int AskSaveBook(int answers);
+    int CloseCurrentBook(int save);
+    // The close key and command: a temporary book closes, any other is asked about.
+    void CloseBookAsking();
+    // Closes every book, asking about those with edits. False when a book stays open: its
+    // save failed, or (leaving) its question was left unanswered.
+    bool CloseAllBooks(bool leaving);
+    void CloseAllBooksToDictionary();
+    void OpenBookFromDialog();
+    void OpenBookFromHistory(int index);
+    void InsertBookFromDialog();
+    void SaveCurrentBook();
+    void SaveCurrentBookAs(const CString& extension);
+    void OpenPrintDialog();
+    void ShowSpeedList();
+    int PrintPages();
+    void ShowBookText(const CString& text, int column);
+    int YesNoAnswer() const { return m_yesNoAnswer; }
+    int SpeedChoice() const { return m_speedChoice; }
+    const CString& SavePath() const { return m_savePath; }
+    const CString& SearchText() const { return m_searchText; }
+    int SearchDirection() const { return m_searchDirection; }
 
     // ---- state, for the other screens and for tests ----
     int InputLayer() const { return m_inputLayer; }
@@ -179,6 +229,65 @@ private:
     void ClearMarks() { m_marks[0] = m_marks[1] = -1; }
     void StepDictionary(int step);
 
+    // ---- key dispatch by layer, dialog screens, menu and book files ----
+    struct LayerKeys;
+    static const LayerKeys kLayerKeys[];
+    void RouteToDialogItem(int item, UINT cell, LPARAM data);
+    void OnBookCursorKey(UINT cell, LPARAM data);
+    void OnDictionaryCursorKey(UINT cell, LPARAM data);
+    struct MenuCommand;
+    static const MenuCommand kMenuCommands[];
+    // The focused item of each dialog screen.
+    struct LayerItems {
+        int print = 23, goToPage = 26, pageFormat = 27, speed = 9, search = 0, about = 8;
+    };
+    int DialogNumber(int number) const;
+    void SetDialogNumber(int number, int value);
+    void StoreNumberItem(int item);
+    void LoadNumberItem(int item);
+    template <std::size_t N> void MoveNumberItem(const int (&items)[N], int& item, int step);
+    void HandToDialogItem(int item, UINT key, LPARAM data);
+    void LeaveSearchItem(int item);
+    void SearchBook();
+    void OpenAbout();
+    void ShowDialogButton(CTivButtonCtrl& button, const CString& label);
+    void ShowDialogItem(int item);
+    void ShowAboutScreen();
+    void ShowBookScreen();
+    void ShowReadOnly(const CString& text, int column, bool book);
+    bool MenuShows(sample::MenuWhen when) const;
+    void AddHistoryItems(HTIVMENU parent);
+    void AddDictionaryItems(HTIVMENU parent);
+    CString RunFileDialog(const CString& dialogId, const CString& startPath);
+    void WaitForYesNoAnswer();
+    bool SaveBookTo(const CString& path);
+    void OpenChosenBook();
+    void MenuExit(UINT id);
+    void MenuNoDictionary(UINT id);
+    void MenuDeleteLookupHistory(UINT id);
+    void MenuDictionaryFolder(UINT id);
+    void MenuAbout(UINT id);
+    void MenuExplanatoryBook(UINT id);
+    void MenuClose(UINT id);
+    void MenuCloseAll(UINT id);
+    void MenuOpen(UINT id);
+    void MenuSave(UINT id);
+    void MenuEdit(UINT id);
+    void MenuCopyLine(UINT id);
+    void MenuPage(UINT id);
+    void MenuPrint(UINT id);
+    void MenuNewBook(UINT id);
+    void MenuSpeed(UINT id);
+    void MenuInsert(UINT id);
+    void MenuSaveAs(UINT id);
+    void MenuSearch(UINT id);
+    void MenuGoToPage(UINT id);
+    void MenuPageFormat(UINT id);
+    void MenuPageReference(UINT id);
+    void MenuEditable(UINT id);
+    void MenuStatusMode(UINT id);
+    void MenuHelpBook(UINT id);
+
     std::unique_ptr<CTivEdit> m_edit;
     std::unique_ptr<CTivMenuCtrl> m_menu;
     std::unique_ptr<CTivFileDialog> m_fileDialog;
@@ -203,4 +312,13 @@ private:
     SavedOptions m_saved {};
     int m_displayRequest = 22;
     CString m_currentWord;
+
+    // ---- dialog screens, menu and book files ----
+    LayerItems m_layerItems;
+    CString m_dialogValueText;
+    CString m_savePath;
+    CString m_chosenBookPath;
+    int m_yesNoAnswer = 0;
+    int m_speedChoice = 3;
+    int m_aboutMenuValue = -1; // the about item's value
 };

@@ -1,3 +1,4 @@
+#include "BookSession.h"
 #include "MainFrame.h"
 
 #include "ModuleText.h"
@@ -15,13 +16,59 @@ void CMainFrame::FixDisplayWidth()
     if (m_edit->GetCurrentDeviceType() == 8) m_displayWidth = 32;
     m_widthFixed = true;
     if (m_dicSession) m_dicSession->SetEngineDisplaySize(m_displayWidth);
+    if (m_bookSession) m_bookSession->SetDisplayWidth(m_displayWidth);
 }
 
+// The menu and the lists show themselves.
 void CMainFrame::RefreshScreen()
 {
     if (!m_edit) return;
-    if (m_inputLayer == LayerView && m_viewKind != ViewBookFile && m_viewKind != ViewBookTemporary)
-        ShowDictionaryScreen();
+    switch (m_inputLayer) {
+    case LayerView:
+        if (IsBookView())
+            ShowBookScreen();
+        else
+            ShowDictionaryScreen();
+        break;
+    case LayerAbout:
+        ShowAboutScreen();
+        break;
+    case LayerPrintDialog:
+        ShowDialogItem(m_layerItems.print);
+        break;
+    case LayerGoToPage:
+        ShowDialogItem(m_layerItems.goToPage);
+        break;
+    case LayerSearch:
+        ShowDialogItem(m_layerItems.search);
+        break;
+    case LayerPageFormat:
+        ShowDialogItem(m_layerItems.pageFormat);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainFrame::ShowBookScreen()
+{
+    if (!m_bookSession) return;
+    switch (m_bookViewItem) {
+    case BookCloseButton:
+        ShowCloseButton();
+        break;
+    case BookReading:
+    case BookAfterTemporary:
+    case BookTemporary:
+        FixDisplayWidth();
+        SetBrailleCursorOption(1);
+        ShowBookText(m_bookSession->DisplayLine(m_lineRequest), m_bookSession->CursorInWindow());
+        m_lineRequest = 10;
+        SetBrailleCursorOption(1);
+        break;
+    default:
+        break;
+    }
 }
 
 void CMainFrame::ShowDictionaryScreen()
@@ -83,6 +130,17 @@ void CMainFrame::ShowBrailleInput(const CString& label, const CString& text)
 
 void CMainFrame::ShowReadOnlyText(const CString& text)
 {
+    ShowReadOnly(text, 0, false);
+}
+
+// A read-only book has no cursor on the braille display.
+void CMainFrame::ShowBookText(const CString& text, int column)
+{
+    ShowReadOnly(text, column, true);
+}
+
+void CMainFrame::ShowReadOnly(const CString& text, int column, bool book)
+{
     int ignored = 0;
     SaveAndSetOption(GetWordWrapMode, SetWordWrapMode, kOptionWordWrap, 0, ignored);
     m_edit->Empty();
@@ -97,8 +155,9 @@ void CMainFrame::ShowReadOnlyText(const CString& text)
     m_edit->SetLabel(CString());
     m_edit->SetText(text, 0);
     m_edit->SetReadOnlyMode(1);
+    if (book && !m_bookSession->IsEditable()) SetBrailleCursorOption(0);
     m_edit->SetFocus(CString(), 0);
-    m_edit->SetCursor(0, 0);
+    m_edit->SetCursor(column, 0);
     m_edit->SetText(text, 0);
 }
 
