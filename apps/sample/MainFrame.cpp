@@ -47,6 +47,7 @@ CMainFrame::CMainFrame()
     m_pleaseWaitBraille = uR"(IZR %"O:B4)";
     m_pleaseWaitSpeech = u"おまちください";
     RestartDictionary();
+    EnsureBookSession();
     TacLex_HistInit(kHistoryCapacity);
     SaveAndSetOption(GetSoundSignal, SetSoundSignal, kOptionSoundSignal, 0, m_saved.soundSignal);
     SaveAndSetOption(GetWordWrapMode, SetWordWrapMode, kOptionWordWrap, 0, m_saved.wordWrap);
@@ -70,6 +71,7 @@ CMainFrame::~CMainFrame()
         m_dicSession->WriteSettings();
         m_dicSession.reset();
     }
+    m_bookSession.reset();
     if (m_menuModule) FreeLibrary(m_menuModule);
 }
 
@@ -171,8 +173,8 @@ void CMainFrame::DispatchKey(UINT key, LPARAM data)
 {
     switch (m_inputLayer) {
     case LayerView:
-        if (m_viewKind == ViewBookFile || m_viewKind == ViewBookTemporary)
-            Beep();
+        if (InBookView())
+            OnBookViewKey(key, data);
         else
             OnDictionaryViewKey(key, data);
         return;
@@ -194,7 +196,11 @@ void CMainFrame::DispatchKey(UINT key, LPARAM data)
 void CMainFrame::OnCursorKey(UINT cell, LPARAM data)
 {
     SetBrailleCursorOption(1);
-    if (m_inputLayer != LayerView || m_viewKind == ViewBookFile || m_viewKind == ViewBookTemporary) return;
+    if (m_inputLayer != LayerView) return;
+    if (InBookView()) {
+        OnBookCursorKey(cell, data);
+        return;
+    }
     switch (m_dicViewState) {
     case DicWordEntry:
         m_edit->OnBrailleCursor(cell, data);
