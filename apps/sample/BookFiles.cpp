@@ -146,6 +146,11 @@ void CMainFrame::SaveCurrentBook()
     SaveBookTo(m_savePath);
 }
 
+void CMainFrame::SaveBookFromKey()
+{
+    SaveCurrentBook();
+}
+
 void CMainFrame::SaveCurrentBookAs(const CString& extension)
 {
     ChooseSavePath(WithExtension(m_bookSession->BookName(), extension));
@@ -162,6 +167,16 @@ void CMainFrame::OpenBookFromDialog()
     ChooseBookPath(m_bookSession->Folder());
     AnnouncePleaseWait();
     OpenChosenBook();
+}
+
+// The key remembers the chosen path whether or not the book opened.
+void CMainFrame::OpenBookFromKey()
+{
+    ChooseBookPath(m_bookSession->Folder());
+    AnnouncePleaseWait();
+    if (m_chosenBookPath.IsEmpty()) return;
+    m_bookSession->OpenBook(m_chosenBookPath);
+    m_bookSession->AddHistory(m_chosenBookPath);
 }
 
 void CMainFrame::OpenBookFromHistory(int index)
@@ -211,7 +226,7 @@ void CMainFrame::CloseBookAsking()
 // keeps that book and the ones after it.
 bool CMainFrame::CloseAllBooks(bool leaving)
 {
-    if (IsBookView()) CloseTemporaryBook();
+    if (InBookView()) CloseTemporaryBook();
     int answer = -1;
     while (m_bookSession->Position(kPosBookCount) > 0) {
         if (answer != kAnswerYesToAll && answer != kAnswerNoToAll) {
@@ -223,6 +238,11 @@ bool CMainFrame::CloseAllBooks(bool leaving)
         if (CloseCurrentBook(save ? 1 : 0) == kCloseSaveFailed) return false;
     }
     return true;
+}
+
+bool CMainFrame::CloseAllBooksBeforeLeaving()
+{
+    return CloseAllBooks(true);
 }
 
 void CMainFrame::CloseAllBooksToDictionary()
@@ -240,17 +260,17 @@ void CMainFrame::CloseAllBooksToDictionary()
 void CMainFrame::OpenPrintDialog()
 {
     m_inputLayer = LayerPrintDialog;
-    m_layerItems.print = kItemFirstPage;
+    m_layerItem = kItemFirstPage;
     m_bookSession->SetDialogNumber1(1);
     m_bookSession->SetDialogNumber2(m_bookSession->Position(kPosLastPage));
     m_bookSession->SetDialogNumber3(1);
-    m_dialogValueText = BookSession::DigitNumber(1, 0);
+    m_dialogValue = BookSession::DigitNumber(1, 0);
 }
 
 void CMainFrame::ShowSpeedList()
 {
     m_inputLayer = LayerSpeedList;
-    m_layerItems.speed = kItemList;
+    m_layerItem = kItemList;
     m_dialogList->ResetContent();
     m_dialogList->SetLabel(kSpeedLabel);
     for (int speed = 600; speed < 19999;) {
@@ -276,7 +296,8 @@ int CMainFrame::PrintPages()
         for (int i = first; i <= last; ++i) {
             book.SetPosition(i, kPosPage);
             book.PrintPage();
-            ShowReadOnlyText(BookSession::DigitNumber(copy, 2) + u"C " + BookSession::DigitNumber(i, 2) + u"P");
+            ShowReadOnlyText(
+                BookSession::DigitNumber(copy, 2) + u"C " + BookSession::DigitNumber(i, 2) + u"P");
         }
     }
     book.ClosePrinter();

@@ -125,7 +125,7 @@ void CMainFrame::StoreNumberItem(int item)
 void CMainFrame::LoadNumberItem(int item)
 {
     if (const NumberItem* n = FindNumberItem(item))
-        m_dialogValueText = BookSession::DigitNumber(DialogNumber(n->number), 0);
+        m_dialogValue = BookSession::DigitNumber(DialogNumber(n->number), 0);
 }
 
 template <std::size_t N> void CMainFrame::MoveNumberItem(const int (&items)[N], int& item, int step)
@@ -159,16 +159,16 @@ void CMainFrame::ShowNumberInput(const CString& label)
     m_edit->SetLanguMode(0);
     m_edit->SetReadOnlyMode(0);
     m_edit->SetLabel(LoadMenuText(kNumberLabelText));
-    m_edit->SetText(m_dialogValueText, 0);
+    m_edit->SetText(m_dialogValue, 0);
     if (!m_outputEnabled) return;
-    CString shown = label + u" " + m_dialogValueText;
+    CString shown = label + u" " + m_dialogValue;
     m_edit->PlayBrl(shown.GetLength(), shown, 1);
     m_edit->PlayTts(shown);
 }
 
 void CMainFrame::OnPrintDialogKey(UINT key, LPARAM data)
 {
-    int& item = m_layerItems.print;
+    int& item = m_layerItem;
     if (key == kLeave || key == kBack) {
         m_inputLayer = LayerView;
     } else if (key == kNextItem || key == kPreviousItem) {
@@ -194,7 +194,7 @@ void CMainFrame::OnPrintDialogKey(UINT key, LPARAM data)
 
 void CMainFrame::OnPageFormatKey(UINT key, LPARAM data)
 {
-    int& item = m_layerItems.pageFormat;
+    int& item = m_layerItem;
     if (key == kLeave || key == kBack) {
         m_inputLayer = LayerView;
     } else if (key == kNextItem || key == kPreviousItem) {
@@ -219,7 +219,7 @@ void CMainFrame::OnPageFormatKey(UINT key, LPARAM data)
 
 void CMainFrame::OnGoToPageKey(UINT key, LPARAM data)
 {
-    int& item = m_layerItems.goToPage;
+    int& item = m_layerItem;
     if (key == kLeave || key == kBack) {
         m_inputLayer = LayerView;
     } else if (key == kNextItem || key == kPreviousItem) {
@@ -253,7 +253,7 @@ void CMainFrame::LeaveSearchItem(int item)
 
 void CMainFrame::OnSearchKey(UINT key, LPARAM data)
 {
-    int& item = m_layerItems.search;
+    int& item = m_layerItem;
     if (key == kLeave || key == kBack) {
         m_inputLayer = LayerView;
     } else if (key == kNextItem || key == kPreviousItem) {
@@ -300,14 +300,15 @@ void CMainFrame::SearchBook()
 
 void CMainFrame::OnSpeedListKey(UINT key, LPARAM data)
 {
-    int& item = m_layerItems.speed;
+    int& item = m_layerItem;
     if (key == kNextItem || key == kPreviousItem) {
         item = StepItem(kSpeedItems, item, StepOf(key));
         ShowDialogItem(item);
         return;
     }
     if (key == Enter || key == kLeave || key == kBack) {
-        if (key == Enter && (item == ItemList || item == ItemConfirm)) m_speedChoice = m_dialogList->GetCurSel();
+        if (key == Enter && (item == ItemList || item == ItemConfirm))
+            m_speedChoice = m_dialogList->GetCurSel();
         m_inputLayer = LayerView;
         RefreshScreen();
         return;
@@ -335,7 +336,7 @@ void CMainFrame::OnYesNoKey(UINT key, LPARAM data)
 
 void CMainFrame::OnAboutKey(UINT key, LPARAM)
 {
-    int& item = m_layerItems.about;
+    int& item = m_layerItem;
     const bool onItem = item == ItemAboutText || item == ItemFirstButton;
     if ((key == kNextItem || key == kPreviousItem) && onItem) {
         item = item == ItemAboutText ? ItemFirstButton : ItemAboutText;
@@ -353,15 +354,14 @@ void CMainFrame::OnAboutKey(UINT key, LPARAM)
 void CMainFrame::OpenAbout()
 {
     m_inputLayer = LayerAbout;
-    m_layerItems.about = ItemAboutText;
+    m_layerItem = ItemAboutText;
 }
 
 CString CMainFrame::AboutText() const
 {
     CString text = u"braille book reader 1.5, braille dictionary engine 3.4, the project team";
-    CIniFile settings;
-    CString contact;
-    if (settings.Open(kAboutSettings)) contact = settings.GetString(u"About", u"Contact", CString());
+    CIniFile settings(kAboutSettings);
+    const CString contact = settings.GetString(u"About", u"Contact", CString());
     if (!contact.IsEmpty()) text += u", " + contact;
     return text;
 }
@@ -394,11 +394,11 @@ void CMainFrame::ShowDialogItem(int item)
 
 void CMainFrame::ShowAboutScreen()
 {
-    if (m_layerItems.about == ItemFirstButton) {
+    if (m_layerItem == ItemFirstButton) {
         ShowCloseButton();
         return;
     }
-    if (m_layerItems.about != ItemAboutText) return;
+    if (m_layerItem != ItemAboutText) return;
     FixDisplayWidth();
     SetBrailleCursorOption(0);
     ShowReadOnlyText(AboutText());

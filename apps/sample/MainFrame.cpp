@@ -48,6 +48,7 @@ CMainFrame::CMainFrame()
     m_pleaseWaitBraille = uR"(IZR %"O:B4)";
     m_pleaseWaitSpeech = u"おまちください";
     RestartDictionary();
+    EnsureBookSession();
     TacLex_HistInit(kHistoryCapacity);
     SaveAndSetOption(GetSoundSignal, SetSoundSignal, kOptionSoundSignal, 0, m_saved.soundSignal);
     SaveAndSetOption(GetWordWrapMode, SetWordWrapMode, kOptionWordWrap, 0, m_saved.wordWrap);
@@ -71,6 +72,7 @@ CMainFrame::~CMainFrame()
         m_dicSession->WriteSettings();
         m_dicSession.reset();
     }
+    m_bookSession.reset();
     if (m_menuModule) FreeLibrary(m_menuModule);
 }
 
@@ -187,7 +189,7 @@ const CMainFrame::LayerKeys CMainFrame::kLayerKeys[] = {
 void CMainFrame::DispatchKey(UINT key, LPARAM data)
 {
     if (m_inputLayer == LayerView) {
-        if (IsBookView())
+        if (InBookView())
             OnBookViewKey(key, data);
         else
             OnDictionaryViewKey(key, data);
@@ -231,23 +233,17 @@ void CMainFrame::OnCursorKey(UINT cell, LPARAM data)
     case LayerMenu:
         m_menu->OnBrailleCursor(cell, data);
         break;
-    case LayerSpeedList:
-        RouteToDialogItem(m_layerItems.speed, cell, data);
-        break;
     case LayerYesNo:
         m_dialogList->OnCursorKeyProc(cell, data);
         break;
+    case LayerSpeedList:
     case LayerSearch:
-        RouteToDialogItem(m_layerItems.search, cell, data);
-        break;
     case LayerPageFormat:
-        RouteToDialogItem(m_layerItems.pageFormat, cell, data);
-        break;
     case LayerGoToPage:
-        RouteToDialogItem(m_layerItems.goToPage, cell, data);
+        RouteToDialogItem(m_layerItem, cell, data);
         break;
     case LayerView:
-        if (IsBookView())
+        if (InBookView())
             OnBookCursorKey(cell, data);
         else
             OnDictionaryCursorKey(cell, data);
@@ -255,21 +251,6 @@ void CMainFrame::OnCursorKey(UINT cell, LPARAM data)
     default:
         break;
     }
-}
-
-// Only while a line is on show: a status cell acts on its own, any other cell moves the
-// cursor there and marks it.
-void CMainFrame::OnBookCursorKey(UINT cell, LPARAM data)
-{
-    if (m_bookViewItem != BookReading && m_bookViewItem != BookAfterTemporary && m_bookViewItem != BookTemporary)
-        return;
-    if (m_bookSession->RouteStatusCell(static_cast<int>(cell))) {
-        m_lineRequest = 10;
-        RefreshScreen();
-        return;
-    }
-    m_bookSession->MarkCell(m_bookSession->RouteCursor(static_cast<int>(cell)));
-    m_edit->OnBrailleCursor(static_cast<WPARAM>(m_bookSession->CursorInWindow()), data);
 }
 
 void CMainFrame::OnDictionaryCursorKey(UINT cell, LPARAM data)

@@ -3,17 +3,17 @@
 //
 // The frame's operations are spread over files by what they do: start-up, options and
 // notifications (MainFrame.cpp), the screens and their output (MainFrameScreens.cpp), and the
-// dictionary view's keys, lookups and jumps (DictionaryView.cpp).
+// dictionary view's keys, lookups and jumps (DictionaryView.cpp), the book view's keys and
+// screen (BookView.cpp, BookScreens.cpp), and the book files, printing, dialogs and main menu.
 #pragma once
 
 #include <memory>
 
+#include "BookSession.h"
 #include "DicSession.h"
 #include "MainMenu.h"
 #include "TivFrameWnd.h"
 #include "tivctrl.h"
-
-class BookSession;
 
 class CMainFrame : public CTivFrameWnd {
 public:
@@ -44,6 +44,10 @@ public:
         DicNoDictionary = 16,
         DicTitlePath = 17
     };
+    // Items of the book views.
+    enum BookItem { BookCloseButton = 14, BookReading = 15, BookAfterTemporary = 18, BookTemporary = 19 };
+    // Line requests of the book view (BookSession::DisplayLine).
+    enum LineRequest { LineCurrent = 10, LineRaw = 11 };
 
     static constexpr const char16_t* kMenuModule = u"taclex_menu.lng";
     static constexpr const char16_t* kHistoryPath = u"\\flashdisk\\database\\taclex.hst";
@@ -89,6 +93,29 @@ public:
     int MarkedCellQuery();
     void ChooseDictionaryFolder();
     int RestartDictionary();
+    int JumpFromBook(int dictionaryNumber);
+
+    // ---- the book view (BookView.cpp, BookScreens.cpp) ----
+    static constexpr const char16_t* kInitialSearchText = u"$0:%\"[";
+    void OnBookViewKey(UINT key, LPARAM data);
+    int OnBookKey(UINT key);
+    void ShowBookView();
+    void OpenHelpBook(int number);
+    void OpenExplanatoryBook();
+    bool CloseTemporaryBook();
+    // The braille-ASCII character of a chord's dots 1 to 6; 0 without any of them.
+    static char16_t KeyToCharacter(UINT key);
+    void ShowSearchDirections();
+    void OpenGoToPage();
+    void OpenPageFormat();
+    // The book session, made again when it is missing; null when it cannot be made.
+    BookSession* EnsureBookSession();
+    // The redraw and the cursor-routing keys of the book views.
+    void ShowBookScreen();
+    void OnBookCursorKey(UINT cell, LPARAM data);
+    // As ShowReadOnlyText, with the cursor at the column.
+    void ShowBookText(const CString& text, int column);
+    bool InBookView() const { return m_viewKind == ViewBookFile || m_viewKind == ViewBookTemporary; }
 
     // ---- the dialog screens (DialogScreens.cpp) ----
     void OnSpeedListKey(UINT key, LPARAM data);
@@ -118,10 +145,15 @@ public:
     int CloseCurrentBook(int save);
     // The close key and command: a temporary book closes, any other is asked about.
     void CloseBookAsking();
-    // Closes every book, asking about those with edits. False when a book stays open: its
-    // save failed, or (leaving) its question was left unanswered.
-    bool CloseAllBooks(bool leaving);
+    // Closes every book, asking about those with edits (the menu's close all). False when a
+    // book stays open because its save failed.
     void CloseAllBooksToDictionary();
+    // Before leaving the book views: the same, and a question left unanswered keeps the books
+    // open too (false).
+    bool CloseAllBooksBeforeLeaving();
+    // Book view keys 330 (open a book) and 294 (save the book).
+    void OpenBookFromKey();
+    void SaveBookFromKey();
     void OpenBookFromDialog();
     void OpenBookFromHistory(int index);
     void InsertBookFromDialog();
@@ -130,12 +162,10 @@ public:
     void OpenPrintDialog();
     void ShowSpeedList();
     int PrintPages();
-    void ShowBookText(const CString& text, int column);
     int YesNoAnswer() const { return m_yesNoAnswer; }
     int SpeedChoice() const { return m_speedChoice; }
     const CString& SavePath() const { return m_savePath; }
-    const CString& SearchText() const { return m_searchText; }
-    int SearchDirection() const { return m_searchDirection; }
+    CTivMenuCtrl* Menu() { return m_menu.get(); }
 
     // ---- state, for the other screens and for tests ----
     int InputLayer() const { return m_inputLayer; }
@@ -150,6 +180,15 @@ public:
     DicSession* Dictionary() { return m_dicSession.get(); }
     CTivEdit* Output() { return m_edit.get(); }
     CTivFileDialog* FileDialog() { return m_fileDialog.get(); }
+    BookSession* Book() { return m_bookSession.get(); }
+    int BookViewItem() const { return m_bookViewItem; }
+    int PreviousViewKind() const { return m_previousViewKind; }
+    int LineRequestValue() const { return m_lineRequest; }
+    const CString& SearchText() const { return m_searchText; }
+    int SearchDirection() const { return m_searchDirection; }
+    int LayerItem() const { return m_layerItem; }
+    const CString& DialogValue() const { return m_dialogValue; }
+    bool DictionaryChoicePending() const { return m_dictionaryChoicePending != 0; }
 
     DECLARE_MESSAGE_MAP()
 
@@ -172,6 +211,7 @@ private:
     void FixDisplayWidth();
     void ShowDictionaryScreen();
     void ShowCloseButton();
+    void ShowReadOnlyAt(const CString& text, int column, bool hideCursor);
     void Beep() const;
 
     // Conditions of the key table.
@@ -185,6 +225,8 @@ private:
     bool OnNoDictionary(UINT) const { return m_dicViewState == DicNoDictionary; }
     bool OnTitlePath(UINT) const { return m_dicViewState == DicTitlePath; }
     bool AtTopLevel(UINT) const;
+    bool InBookJump(UINT) const;
+    bool OnBookJumpCloseButton(UINT) const;
     bool OnOtherScreen(UINT) const;
     bool OnLabelledScreen(UINT) const;
     bool OnEditScreen(UINT) const { return m_dicViewState <= 6; }
@@ -192,7 +234,11 @@ private:
 
     // Actions of the key table.
     After HandToEditPrompt(UINT key);
-    After BookSide(UINT key);
+    After OpenMainMenu(UINT key);
+    After OpenBookFromDictionary(UINT key);
+    After NewBookFromDictionary(UINT key);
+    After HelpFromDictionary(UINT key);
+    After BackToBook(UINT key);
     After ClearMarksOnResult(UINT key);
     After EnterOnWordEntry(UINT key);
     After JumpFromMarks(UINT key);
@@ -229,18 +275,53 @@ private:
     void ClearMarks() { m_marks[0] = m_marks[1] = -1; }
     void StepDictionary(int step);
 
+    // The book view's key table (BookView.cpp).
+    struct BookKeyRow;
+    using BookAction = After (CMainFrame::*)(UINT key, int code);
+    static const BookKeyRow kBookKeys[];
+    bool BookEditable(UINT) const;
+    bool ChoicePending(UINT) const { return m_dictionaryChoicePending != 0; }
+    bool SplitsLine(UINT) const;
+    bool Typable(UINT key) const;
+    After BookStatusMode(UINT key, int mode);
+    After BookChoiceOn(UINT key, int code);
+    After BookChoiceLookUp(UINT key, int code);
+    After BookChoiceOff(UINT key, int code);
+    After BookEdit(UINT key, int code);
+    After BookMoveTo(UINT key, int code);
+    After BookType(UINT key, int code);
+    After BookDelete(UINT key, int code);
+    After BookClip(UINT key, int code);
+    After BookPasteOver(UINT key, int code);
+    After BookMainMenu(UINT key, int code);
+    After BookClose(UINT key, int code);
+    After BookPrint(UINT key, int code);
+    After BookNew(UINT key, int code);
+    After BookGoToPage(UINT key, int code);
+    After BookFind(UINT key, int code);
+    After BookDirections(UINT key, int code);
+    After BookOpen(UINT key, int code);
+    After BookSave(UINT key, int code);
+    After BookHelp(UINT key, int code);
+    After BookPageReference(UINT key, int code);
+    After BookLastLine(UINT key, int code);
+    After BookJumpBack(UINT key, int code);
+    After BookLock(UINT key, int code);
+    After BookRequest(UINT key, int code);
+    After BookScrollFlag(UINT key, int code);
+    After BookIgnore(UINT key, int code);
+    // The rows of the book view's own keys (218, 112, 28, 256 on the close button).
+    bool BookViewOwnKey(UINT key);
+    void StepBook(int code);
+    CString RawLine();
+
     // ---- key dispatch by layer, dialog screens, menu and book files ----
     struct LayerKeys;
     static const LayerKeys kLayerKeys[];
     void RouteToDialogItem(int item, UINT cell, LPARAM data);
-    void OnBookCursorKey(UINT cell, LPARAM data);
     void OnDictionaryCursorKey(UINT cell, LPARAM data);
     struct MenuCommand;
     static const MenuCommand kMenuCommands[];
-    // The focused item of each dialog screen.
-    struct LayerItems {
-        int print = 23, goToPage = 26, pageFormat = 27, speed = 9, search = 0, about = 8;
-    };
     int DialogNumber(int number) const;
     void SetDialogNumber(int number, int value);
     void StoreNumberItem(int item);
@@ -253,14 +334,13 @@ private:
     void ShowDialogButton(CTivButtonCtrl& button, const CString& label);
     void ShowDialogItem(int item);
     void ShowAboutScreen();
-    void ShowBookScreen();
-    void ShowReadOnly(const CString& text, int column, bool book);
     bool MenuShows(sample::MenuWhen when) const;
     void AddHistoryItems(HTIVMENU parent);
     void AddDictionaryItems(HTIVMENU parent);
     CString RunFileDialog(const CString& dialogId, const CString& startPath);
     void WaitForYesNoAnswer();
     bool SaveBookTo(const CString& path);
+    bool CloseAllBooks(bool leaving);
     void OpenChosenBook();
     void MenuExit(UINT id);
     void MenuNoDictionary(UINT id);
@@ -313,9 +393,19 @@ private:
     int m_displayRequest = 22;
     CString m_currentWord;
 
-    // ---- dialog screens, menu and book files ----
-    LayerItems m_layerItems;
-    CString m_dialogValueText;
+    // The book view's state.
+    std::unique_ptr<BookSession> m_bookSession;
+    int m_previousViewKind = ViewDictionary;
+    int m_bookViewItem = BookReading;
+    int m_lineRequest = LineCurrent;
+    CString m_searchText = kInitialSearchText;
+    int m_searchDirection = 0;
+    // The focused item of the dialog layer on show, and the number or text it edits.
+    int m_layerItem = 0;
+    CString m_dialogValue;
+    unsigned char m_dictionaryChoicePending = 0;
+
+    // Book files and printing.
     CString m_savePath;
     CString m_chosenBookPath;
     int m_yesNoAnswer = 0;

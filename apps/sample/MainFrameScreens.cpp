@@ -1,4 +1,3 @@
-#include "BookSession.h"
 #include "MainFrame.h"
 
 #include "ModuleText.h"
@@ -25,7 +24,7 @@ void CMainFrame::RefreshScreen()
     if (!m_edit) return;
     switch (m_inputLayer) {
     case LayerView:
-        if (IsBookView())
+        if (InBookView())
             ShowBookScreen();
         else
             ShowDictionaryScreen();
@@ -34,37 +33,10 @@ void CMainFrame::RefreshScreen()
         ShowAboutScreen();
         break;
     case LayerPrintDialog:
-        ShowDialogItem(m_layerItems.print);
-        break;
     case LayerGoToPage:
-        ShowDialogItem(m_layerItems.goToPage);
-        break;
     case LayerSearch:
-        ShowDialogItem(m_layerItems.search);
-        break;
     case LayerPageFormat:
-        ShowDialogItem(m_layerItems.pageFormat);
-        break;
-    default:
-        break;
-    }
-}
-
-void CMainFrame::ShowBookScreen()
-{
-    if (!m_bookSession) return;
-    switch (m_bookViewItem) {
-    case BookCloseButton:
-        ShowCloseButton();
-        break;
-    case BookReading:
-    case BookAfterTemporary:
-    case BookTemporary:
-        FixDisplayWidth();
-        SetBrailleCursorOption(1);
-        ShowBookText(m_bookSession->DisplayLine(m_lineRequest), m_bookSession->CursorInWindow());
-        m_lineRequest = 10;
-        SetBrailleCursorOption(1);
+        ShowDialogItem(m_layerItem);
         break;
     default:
         break;
@@ -130,16 +102,10 @@ void CMainFrame::ShowBrailleInput(const CString& label, const CString& text)
 
 void CMainFrame::ShowReadOnlyText(const CString& text)
 {
-    ShowReadOnly(text, 0, false);
+    ShowReadOnlyAt(text, 0, false);
 }
 
-// A read-only book has no cursor on the braille display.
-void CMainFrame::ShowBookText(const CString& text, int column)
-{
-    ShowReadOnly(text, column, true);
-}
-
-void CMainFrame::ShowReadOnly(const CString& text, int column, bool book)
+void CMainFrame::ShowReadOnlyAt(const CString& text, int column, bool hideCursor)
 {
     int ignored = 0;
     SaveAndSetOption(GetWordWrapMode, SetWordWrapMode, kOptionWordWrap, 0, ignored);
@@ -155,7 +121,7 @@ void CMainFrame::ShowReadOnly(const CString& text, int column, bool book)
     m_edit->SetLabel(CString());
     m_edit->SetText(text, 0);
     m_edit->SetReadOnlyMode(1);
-    if (book && !m_bookSession->IsEditable()) SetBrailleCursorOption(0);
+    if (hideCursor) SetBrailleCursorOption(0);
     m_edit->SetFocus(CString(), 0);
     m_edit->SetCursor(column, 0);
     m_edit->SetText(text, 0);

@@ -21,6 +21,8 @@ constexpr UINT kNoDictionaryItem = 61235;
 namespace sample {
 
 // Hot keys are braille key codes; the letter of their dots is in the comment.
+namespace {
+
 const MenuRow kMainMenuRows[] = {
     { 61204, 0, 44, true, MenuWhen::Always }, // f
     { 61256, 61204, 106, false, MenuWhen::BookViewOrNoJump }, // n
@@ -76,22 +78,58 @@ const MenuRow kMainMenuRows[] = {
     { 61239, 61207, 40, false, MenuWhen::DictionaryView }, // c
     { kAboutItem, 61207, 142, false, MenuWhen::Always }, // v
 };
-const std::size_t kMainMenuRowCount = std::size(kMainMenuRows);
+
+} // namespace
+
+std::span<const MenuRow> MainMenuRows()
+{
+    return kMainMenuRows;
+}
 
 // Ids 20 to 29: 1 to 9, then a.
 const UINT kHistoryHotKeys[kHistoryItems] = { 4, 6, 68, 196, 132, 70, 198, 134, 66, 8 };
 
 // By dictionary number 1 to 34: the key of the dictionary's letter.
-const DictionaryItem kDictionaryItems[] = {
-    { 1, 61209, 8 }, { 2, 61213, 72 }, { 3, 61218, 100 }, { 4, 61291, 4 }, { 5, 61219, 10 },
-    { 6, 61221, 42 }, { 7, 61222, 106 }, { 8, 61231, 170 }, { 9, 61226, 78 }, { 10, 61210, 12 },
-    { 11, 61286, 6 }, { 12, 61285, 68 }, { 13, 61292, 196 }, { 14, 61298, 164 }, { 15, 61211, 40 },
-    { 16, 61215, 108 }, { 17, 61212, 104 }, { 18, 61214, 44 }, { 19, 61229, 138 }, { 20, 61217, 36 },
-    { 21, 61227, 38 }, { 22, 61228, 102 }, { 23, 61293, 194 }, { 24, 61282, 140 }, { 25, 61220, 14 },
-    { 26, 61225, 110 }, { 27, 61294, 98 }, { 28, 61223, 74 }, { 29, 61296, 236 }, { 30, 61297, 132 },
-    { 31, 61224, 46 }, { 32, 61295, 205 }, { 33, 61232, 234 }, { 34, 61233, 202 },
-};
-const std::size_t kDictionaryItemCount = std::size(kDictionaryItems);
+std::span<const DictionaryItem> DictionaryItems()
+{
+    static const DictionaryItem items[] = {
+        { 1, 61209, 8 },
+        { 2, 61213, 72 },
+        { 3, 61218, 100 },
+        { 4, 61291, 4 },
+        { 5, 61219, 10 },
+        { 6, 61221, 42 },
+        { 7, 61222, 106 },
+        { 8, 61231, 170 },
+        { 9, 61226, 78 },
+        { 10, 61210, 12 },
+        { 11, 61286, 6 },
+        { 12, 61285, 68 },
+        { 13, 61292, 196 },
+        { 14, 61298, 164 },
+        { 15, 61211, 40 },
+        { 16, 61215, 108 },
+        { 17, 61212, 104 },
+        { 18, 61214, 44 },
+        { 19, 61229, 138 },
+        { 20, 61217, 36 },
+        { 21, 61227, 38 },
+        { 22, 61228, 102 },
+        { 23, 61293, 194 },
+        { 24, 61282, 140 },
+        { 25, 61220, 14 },
+        { 26, 61225, 110 },
+        { 27, 61294, 98 },
+        { 28, 61223, 74 },
+        { 29, 61296, 236 },
+        { 30, 61297, 132 },
+        { 31, 61224, 46 },
+        { 32, 61295, 205 },
+        { 33, 61232, 234 },
+        { 34, 61233, 202 },
+    };
+    return items;
+}
 
 } // namespace sample
 
@@ -99,7 +137,7 @@ using sample::MenuWhen;
 
 bool CMainFrame::MenuShows(MenuWhen when) const
 {
-    const bool bookView = IsBookView();
+    const bool bookView = InBookView();
     const bool noJump = m_dicSession->Slot() == 0;
     const int mode = m_bookSession ? m_bookSession->StatusMode() : 0;
     switch (when) {
@@ -130,7 +168,7 @@ bool CMainFrame::MenuShows(MenuWhen when) const
     case MenuWhen::History:
         return (bookView || noJump) && m_bookSession && !m_bookSession->HistoryEntry(0).IsEmpty();
     case MenuWhen::NoDictionary:
-        for (const sample::DictionaryItem& d : sample::kDictionaryItems)
+        for (const sample::DictionaryItem& d : sample::DictionaryItems())
             if (!DicSession::MenuTitle(d.number).IsEmpty()) return false;
         return true;
     }
@@ -147,7 +185,7 @@ void CMainFrame::BuildMainMenu()
             if (addedId == id) return handle;
         return nullptr;
     };
-    for (const sample::MenuRow& row : sample::kMainMenuRows) {
+    for (const sample::MenuRow& row : sample::MainMenuRows()) {
         if (!MenuShows(row.when)) continue;
         HTIVMENU parent = row.parent == 0 ? nullptr : parentOf(row.parent);
         if (row.parent != 0 && !parent) continue;
@@ -166,15 +204,16 @@ void CMainFrame::AddHistoryItems(HTIVMENU parent)
     for (int i = 0; i < sample::kHistoryItems; ++i) {
         CString path = m_bookSession->HistoryEntry(i);
         if (path.IsEmpty()) continue;
-        m_menu->AddMenu(parent, sample::kFirstHistoryItem + static_cast<UINT>(i), sample::kHistoryHotKeys[i], 0,
-            path, nullptr, 0);
+        m_menu->AddMenu(parent, sample::kFirstHistoryItem + static_cast<UINT>(i), sample::kHistoryHotKeys[i],
+            0, path, nullptr, 0);
     }
 }
 
 void CMainFrame::AddDictionaryItems(HTIVMENU parent)
 {
-    for (const sample::DictionaryItem& d : sample::kDictionaryItems)
-        if (!DicSession::MenuTitle(d.number).IsEmpty()) m_menu->AddMenu(parent, d.id, d.hotKey, 0, CString(), nullptr, 0);
+    for (const sample::DictionaryItem& d : sample::DictionaryItems())
+        if (!DicSession::MenuTitle(d.number).IsEmpty())
+            m_menu->AddMenu(parent, d.id, d.hotKey, 0, CString(), nullptr, 0);
 }
 
 void CMainFrame::OnMenuKey(UINT key, LPARAM data)

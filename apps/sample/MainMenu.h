@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 #include "afxwin.h"
 
@@ -45,10 +46,8 @@ constexpr UINT kFirstHistoryItem = 20;
 // The remembered books listed: the most-recent list's ten entries.
 constexpr int kHistoryItems = 10;
 
-extern const MenuRow kMainMenuRows[];
-extern const std::size_t kMainMenuRowCount;
+std::span<const MenuRow> MainMenuRows();
 extern const UINT kHistoryHotKeys[kHistoryItems];
-extern const DictionaryItem kDictionaryItems[];
-extern const std::size_t kDictionaryItemCount;
+std::span<const DictionaryItem> DictionaryItems();
 
 } // namespace sample

@@ -84,9 +84,9 @@ void CMainFrame::RunMenuCommand(UINT id)
         OpenBookFromHistory(static_cast<int>(id - sample::kFirstHistoryItem));
         return;
     }
-    for (const sample::DictionaryItem& d : sample::kDictionaryItems) {
+    for (const sample::DictionaryItem& d : sample::DictionaryItems()) {
         if (d.id != id) continue;
-        if (IsBookView())
+        if (InBookView())
             JumpFromBook(d.number);
         else
             SelectDictionary(d.number);
@@ -139,7 +139,7 @@ void CMainFrame::MenuExplanatoryBook(UINT)
 // At the top level of the dictionary view the dictionary stays open and the word entry shows.
 void CMainFrame::MenuClose(UINT)
 {
-    if (IsBookView()) {
+    if (InBookView()) {
         CloseBookAsking();
         return;
     }
@@ -170,7 +170,7 @@ void CMainFrame::MenuOpen(UINT)
 
 void CMainFrame::MenuSave(UINT)
 {
-    if (IsBookView()) SaveCurrentBook();
+    if (InBookView()) SaveCurrentBook();
 }
 
 void CMainFrame::MenuEdit(UINT id)
@@ -227,7 +227,7 @@ void CMainFrame::MenuSpeed(UINT)
 
 void CMainFrame::MenuInsert(UINT)
 {
-    if (IsBookView()) InsertBookFromDialog();
+    if (InBookView()) InsertBookFromDialog();
 }
 
 void CMainFrame::MenuSaveAs(UINT id)
@@ -236,7 +236,7 @@ void CMainFrame::MenuSaveAs(UINT id)
         UINT id;
         const char16_t* extension;
     } formats[] = { { 61262, u".nab" }, { 61263, u".bse" }, { 61264, u".bes" }, { 61265, u".brl" } };
-    if (!IsBookView()) return;
+    if (!InBookView()) return;
     for (const auto& format : formats)
         if (format.id == id) SaveCurrentBookAs(format.extension);
 }
