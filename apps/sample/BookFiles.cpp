@@ -2,6 +2,7 @@
 // save as, closing with the question whether to save, and printing on the embosser.
 #include "BookSession.h"
 #include "MainFrame.h"
+#include "tivnestedloop.h"
 
 namespace {
 
@@ -40,7 +41,9 @@ CString CMainFrame::RunFileDialog(const CString& dialogId, const CString& startP
     m_fileDialog->SetMainWnd(this);
     m_fileDialog->SetInitDlg(m_hShellWnd, dialogId, 1);
     m_fileDialog->SetInitPath(startPath, 600);
+    EnterNestedLoop();
     m_fileDialog->DoModal();
+    LeaveNestedLoop();
     CString chosen;
     for (int i = 0; i < m_fileDialog->GetSize(); ++i) {
         m_fileDialog->SetPos(i);
@@ -50,13 +53,14 @@ CString CMainFrame::RunFileDialog(const CString& dialogId, const CString& startP
     return chosen;
 }
 
-void CMainFrame::ChooseSavePath(const CString& startPath)
+// The start path is taken by value: callers propose the path they are about to replace.
+void CMainFrame::ChooseSavePath(CString startPath)
 {
     m_savePath.Empty();
     m_savePath = RunFileDialog(CTivFileDialog::kSaveDialog, startPath);
 }
 
-void CMainFrame::ChooseBookPath(const CString& startPath)
+void CMainFrame::ChooseBookPath(CString startPath)
 {
     m_chosenBookPath.Empty();
     m_chosenBookPath = RunFileDialog(CTivFileDialog::kOpenDialog, startPath);
@@ -106,8 +110,10 @@ int CMainFrame::AskSaveBook(int answers)
 void CMainFrame::WaitForYesNoAnswer()
 {
     const HWND self = m_hWnd;
+    EnterNestedLoop();
     MSG msg;
     while (::IsWindow(self) && m_inputLayer == LayerYesNo) {
+        if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) tiv::NotifyNestedLoopWait();
         if (!GetMessage(&msg, nullptr, 0, 0)) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             m_yesNoAnswer = -1;
@@ -116,7 +122,7 @@ void CMainFrame::WaitForYesNoAnswer()
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
-    if (!::IsWindow(self)) m_yesNoAnswer = -1;
+    LeaveNestedLoop();
 }
 
 // ---- saving ----

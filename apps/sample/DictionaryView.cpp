@@ -543,7 +543,9 @@ void CMainFrame::ChooseDictionaryFolder()
     m_fileDialog->SetMainWnd(this);
     m_fileDialog->SetInitDlg(m_hShellWnd, CTivFileDialog::kFolderDialog, 1);
     m_fileDialog->SetInitPath(m_dicSession->Folder(), 600);
+    EnterNestedLoop();
     m_fileDialog->DoModal();
+    LeaveNestedLoop();
     CString chosen;
     for (int i = 0; i < m_fileDialog->GetSize(); ++i) {
         m_fileDialog->SetPos(i);

@@ -15,6 +15,7 @@
 
 BEGIN_MESSAGE_MAP(CMainFrame, CTivFrameWnd)
 ON_WM_CREATE()
+ON_WM_CLOSE()
 ON_WM_COPYDATA()
 ON_MESSAGE(WM_TIV_KEY_FRAME, OnBrailleKeyMessage)
 ON_MESSAGE(WM_TIV_CURSOR_FRAME, OnCursorKeyMessage)
@@ -122,6 +123,32 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     m_inputLayer = LayerView;
     RefreshScreen();
     return 0;
+}
+
+// A close that comes while a question or a file dialog waits for its answer first ends them
+// (unanswered) and comes again once the last of them has returned to its caller.
+void CMainFrame::OnClose()
+{
+    if (m_nestedLoops > 0) {
+        m_closePending = true;
+        m_yesNoAnswer = -1;
+        if (m_inputLayer == LayerYesNo) m_inputLayer = LayerView;
+        if (m_fileDialog && m_fileDialog->IsRunning()) m_fileDialog->EndDialog(IDCANCEL);
+        return;
+    }
+    CTivFrameWnd::OnClose();
+}
+
+void CMainFrame::EnterNestedLoop()
+{
+    ++m_nestedLoops;
+}
+
+void CMainFrame::LeaveNestedLoop()
+{
+    if (--m_nestedLoops > 0 || !m_closePending) return;
+    m_closePending = false;
+    PostMessage(WM_CLOSE);
 }
 
 void CMainFrame::CreateControls()

@@ -64,6 +64,7 @@ public:
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     int OnCreate(LPCREATESTRUCT cs);
+    void OnClose();
     BOOL OnCopyData(CWnd* wnd, COPYDATASTRUCT* data);
     LRESULT OnBrailleKeyMessage(WPARAM key, LPARAM data);
     LRESULT OnCursorKeyMessage(WPARAM cell, LPARAM data);
@@ -137,8 +138,8 @@ public:
     // ---- book files and printing (BookFiles.cpp) ----
     // CloseCurrentBook's answer when the save before closing failed: the book stays open.
     static constexpr int kCloseSaveFailed = -2;
-    void ChooseSavePath(const CString& startPath);
-    void ChooseBookPath(const CString& startPath);
+    void ChooseSavePath(CString startPath);
+    void ChooseBookPath(CString startPath);
     static CString WithExtension(const CString& path, const CString& extension);
     void ShowYesNoList(const CString& question, int answers);
     int AskSaveBook(int answers);
@@ -339,6 +340,9 @@ private:
     void AddDictionaryItems(HTIVMENU parent);
     CString RunFileDialog(const CString& dialogId, const CString& startPath);
     void WaitForYesNoAnswer();
+    // Around every loop that waits for an answer inside a handler.
+    void EnterNestedLoop();
+    void LeaveNestedLoop();
     bool SaveBookTo(const CString& path);
     bool CloseAllBooks(bool leaving);
     void OpenChosenBook();
@@ -411,4 +415,6 @@ private:
     int m_yesNoAnswer = 0;
     int m_speedChoice = 3;
     int m_aboutMenuValue = -1; // the about item's value
+    int m_nestedLoops = 0; // questions and file dialogs waiting for their answer
+    bool m_closePending = false; // a close came meanwhile
 };
