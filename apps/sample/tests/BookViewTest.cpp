@@ -54,8 +54,8 @@ protected:
     std::string Shown() { return Utf8(Frame().Output()->GetText().str()); }
     std::string Where()
     {
-        return std::to_string(Book().Position(POS_PAGE)) + "/" + std::to_string(Book().Position(POS_LINE)) + "/"
-            + std::to_string(Book().Position(POS_COLUMN));
+        return std::to_string(Book().Position(POS_PAGE)) + "/" + std::to_string(Book().Position(POS_LINE))
+            + "/" + std::to_string(Book().Position(POS_COLUMN));
     }
 
     CMainApp app;
@@ -91,7 +91,8 @@ TEST_F(BookViewTest, KeysOnTheBookView)
         std::string shown = Frame().InBookView() ? Shown() : "(dictionary)";
         shown.erase(shown.find_last_not_of(' ') + 1);
         const std::string where = Frame().Book()->Position(POS_BOOK_COUNT) > 0 ? Where() : "-";
-        const std::string state = std::to_string(Frame().ViewKind()) + "/" + std::to_string(Frame().BookViewItem());
+        const std::string state
+            = std::to_string(Frame().ViewKind()) + "/" + std::to_string(Frame().BookViewItem());
         if (record) {
             std::printf("%s\t%s\t%s\t%s\n", keys.c_str(), shown.c_str(), where.c_str(), state.c_str());
             continue;
@@ -101,6 +102,60 @@ TEST_F(BookViewTest, KeysOnTheBookView)
         EXPECT_EQ(where, cells[2]) << row;
         EXPECT_EQ(state, cells[3]) << row;
     }
+}
+
+TEST_F(BookViewTest, ASelectionLooksUpInTheDictionaryOfALetterAndComesBack)
+{
+    OpenBook("reader");
+    UINT letter = 0;
+    for (UINT key = 2; key < 256 && !letter; key += 2)
+        if ((key & 16) == 0 && Frame().DictionaryKeyToNumber(key) == 2) letter = key;
+    ASSERT_NE(letter, 0u) << "a letter for dictionary 2";
+
+    h.Keys("ent+2-4-5-6");
+    EXPECT_TRUE(Frame().DictionaryChoicePending());
+    h.Keys("sp+1-5");
+    EXPECT_FALSE(Frame().DictionaryChoicePending()) << "88 ends the choice without a lookup";
+    EXPECT_EQ(Frame().ViewKind(), CMainFrame::ViewBookTemporary);
+
+    h.Route(0);
+    h.Route(3);
+    h.Keys("ent+2-4-5-6");
+    h.Shell().SendBrailleKey(letter);
+    h.Pump();
+    EXPECT_FALSE(Frame().DictionaryChoicePending());
+    EXPECT_EQ(Frame().ViewKind(), CMainFrame::ViewDictionaryFromBook);
+    EXPECT_EQ(Frame().DictionaryViewState(), CMainFrame::DicResult);
+    EXPECT_EQ(Frame().Dictionary()->Slot(), 1);
+    EXPECT_EQ(Frame().Dictionary()->DictionaryNumber(), 2);
+    EXPECT_FALSE(Book().HasSelection());
+
+    h.Keys("sp+1-3-5-6");
+    EXPECT_EQ(Frame().ViewKind(), CMainFrame::ViewBookFile) << "back to the book";
+    EXPECT_EQ(Frame().BookViewItem(), CMainFrame::BookReading);
+    EXPECT_EQ(Frame().Dictionary()->Slot(), 0);
+    EXPECT_EQ(Shown().substr(0, 8), "ABCDEFGH");
+
+    h.Keys("sp+1-3-5-6");
+    EXPECT_EQ(h.Shell().RegisteredFrame(), nullptr)
+        << "218 in a book reached back from a dictionary ends the program";
+}
+
+TEST_F(BookViewTest, TheHelpKeyOfTheDictionaryOpensTheHelpBookForAWhile)
+{
+    sampletest::InstallBook(u"\\flashdisk\\taclex\\help\\manualtx.nab",
+        ReadText(std::string(SAMPLE_TEST_DATA) + "/books/help.txt"));
+    h.Keys("sp+1-2-5");
+    EXPECT_EQ(Frame().ViewKind(), CMainFrame::ViewBookTemporary);
+    EXPECT_EQ(Frame().BookViewItem(), CMainFrame::BookTemporary);
+    EXPECT_EQ(Shown().substr(0, 9), "HELP TEXT");
+    EXPECT_FALSE(Book().IsEditable());
+    h.Keys("1-2");
+    EXPECT_EQ(Shown().substr(0, 9), "HELP TEXT") << "read-only";
+    h.Keys("sp+1-3-5-6");
+    EXPECT_EQ(Frame().ViewKind(), CMainFrame::ViewDictionary);
+    EXPECT_EQ(Frame().Book()->Position(POS_BOOK_COUNT), 0);
+    EXPECT_EQ(Frame().Book()->HistoryEntry(0), CString()) << "help books stay out of the history";
 }
 
 } // namespace

@@ -30,7 +30,6 @@ using State = CMainFrame::DicState;
 const std::string kPrompt1 = R"(braille: ^?LAFB'"1 )";
 const std::string kPleaseWait = R"(braille: IZR %"O:B4)";
 
-
 class SampleTest : public ::testing::Test {
 protected:
     void SetUp() override
