@@ -158,4 +158,17 @@ TEST_F(BookViewTest, TheHelpKeyOfTheDictionaryOpensTheHelpBookForAWhile)
     EXPECT_EQ(Frame().Book()->HistoryEntry(0), CString()) << "help books stay out of the history";
 }
 
+TEST_F(BookViewTest, TheShippedExplanatoryBookOfTheOpenDictionary)
+{
+    ASSERT_EQ(Frame().Dictionary()->DictionaryNumber(), 1);
+    Frame().OpenExplanatoryBook();
+    EXPECT_EQ(Frame().ViewKind(), CMainFrame::ViewBookTemporary);
+    EXPECT_NE(Book().BookName().Find(u"\\help\\mb_adic.nab"), -1) << Utf8(Book().BookName().str());
+    Frame().OpenExplanatoryBook();
+    EXPECT_EQ(Book().Position(POS_TEMP_MODE), 1) << "nothing more in a book view";
+    EXPECT_TRUE(Frame().CloseTemporaryBook());
+    EXPECT_EQ(Frame().ViewKind(), CMainFrame::ViewDictionary);
+    EXPECT_FALSE(Frame().CloseTemporaryBook());
+}
+
 } // namespace
