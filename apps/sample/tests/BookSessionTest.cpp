@@ -75,6 +75,8 @@ TEST(BookFormats, CodesByExtension)
 
 TEST_F(BookSessionTest, UnknownOrEmptyPathsReachNoBook)
 {
+    session->SetDisplayWidth(18);
+    EXPECT_EQ(Window(10), std::string(18, ' ')) << "no book: a blank window";
     EXPECT_EQ(session->LoadBook(u""), -1);
     EXPECT_EQ(session->LoadBook(u"\\flashdisk\\work\\x.Nab"), -1);
     EXPECT_EQ(session->SaveBook(u""), -1);
