@@ -68,7 +68,10 @@ protected:
 TEST_F(BookViewTest, KeysOnTheBookView)
 {
     const std::string help = ReadText(std::string(SAMPLE_TEST_DATA) + "/books/help.txt");
-    sampletest::InstallBook(u"\\flashdisk\\taclex\\help\\manualpg.nab", help);
+    const char16_t* helpPath = u"\\flashdisk\\taclex\\help\\manualpg.nab";
+    std::string shipped;
+    ASSERT_TRUE(ReadDeviceFile(helpPath, shipped));
+    sampletest::InstallBook(helpPath, help);
     std::istringstream rows(ReadText(std::string(SAMPLE_TEST_DATA) + "/book_view.tsv"));
     const bool record = std::getenv("SAMPLE_RECORD") != nullptr;
     std::string row;
@@ -102,6 +105,7 @@ TEST_F(BookViewTest, KeysOnTheBookView)
         EXPECT_EQ(where, cells[2]) << row;
         EXPECT_EQ(state, cells[3]) << row;
     }
+    ASSERT_TRUE(ReplaceDeviceFile(helpPath, shipped));
 }
 
 TEST_F(BookViewTest, ASelectionLooksUpInTheDictionaryOfALetterAndComesBack)
@@ -143,8 +147,10 @@ TEST_F(BookViewTest, ASelectionLooksUpInTheDictionaryOfALetterAndComesBack)
 
 TEST_F(BookViewTest, TheHelpKeyOfTheDictionaryOpensTheHelpBookForAWhile)
 {
-    sampletest::InstallBook(u"\\flashdisk\\taclex\\help\\manualtx.nab",
-        ReadText(std::string(SAMPLE_TEST_DATA) + "/books/help.txt"));
+    const char16_t* path = u"\\flashdisk\\taclex\\help\\manualtx.nab";
+    std::string shipped;
+    ASSERT_TRUE(ReadDeviceFile(path, shipped));
+    sampletest::InstallBook(path, ReadText(std::string(SAMPLE_TEST_DATA) + "/books/help.txt"));
     h.Keys("sp+1-2-5");
     EXPECT_EQ(Frame().ViewKind(), CMainFrame::ViewBookTemporary);
     EXPECT_EQ(Frame().BookViewItem(), CMainFrame::BookTemporary);
@@ -156,6 +162,7 @@ TEST_F(BookViewTest, TheHelpKeyOfTheDictionaryOpensTheHelpBookForAWhile)
     EXPECT_EQ(Frame().ViewKind(), CMainFrame::ViewDictionary);
     EXPECT_EQ(Frame().Book()->Position(POS_BOOK_COUNT), 0);
     EXPECT_EQ(Frame().Book()->HistoryEntry(0), CString()) << "help books stay out of the history";
+    ASSERT_TRUE(ReplaceDeviceFile(path, shipped));
 }
 
 TEST_F(BookViewTest, TheShippedExplanatoryBookOfTheOpenDictionary)
