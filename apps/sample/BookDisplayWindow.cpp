@@ -55,7 +55,7 @@ CString BookSession::DisplayLine(int request)
     if (request == LINE_CURRENT + 1) return pgmt_getline(LINE_CURRENT);
     const int width = Position(POS_WIDTH);
     const int cells = m_displayWidth;
-    if (width <= 0) return CString(cells, u' ');
+    if (width <= 0) return CString(u' ', cells);
     const int column = Position(POS_COLUMN);
     if (cells < width) {
         const int c = column == width ? width - 1 : column;

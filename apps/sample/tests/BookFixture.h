@@ -23,7 +23,8 @@ inline void InstallBook(const std::u16string& path, const std::string& descripti
     std::string lower;
     for (char c : format)
         lower += static_cast<char>(c | 0x20);
-    for (std::size_t slash = path.find(u'\\', 1); slash != std::u16string::npos; slash = path.find(u'\\', slash + 1))
+    for (std::size_t slash = path.find(u'\\', 1); slash != std::u16string::npos;
+         slash = path.find(u'\\', slash + 1))
         CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
     ASSERT_TRUE(ReplaceDeviceFile(path, bookgen::WriteBook(book, lower)));
 }

@@ -5,7 +5,9 @@
 
 #include "BookFixture.h"
 #include "BookSession.h"
+#include "SimulatedEmbosser.h"
 #include "pgmtdll.h"
+#include "tivclock.h"
 #include "tivtest.h"
 #include "winfile.h"
 
@@ -73,6 +75,8 @@ TEST(BookFormats, CodesByExtension)
 
 TEST_F(BookSessionTest, UnknownOrEmptyPathsReachNoBook)
 {
+    session->SetDisplayWidth(18);
+    EXPECT_EQ(Window(10), std::string(18, ' ')) << "no book: a blank window";
     EXPECT_EQ(session->LoadBook(u""), -1);
     EXPECT_EQ(session->LoadBook(u"\\flashdisk\\work\\x.Nab"), -1);
     EXPECT_EQ(session->SaveBook(u""), -1);
@@ -384,6 +388,31 @@ TEST_F(BookSessionTest, ScrollRequestsFollowTheFlag)
     EXPECT_TRUE(session->ScrollPages());
     for (auto [in, out] : pairs)
         EXPECT_EQ(session->MapScrollRequest(in), in) << in;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BookSessionTest, PrintsEveryLineOfThePageOnTheEmbosser)
+{
+    pgmtlink::SimulatedEmbosser embosser;
+    std::string error;
+    ASSERT_TRUE(embosser.Start("COM1", error)) << error;
+    Open("width 32\nlines 4\npage\n|AB   \n3|CD\n");
+    session->SetPosition(2, POS_LINE);
+    tiv::UseVirtualClock(std::time(nullptr));
+    session->OpenPrinter(3);
+    EXPECT_EQ(session->PrintPage(), 1);
+    EXPECT_EQ(session->PrintLine(u"  "), 1) << "a blank line prints one blank";
+    session->ClosePrinter();
+    tiv::UseRealClock();
+    EXPECT_EQ(session->Position(POS_LINE), 2) << "the cursor's line is kept";
+    ASSERT_TRUE(embosser.WaitForOutput(5, 5000));
+    std::vector<std::string> lines;
+    for (const pgmtlink::EmbossedOutput& out : embosser.Output())
+        lines.push_back(out.text);
+    EXPECT_EQ(lines, (std::vector<std::string> { std::string(27, ' ') + "#A", "AB", " ", "CD", " " }));
 }
 
 } // namespace

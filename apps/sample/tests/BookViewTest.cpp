@@ -81,7 +81,10 @@ protected:
 TEST_F(BookViewTest, KeysOnTheBookView)
 {
     const std::string help = ReadText(std::string(SAMPLE_TEST_DATA) + "/books/help.txt");
-    sampletest::InstallBook(u"\\flashdisk\\taclex\\help\\manualpg.nab", help);
+    const char16_t* helpPath = u"\\flashdisk\\taclex\\help\\manualpg.nab";
+    std::string shipped;
+    ASSERT_TRUE(ReadDeviceFile(helpPath, shipped));
+    sampletest::InstallBook(helpPath, help);
     std::istringstream rows(ReadText(std::string(SAMPLE_TEST_DATA) + "/book_view.tsv"));
     const bool record = std::getenv("SAMPLE_RECORD") != nullptr;
     std::string row;
@@ -115,6 +118,77 @@ TEST_F(BookViewTest, KeysOnTheBookView)
         EXPECT_EQ(where, cells[2]) << row;
         EXPECT_EQ(state, cells[3]) << row;
     }
+    ASSERT_TRUE(ReplaceDeviceFile(helpPath, shipped));
+}
+
+TEST_F(BookViewTest, ASelectionLooksUpInTheDictionaryOfALetterAndComesBack)
+{
+    OpenBook("reader");
+    UINT letter = 0;
+    for (UINT key = 2; key < 256 && !letter; key += 2)
+        if ((key & 16) == 0 && Frame().DictionaryKeyToNumber(key) == 2) letter = key;
+    ASSERT_NE(letter, 0u) << "a letter for dictionary 2";
+
+    h.Keys("ent+2-4-5-6");
+    EXPECT_TRUE(Frame().DictionaryChoicePending());
+    h.Keys("sp+1-5");
+    EXPECT_FALSE(Frame().DictionaryChoicePending()) << "88 ends the choice without a lookup";
+    EXPECT_EQ(Frame().ViewKind(), CMainFrame::ViewBookTemporary);
+
+    h.Route(0);
+    h.Route(3);
+    h.Keys("ent+2-4-5-6");
+    h.Shell().SendBrailleKey(letter);
+    h.Pump();
+    EXPECT_FALSE(Frame().DictionaryChoicePending());
+    EXPECT_EQ(Frame().ViewKind(), CMainFrame::ViewDictionaryFromBook);
+    EXPECT_EQ(Frame().DictionaryViewState(), CMainFrame::DicResult);
+    EXPECT_EQ(Frame().Dictionary()->Slot(), 1);
+    EXPECT_EQ(Frame().Dictionary()->DictionaryNumber(), 2);
+    EXPECT_FALSE(Book().HasSelection());
+
+    h.Keys("sp+1-3-5-6");
+    EXPECT_EQ(Frame().ViewKind(), CMainFrame::ViewBookFile) << "back to the book";
+    EXPECT_EQ(Frame().BookViewItem(), CMainFrame::BookReading);
+    EXPECT_EQ(Frame().Dictionary()->Slot(), 0);
+    EXPECT_EQ(Shown().substr(0, 8), "ABCDEFGH");
+
+    h.Keys("sp+1-3-5-6");
+    EXPECT_EQ(h.Shell().RegisteredFrame(), nullptr)
+        << "218 in a book reached back from a dictionary ends the program";
+}
+
+TEST_F(BookViewTest, TheHelpKeyOfTheDictionaryOpensTheHelpBookForAWhile)
+{
+    const char16_t* path = u"\\flashdisk\\taclex\\help\\manualtx.nab";
+    std::string shipped;
+    ASSERT_TRUE(ReadDeviceFile(path, shipped));
+    sampletest::InstallBook(path, ReadText(std::string(SAMPLE_TEST_DATA) + "/books/help.txt"));
+    h.Keys("sp+1-2-5");
+    EXPECT_EQ(Frame().ViewKind(), CMainFrame::ViewBookTemporary);
+    EXPECT_EQ(Frame().BookViewItem(), CMainFrame::BookTemporary);
+    EXPECT_EQ(Shown().substr(0, 9), "HELP TEXT");
+    EXPECT_FALSE(Book().IsEditable());
+    h.Keys("1-2");
+    EXPECT_EQ(Shown().substr(0, 9), "HELP TEXT") << "read-only";
+    h.Keys("sp+1-3-5-6");
+    EXPECT_EQ(Frame().ViewKind(), CMainFrame::ViewDictionary);
+    EXPECT_EQ(Frame().Book()->Position(POS_BOOK_COUNT), 0);
+    EXPECT_EQ(Frame().Book()->HistoryEntry(0), CString()) << "help books stay out of the history";
+    ASSERT_TRUE(ReplaceDeviceFile(path, shipped));
+}
+
+TEST_F(BookViewTest, TheShippedExplanatoryBookOfTheOpenDictionary)
+{
+    ASSERT_EQ(Frame().Dictionary()->DictionaryNumber(), 1);
+    Frame().OpenExplanatoryBook();
+    EXPECT_EQ(Frame().ViewKind(), CMainFrame::ViewBookTemporary);
+    EXPECT_NE(Book().BookName().Find(u"\\help\\mb_adic.nab"), -1) << Utf8(Book().BookName().str());
+    Frame().OpenExplanatoryBook();
+    EXPECT_EQ(Book().Position(POS_TEMP_MODE), 1) << "nothing more in a book view";
+    EXPECT_TRUE(Frame().CloseTemporaryBook());
+    EXPECT_EQ(Frame().ViewKind(), CMainFrame::ViewDictionary);
+    EXPECT_FALSE(Frame().CloseTemporaryBook());
 }
 
 } // namespace
