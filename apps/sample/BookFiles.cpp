@@ -2,6 +2,7 @@
 // save as, closing with the question whether to save, and printing on the embosser.
 #include "BookSession.h"
 #include "MainFrame.h"
+#include "pgmtdll.h"
 #include "tivnestedloop.h"
 
 namespace {
@@ -22,15 +23,6 @@ constexpr int kAnswerNoToAll = 3;
 
 constexpr int kItemList = 9;
 constexpr int kItemFirstPage = 23;
-
-// Position codes of the book library.
-constexpr int kPosColumn = 5;
-constexpr int kPosLine = 10;
-constexpr int kPosPage = 19;
-constexpr int kPosLastPage = 28;
-constexpr int kPosBookCount = 30;
-constexpr int kPosEditCount = 37;
-constexpr int kPosFileCount = 99;
 
 } // namespace
 
@@ -95,9 +87,9 @@ void CMainFrame::ShowYesNoList(const CString& question, int answers)
 
 int CMainFrame::AskSaveBook(int answers)
 {
-    if (answers == 0 || m_bookSession->Position(kPosEditCount) < 1) return -1;
+    if (answers == 0 || m_bookSession->Position(POS_EDIT_COUNT) < 1) return -1;
     m_savePath = m_bookSession->BookName();
-    const bool neverFiled = m_bookSession->Position(kPosFileCount) < 1;
+    const bool neverFiled = m_bookSession->Position(POS_FILE_COUNT) < 1;
     ShowYesNoList(m_savePath + (neverFiled ? kSaveQuestion : kOverwriteQuestion), answers);
     WaitForYesNoAnswer();
     m_inputLayer = LayerView;
@@ -212,12 +204,12 @@ int CMainFrame::CloseCurrentBook(int save)
 {
     if (save == 1) {
         m_savePath = m_bookSession->BookName();
-        if (m_bookSession->Position(kPosFileCount) == 0) ChooseSavePath(m_savePath);
+        if (m_bookSession->Position(POS_FILE_COUNT) == 0) ChooseSavePath(m_savePath);
         if (!m_savePath.IsEmpty() && !SaveBookTo(m_savePath)) return kCloseSaveFailed;
     }
     const int left = m_bookSession->CloseBook();
     if (left <= 0) m_viewKind = ViewDictionary;
-    m_lineRequest = 10;
+    m_lineRequest = LineCurrent;
     return left;
 }
 
@@ -234,9 +226,9 @@ bool CMainFrame::CloseAllBooks(bool leaving)
 {
     if (InBookView()) CloseTemporaryBook();
     int answer = -1;
-    while (m_bookSession->Position(kPosBookCount) > 0) {
+    while (m_bookSession->Position(POS_BOOK_COUNT) > 0) {
         if (answer != kAnswerYesToAll && answer != kAnswerNoToAll) {
-            const bool edited = m_bookSession->Position(kPosEditCount) > 0;
+            const bool edited = m_bookSession->Position(POS_EDIT_COUNT) > 0;
             answer = AskSaveBook(4);
             if (leaving && edited && answer == -1) return false;
         }
@@ -254,7 +246,7 @@ bool CMainFrame::CloseAllBooksBeforeLeaving()
 void CMainFrame::CloseAllBooksToDictionary()
 {
     if (!CloseAllBooks(false)) {
-        m_lineRequest = 10;
+        m_lineRequest = LineCurrent;
         return;
     }
     m_viewKind = ViewDictionary;
@@ -268,7 +260,7 @@ void CMainFrame::OpenPrintDialog()
     m_inputLayer = LayerPrintDialog;
     m_layerItem = kItemFirstPage;
     m_bookSession->SetDialogNumber1(1);
-    m_bookSession->SetDialogNumber2(m_bookSession->Position(kPosLastPage));
+    m_bookSession->SetDialogNumber2(m_bookSession->Position(POS_LAST_PAGE));
     m_bookSession->SetDialogNumber3(1);
     m_dialogValue = BookSession::DigitNumber(1, 0);
 }
@@ -294,22 +286,22 @@ int CMainFrame::PrintPages()
     const int last = book.DialogNumber2();
     const int copies = book.DialogNumber3();
     if (first < 1 || last < 1 || copies < 1 || last < first) return -1;
-    const int page = book.Position(kPosPage);
-    const int line = book.Position(kPosLine);
-    const int column = book.Position(kPosColumn);
+    const int page = book.Position(POS_PAGE);
+    const int line = book.Position(POS_LINE);
+    const int column = book.Position(POS_COLUMN);
     book.OpenPrinter(m_speedChoice);
     for (int copy = 1; copy <= copies; ++copy) {
         for (int i = first; i <= last; ++i) {
-            book.SetPosition(i, kPosPage);
+            book.SetPosition(i, POS_PAGE);
             book.PrintPage();
             ShowReadOnlyText(
                 BookSession::DigitNumber(copy, 2) + u"C " + BookSession::DigitNumber(i, 2) + u"P");
         }
     }
     book.ClosePrinter();
-    book.SetPosition(page, kPosPage);
-    book.SetPosition(line, kPosLine);
-    book.SetPosition(column, kPosColumn);
-    m_lineRequest = 10;
+    book.SetPosition(page, POS_PAGE);
+    book.SetPosition(line, POS_LINE);
+    book.SetPosition(column, POS_COLUMN);
+    m_lineRequest = LineCurrent;
     return last - first + 1;
 }

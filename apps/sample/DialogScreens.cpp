@@ -6,6 +6,7 @@
 #include "BookSession.h"
 #include "IniFile.h"
 #include "MainFrame.h"
+#include "pgmtdll.h"
 #include "tivkeycodes.h"
 
 namespace {
@@ -180,11 +181,11 @@ void CMainFrame::OnPrintDialogKey(UINT key, LPARAM data)
         m_inputLayer = LayerView;
         PrintPages();
         m_bookSession->ClearDialogNumbers();
-        m_lineRequest = 10;
+        m_lineRequest = LineCurrent;
     } else if (key == Enter && item == ItemClose) {
         m_inputLayer = LayerView;
         m_bookSession->ClearDialogNumbers();
-        m_lineRequest = 10;
+        m_lineRequest = LineCurrent;
     } else {
         HandToDialogItem(item, key, data);
         return;
@@ -204,8 +205,8 @@ void CMainFrame::OnPageFormatKey(UINT key, LPARAM data)
     } else if (key == Enter && (item == ItemLinesPerPage || item == ItemConfirm)) {
         StoreNumberItem(item);
         m_inputLayer = LayerView;
-        m_bookSession->SetPosition(m_bookSession->DialogNumber1(), 110); // POS_NEW_WIDTH
-        m_bookSession->SetPosition(m_bookSession->DialogNumber2(), 111); // POS_NEW_LINES
+        m_bookSession->SetPosition(m_bookSession->DialogNumber1(), POS_NEW_WIDTH);
+        m_bookSession->SetPosition(m_bookSession->DialogNumber2(), POS_NEW_LINES);
         m_bookSession->ClearDialogNumbers();
     } else if (key == Enter && item == ItemClose) {
         m_inputLayer = LayerView;
@@ -226,8 +227,8 @@ void CMainFrame::OnGoToPageKey(UINT key, LPARAM data)
         MoveNumberItem(kGoToPageItems, item, StepOf(key));
     } else if (key == Enter && (item == ItemConfirm || item == ItemGoToPage)) {
         const int page = BookSession::ParseNumber(m_edit->GetText());
-        m_bookSession->SetPosition(page, 19); // POS_PAGE
-        m_bookSession->SetPosition(0, 10); // POS_LINE
+        m_bookSession->SetPosition(page, POS_PAGE);
+        m_bookSession->SetPosition(0, POS_LINE);
         m_inputLayer = LayerView;
     } else if (key == Enter && item == ItemClose) {
         m_bookSession->ClearDialogNumbers();
@@ -270,7 +271,7 @@ void CMainFrame::OnSearchKey(UINT key, LPARAM data)
         }
         m_inputLayer = LayerView;
         if (!m_searchText.IsEmpty()) SearchBook();
-        m_lineRequest = 10;
+        m_lineRequest = LineCurrent;
     } else {
         HandToDialogItem(item, key, data);
         return;
@@ -282,16 +283,16 @@ void CMainFrame::OnSearchKey(UINT key, LPARAM data)
 void CMainFrame::SearchBook()
 {
     BookSession& book = *m_bookSession;
-    const int column = book.Position(5); // POS_COLUMN
+    const int column = book.Position(POS_COLUMN);
     book.PushPosition(column);
-    book.PushPosition(book.Position(10)); // POS_LINE
-    book.PushPosition(book.Position(19)); // POS_PAGE
-    int code = 108; // EDIT_FIND_NEXT
-    if (m_searchDirection == 1 || m_searchDirection == 3) code = 109; // EDIT_FIND_PREV
-    if (m_searchDirection == 2) book.SetPosition(0, 20); // POS_FIRST_PAGE
+    book.PushPosition(book.Position(POS_LINE));
+    book.PushPosition(book.Position(POS_PAGE));
+    int code = EDIT_FIND_NEXT;
+    if (m_searchDirection == 1 || m_searchDirection == 3) code = EDIT_FIND_PREV;
+    if (m_searchDirection == 2) book.SetPosition(0, POS_FIRST_PAGE);
     if (m_searchDirection == 3) {
-        book.SetPosition(0, 28); // POS_LAST_PAGE
-        book.SetPosition(0, 9); // POS_LAST_LINE
+        book.SetPosition(0, POS_LAST_PAGE);
+        book.SetPosition(0, POS_LAST_LINE);
     }
     book.EditText(m_searchText, column, code);
 }

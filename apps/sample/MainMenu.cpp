@@ -4,6 +4,7 @@
 #include "BookSession.h"
 #include "MainFrame.h"
 #include "TacLex.h"
+#include "pgmtdll.h"
 #include "tivkeycodes.h"
 
 namespace {
@@ -148,7 +149,7 @@ bool CMainFrame::MenuShows(MenuWhen when) const
     case MenuWhen::BookViewOrNoJump:
         return bookView || noJump;
     case MenuWhen::JumpOrBooks:
-        return !noJump || (m_bookSession && m_bookSession->Position(30) > 1); // POS_BOOK_COUNT
+        return !noJump || (m_bookSession && m_bookSession->Position(POS_BOOK_COUNT) > 1);
     case MenuWhen::DictionaryView:
         return m_viewKind == ViewDictionary || m_viewKind == ViewDictionaryFromBook;
     case MenuWhen::BookViewEditable:

@@ -3,30 +3,7 @@
 #include "MainFrame.h"
 #include "MainMenu.h"
 #include "TacLex.h"
-
-namespace {
-
-// Position and edit codes of the book library.
-constexpr int kPosColumn = 5;
-constexpr int kPosLine = 10;
-constexpr int kPosPage = 19;
-constexpr int kPosFirstPage = 20;
-constexpr int kPosNextPage = 21;
-constexpr int kPosPrevPage = 22;
-constexpr int kPosLastPage = 28;
-constexpr int kPosLock = 35;
-constexpr int kPosUnlock = 36;
-constexpr int kPosGoToPageRef = 102;
-
-constexpr int kEditRenumber = 47;
-constexpr int kEditCopyLine = 51;
-constexpr int kEditPasteOverLine = 52;
-constexpr int kEditPasteLine = 53;
-constexpr int kEditCutLine = 64;
-constexpr int kEditInsertPage = 65;
-constexpr int kEditCutPage = 66;
-
-} // namespace
+#include "pgmtdll.h"
 
 struct CMainFrame::MenuCommand {
     UINT id;
@@ -151,7 +128,8 @@ void CMainFrame::MenuClose(UINT)
     m_dicSession->CloseInnermost();
     if (m_dicSession->Slot() == 0 && m_viewKind == ViewDictionaryFromBook) {
         m_viewKind = ViewBookFile;
-        m_lineRequest = 10;
+        m_bookViewItem = BookReading;
+        m_lineRequest = LineCurrent;
         return;
     }
     m_displayRequest = 11;
@@ -178,21 +156,21 @@ void CMainFrame::MenuEdit(UINT id)
     static constexpr struct {
         UINT id;
         int code;
-    } edits[] = { { 61248, kEditPasteLine }, { 61249, kEditCutLine }, { 61250, kEditInsertPage },
-        { 61251, kEditCutPage }, { 61287, kEditRenumber }, { 61288, kEditPasteOverLine } };
+    } edits[] = { { 61248, EDIT_PASTE_LINE }, { 61249, EDIT_CUT_LINE }, { 61250, EDIT_INSERT_PAGE },
+        { 61251, EDIT_CUT_PAGE }, { 61287, EDIT_RENUMBER }, { 61288, EDIT_PASTE_OVER_LINE } };
     if (!m_bookSession->IsEditable()) return;
     for (const auto& edit : edits) {
         if (edit.id != id) continue;
         m_bookSession->ClearSelection();
         m_bookSession->EditCurrentLine(edit.code);
-        m_lineRequest = 10;
+        m_lineRequest = LineCurrent;
     }
 }
 
 void CMainFrame::MenuCopyLine(UINT)
 {
-    m_bookSession->EditCurrentLine(kEditCopyLine);
-    m_lineRequest = 10;
+    m_bookSession->EditCurrentLine(EDIT_COPY_LINE);
+    m_lineRequest = LineCurrent;
 }
 
 void CMainFrame::MenuPage(UINT id)
@@ -200,13 +178,13 @@ void CMainFrame::MenuPage(UINT id)
     static constexpr struct {
         UINT id;
         int code;
-    } moves[] = { { 61253, kPosNextPage }, { 61254, kPosPrevPage }, { 61268, kPosFirstPage },
-        { 61269, kPosLastPage } };
+    } moves[] = { { 61253, POS_NEXT_PAGE }, { 61254, POS_PREV_PAGE }, { 61268, POS_FIRST_PAGE },
+        { 61269, POS_LAST_PAGE } };
     for (const auto& move : moves) {
         if (move.id != id) continue;
         m_bookSession->ClearSelection();
         m_bookSession->SetPosition(0, move.code);
-        m_lineRequest = 10;
+        m_lineRequest = LineCurrent;
     }
 }
 
@@ -260,22 +238,22 @@ void CMainFrame::MenuPageFormat(UINT)
 void CMainFrame::MenuPageReference(UINT)
 {
     BookSession& book = *m_bookSession;
-    const int page = book.Position(kPosPage);
-    const int line = book.Position(kPosLine);
-    const int column = book.Position(kPosColumn);
-    book.SetPosition(column, kPosGoToPageRef);
-    if (book.Position(kPosPage) != page || book.Position(kPosLine) != line) {
+    const int page = book.Position(POS_PAGE);
+    const int line = book.Position(POS_LINE);
+    const int column = book.Position(POS_COLUMN);
+    book.SetPosition(column, POS_GOTO_PAGE_REF);
+    if (book.Position(POS_PAGE) != page || book.Position(POS_LINE) != line) {
         book.PushPosition(column);
         book.PushPosition(line);
         book.PushPosition(page);
     }
-    m_lineRequest = 10;
+    m_lineRequest = LineCurrent;
     book.ClearSelection();
 }
 
 void CMainFrame::MenuEditable(UINT id)
 {
-    m_bookSession->SetEditable(id == 61275 ? kPosLock : kPosUnlock);
+    m_bookSession->SetEditable(id == 61275 ? POS_LOCK : POS_UNLOCK);
 }
 
 void CMainFrame::MenuStatusMode(UINT id)
@@ -283,7 +261,7 @@ void CMainFrame::MenuStatusMode(UINT id)
     static constexpr UINT modes[] = { 61279, 61278, 61277, 61290 };
     for (int mode = 0; mode < 4; ++mode)
         if (modes[mode] == id) m_bookSession->SetStatusMode(mode);
-    m_lineRequest = 10;
+    m_lineRequest = LineCurrent;
 }
 
 void CMainFrame::MenuHelpBook(UINT id)

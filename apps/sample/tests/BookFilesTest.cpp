@@ -17,6 +17,7 @@
 #include "MainMenu.h"
 #include "SimulatedEmbosser.h"
 #include "TacLex.h"
+#include "pgmtdll.h"
 #include "tivharness.h"
 #include "tivkeys.h"
 #include "tivtest.h"
@@ -30,12 +31,6 @@ using Lines = std::vector<std::string>;
 using Ids = std::vector<UINT>;
 
 constexpr const char16_t* kWork = u"\\flashdisk\\work\\";
-constexpr int kPosColumn = 5;
-constexpr int kPosLine = 10;
-constexpr int kPosPage = 19;
-constexpr int kPosBookCount = 30;
-constexpr int kPosUnlock = 36;
-constexpr int kPosEditCount = 37;
 
 class BookFilesTest : public ::testing::Test {
 protected:
@@ -89,7 +84,7 @@ protected:
     void Open(const CString& path)
     {
         ASSERT_GT(Book().OpenBook(path), 0) << Utf8(path.str());
-        Book().SetPosition(0, kPosUnlock);
+        Book().SetPosition(0, POS_UNLOCK);
         Frame().ShowBookView();
         Frame().RefreshScreen();
     }
@@ -97,7 +92,7 @@ protected:
     void Edit()
     {
         h.Keys("1");
-        ASSERT_GT(Book().Position(kPosEditCount), 0);
+        ASSERT_GT(Book().Position(POS_EDIT_COUNT), 0);
     }
     std::string DeviceFile(const CString& path)
     {
@@ -152,7 +147,7 @@ TEST_F(BookFilesTest, TheMenuTreeFollowsTheView)
     const CString path = CopyBook("momotaro", u"momotaro.nab");
     Open(path);
     Book().AddHistory(path);
-    Book().SetEditable(35);
+    Book().SetEditable(POS_LOCK);
     h.Keys("sp+1-3-4");
     EXPECT_EQ(MenuLevel(), (Ids { 61204, 61247, 61252, 61205, 61206, 61207 }));
     h.Keys("1-2-4");
@@ -164,7 +159,7 @@ TEST_F(BookFilesTest, TheMenuTreeFollowsTheView)
         << "status mode 0";
     h.Keys("sp+1-3-5-6");
 
-    Book().SetEditable(kPosUnlock);
+    Book().SetEditable(POS_UNLOCK);
     Book().SetStatusMode(3);
     h.Keys("sp+1-3-4 2-3-4");
     EXPECT_EQ(MenuLevel(), (Ids { 61275, 61237, 61271, 61257 }));
@@ -177,7 +172,7 @@ TEST_F(BookFilesTest, TheMenuTreeFollowsTheView)
     // A remembered book opens from the menu.
     Book().AddHistory(CopyBook("primer", u"primer.nab"));
     h.Keys("sp+1-5 1-2-4 sp+4-5-6 sp+1 ent 2");
-    EXPECT_EQ(Book().Position(kPosBookCount), 2);
+    EXPECT_EQ(Book().Position(POS_BOOK_COUNT), 2);
     EXPECT_EQ(Frame().InputLayer(), CMainFrame::LayerView);
 }
 
@@ -292,7 +287,7 @@ TEST_F(BookFilesTest, ThePrintDialogMovesOnKeepsOrClearsAndPrintsOnEnterInTheCop
 {
     Start();
     Open(CopyBook("momotaro", u"momotaro.nab"));
-    const int pages = Book().Position(28);
+    const int pages = Book().Position(POS_LAST_PAGE);
     Frame().OpenPrintDialog();
     Frame().RefreshScreen();
     EXPECT_EQ(Frame().Output()->GetText(), CString(u"1"));
@@ -360,14 +355,14 @@ TEST_F(BookFilesTest, ClosingAskYesToOverwriteSavesUnderTheSameName)
     const std::string before = DeviceFile(path);
     Open(path);
     h.Keys("sp+1-2-3-4-5"); // 126 on a book without edits: closed unasked
-    EXPECT_EQ(Book().Position(kPosBookCount), 0);
+    EXPECT_EQ(Book().Position(POS_BOOK_COUNT), 0);
     EXPECT_EQ(Frame().ViewKind(), CMainFrame::ViewDictionary);
 
     Open(path);
     Edit();
     Lines asked = Queued("sp+1-2-3-4-5 ent");
     EXPECT_TRUE(Has(asked, Utf8(path.str()) + " を上書きしますか？"));
-    EXPECT_EQ(Book().Position(kPosBookCount), 0);
+    EXPECT_EQ(Book().Position(POS_BOOK_COUNT), 0);
     EXPECT_NE(DeviceFile(path), before) << "saved";
 }
 
@@ -386,7 +381,7 @@ TEST_F(BookFilesTest, ANewBookIsOfferedTheSaveDialogAndStaysUnsavedWhenItIsLeft)
     Lines asked = Queued("sp+1-2-3-4-5 ent");
     user.join();
     EXPECT_TRUE(Has(asked, "pgbook.nab を保存しますか？"));
-    EXPECT_EQ(Book().Position(kPosBookCount), 0);
+    EXPECT_EQ(Book().Position(POS_BOOK_COUNT), 0);
     EXPECT_TRUE(DeviceFile(CString(kWork) + u"pgbook.nab").empty()) << "nothing written";
 }
 
@@ -408,7 +403,7 @@ TEST_F(BookFilesTest, CloseAllWithNoToAllOrYesToAllAsksOnce)
     h.ClearTranscript();
     Frame().RunMenuCommand(61242);
     EXPECT_EQ(Count(h.ConsoleLines(), "を上書きしますか？"), 1);
-    EXPECT_EQ(Book().Position(kPosBookCount), 0);
+    EXPECT_EQ(Book().Position(POS_BOOK_COUNT), 0);
     EXPECT_EQ(Frame().ViewKind(), CMainFrame::ViewDictionary);
     for (std::size_t i = 0; i < paths.size(); ++i)
         EXPECT_EQ(DeviceFile(paths[i]), before[i]) << "すべていいえ saves none";
@@ -434,12 +429,12 @@ TEST_F(BookFilesTest, AFailedSaveKeepsTheBookAndItsEdits)
     Open(path);
     Edit();
     ASSERT_TRUE(SetFileAttributesW(path, FILE_ATTRIBUTE_READONLY));
-    const int edits = Book().Position(kPosEditCount);
+    const int edits = Book().Position(POS_EDIT_COUNT);
     Lines tried = Queued("sp+1-2-3-4-5 ent");
     SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
     EXPECT_TRUE(Has(tried, "speech: 保存できませんでした"));
-    EXPECT_EQ(Book().Position(kPosBookCount), 1) << "still open";
-    EXPECT_EQ(Book().Position(kPosEditCount), edits);
+    EXPECT_EQ(Book().Position(POS_BOOK_COUNT), 1) << "still open";
+    EXPECT_EQ(Book().Position(POS_EDIT_COUNT), edits);
     EXPECT_TRUE(Frame().InBookView());
 
     // Close all stops at it too.
@@ -447,7 +442,7 @@ TEST_F(BookFilesTest, AFailedSaveKeepsTheBookAndItsEdits)
     ASSERT_TRUE(SetFileAttributesW(path, FILE_ATTRIBUTE_READONLY));
     Frame().RunMenuCommand(61242);
     SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
-    EXPECT_EQ(Book().Position(kPosBookCount), 1);
+    EXPECT_EQ(Book().Position(POS_BOOK_COUNT), 1);
 }
 
 TEST_F(BookFilesTest, LeavingAsksAboutEditedBooksAndAnUnansweredQuestionStays)
@@ -458,13 +453,13 @@ TEST_F(BookFilesTest, LeavingAsksAboutEditedBooksAndAnUnansweredQuestionStays)
     Edit();
     Lines asked = Queued("sp+1-3-5-6 sp+1-5");
     EXPECT_EQ(Count(asked, "b.nab を上書きしますか？"), 1);
-    EXPECT_EQ(Book().Position(kPosBookCount), 2) << "88 in the list cancels the leaving";
+    EXPECT_EQ(Book().Position(POS_BOOK_COUNT), 2) << "88 in the list cancels the leaving";
     EXPECT_TRUE(Frame().InBookView());
 
     h.Shell().SendBrailleKey(tiv::brlkey::Exit);
     Frame().RunMenuCommand(61208);
     h.Pump();
-    EXPECT_EQ(Book().Position(kPosBookCount), 2) << "exit cancelled as well";
+    EXPECT_EQ(Book().Position(POS_BOOK_COUNT), 2) << "exit cancelled as well";
     EXPECT_TRUE(h.Shell().RegisteredFrame() != nullptr);
 
     Queued("sp+1-3-5-6 down down ent"); // "いいえ": b closes unsaved, a has no edits
@@ -494,9 +489,9 @@ TEST_F(BookFilesTest, PagesArePrintedCopyByCopyOnTheEmbosser)
     ASSERT_TRUE(embosser.Start("COM1", error)) << error;
     Start();
     Open(CopyBook("momotaro", u"momotaro.nab"));
-    const int page = Book().Position(kPosPage), line = Book().Position(kPosLine),
-              column = Book().Position(kPosColumn);
-    const int lines = Book().Position(27);
+    const int page = Book().Position(POS_PAGE), line = Book().Position(POS_LINE),
+              column = Book().Position(POS_COLUMN);
+    const int lines = Book().Position(POS_LINES);
 
     Book().SetDialogNumber1(3);
     Book().SetDialogNumber2(2);
@@ -513,9 +508,9 @@ TEST_F(BookFilesTest, PagesArePrintedCopyByCopyOnTheEmbosser)
         if (l.find("C 0") != std::string::npos) progress.push_back(l);
     EXPECT_EQ(
         progress, (Lines { "braille: 01C 01P", "braille: 01C 02P", "braille: 02C 01P", "braille: 02C 02P" }));
-    EXPECT_EQ(Book().Position(kPosPage), page);
-    EXPECT_EQ(Book().Position(kPosLine), line);
-    EXPECT_EQ(Book().Position(kPosColumn), column);
+    EXPECT_EQ(Book().Position(POS_PAGE), page);
+    EXPECT_EQ(Book().Position(POS_LINE), line);
+    EXPECT_EQ(Book().Position(POS_COLUMN), column);
 
     const std::size_t sent = static_cast<std::size_t>(4 * lines);
     ASSERT_TRUE(embosser.WaitForOutput(sent, 5000));
