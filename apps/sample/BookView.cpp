@@ -153,25 +153,7 @@ bool CMainFrame::BookViewOwnKey(UINT key)
 {
     const bool reading = m_bookViewItem == BookReading || m_bookViewItem == BookAfterTemporary;
     if (key == kLeave) {
-        if (m_bookSession->Position(POS_TEMP_MODE) == 1) {
-            m_bookSession->CloseBook();
-            m_viewKind = m_previousViewKind;
-            m_bookViewItem = BookAfterTemporary;
-            m_lineRequest = LineCurrent;
-        } else if (m_viewKind == ViewBookTemporary) {
-            m_bookSession->WriteHistory();
-            if (CloseAllBooksBeforeLeaving()) {
-                m_bookViewItem = BookReading;
-                m_viewKind = ViewDictionary;
-            }
-        } else if (m_viewKind == ViewBookFile) {
-            m_bookSession->WriteHistory();
-            if (CloseAllBooksBeforeLeaving()) {
-                SetBrailleCursorOption(1);
-                PostMessage(WM_CLOSE);
-                return true;
-            }
-        }
+        if (!CloseTemporaryBook() && LeaveBooks()) return true;
         RefreshScreen();
         return true;
     }
@@ -190,6 +172,22 @@ bool CMainFrame::BookViewOwnKey(UINT key)
         RefreshScreen();
         return true;
     }
+    return false;
+}
+
+// Closes every book on leaving the book views (asking about edits); true when the program ends.
+bool CMainFrame::LeaveBooks()
+{
+    const bool endsProgram = m_viewKind == ViewBookFile;
+    m_bookSession->WriteHistory();
+    if (!CloseAllBooksBeforeLeaving()) return false;
+    if (endsProgram) {
+        SetBrailleCursorOption(1);
+        PostMessage(WM_CLOSE);
+        return true;
+    }
+    m_bookViewItem = BookReading;
+    m_viewKind = ViewDictionary;
     return false;
 }
 

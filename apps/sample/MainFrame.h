@@ -313,6 +313,7 @@ private:
     After BookIgnore(UINT key, int code);
     // The rows of the book view's own keys (218, 112, 28, 256 on the close button).
     bool BookViewOwnKey(UINT key);
+    bool LeaveBooks();
     void StepBook(int code);
     CString RawLine();
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,14 +17,6 @@
 using tiv::test::Utf8;
 
 namespace {
-
-std::string ReadText(const std::string& hostPath)
-{
-    std::ifstream in(hostPath, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class BookViewTest : public ::testing::Test {
 protected:
@@ -46,7 +37,8 @@ protected:
     void OpenBook(const std::string& name)
     {
         std::u16string path = u"\\flashdisk\\work\\" + std::u16string(name.begin(), name.end()) + u".nab";
-        sampletest::InstallBook(path, ReadText(std::string(SAMPLE_TEST_DATA) + "/books/" + name + ".txt"));
+        sampletest::InstallBook(
+            path, tiv::test::ReadHostFile(std::string(SAMPLE_TEST_DATA) + "/books/" + name + ".txt"));
         ASSERT_GT(Book().OpenBook(path), 0);
         Frame().ShowBookView();
         Frame().RefreshScreen();
@@ -80,12 +72,12 @@ protected:
 // book, "@route N" presses the routing key over cell N.
 TEST_F(BookViewTest, KeysOnTheBookView)
 {
-    const std::string help = ReadText(std::string(SAMPLE_TEST_DATA) + "/books/help.txt");
+    const std::string help = tiv::test::ReadHostFile(std::string(SAMPLE_TEST_DATA) + "/books/help.txt");
     const char16_t* helpPath = u"\\flashdisk\\taclex\\help\\manualpg.nab";
     std::string shipped;
     ASSERT_TRUE(ReadDeviceFile(helpPath, shipped));
     sampletest::InstallBook(helpPath, help);
-    std::istringstream rows(ReadText(std::string(SAMPLE_TEST_DATA) + "/book_view.tsv"));
+    std::istringstream rows(tiv::test::ReadHostFile(std::string(SAMPLE_TEST_DATA) + "/book_view.tsv"));
     const bool record = std::getenv("SAMPLE_RECORD") != nullptr;
     std::string row;
     while (std::getline(rows, row)) {
@@ -163,7 +155,7 @@ TEST_F(BookViewTest, TheHelpKeyOfTheDictionaryOpensTheHelpBookForAWhile)
     const char16_t* path = u"\\flashdisk\\taclex\\help\\manualtx.nab";
     std::string shipped;
     ASSERT_TRUE(ReadDeviceFile(path, shipped));
-    sampletest::InstallBook(path, ReadText(std::string(SAMPLE_TEST_DATA) + "/books/help.txt"));
+    sampletest::InstallBook(path, tiv::test::ReadHostFile(std::string(SAMPLE_TEST_DATA) + "/books/help.txt"));
     h.Keys("sp+1-2-5");
     EXPECT_EQ(Frame().ViewKind(), CMainFrame::ViewBookTemporary);
     EXPECT_EQ(Frame().BookViewItem(), CMainFrame::BookTemporary);

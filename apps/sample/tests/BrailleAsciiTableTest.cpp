@@ -21,7 +21,9 @@ TEST(BrailleAsciiTable, EveryDotPatternAsLiblouisShowsIt)
             ASSERT_GE(index, 0);
             ASSERT_LT(index, 64);
             EXPECT_EQ(sample::BrailleAsciiTable[index], char16_t(c)) << "key " << key;
-            if (bits != 0) EXPECT_EQ(CMainFrame::KeyToCharacter(key | extra), char16_t(c)) << "key " << key;
+            if (bits != 0) {
+                EXPECT_EQ(CMainFrame::KeyToCharacter(key | extra), char16_t(c)) << "key " << key;
+            }
         }
     }
     EXPECT_EQ(sample::BrailleAsciiTable[64], u'\0');
