@@ -56,10 +56,7 @@ constexpr UINT kScrollPages = ScrollDown | Space | Dot1; // 16408
 constexpr UINT kTab = Space | Dot4 | Dot5; // 112
 constexpr UINT kBackTab = Space | Dot1 | Dot2; // 28
 constexpr UINT kLeave = Space | Dot1 | Dot3 | Dot5 | Dot6; // 218
-constexpr UINT kNo = Dot1 | Dot3 | Dot4 | Dot5; // 106
-constexpr UINT kYes = Dot1 | Dot3 | Dot4 | Dot5 | Dot6; // 234
 
-constexpr int kEnterTemporary = POS_ENTER_TEMP;
 constexpr int kHelpBookNumber = 40;
 constexpr int kGoToPageItem = 26;
 constexpr int kPageFormatItem = 27;
@@ -133,7 +130,7 @@ const CMainFrame::BookKeyRow CMainFrame::kBookKeys[] = {
     { kAnyKey, kAnyKey, &CMainFrame::Always, &CMainFrame::BookIgnore, 0, false },
 };
 
-void CMainFrame::OnBookViewKey(UINT key, LPARAM data)
+void CMainFrame::OnBookViewKey(UINT key, LPARAM)
 {
     if (m_editPrompt) {
         HandToEditPrompt(key);
@@ -145,7 +142,6 @@ void CMainFrame::OnBookViewKey(UINT key, LPARAM data)
     }
     if (BookViewOwnKey(key)) return;
     if (OnBookKey(key) == 1) RefreshScreen();
-    (void)data;
 }
 
 // The keys of the view itself: leaving, the book cycle, and the temporary book's close item.
@@ -467,7 +463,7 @@ void CMainFrame::OpenHelpBook(int number)
     CString path = DicSession::ExplanatoryBook(number);
     if (path.IsEmpty() || !EnsureBookSession()) return;
     const bool wasTemporary = m_bookSession->Position(POS_TEMP_MODE) == 1;
-    m_bookSession->SetPosition(0, kEnterTemporary);
+    m_bookSession->SetPosition(0, POS_ENTER_TEMP);
     if (m_bookSession->OpenBook(path) <= 0) {
         // An unreadable book leaves the view as it was.
         if (!wasTemporary) m_bookSession->SetPosition(0, POS_LEAVE_TEMP);

@@ -17,8 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (taken > BookSession::kHistorySize) __builtin_trap();
     if (taken < 0) return 0;
     int written = session->WriteHistory(path);
-    BookSession::FileOp op = BookSession::FileOp::Load;
-    BookSession::FormatCode(session->HistoryEntry(0), op);
     if (written > 0 && session->ReadHistory(path) != written) __builtin_trap();
     return 0;
 }

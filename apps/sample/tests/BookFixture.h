@@ -29,13 +29,4 @@ inline void InstallBook(const std::u16string& path, const std::string& descripti
     ASSERT_TRUE(ReplaceDeviceFile(path, bookgen::WriteBook(book, lower)));
 }
 
-// A description of pages of the text lines given (each line its own "|" statement).
-inline std::string PagesOf(int pages, const std::string& firstLine, bool numbers = false)
-{
-    std::string text = numbers ? "" : "numbers off\n";
-    for (int p = 0; p < pages; ++p)
-        text += "page\n|" + firstLine + "\n";
-    return text;
-}
-
 } // namespace sampletest
