@@ -35,6 +35,7 @@ constexpr UINT kNo = Dot1 | Dot3 | Dot4 | Dot5; // 106
 constexpr UINT kYes = Dot1 | Dot3 | Dot4 | Dot5 | Dot6; // 234
 
 constexpr int kLastSlot = 9;
+constexpr int kHelpBookNumber = 39;
 constexpr UINT kFirstLabelText = 2012;
 constexpr UINT kChooseFolderText = 22;
 
@@ -79,21 +80,23 @@ struct CMainFrame::KeyRow {
 // goes on lets the rows below it see the key too.
 const CMainFrame::KeyRow CMainFrame::kDictionaryKeys[] = {
     { kAnyKey, &CMainFrame::EditPromptRunning, &CMainFrame::HandToEditPrompt },
-    { kMainMenu, &CMainFrame::Always, &CMainFrame::BookSide },
+    { kMainMenu, &CMainFrame::Always, &CMainFrame::OpenMainMenu },
     { kBack, &CMainFrame::OnResult, &CMainFrame::ClearMarksOnResult },
     { Enter, &CMainFrame::OnWordEntry, &CMainFrame::EnterOnWordEntry },
     { Enter, &CMainFrame::OnResultMarked, &CMainFrame::JumpFromMarks },
+    { Enter, &CMainFrame::OnBookJumpCloseButton, &CMainFrame::BackToBook },
     { Enter, &CMainFrame::OnCloseButton, &CMainFrame::EnterOnCloseButton },
     { kAnyKey, &CMainFrame::OnResultBothMarked, &CMainFrame::JumpByChord },
     { kNextDictionary, &CMainFrame::OnWordEntry, &CMainFrame::NextDictionary },
     { kPreviousDictionary, &CMainFrame::OnWordEntry, &CMainFrame::PreviousDictionary },
     { kDictionaryFolder, &CMainFrame::OnWordEntry, &CMainFrame::NewDictionaryFolder },
-    { kOpenBook, &CMainFrame::Always, &CMainFrame::BookSide },
-    { kNewBook, &CMainFrame::Always, &CMainFrame::BookSide },
+    { kOpenBook, &CMainFrame::Always, &CMainFrame::OpenBookFromDictionary },
+    { kNewBook, &CMainFrame::Always, &CMainFrame::NewBookFromDictionary },
     { kSaveHistory, &CMainFrame::Always, &CMainFrame::SaveHistory },
     { kExit, &CMainFrame::AtTopLevel, &CMainFrame::ExitProgram },
+    { kExit, &CMainFrame::InBookJump, &CMainFrame::BackToBook },
     { kExit, &CMainFrame::Always, &CMainFrame::CloseLevel },
-    { kHelpBook, &CMainFrame::Always, &CMainFrame::BookSide },
+    { kHelpBook, &CMainFrame::Always, &CMainFrame::HelpFromDictionary },
     { Space, &CMainFrame::OnResult, &CMainFrame::NextEntry },
     { Backspace, &CMainFrame::OnResult, &CMainFrame::PreviousEntry },
     { kFirstLine, &CMainFrame::OnResult, &CMainFrame::FirstLineOfEntry },
@@ -141,6 +144,16 @@ bool CMainFrame::AtTopLevel(UINT) const
     return m_dicSession->Slot() == 0;
 }
 
+bool CMainFrame::InBookJump(UINT) const
+{
+    return m_viewKind == ViewDictionaryFromBook && m_dicSession->Slot() == 1;
+}
+
+bool CMainFrame::OnBookJumpCloseButton(UINT key) const
+{
+    return OnCloseButton(key) && InBookJump(key);
+}
+
 bool CMainFrame::OnLabelledScreen(UINT) const
 {
     return (m_dicViewState >= 0 && m_dicViewState <= 4) || m_dicViewState == 6;
@@ -161,11 +174,46 @@ CMainFrame::After CMainFrame::HandToEditPrompt(UINT key)
     return After::NoRedraw;
 }
 
-// The main menu, the books and the help books are the book side's.
-CMainFrame::After CMainFrame::BookSide(UINT)
+CMainFrame::After CMainFrame::OpenMainMenu(UINT)
 {
-    Beep();
+    BuildMainMenu();
     return After::NoRedraw;
+}
+
+CMainFrame::After CMainFrame::OpenBookFromDictionary(UINT)
+{
+    BookSession* book = EnsureBookSession();
+    if (!book) return After::Redraw;
+    ChooseBookPath(book->Folder());
+    if (book->OpenBook(m_chosenBookPath) > 0) {
+        AnnouncePleaseWait();
+        book->AddHistory(m_chosenBookPath);
+        ShowBookView();
+    }
+    return After::Redraw;
+}
+
+CMainFrame::After CMainFrame::NewBookFromDictionary(UINT)
+{
+    BookSession* book = EnsureBookSession();
+    if (book && book->NewBook() > 0) ShowBookView();
+    return After::Redraw;
+}
+
+CMainFrame::After CMainFrame::HelpFromDictionary(UINT)
+{
+    OpenHelpBook(kHelpBookNumber);
+    return After::Redraw;
+}
+
+// Closing the jump made from a book's selection goes back to the book.
+CMainFrame::After CMainFrame::BackToBook(UINT)
+{
+    m_dicSession->CloseInnermost();
+    m_viewKind = ViewBookFile;
+    m_lineRequest = LineCurrent;
+    m_bookViewItem = BookReading;
+    return After::Redraw;
 }
 
 CMainFrame::After CMainFrame::ClearMarksOnResult(UINT)
@@ -449,12 +497,31 @@ CString CMainFrame::JumpWord(int dictionaryNumber)
 
 int CMainFrame::SelectDictionary(int dictionaryNumber)
 {
+    if (InBookView()) {
+        JumpFromBook(dictionaryNumber);
+        return 1;
+    }
     if (m_dicSession->Slot() > 0 || m_marks[0] != -1) {
         LookUpJumpText(JumpWord(dictionaryNumber));
         return 1;
     }
     m_dicSession->Open(dictionaryNumber);
     m_currentWord = m_dicSession->DefaultWord();
+    return 1;
+}
+
+// A jump from the text selected in a book into dictionary n; 1 when it opened.
+int CMainFrame::JumpFromBook(int dictionaryNumber)
+{
+    if (!m_bookSession || !m_bookSession->HasSelection()) return 0;
+    CString text = m_bookSession->SelectedText();
+    m_bookSession->ClearSelection();
+    if (text.IsEmpty()) return 0;
+    if (dictionaryNumber == 1 || TakesBrailleWord(dictionaryNumber)) text = u"7" + text;
+    if (!m_dicSession->OpenNested(dictionaryNumber)) return 0;
+    LookUpJumpText(text);
+    m_viewKind = ViewDictionaryFromBook;
+    m_dicViewState = DicResult;
     return 1;
 }
 
@@ -476,7 +543,9 @@ void CMainFrame::ChooseDictionaryFolder()
     m_fileDialog->SetMainWnd(this);
     m_fileDialog->SetInitDlg(m_hShellWnd, CTivFileDialog::kFolderDialog, 1);
     m_fileDialog->SetInitPath(m_dicSession->Folder(), 600);
+    EnterNestedLoop();
     m_fileDialog->DoModal();
+    LeaveNestedLoop();
     CString chosen;
     for (int i = 0; i < m_fileDialog->GetSize(); ++i) {
         m_fileDialog->SetPos(i);

@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "BookSession.h"
 #include "MainFrameWindow.h"
 #include "ReadAllHandlers.h"
 #include "ReadingOptions.h"
@@ -14,6 +15,7 @@
 
 BEGIN_MESSAGE_MAP(CMainFrame, CTivFrameWnd)
 ON_WM_CREATE()
+ON_WM_CLOSE()
 ON_WM_COPYDATA()
 ON_MESSAGE(WM_TIV_KEY_FRAME, OnBrailleKeyMessage)
 ON_MESSAGE(WM_TIV_CURSOR_FRAME, OnCursorKeyMessage)
@@ -47,6 +49,7 @@ CMainFrame::CMainFrame()
     m_pleaseWaitBraille = uR"(IZR %"O:B4)";
     m_pleaseWaitSpeech = u"おまちください";
     RestartDictionary();
+    EnsureBookSession();
     TacLex_HistInit(kHistoryCapacity);
     SaveAndSetOption(GetSoundSignal, SetSoundSignal, kOptionSoundSignal, 0, m_saved.soundSignal);
     SaveAndSetOption(GetWordWrapMode, SetWordWrapMode, kOptionWordWrap, 0, m_saved.wordWrap);
@@ -70,6 +73,7 @@ CMainFrame::~CMainFrame()
         m_dicSession->WriteSettings();
         m_dicSession.reset();
     }
+    m_bookSession.reset();
     if (m_menuModule) FreeLibrary(m_menuModule);
 }
 
@@ -121,6 +125,32 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     return 0;
 }
 
+// A close that comes while a question or a file dialog waits for its answer first ends them
+// (unanswered) and comes again once the last of them has returned to its caller.
+void CMainFrame::OnClose()
+{
+    if (m_nestedLoops > 0) {
+        m_closePending = true;
+        m_yesNoAnswer = -1;
+        if (m_inputLayer == LayerYesNo) m_inputLayer = LayerView;
+        if (m_fileDialog && m_fileDialog->IsRunning()) m_fileDialog->EndDialog(IDCANCEL);
+        return;
+    }
+    CTivFrameWnd::OnClose();
+}
+
+void CMainFrame::EnterNestedLoop()
+{
+    ++m_nestedLoops;
+}
+
+void CMainFrame::LeaveNestedLoop()
+{
+    if (--m_nestedLoops > 0 || !m_closePending) return;
+    m_closePending = false;
+    PostMessage(WM_CLOSE);
+}
+
 void CMainFrame::CreateControls()
 {
     auto make = [this](auto& control, CWnd* parent) {
@@ -166,35 +196,92 @@ LRESULT CMainFrame::OnCursorKeyMessage(WPARAM cell, LPARAM data)
     return 0;
 }
 
-// The dialog layers, the menu and the book views answer with the beep until they are built.
+struct CMainFrame::LayerKeys {
+    int layer;
+    void (CMainFrame::*handle)(UINT key, LPARAM data);
+};
+
+const CMainFrame::LayerKeys CMainFrame::kLayerKeys[] = {
+    { LayerMenu, &CMainFrame::OnMenuKey },
+    { LayerSpeedList, &CMainFrame::OnSpeedListKey },
+    { LayerSearch, &CMainFrame::OnSearchKey },
+    { LayerAbout, &CMainFrame::OnAboutKey },
+    { LayerPrintDialog, &CMainFrame::OnPrintDialogKey },
+    { LayerPageFormat, &CMainFrame::OnPageFormatKey },
+    { LayerYesNo, &CMainFrame::OnYesNoKey },
+    { LayerGoToPage, &CMainFrame::OnGoToPageKey },
+};
+
+// A layer without a handler drops the key.
 void CMainFrame::DispatchKey(UINT key, LPARAM data)
 {
-    switch (m_inputLayer) {
-    case LayerView:
-        if (m_viewKind == ViewBookFile || m_viewKind == ViewBookTemporary)
-            Beep();
+    if (m_inputLayer == LayerView) {
+        if (InBookView())
+            OnBookViewKey(key, data);
         else
             OnDictionaryViewKey(key, data);
         return;
-    case LayerMenu:
-    case LayerSpeedList:
-    case LayerSearch:
-    case LayerAbout:
-    case LayerPrintDialog:
-    case LayerPageFormat:
-    case LayerYesNo:
-    case LayerGoToPage:
-        Beep();
+    }
+    for (const LayerKeys& layer : kLayerKeys) {
+        if (layer.layer != m_inputLayer) continue;
+        (this->*layer.handle)(key, data);
         return;
+    }
+}
+
+// The control under the focused item of a dialog screen takes its routing keys.
+void CMainFrame::RouteToDialogItem(int item, UINT cell, LPARAM data)
+{
+    switch (item) {
+    case 9:
+        m_dialogList->OnCursorKeyProc(cell, data);
+        break;
+    case 21:
+        m_confirmButton->OnCursorKeyProc(cell, data);
+        break;
+    case 22:
+        m_closeButton->OnCursorKeyProc(cell, data);
+        break;
+    case 0:
+    case 26:
+    case 27:
+    case 28:
+        m_edit->OnBrailleCursor(cell, data);
+        break;
     default:
-        return;
+        break;
     }
 }
 
 void CMainFrame::OnCursorKey(UINT cell, LPARAM data)
 {
     SetBrailleCursorOption(1);
-    if (m_inputLayer != LayerView || m_viewKind == ViewBookFile || m_viewKind == ViewBookTemporary) return;
+    switch (m_inputLayer) {
+    case LayerMenu:
+        m_menu->OnBrailleCursor(cell, data);
+        break;
+    case LayerYesNo:
+        m_dialogList->OnCursorKeyProc(cell, data);
+        break;
+    case LayerSpeedList:
+    case LayerSearch:
+    case LayerPageFormat:
+    case LayerGoToPage:
+        RouteToDialogItem(m_layerItem, cell, data);
+        break;
+    case LayerView:
+        if (InBookView())
+            OnBookCursorKey(cell, data);
+        else
+            OnDictionaryCursorKey(cell, data);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainFrame::OnDictionaryCursorKey(UINT cell, LPARAM data)
+{
     switch (m_dicViewState) {
     case DicWordEntry:
         m_edit->OnBrailleCursor(cell, data);

@@ -15,13 +15,32 @@ void CMainFrame::FixDisplayWidth()
     if (m_edit->GetCurrentDeviceType() == 8) m_displayWidth = 32;
     m_widthFixed = true;
     if (m_dicSession) m_dicSession->SetEngineDisplaySize(m_displayWidth);
+    if (m_bookSession) m_bookSession->SetDisplayWidth(m_displayWidth);
 }
 
+// The menu and the lists show themselves.
 void CMainFrame::RefreshScreen()
 {
     if (!m_edit) return;
-    if (m_inputLayer == LayerView && m_viewKind != ViewBookFile && m_viewKind != ViewBookTemporary)
-        ShowDictionaryScreen();
+    switch (m_inputLayer) {
+    case LayerView:
+        if (InBookView())
+            ShowBookScreen();
+        else
+            ShowDictionaryScreen();
+        break;
+    case LayerAbout:
+        ShowAboutScreen();
+        break;
+    case LayerPrintDialog:
+    case LayerGoToPage:
+    case LayerSearch:
+    case LayerPageFormat:
+        ShowDialogItem(m_layerItem);
+        break;
+    default:
+        break;
+    }
 }
 
 void CMainFrame::ShowDictionaryScreen()
@@ -83,6 +102,11 @@ void CMainFrame::ShowBrailleInput(const CString& label, const CString& text)
 
 void CMainFrame::ShowReadOnlyText(const CString& text)
 {
+    ShowReadOnlyAt(text, 0, false);
+}
+
+void CMainFrame::ShowReadOnlyAt(const CString& text, int column, bool hideCursor)
+{
     int ignored = 0;
     SaveAndSetOption(GetWordWrapMode, SetWordWrapMode, kOptionWordWrap, 0, ignored);
     m_edit->Empty();
@@ -97,8 +121,9 @@ void CMainFrame::ShowReadOnlyText(const CString& text)
     m_edit->SetLabel(CString());
     m_edit->SetText(text, 0);
     m_edit->SetReadOnlyMode(1);
+    if (hideCursor) SetBrailleCursorOption(0);
     m_edit->SetFocus(CString(), 0);
-    m_edit->SetCursor(0, 0);
+    m_edit->SetCursor(column, 0);
     m_edit->SetText(text, 0);
 }
 

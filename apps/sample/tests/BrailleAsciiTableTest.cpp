@@ -2,6 +2,7 @@
 
 #include "BrailleAsciiTable.h"
 #include "DotKeys.h"
+#include "MainFrame.h"
 #include "tivtest.h"
 
 namespace {
@@ -20,9 +21,14 @@ TEST(BrailleAsciiTable, EveryDotPatternAsLiblouisShowsIt)
             ASSERT_GE(index, 0);
             ASSERT_LT(index, 64);
             EXPECT_EQ(sample::BrailleAsciiTable[index], char16_t(c)) << "key " << key;
+            if (bits != 0) {
+                EXPECT_EQ(CMainFrame::KeyToCharacter(key | extra), char16_t(c)) << "key " << key;
+            }
         }
     }
     EXPECT_EQ(sample::BrailleAsciiTable[64], u'\0');
+    for (UINT key : { 0u, Space, Enter, Backspace, ScrollUp })
+        EXPECT_EQ(CMainFrame::KeyToCharacter(key), 0) << "no dot: no character";
 }
 
 } // namespace

@@ -30,7 +30,6 @@ using State = CMainFrame::DicState;
 const std::string kPrompt1 = R"(braille: ^?LAFB'"1 )";
 const std::string kPleaseWait = R"(braille: IZR %"O:B4)";
 
-
 class SampleTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -493,19 +492,25 @@ TEST_F(SampleTest, TheFolderKeyChoosesTheDictionaryFolder)
     EXPECT_NE(settings.find("p=\\SD\\dic\\\nd=1\n"), std::string::npos);
 }
 
-TEST_F(SampleTest, TheKeyScriptPlaysAsItsTranscriptSays)
+TEST_F(SampleTest, TheKeyScriptsPlayAsTheirTranscriptsSay)
 {
-    const std::string script = tiv::test::ReadHostFile(SAMPLE_TEST_DATA "/dictionary.keys");
-    ASSERT_FALSE(script.empty());
-    TacLex_SetUEB(true); // as the engine loads, and as the console starts it
-    Start();
-    EXPECT_TRUE(h.RunScript(script));
-    std::string actual;
-    for (const std::string& line : h.ConsoleLines())
-        actual += line + "\n";
-    if (std::getenv("SAMPLE_WRITE_TRANSCRIPT")) std::fputs(actual.c_str(), stdout);
-    EXPECT_EQ(actual, tiv::test::ReadHostFile(SAMPLE_TEST_DATA "/dictionary.transcript"));
-    EXPECT_FALSE(Running());
+    for (const char* name : { "dictionary", "bookview" }) {
+        const std::string script
+            = tiv::test::ReadHostFile(std::string(SAMPLE_TEST_DATA "/") + name + ".keys");
+        ASSERT_FALSE(script.empty()) << name;
+        TacLex_SetUEB(true); // as the engine loads, and as the console starts it
+        CMainApp run;
+        h.ClearTranscript();
+        ASSERT_TRUE(h.Start(run, u"Sample"));
+        EXPECT_TRUE(h.RunScript(script)) << name;
+        std::string actual;
+        for (const std::string& line : h.ConsoleLines())
+            actual += line + "\n";
+        if (std::getenv("SAMPLE_WRITE_TRANSCRIPT")) std::fputs(actual.c_str(), stdout);
+        EXPECT_EQ(actual, tiv::test::ReadHostFile(std::string(SAMPLE_TEST_DATA "/") + name + ".transcript"))
+            << name;
+        EXPECT_FALSE(Running()) << name;
+    }
 }
 
 } // namespace

@@ -59,6 +59,12 @@ TEST(Exports, OnlyTheDesignedSymbols)
 
 class ExportSlots : public testing::Test {
 protected:
+    // Only the books a test installs: none of the ones the suite ships.
+    void SetUp() override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(DevicePathToHost(u"\\flashdisk\\taclex\\help"), ec);
+    }
     void TearDown() override
     {
         for (int slot = 0; slot < 10; ++slot)

@@ -24,6 +24,7 @@ std::u16string FromUtf8(const std::string& text)
 
 class Library : public testing::Test {
 protected:
+    void SetUp() override { test::RemoveShippedBooks(); }
     void TearDown() override
     {
         for (int slot = 0; slot < TacLexLibrary::kSlots; ++slot)

@@ -56,6 +56,13 @@ inline CString InstallFile(const std::string& name, const std::string& bytes)
     return CString(device);
 }
 
+// Removes the help and explanatory books the suite ships, so that a test sees only its own.
+inline void RemoveShippedBooks()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(DevicePathToHost(u"\\flashdisk\\taclex\\help"), ec);
+}
+
 // The bytes of a dictionary written from a source text.
 inline std::string WriteDic(const std::string& source)
 {

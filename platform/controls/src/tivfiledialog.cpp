@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "tivctrl.h"
+#include "tivnestedloop.h"
 #include "winfile.h"
 
 namespace {
@@ -111,6 +112,7 @@ INT_PTR CTivFileDialog::DoModal()
             Finish(IDCANCEL);
             break;
         }
+        if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) tiv::NotifyNestedLoopWait();
         if (!GetMessage(&msg, nullptr, 0, 0)) {
             // The program is ending: the loop above it must see the quit too.
             PostQuitMessage(static_cast<int>(msg.wParam));

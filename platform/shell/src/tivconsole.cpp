@@ -3,9 +3,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <fcntl.h>
-#include <deque>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -20,6 +20,7 @@
 #include "tivdevice.h"
 #include "tivkeys.h"
 #include "tivlifetime.h"
+#include "tivnestedloop.h"
 #include "tivshell.h"
 
 extern char** environ;
@@ -119,8 +120,15 @@ public:
     ConsoleShell()
         : m_lineDone(::CreateEventW(nullptr, FALSE, FALSE, nullptr))
     {
+        // A line that opened a dialog or a question is done once the program waits for the
+        // keys that answer it.
+        SetNestedLoopWaitHook([this] { FinishLine(); });
     }
-    ~ConsoleShell() override { ::CloseHandle(m_lineDone); }
+    ~ConsoleShell() override
+    {
+        SetNestedLoopWaitHook({});
+        ::CloseHandle(m_lineDone);
+    }
 
     // Signalled each time a line and everything it caused have been handled.
     HANDLE LineDone() const { return m_lineDone; }
@@ -144,9 +152,10 @@ public:
             while (!m_pending.empty()) {
                 std::string line = std::move(m_pending.front());
                 m_pending.pop_front();
+                m_lineOpen = true;
                 Handle(line);
                 DrainQueue();
-                ::SetEvent(m_lineDone);
+                FinishLine();
             }
         } catch (...) {
             Fail(CurrentError());
@@ -172,6 +181,14 @@ public:
 private:
     HANDLE m_lineDone;
     std::deque<std::string> m_pending;
+    bool m_lineOpen = false; // a line is being handled and the reader waits for it
+
+    void FinishLine()
+    {
+        if (!m_lineOpen) return;
+        m_lineOpen = false;
+        ::SetEvent(m_lineDone);
+    }
 
     // Lets the program handle everything a line caused (keys, the messages they post)
     // before the next line is read, so a script runs as if typed slowly.
