@@ -59,7 +59,9 @@ TEST(FormQuery, StationChecks)
     for (const Case& c : cases) {
         const transit::Stations s { c.from, c.to, c.via };
         EXPECT_EQ(transit::SameStationGiven(s), c.same);
-        if (!c.same) EXPECT_EQ(transit::MissingStation(s), c.missing);
+        if (!c.same) {
+            EXPECT_EQ(transit::MissingStation(s), c.missing);
+        }
     }
     // The last field of a name counts.
     const HtmlForm form = transit::ParseForm(
