@@ -4,6 +4,8 @@
 #include "NavEngineApp.h"
 
 #include "CallerText.h"
+#include "RoadNetwork.h"
+#include "RouteGuidance.h"
 
 namespace nve {
 
@@ -12,7 +14,19 @@ int CNavEngineApp::SetMapsFolder(const char* folder)
     m_mapsOpenFlags = 0;
     if (!folder) return kBadArgument;
     m_mapsFolder = FromCaller(folder, SIZE_MAX);
-    return m_roadNetwork ? kOk : kPartMissing;
+    if (!m_roadNetwork) return kPartMissing;
+    const bool base = m_roadNetwork->OpenMrdData(m_mapsFolder + u"\\routedata\\MRD", 33) == 0;
+    const bool walker = m_roadNetwork->OpenMrxData(m_mapsFolder + u"\\routedata\\MRX", 18) == 0;
+    if (m_roadNetwork->SetRouteResultFile(RouteResultPath()) != 0) return kBadArgument;
+    if (!m_guidance) return kPartMissing;
+    if (m_guidance->SetRouteResultFile(RouteResultPath().GetString()) != 0) return kBadArgument;
+    m_mapsOpenFlags = (base ? 1 : 0) | (walker ? 2 : 0);
+    if (m_mapsOpenFlags == 0) return kBadArgument;
+    if (!base && m_walkerMode != 2)
+        m_walkerMode = 2;
+    else if (!walker && m_walkerMode == 2)
+        m_walkerMode = 1;
+    return SetWalkerMode(m_walkerMode);
 }
 
 int CNavEngineApp::GetMapsOpenFlags(int* flags) const
@@ -22,9 +36,13 @@ int CNavEngineApp::GetMapsOpenFlags(int* flags) const
     return kOk;
 }
 
-int CNavEngineApp::SetWalkerMode(int)
+int CNavEngineApp::SetWalkerMode(int mode)
 {
-    return kPartMissing;
+    if ((m_mapsOpenFlags & (mode == 2 ? 2 : 1)) == 0) return kWrongState;
+    if (!m_roadNetwork || m_roadNetwork->UseBaseNetwork(mode != 2 ? kVariantTrue : kVariantFalse) != 0)
+        return kPartMissing;
+    m_walkerMode = static_cast<int8_t>(mode);
+    return m_roadNetwork->SetWalkerFlag(mode != 0 ? -1 : 0) != 0 ? kPartMissing : kOk;
 }
 
 int CNavEngineApp::GetWalkerMode(char* mode) const
@@ -92,153 +110,6 @@ int CNavEngineApp::GetRoadKind(double, double, int, int* roadKind, int* attribut
     for (int* out : { roadKind, attribute, oneWay })
         if (out) *out = -1;
     return kPartMissing;
-}
-
-int CNavEngineApp::GetCrossPos(double, double, int, int, double* startLatitude, double* startLongitude,
-    double* crossLatitude, double* crossLongitude, double* distance, int*, char* name, int*, int*, int*, int*,
-    int*, char**)
-{
-    for (double* out : { startLatitude, startLongitude, crossLatitude, crossLongitude, distance })
-        if (out) *out = 0;
-    if (name) name[0] = 0;
-    return kPartMissing;
-}
-
-int CNavEngineApp::LoadMeshFilesFromArea(int, double, double, double, double)
-{
-    return kPartMissing;
-}
-
-int CNavEngineApp::GetRoadFromArea(int, double, double, double, double, RoadList** out)
-{
-    if (!out) return kBadArgument;
-    *out = nullptr;
-    return kPartMissing;
-}
-
-// No list is ever handed out yet: there is nothing to free.
-int CNavEngineApp::ReleaseRoads(RoadList*)
-{
-    return kOk;
-}
-
-int CNavEngineApp::SetAutoRelease(int flag)
-{
-    m_autoRelease = flag;
-    return kOk;
-}
-
-// Handles grow from the last point's; the road network loads the meshes there once it
-// is part of the library.
-int CNavEngineApp::SetMeshKeepPoint(double latitude, double longitude, int* handle)
-{
-    if (!handle) return kBadArgument;
-    int32_t next = m_keepPoints.empty() ? 1 : m_keepPoints.back().Handle + 1;
-    m_keepPoints.push_back({ latitude, longitude, next });
-    *handle = next;
-    return kOk;
-}
-
-int CNavEngineApp::RemoveMeshKeepPoint(int handle)
-{
-    for (auto it = m_keepPoints.begin(); it != m_keepPoints.end(); ++it)
-        if (it->Handle == handle) {
-            m_keepPoints.erase(it);
-            return kOk;
-        }
-    return kBadArgument;
-}
-
-int CNavEngineApp::RemoveAllMeshKeepPoints()
-{
-    m_keepPoints.clear();
-    return kOk;
-}
-
-int CNavEngineApp::RouteSearch(const RouteSearchOptions* options, const double* latitudes,
-    const double* longitudes, const char* const* names, int count, RouteStatusCallback)
-{
-    if (!options || !latitudes || !longitudes || !names || count < 2) return kBadArgument;
-    return kPartMissing;
-}
-
-int CNavEngineApp::SetUseHighway(int)
-{
-    return kPartMissing;
-}
-
-int CNavEngineApp::GetUseHighway(int* on) const
-{
-    if (!on) return kBadArgument;
-    return kPartMissing;
-}
-
-int CNavEngineApp::GetRouteGuidance(double, double, int, char* current, char* next, char* destination)
-{
-    for (char* out : { current, next, destination })
-        if (out) out[0] = 0;
-    return kPartMissing;
-}
-
-int CNavEngineApp::GetRouteGuidanceListSize() const
-{
-    return static_cast<int>(m_routeGuidanceList.size());
-}
-
-int CNavEngineApp::GetRouteGuidanceList(int index, char* line) const
-{
-    if (!line || index < 0 || index >= GetRouteGuidanceListSize()) return kBadArgument;
-    CopyToCaller(line, kTextBytes, m_routeGuidanceList[static_cast<std::size_t>(index)].str());
-    return kOk;
-}
-
-int CNavEngineApp::GetRouteDist(double, double, int, int, double* startLatitude, double* startLongitude,
-    double* endLatitude, double* endLongitude, double* distance)
-{
-    for (double* out : { startLatitude, startLongitude, endLatitude, endLongitude, distance })
-        if (out) *out = 0;
-    return kPartMissing;
-}
-
-int CNavEngineApp::GetRoutePath(double* latitudes, double* longitudes, int* count) const
-{
-    if (!count) return kBadArgument;
-    if (latitudes && longitudes)
-        for (std::size_t i = 0; i < m_routePathLatitudes.size(); ++i) {
-            latitudes[i] = m_routePathLatitudes[i];
-            longitudes[i] = m_routePathLongitudes[i];
-        }
-    *count = static_cast<int>(m_routePathLatitudes.size());
-    return kOk;
-}
-
-int CNavEngineApp::EndRouteGuidance()
-{
-    return kPartMissing;
-}
-
-int CNavEngineApp::GetRoutePoints(RoutePointList** out)
-{
-    if (!out) return kBadArgument;
-    *out = nullptr;
-    return kWrongState;
-}
-
-int CNavEngineApp::ReleaseRoutePoints(RoutePointList*)
-{
-    return kOk;
-}
-
-int CNavEngineApp::GetRouteRoad(double, double, double, double, RouteRoadList** out)
-{
-    if (!out) return kBadArgument;
-    *out = nullptr;
-    return kPartMissing;
-}
-
-int CNavEngineApp::ReleaseRouteRoad(RouteRoadList*)
-{
-    return kOk;
 }
 
 int CNavEngineApp::StartVirtualMode(VirtualWalkCallback)

@@ -30,6 +30,7 @@ CNavEngineApp::~CNavEngineApp()
     CNavEngineApp* self = this;
     g_current.compare_exchange_strong(self, nullptr);
     delete m_messageWindow;
+    DestroyMapSide();
 }
 
 CNavEngineApp* CNavEngineApp::Current()
@@ -42,8 +43,7 @@ BOOL CNavEngineApp::InitInstance()
     CWinApp::InitInstance();
     g_current = this;
     RunStartupBatch();
-    // The road network, the route guidance and the route-search window belong to the map
-    // side, which is not part of this library yet: they stay null.
+    CreateMapSide();
     CreateMessageWindow();
     m_walkerMode = 0;
     m_mapsOpenFlags = 0;
@@ -80,6 +80,7 @@ int CNavEngineApp::ExitInstance()
     }
     delete m_messageWindow;
     m_messageWindow = nullptr;
+    DestroyMapSide();
     if (m_magSensorModule) FreeLibrary(m_magSensorModule);
     if (m_satfixModule) FreeLibrary(m_satfixModule);
     m_magSensorModule = m_satfixModule = nullptr;

@@ -1,0 +1,36 @@
+// Where the route queries answer for the virtual walker instead of the matched point. The
+// virtual walk is not part of the engine yet: each says "not in virtual mode".
+#include "NavEngineApp.h"
+#include "RouteParts.h"
+
+namespace nve {
+
+bool CNavEngineApp::InRouteTracing() const
+{
+    return false;
+}
+
+bool CNavEngineApp::InVirtualMode() const
+{
+    return false;
+}
+
+// The walker's own link (route tracing: the link of its current route point).
+bool CNavEngineApp::VirtualGuideLink(GuideMatch&) const
+{
+    return false;
+}
+
+// The walker's link, position, segment and walking direction for the crossing query.
+bool CNavEngineApp::VirtualWalkerRoad(int, WalkerRoad&) const
+{
+    return false;
+}
+
+// The crossing query along the route while route tracing runs: 2 without route points.
+int CNavEngineApp::RouteTracingCrossPos(int, CrossPosAnswer&)
+{
+    return kWrongState;
+}
+
+} // namespace nve
