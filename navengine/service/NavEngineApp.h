@@ -25,6 +25,10 @@ class CRouteGuidance;
 
 namespace nve {
 
+namespace test {
+struct EngineInternals;
+}
+
 class CEngineMessageWnd;
 struct WalkerRoad;
 struct CrossPosAnswer;
@@ -389,6 +393,10 @@ private:
     std::mutex m_phoneMu;
     std::deque<SensorSample> m_phoneSamples;
     HWND m_messageHwnd = nullptr; // read by the phone's thread under m_phoneMu
+
+    // The route tests set up states the exports cannot reach (a network gone between
+    // segments, a hand-written route result).
+    friend struct test::EngineInternals;
 
     DECLARE_MESSAGE_MAP()
 };
