@@ -100,7 +100,8 @@ bool CNavEngineApp::MatchedRoad(double latitude, double longitude, int heading, 
     }
     if (count <= 0) return false;
     ToWgs(lats.data(), lons.data(), count, road.Latitudes, road.Longitudes);
-    ConvertTokyoToWgs(match.Latitude, match.Longitude, 0.0, &road.StartLatitude, &road.StartLongitude, &height);
+    ConvertTokyoToWgs(
+        match.Latitude, match.Longitude, 0.0, &road.StartLatitude, &road.StartLongitude, &height);
     ChooseStartSegment(road, heading, behind);
     return true;
 }
@@ -153,11 +154,13 @@ void CNavEngineApp::ChooseStartSegment(WalkerRoad& road, int heading, int behind
     if (behind & 1) road.TowardLast = !road.TowardLast;
 }
 
-int CNavEngineApp::GetCrossPos(double latitude, double longitude, int heading, int behind, double* startLatitude,
-    double* startLongitude, double* crossLatitude, double* crossLongitude, double* distance, int* arrivalAzimuth,
-    char* name, int* linkCount, int* azimuths, int* roadKinds, int* attributes, int* oneWays, char** linkNames)
+int CNavEngineApp::GetCrossPos(double latitude, double longitude, int heading, int behind,
+    double* startLatitude, double* startLongitude, double* crossLatitude, double* crossLongitude,
+    double* distance, int* arrivalAzimuth, char* name, int* linkCount, int* azimuths, int* roadKinds,
+    int* attributes, int* oneWays, char** linkNames)
 {
-    if (!startLatitude || !startLongitude || !crossLatitude || !crossLongitude || !distance) return kBadArgument;
+    if (!startLatitude || !startLongitude || !crossLatitude || !crossLongitude || !distance)
+        return kBadArgument;
     *startLatitude = *startLongitude = *crossLatitude = *crossLongitude = *distance = 0;
     if (name) name[0] = 0;
     if (!m_roadNetwork) return kPartMissing;
@@ -204,8 +207,8 @@ int CNavEngineApp::WalkToCrossing(const WalkerRoad& road, CrossPosAnswer& answer
     // From the start point to the end of its link.
     double endLat = 0, endLon = 0;
     const int from = road.TowardLast ? std::min(road.Segment + 1, n - 1) : std::min(road.Segment, n - 1);
-    const double onLink = WalkDistance(road.Latitudes, road.Longitudes, road.StartLatitude, road.StartLongitude,
-        from, road.TowardLast ? n - 1 : 0, endLat, endLon);
+    const double onLink = WalkDistance(road.Latitudes, road.Longitudes, road.StartLatitude,
+        road.StartLongitude, from, road.TowardLast ? n - 1 : 0, endLat, endLon);
     CrossingRecord& record = m_crossings[road.TowardLast ? 1 : 0];
     if (record.Mesh == road.Mesh && record.Link == road.Link && record.Node != -1) {
         answer.Crossing = record;
@@ -218,8 +221,8 @@ int CNavEngineApp::WalkToCrossing(const WalkerRoad& road, CrossPosAnswer& answer
         r.Link = road.Link;
     }
     // The last point before the end that shows the direction of arrival.
-    const auto before = [&](const std::vector<double>& lats, const std::vector<double>& lons, int last, int step,
-                            double& lat, double& lon) {
+    const auto before = [&](const std::vector<double>& lats, const std::vector<double>& lons, int last,
+                            int step, double& lat, double& lon) {
         for (int i = last; i >= 0 && i < static_cast<int>(lats.size()); i -= step) {
             const auto k = static_cast<std::size_t>(i);
             if (lats[k] != endLat || lons[k] != endLon) {
@@ -240,15 +243,18 @@ int CNavEngineApp::WalkToCrossing(const WalkerRoad& road, CrossPosAnswer& answer
     int count = 0;
     for (int walked = 0;; ++walked) {
         count = CrossingRecord::kMaxLinks;
-        if (m_roadNetwork->GetCrossingLinks(mesh, link, node, links, meshes, nodes, kinds, &count, lats, lons) != 0)
+        if (m_roadNetwork->GetCrossingLinks(mesh, link, node, links, meshes, nodes, kinds, &count, lats, lons)
+            != 0)
             count = 0;
         count = std::min(count, static_cast<int>(CrossingRecord::kMaxLinks));
         if (count != 1 || walked >= kMostLinksWalked) break;
         int points = 0, far = -1;
-        if (m_roadNetwork->GetNodeLinks(meshes[0], links[0], nodes[0], &points, nullptr, nullptr, nullptr) != 0
+        if (m_roadNetwork->GetNodeLinks(meshes[0], links[0], nodes[0], &points, nullptr, nullptr, nullptr)
+                != 0
             || points <= 0)
             return kPartMissing;
-        std::vector<double> tokyoLats(static_cast<std::size_t>(points)), tokyoLons(static_cast<std::size_t>(points));
+        std::vector<double> tokyoLats(static_cast<std::size_t>(points)),
+            tokyoLons(static_cast<std::size_t>(points));
         if (m_roadNetwork->GetNodeLinks(
                 meshes[0], links[0], nodes[0], &points, tokyoLats.data(), tokyoLons.data(), &far)
             != 0)
@@ -279,8 +285,8 @@ int CNavEngineApp::WalkToCrossing(const WalkerRoad& road, CrossPosAnswer& answer
 }
 
 // The links leaving the crossing, each seen from the crossing.
-void CNavEngineApp::FillCrossingLinks(CrossingRecord& r, const int* links, const int* meshes, const int* nodes,
-    const int* kinds, const double* lats, const double* lons, int count)
+void CNavEngineApp::FillCrossingLinks(CrossingRecord& r, const int* links, const int* meshes,
+    const int* nodes, const int* kinds, const double* lats, const double* lons, int count)
 {
     r.LinkCount = count;
     int corner = -1, corners = 0;
@@ -294,7 +300,8 @@ void CNavEngineApp::FillCrossingLinks(CrossingRecord& r, const int* links, const
     for (int i = 0; i < count; ++i) {
         double lat = 0, lon = 0, height = 0;
         ConvertTokyoToWgs(lats[i], lons[i], 0.0, &lat, &lon, &height);
-        r.Azimuth[i] = corners == 1 && corner == i ? r.ArrivalAzimuth : GeoDirection(r.Latitude, r.Longitude, lat, lon);
+        r.Azimuth[i] = corners == 1 && corner == i ? r.ArrivalAzimuth
+                                                   : GeoDirection(r.Latitude, r.Longitude, lat, lon);
         r.RoadKind[i] = kinds[i];
         int attribute = -1;
         if (m_roadNetwork->GetLinkAttribute(meshes[i], links[i], &attribute) != 0) attribute = -1;

@@ -293,8 +293,8 @@ private:
     void ResetGuideMemory();
     void WalkPoints(RouteWalkTexts& texts, std::string& track, const SYSTEMTIME& time);
     void AddRoutePathPoint(const CRoutePoint& p, double latitude, double longitude);
-    void WalkPointTexts(
-        RouteWalkTexts& texts, const CRoutePoint& p, double latitude, double longitude, const RouteWalkState& s);
+    void WalkPointTexts(RouteWalkTexts& texts, const CRoutePoint& p, double latitude, double longitude,
+        const RouteWalkState& s);
     // The point match of the queries (slot 100); false when no road was found.
     bool MatchPoint(double tokyoLatitude, double tokyoLongitude, double heading, GuideMatch& match);
     // The link the guidance runs on for a point: the walker's in virtual mode, else the match.

@@ -37,7 +37,8 @@ protected:
     // The engine with the sample town's maps open.
     CNavEngineApp& StartOnTown();
     // Searches and runs the message loop until the search has ended.
-    int Search(CNavEngineApp& e, const std::vector<TownPoint>& points, const RouteSearchOptions& options = {});
+    int Search(
+        CNavEngineApp& e, const std::vector<TownPoint>& points, const RouteSearchOptions& options = {});
 };
 
 // The host path of a device file.
