@@ -92,6 +92,24 @@ TEST_F(RouteQueries, WalkerModeReachesTheGuidance)
     EXPECT_EQ(e.Guidance()->SoonDistance(), 200);
 }
 
+// Walking, a side road at a crossing of the route gets its own guidance back to the route:
+// the walker flag reaches the guidance as the map side's true.
+TEST_F(RouteQueries, SideRoadGuidanceReachesAWalker)
+{
+    CNavEngineApp& e = StartOnTown();
+    ASSERT_EQ(e.SetWalkerMode(1), kOk);
+    ASSERT_EQ(Search(e, { Town(-200, 0), Town(0, -150) }), kOk);
+    ASSERT_EQ(g_statuses, std::vector<int> { 1 });
+    EXPECT_EQ(Guide(e, Town(-150, 0), 9000).current.rfind("ルートに乗りました。", 0), 0u);
+    Guide(e, Town(-100, 0), 9000);
+    // Three places in a row on 駅前大通り north of 駅前, walking south towards it.
+    Guide(e, Town(0, 30), 18000);
+    Guide(e, Town(0, 25), 18000);
+    const Texts side = Guide(e, Town(0, 20), 18000);
+    EXPECT_EQ(side.current.rfind("ルートを外れました。南", 0), 0u) << side.current;
+    EXPECT_NE(side.current.find("駅前"), std::string::npos) << side.current;
+}
+
 TEST_F(RouteQueries, DistancesAlongTheRoute)
 {
     CNavEngineApp& e = StartOnTown();
