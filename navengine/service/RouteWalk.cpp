@@ -113,7 +113,7 @@ void CNavEngineApp::WalkRoute()
     for (auto* values : { &m_routePathLatitudes, &m_routePathLongitudes })
         values->clear();
     for (auto* values : { &m_routePathMeshes, &m_routePathLinks, &m_routePathRoadKinds,
-             &m_routePathAttributes, &m_routePathOneWays, &m_routePathCrossings })
+             &m_routePathAttributes, &m_routePathOneWays, &m_routePathCrossings, &m_routePathNodes })
         values->clear();
     m_routeGuidanceList.clear();
     ResetGuideMemory();
@@ -174,8 +174,10 @@ void CNavEngineApp::AddRoutePathPoint(const CRoutePoint& p, double latitude, dou
 {
     if (!m_routePathLatitudes.empty() && m_routePathLatitudes.back() == latitude
         && m_routePathLongitudes.back() == longitude && m_routePathMeshes.back() == p.mesh
-        && m_routePathLinks.back() == p.link)
+        && m_routePathLinks.back() == p.link) {
+        if (p.kind == routepoint::kNode) m_routePathNodes.back() = p.node;
         return;
+    }
     m_routePathLatitudes.push_back(latitude);
     m_routePathLongitudes.push_back(longitude);
     m_routePathMeshes.push_back(p.mesh);
@@ -183,6 +185,7 @@ void CNavEngineApp::AddRoutePathPoint(const CRoutePoint& p, double latitude, dou
     m_routePathRoadKinds.push_back(p.roadKind % 100000);
     m_routePathAttributes.push_back(p.roadNumber);
     m_routePathOneWays.push_back(p.oneWay);
+    m_routePathNodes.push_back(p.kind == routepoint::kNode ? p.node : -1);
 }
 
 void CNavEngineApp::WalkPointTexts(

@@ -27,10 +27,9 @@ bool CNavEngineApp::VirtualWalkerRoad(int, WalkerRoad&) const
     return false;
 }
 
-// The crossing query along the route while route tracing runs: 2 without route points.
-int CNavEngineApp::RouteTracingCrossPos(int, CrossPosAnswer&)
+bool CNavEngineApp::RouteTracingWalker(int&, int&, double&, double&) const
 {
-    return kWrongState;
+    return false;
 }
 
 } // namespace nve
