@@ -5,6 +5,7 @@
 
 #include "BtSerialPort.h"
 #include "NavEngine.h"
+#include "PositioningState.h"
 #include "RoutePointList.h"
 #include "RouteSearch.h"
 #include "RouteSearchIFWnd.h"
@@ -243,6 +244,14 @@ public:
     void OnPhoneSamples();
     void OnPositioningTimer(UINT_PTR id);
 
+    // Virtual-walk answers of the point queries (VirtualWalkerLink.cpp): whether the
+    // walker's position is on a road (route tracing, or standing on a link), the link it
+    // is on, its road kind; and the reset of its link when the walker mode changes.
+    bool VirtualPointOnRoad() const;
+    bool VirtualRoadLink(int& mesh, int& link) const;
+    bool VirtualRoadKind(int& roadKind, int& attribute, int& oneWay) const;
+    void ResetVirtualWalkerLink();
+
     // Reads every key of the settings file (done at start-up).
     void LoadSettings();
 
@@ -258,6 +267,8 @@ public:
 private:
     void RunStartupBatch() const;
     void CreateMessageWindow();
+    void CreateMapObjects();
+    void DestroyMapObjects();
     void ClearPositioningState();
     // Savers of the settings, one key each (EngineSettings.cpp).
     void SaveSensorType() const;
@@ -280,15 +291,36 @@ private:
     void DropFixSource(int32_t& state, int32_t type);
     // Positioning (PositioningStep.cpp).
     void PositioningStep(const SensorSample& sample);
-    void ReadGpsSource();
-    void TakeFix(const NmeaFix& fix, bool hasCourse, int32_t course);
-    void PublishSample(const SensorSample& sample);
+    void ReadGpsSource(StepInput& in);
     void ResetLocation(double latitude, double longitude, double accuracy);
+    // Positioning and map matching (PositioningStep.cpp, GpsPositioning.cpp,
+    // TrackMatching.cpp, MatchingQueries.cpp).
+    void ClearStepState();
+    void ReadSerialFix(StepInput& in);
+    void ReadSatfixFix(StepInput& in);
+    void ReadPhoneFix(StepInput& in);
+    void GradeFix(StepInput& in);
+    void CourseFromMovement(StepInput& in);
+    void TakeHeadings(StepInput& in);
+    void SnapGps(StepInput& in);
+    void PublishReset(const StepInput& in);
+    void MeasureMovement(StepInput& in);
+    void DeadReckon(StepInput& in);
+    void SnapTracks(StepInput& in);
+    void ExamineTrack(StepInput& in, int t, TrackState& w);
+    bool MatchTrack(int slot, const TrackState& w, int heading, TrackState& match);
+    void JudgeHistory(
+        int t, TrackState& w, const TrackState& prev, const TrackState& match, int angle, MmTrackState& s);
+    void LearnHeading(int t, int moveDirection, int matchDirection);
+    void Publish(const StepInput& in);
+    void KeepMeshes();
+    bool MatchQueryPoint(double latitude, double longitude, int heading);
+    bool MakeCandidate(double latitude, double longitude, MatchCandidate& out);
 
     // ---- Routes (RouteDriver.cpp, RouteWalk.cpp, CrossPos.cpp, RouteGuidanceTexts.cpp,
     // RouteLists.cpp, AreaRoads.cpp) ----
-    void CreateMapSide();
-    void DestroyMapSide();
+    void CreateRouteSearchWindow();
+    void DestroyRouteSearchWindow();
     void HandleRouteCode(WPARAM code);
     void PostRouteCode(WPARAM code);
     void ReportRouteStatus(int status);
@@ -297,8 +329,9 @@ private:
     void AddRoutePathPoint(const CRoutePoint& p, double latitude, double longitude);
     void WalkPointTexts(RouteWalkTexts& texts, const CRoutePoint& p, double latitude, double longitude,
         const RouteWalkState& s);
-    // The point match of the queries (slot 100); false when no road was found.
-    bool MatchPoint(double tokyoLatitude, double tokyoLongitude, double heading, GuideMatch& match);
+    // The point match of the queries (slot 100) with the matched point and link; false when
+    // no road was found.
+    bool MatchPoint(double latitude, double longitude, int heading, GuideMatch& match);
     // The link the guidance runs on for a point: the walker's in virtual mode, else the match.
     bool GuidanceLink(double latitude, double longitude, int heading, bool stabilise, GuideMatch& match);
     void StabiliseGuideLink(double latitude, double longitude, int heading, GuideMatch& match);
@@ -312,7 +345,6 @@ private:
     // The virtual walk's parts of the route queries; "not in virtual mode" until it is built.
     bool InRouteTracing() const;
     bool InVirtualMode() const;
-    bool VirtualGuideLink(GuideMatch& match) const;
     bool VirtualWalkerRoad(int behind, WalkerRoad& road) const;
     // The walker on the route while route tracing runs: its route point (segment), its
     // direction (Forward) and position (WGS 84).
@@ -383,6 +415,9 @@ private:
     int32_t m_mapsOpenFlags = 0;
     // 12: map-matching settings.
     int32_t m_mmUseRoadAngle = 0;
+    // The positioning step's state between steps and the manual match it applies next.
+    PositioningState m_positioning {};
+    PendingManualMatch m_pendingManualMatch;
     // 14: the virtual walk.
     VwData m_vwReport {};
     int32_t m_vwWalkSpeed = 1000;

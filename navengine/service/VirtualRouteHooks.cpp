@@ -15,12 +15,6 @@ bool CNavEngineApp::InVirtualMode() const
     return false;
 }
 
-// The walker's own link (route tracing: the link of its current route point).
-bool CNavEngineApp::VirtualGuideLink(GuideMatch&) const
-{
-    return false;
-}
-
 // The walker's link, position, segment and walking direction for the crossing query.
 bool CNavEngineApp::VirtualWalkerRoad(int, WalkerRoad&) const
 {
