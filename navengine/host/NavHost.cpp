@@ -55,11 +55,7 @@ int CNavHost::SetMapMatching(int on)
 
 void CNavHost::SyncEngine()
 {
-    if (m_engineFolder != m_mapsFolder) {
-        m_engineFolder = m_mapsFolder;
-        m_engineWalkerMode = -1;
-        NVE_SetMapsFolder(WideToMb(m_mapsFolder.str(), CP_ACP).c_str());
-    }
-    if (m_engineWalkerMode != m_walkerMode && NVE_SetWalkerMode(m_walkerMode) == 0)
-        m_engineWalkerMode = m_walkerMode;
+    if (m_engineHasMaps) return;
+    m_engineHasMaps = true;
+    NVE_SetMapsFolder(WideToMb(m_mapsFolder.str(), CP_ACP).c_str());
 }

@@ -25,8 +25,8 @@ public:
     // When set, the point queries match with the road angle (mode 2).
     void SetMMUseRoadAngle(int on) { m_mmUseRoadAngle = on; }
 
-    // Hands the maps folder and walker mode to the engine library when they changed since it
-    // last had them; the route commands call it first (the engine starts at its first call).
+    // The engine loads at its first call and lists the paired devices then; it takes the
+    // host's maps folder at the first command that needs it.
     void SyncEngine();
 
     // The mode the point queries match with.
@@ -44,6 +44,5 @@ private:
     int m_walkerMode = 0;
     int m_mapMatching = 0;
     int m_mmUseRoadAngle = 0;
-    CString m_engineFolder;
-    int m_engineWalkerMode = -1;
+    bool m_engineHasMaps = false;
 };

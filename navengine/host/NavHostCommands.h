@@ -17,5 +17,8 @@ CommandLines RunNavHostCommand(CNavHost& host, std::string_view name, std::strin
 
 std::vector<std::string> NavHostCommandNames();
 
+// The line telling what the host's start opened (the engine itself loads at its first call).
+std::string StartupMapsLine(CNavHost& host, int result);
+
 // Registers every command with the console.
 void RegisterNavHostCommands(CNavHost& host);

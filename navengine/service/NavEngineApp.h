@@ -252,6 +252,9 @@ public:
     bool VirtualRoadKind(int& roadKind, int& attribute, int& oneWay) const;
     void ResetVirtualWalkerLink();
 
+    // The road network, null when it could not be built (for checks).
+    CRoadNetwork* Roads() const { return m_roadNetwork; }
+
     // Reads every key of the settings file (done at start-up).
     void LoadSettings();
 

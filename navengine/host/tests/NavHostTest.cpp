@@ -113,7 +113,7 @@ TEST(NavHostTest, BadArgumentsGetTheUsage)
         EXPECT_EQ(answer[0].rfind("usage: ", 0), 0u) << name << " " << args << ": " << answer[0];
     }
     EXPECT_TRUE(RunNavHostCommand(host, "press", "12").empty()) << "not one of the host's";
-    EXPECT_EQ(NavHostCommandNames().size(), 17u);
+    EXPECT_EQ(NavHostCommandNames().size(), 18u);
 }
 
 } // namespace
