@@ -24,17 +24,6 @@ AreaCorners ConvertCorners(double latitudeA, double latitudeB, double longitudeA
     return c;
 }
 
-void FreeRoadList(RoadList* list)
-{
-    if (!list) return;
-    for (int32_t i = 0; list->Entries && i < list->Count; ++i) {
-        delete[] list->Entries[i].Latitudes;
-        delete[] list->Entries[i].Longitudes;
-    }
-    delete[] list->Entries;
-    delete list;
-}
-
 void ConvertLine(const std::vector<double>& lats, const std::vector<double>& lons, const AreaCorners* corners,
     double* outLats, double* outLons)
 {
@@ -74,31 +63,18 @@ int CNavEngineApp::GetRoadFromArea(
     if (const int result = m_roadNetwork->GetRoadsInArea(level, c.tokyoLatitudeA, c.tokyoLatitudeB,
             c.tokyoLongitudeA, c.tokyoLongitudeB, &message, &roads))
         return result;
-    auto* list = new RoadList { nullptr, 0 };
-    try {
-        list->Entries = new RoadEntry[roads.size()]();
-        for (const CRoadItem& road : roads) {
-            RoadEntry& entry = list->Entries[list->Count++];
-            const std::size_t points = std::min(road.lats.size(), road.lons.size());
-            entry.Latitudes = new double[points];
-            entry.Longitudes = new double[points];
-            entry.PointCount = static_cast<int32_t>(points);
-            entry.RoadKind = road.roadClass;
-            entry.RouteNumber = road.routeNumber;
-            CopyToCaller(entry.Name, sizeof entry.Name, road.name.str());
-            ConvertLine(road.lats, road.lons, &c, entry.Latitudes, entry.Longitudes);
-        }
-    } catch (...) {
-        FreeRoadList(list);
-        throw;
-    }
-    *out = list;
+    *out = MakeLineList<RoadList>(roads, [&c](RoadEntry& entry, const CRoadItem& road) {
+        entry.RoadKind = road.roadClass;
+        entry.RouteNumber = road.routeNumber;
+        CopyToCaller(entry.Name, sizeof entry.Name, road.name.str());
+        ConvertLine(road.lats, road.lons, &c, entry.Latitudes, entry.Longitudes);
+    });
     return kOk;
 }
 
 int CNavEngineApp::ReleaseRoads(RoadList* list)
 {
-    FreeRoadList(list);
+    FreeLineList(list);
     return kOk;
 }
 

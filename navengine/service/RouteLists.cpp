@@ -12,17 +12,6 @@ namespace nve {
 
 namespace {
 
-void FreeRouteRoadList(RouteRoadList* list)
-{
-    if (!list) return;
-    for (int32_t i = 0; list->Entries && i < list->Count; ++i) {
-        delete[] list->Entries[i].Latitudes;
-        delete[] list->Entries[i].Longitudes;
-    }
-    delete[] list->Entries;
-    delete list;
-}
-
 bool Listed(char kind)
 {
     return kind == routepoint::kEnd || kind == routepoint::kNode || kind == routepoint::kShapePoint
@@ -43,33 +32,20 @@ int CNavEngineApp::GetRouteRoad(
     if (const int result = m_roadNetwork->GetRouteRoads(
             c.tokyoLatitudeA, c.tokyoLatitudeB, c.tokyoLongitudeA, c.tokyoLongitudeB, &message, &items))
         return result;
-    auto* list = new RouteRoadList { nullptr, 0 };
-    try {
-        list->Entries = new RouteRoadEntry[items.size()]();
-        for (const CRouteRoadItem& item : items) {
-            RouteRoadEntry& entry = list->Entries[list->Count++];
-            const std::size_t points = std::min(item.lats.size(), item.lons.size());
-            entry.Latitudes = new double[points];
-            entry.Longitudes = new double[points];
-            entry.PointCount = static_cast<int32_t>(points);
-            entry.RoadKind = item.roadKind;
-            entry.PointCode9 = item.routeNumber;
-            entry.PointCode7 = item.oneWay;
-            CopyToCaller(entry.Name, sizeof entry.Name, item.linkName.str());
-            CopyToCaller(entry.KindText, sizeof entry.KindText, item.kindName.str());
-            ConvertLine(item.lats, item.lons, nullptr, entry.Latitudes, entry.Longitudes);
-        }
-    } catch (...) {
-        FreeRouteRoadList(list);
-        throw;
-    }
-    *out = list;
+    *out = MakeLineList<RouteRoadList>(items, [](RouteRoadEntry& entry, const CRouteRoadItem& item) {
+        entry.RoadKind = item.roadKind;
+        entry.PointCode9 = item.routeNumber;
+        entry.PointCode7 = item.oneWay;
+        CopyToCaller(entry.Name, sizeof entry.Name, item.linkName.str());
+        CopyToCaller(entry.KindText, sizeof entry.KindText, item.kindName.str());
+        ConvertLine(item.lats, item.lons, nullptr, entry.Latitudes, entry.Longitudes);
+    });
     return kOk;
 }
 
 int CNavEngineApp::ReleaseRouteRoad(RouteRoadList* list)
 {
-    FreeRouteRoadList(list);
+    FreeLineList(list);
     return kOk;
 }
 

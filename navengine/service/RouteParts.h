@@ -3,7 +3,9 @@
 
 #include "NavEngineApp.h"
 
+#include <algorithm>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace nve {
@@ -24,7 +26,42 @@ AreaCorners ConvertCorners(double latitudeA, double latitudeB, double longitudeA
 // converted value gets the caller's own corner value, so it lies exactly on the border.
 void ConvertLine(const std::vector<double>& lats, const std::vector<double>& lons, const AreaCorners* corners,
     double* outLats, double* outLons);
-void FreeRoadList(RoadList* list);
+
+// Frees a road or route-road list: every entry's two point arrays, the entries, the list.
+template <class List> void FreeLineList(List* list)
+{
+    if (!list) return;
+    for (int32_t i = 0; list->Entries && i < list->Count; ++i) {
+        delete[] list->Entries[i].Latitudes;
+        delete[] list->Entries[i].Longitudes;
+    }
+    delete[] list->Entries;
+    delete list;
+}
+
+// A road or route-road list with one entry per item, in item order: each entry gets room
+// for the item's points, then fill(entry, item) sets the rest. Nothing is left allocated
+// when an allocation fails.
+template <class List, class Items, class Fill> List* MakeLineList(const Items& items, Fill fill)
+{
+    using Entry = std::remove_pointer_t<decltype(List::Entries)>;
+    auto* list = new List { nullptr, 0 };
+    try {
+        list->Entries = new Entry[items.size()]();
+        for (const auto& item : items) {
+            Entry& entry = list->Entries[list->Count++];
+            const std::size_t points = std::min(item.lats.size(), item.lons.size());
+            entry.Latitudes = new double[points];
+            entry.Longitudes = new double[points];
+            entry.PointCount = static_cast<int32_t>(points);
+            fill(entry, item);
+        }
+    } catch (...) {
+        FreeLineList(list);
+        throw;
+    }
+    return list;
+}
 
 // What the route walk keeps from one route point to the next.
 struct RouteWalkState {

@@ -20,11 +20,7 @@ const TownPoint kFarAway = Town(0, 3400); // north of every road
 TEST_F(RouteDriver, TwoPointsReportOnlyFromTheLoop)
 {
     CNavEngineApp& e = StartOnTown();
-    const double lats[2] = { kCityHall.latitude, kPark.latitude };
-    const double lons[2] = { kCityHall.longitude, kPark.longitude };
-    const char* names[2] = { "start", "goal" };
-    RouteSearchOptions options {};
-    ASSERT_EQ(e.RouteSearch(&options, lats, lons, names, 2, &RecordStatus), kOk);
+    ASSERT_EQ(Begin(e, { kCityHall, kPark }), kOk);
     EXPECT_TRUE(g_statuses.empty()) << "never from inside the call";
     EXPECT_EQ(e.GetRouteGuidanceListSize(), 0);
     EXPECT_EQ(DispatchWaiting(), 1);
@@ -36,11 +32,7 @@ TEST_F(RouteDriver, TwoPointsReportOnlyFromTheLoop)
 TEST_F(RouteDriver, AViaPointIsSearchedFromItsOwnMessage)
 {
     CNavEngineApp& e = StartOnTown();
-    const double lats[3] = { kCityHall.latitude, kPark.latitude, kSouthTown.latitude };
-    const double lons[3] = { kCityHall.longitude, kPark.longitude, kSouthTown.longitude };
-    const char* names[3] = { "start", "via", "goal" };
-    RouteSearchOptions options {};
-    ASSERT_EQ(e.RouteSearch(&options, lats, lons, names, 3, &RecordStatus), kOk);
+    ASSERT_EQ(Begin(e, { kCityHall, kPark, kSouthTown }), kOk);
     EXPECT_EQ(EngineInternals::Segment(e), 0);
     MSG msg;
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
@@ -96,11 +88,7 @@ TEST_F(RouteDriver, AnUnreachableGoalEndsWithoutARouteWalk)
 TEST_F(RouteDriver, ALaterSegmentThatCannotStartGives105Then31)
 {
     CNavEngineApp& e = StartOnTown();
-    const double lats[3] = { kCityHall.latitude, kPark.latitude, kSouthTown.latitude };
-    const double lons[3] = { kCityHall.longitude, kPark.longitude, kSouthTown.longitude };
-    const char* names[3] = { "start", "via", "goal" };
-    RouteSearchOptions options {};
-    ASSERT_EQ(e.RouteSearch(&options, lats, lons, names, 3, &RecordStatus), kOk);
+    ASSERT_EQ(Begin(e, { kCityHall, kPark, kSouthTown }), kOk);
     CRoadNetwork* network = EngineInternals::RoadNetwork(e);
     EngineInternals::RoadNetwork(e) = nullptr;
     EXPECT_EQ(DispatchWaiting(), 2);
@@ -111,13 +99,9 @@ TEST_F(RouteDriver, ALaterSegmentThatCannotStartGives105Then31)
 TEST_F(RouteDriver, AnEarlierSearchsQueuedCodeIsIgnored)
 {
     CNavEngineApp& e = StartOnTown();
-    const double lats[3] = { kCityHall.latitude, kPark.latitude, kSouthTown.latitude };
-    const double lons[3] = { kCityHall.longitude, kPark.longitude, kSouthTown.longitude };
-    const char* names[3] = { "start", "via", "goal" };
-    RouteSearchOptions options {};
-    ASSERT_EQ(e.RouteSearch(&options, lats, lons, names, 3, &RecordStatus), kOk);
+    ASSERT_EQ(Begin(e, { kCityHall, kPark, kSouthTown }), kOk);
     // Re-routed before the first search's message came: its code must not advance this one.
-    ASSERT_EQ(e.RouteSearch(&options, lats, lons, names, 2, &RecordStatus), kOk);
+    ASSERT_EQ(Begin(e, { kCityHall, kPark }), kOk);
     while (DispatchWaiting() > 0) { }
     EXPECT_EQ(g_statuses, std::vector<int> { 1 });
     EXPECT_EQ(EngineInternals::Segment(e), 0);

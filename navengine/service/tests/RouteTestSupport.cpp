@@ -55,6 +55,14 @@ CNavEngineApp& RouteTest::StartOnTown()
 int RouteTest::Search(
     CNavEngineApp& e, const std::vector<TownPoint>& points, const RouteSearchOptions& options)
 {
+    const int result = Begin(e, points, options);
+    while (DispatchWaiting() > 0) { }
+    return result;
+}
+
+int RouteTest::Begin(
+    CNavEngineApp& e, const std::vector<TownPoint>& points, const RouteSearchOptions& options)
+{
     std::vector<double> lats, lons;
     std::vector<const char*> names;
     static const char* const kNames[] = { "start", "via", "via2", "goal" };
@@ -65,10 +73,8 @@ int RouteTest::Search(
     }
     RouteSearchOptions o = options;
     if (o.RightCost == 0 && o.LeftCost == 0) o.RightCost = o.LeftCost = 20.0;
-    const int result = e.RouteSearch(
+    return e.RouteSearch(
         &o, lats.data(), lons.data(), names.data(), static_cast<int>(points.size()), &RecordStatus);
-    while (DispatchWaiting() > 0) { }
-    return result;
 }
 
 std::string HostPath(const char16_t* devicePath)

@@ -37,6 +37,8 @@ protected:
     void SetUp() override;
     // The engine with the sample town's maps open.
     CNavEngineApp& StartOnTown();
+    // Starts a search (the names "start", "via", "via2", "goal") and runs nothing more.
+    int Begin(CNavEngineApp& e, const std::vector<TownPoint>& points, const RouteSearchOptions& options = {});
     // Searches and runs the message loop until the search has ended.
     int Search(
         CNavEngineApp& e, const std::vector<TownPoint>& points, const RouteSearchOptions& options = {});
