@@ -25,12 +25,6 @@ constexpr int kMostLinksWalked = 10000;
 // Flag of a link that is not guided, inside a crossing (bit value 2).
 constexpr int kCornerLinkFlag = 2;
 
-int Folded(int angle)
-{
-    angle = std::abs(angle) % 36000;
-    return angle > 18000 ? 36000 - angle : angle;
-}
-
 int Reverse(int direction)
 {
     return (direction + 18000) % 36000;
@@ -144,13 +138,13 @@ void CNavEngineApp::ChooseStartSegment(WalkerRoad& road, int heading, int behind
         g = std::min(g, n - 2);
         if (g > 0) {
             const int toStart = GeoDirection(lats[at(g)], lons[at(g)], lat, lon);
-            if (Folded(direction(g, g - 1) - toStart) < Folded(direction(g, g + 1) - toStart)) --g;
+            if (FoldedAngle(direction(g, g - 1) - toStart) < FoldedAngle(direction(g, g + 1) - toStart)) --g;
         }
         forward = direction(g, g + 1);
         backward = direction(g + 1, g);
     }
     road.Segment = g;
-    road.TowardLast = Folded(forward - heading) < Folded(backward - heading);
+    road.TowardLast = FoldedAngle(forward - heading) < FoldedAngle(backward - heading);
     if (behind & 1) road.TowardLast = !road.TowardLast;
 }
 

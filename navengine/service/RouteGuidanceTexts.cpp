@@ -24,13 +24,6 @@ constexpr int kTurnLow = 3001;
 constexpr int kTurnHigh = 32999;
 constexpr int kOutOfMemory = static_cast<int>(0x8007000Eu);
 
-// An angle folded into 0 .. 18000.
-int Folded(int angle)
-{
-    angle = std::abs(angle) % 36000;
-    return angle > 18000 ? 36000 - angle : angle;
-}
-
 bool SameLink(const GuideMatch& a, const GuideMatch& b)
 {
     return a.Mesh == b.Mesh && a.Link == b.Link;
@@ -200,10 +193,10 @@ int CNavEngineApp::GetRouteDist(double latitude, double longitude, int heading, 
     } else if (count >= 3) {
         i = std::min(std::max(i, 1), count - 2);
         const int toPosition = GeoDirection(lats[at(i)], lons[at(i)], lat, lon);
-        const int back
-            = Folded(GeoDirection(lats[at(i)], lons[at(i)], lats[at(i - 1)], lons[at(i - 1)]) - toPosition);
-        const int ahead
-            = Folded(GeoDirection(lats[at(i)], lons[at(i)], lats[at(i + 1)], lons[at(i + 1)]) - toPosition);
+        const int back = FoldedAngle(
+            GeoDirection(lats[at(i)], lons[at(i)], lats[at(i - 1)], lons[at(i - 1)]) - toPosition);
+        const int ahead = FoldedAngle(
+            GeoDirection(lats[at(i)], lons[at(i)], lats[at(i + 1)], lons[at(i + 1)]) - toPosition);
         if (back < ahead) --i;
     }
     *startLatitude = *endLatitude = lat;

@@ -13,6 +13,13 @@ namespace nve {
 // The guidance's "soon" distance for the walker mode: 20 m walking, 200 m driving.
 int SoonDistanceFor(int walkerMode);
 
+// An angle (1/100 degree) folded into 0 .. 18000.
+inline int FoldedAngle(int angle)
+{
+    angle = (angle < 0 ? -angle : angle) % 36000;
+    return angle > 18000 ? 36000 - angle : angle;
+}
+
 // Crossing texts say "道は" where the guidance says "道のりは".
 void ShortenWayPhrase(std::u16string& text);
 
