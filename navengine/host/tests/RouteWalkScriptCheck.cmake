@@ -2,17 +2,8 @@
 # root and checks that the route is found and that the guidance texts follow the played walk:
 # the route taken up, then the corner at 駅前 passed.
 # cmake -DCONSOLE=... -DKEYS=... -DTOP=... -DDEVICE_ROOT=... -P RouteWalkScriptCheck.cmake
-file(REMOVE_RECURSE "${DEVICE_ROOT}")
-file(MAKE_DIRECTORY "${DEVICE_ROOT}")
-set(ENV{TIV_DEVICE_ROOT} "${DEVICE_ROOT}")
-# A compass calibrated for the simulated chip, which has no hard-iron offset.
-file(WRITE "${DEVICE_ROOT}/flashdisk/program/MagSensor.ini" "[OFFSET]\nX=0\nY=0\nZ=0\n[LOG]\nMAKE_FLG=0\n")
-execute_process(COMMAND "${CONSOLE}" NavHost --script "${KEYS}" WORKING_DIRECTORY "${TOP}"
-  OUTPUT_VARIABLE printed ERROR_VARIABLE errors RESULT_VARIABLE rc TIMEOUT 60)
-file(WRITE "${DEVICE_ROOT}.printed" "${printed}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "NavHost ended with ${rc}: ${errors}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/SensorSession.cmake")
+run_sensor_session("${TOP}")
 
 # Each text must come after the one before.
 set(from 0)
