@@ -361,8 +361,12 @@ int NVE_GetRoadName(double latitude, double longitude, int heading, char* name);
 /* The road's kind and attribute; oneWay is -1 for a matched road. All three -1 on 16. */
 int NVE_GetRoadKind(
     double latitude, double longitude, int heading, int* roadKind, int* attribute, int* oneWay);
-/* The next crossing ahead (behind 0) or behind (1). name: 64 bytes; *linkCount: room in
-   the five arrays on entry (linkNames: pointers to 64-byte buffers), links on return. */
+/* The next crossing ahead (behind 0) or behind (1) along the road at the point: where the
+   walk starts, the crossing, the distance along the road, the direction of arrival, its
+   name (64 bytes) and the links leaving it. *linkCount: room in the five arrays on entry
+   (linkNames: pointers to 64-byte buffers, any may be null), links on return; with too
+   little room only the count is written. 0; 1 for a null start, crossing or distance
+   output; 2 route tracing without route points; 16 no road at the point. */
 int NVE_GetCrossPos(double latitude, double longitude, int heading, int behind, double* startLatitude,
     double* startLongitude, double* crossLatitude, double* crossLongitude, double* distance,
     int* arrivalAzimuth, char* name, int* linkCount, int* azimuths, int* roadKinds, int* attributes,
@@ -370,11 +374,20 @@ int NVE_GetCrossPos(double latitude, double longitude, int heading, int behind, 
 
 /* ---- Area roads and mesh keep points ---- */
 
+/* Loads the map meshes of the rectangle with corners A (north-east) and B (south-west);
+   flag 1 also into the second data source. 0, or the map side's failure (16 without a
+   road network). */
 int NVE_LoadMeshFilesFromArea(
     int flag, double latitudeA, double latitudeB, double longitudeA, double longitudeB);
+/* The main roads of the rectangle as a list the engine allocates (*out, freed only by
+   NVE_ReleaseRoads); points clipped to the border carry the caller's own corner values.
+   level: not used (the navigator passes 4). 0; 1 for a null out; the map side's error with
+   *out null. */
 int NVE_GetRoadFromArea(
     int level, double latitudeA, double latitudeB, double longitudeA, double longitudeB, RoadList** out);
+/* Frees a list of NVE_GetRoadFromArea; null is harmless. 0. */
 int NVE_ReleaseRoads(RoadList* list);
+/* Not 0: the positioning step releases the meshes away from it and the keep points. 0. */
 int NVE_SetAutoRelease(int flag);
 /* Keeps the map around a point loaded; *handle gets its handle (1, 2, ...). 0, 1. */
 int NVE_SetMeshKeepPoint(double latitude, double longitude, int* handle);
@@ -384,28 +397,47 @@ int NVE_RemoveAllMeshKeepPoint(void);
 
 /* ---- Routes ---- */
 
-/* count points (0 start, count-1 goal), names of at most 255 bytes. The status callback
-   comes from the message loop. 0, 1, 2, 16. */
+/* count points (0 start, count-1 goal), names of at most 255 bytes. The first segment is
+   searched in the call, later ones from the message loop; the status callback (1, 21, 31,
+   100 to 105) always comes from the loop, and a new search makes the statuses of an older
+   one go unreported. The route track and guidance log go to "RouteGuidance" beside the
+   maps folder. 0; 1 bad arguments or the first segment could not start (31 follows);
+   2 route tracing runs or the walker mode's map data is not open; 16 no route guidance. */
 int NVE_RouteSearch(const RouteSearchOptions* options, const double* latitudes, const double* longitudes,
     const char* const* names, int count, RouteStatusCallback callback);
+/* Whether the route search may use highways. 0, 16 without a road network. */
 int NVE_SetUseHighWay(int on);
+/* Writes 1 or 0. 0; 1 for null; 16 without a road network. */
 int NVE_GetUseHighWay(int* on);
-/* Each text 2000 bytes; any may be null. */
+/* The guidance texts at a position on the route: what to say now, the next guidance point,
+   the destination's direction and remaining length. Each text 2000 bytes, empty when there
+   is nothing to say; any may be null. 0; 16 no road at the point or no route guidance. */
 int NVE_GetRouteGuidance(
     double latitude, double longitude, int heading, char* current, char* next, char* destination);
 /* The number of guidance lines. */
 int NVE_GetRouteGuidanceListSize(void);
 /* line: 2000 bytes. 0, 1. */
 int NVE_GetRouteGuidanceList(int index, char* line);
+/* Metres along the route from the position: mode 0 (and other even modes) ahead to the
+   goal, odd modes back to the start, mode 2 the whole route; start and end of the stretch
+   measured. 0; 1 a null output or the road is not on the route; 16 no road at the point. */
 int NVE_GetRouteDist(double latitude, double longitude, int heading, int mode, double* startLatitude,
     double* startLongitude, double* endLatitude, double* endLongitude, double* distance);
-/* With either array null only *count is written. 0, 1. */
+/* The route's path points. With either array null only *count is written; otherwise *count
+   is the arrays' room on entry and the number of points on return, and with too little
+   room nothing is copied and 1 is returned. 0, 1. */
 int NVE_GetRoutePath(double* latitudes, double* longitudes, int* count);
+/* Forgets the route in the road network. 0, 16 without a road network. */
 int NVE_EndRouteGuidance(void);
+/* The route's start, via points, nodes, shape points and goal as a list the engine
+   allocates (freed only by NVE_ReleaseRoutePoints). 0; 1 for null; 2 no route. */
 int NVE_GetRoutePoints(RoutePointList** out);
+/* null is harmless. 0. */
 int NVE_ReleaseRoutePoints(RoutePointList* list);
+/* The route's roads inside the rectangle, as NVE_GetRoadFromArea. */
 int NVE_GetRouteRoad(
     double latitudeA, double latitudeB, double longitudeA, double longitudeB, RouteRoadList** out);
+/* null is harmless. 0. */
 int NVE_ReleaseRouteRoad(RouteRoadList* list);
 
 /* ---- Virtual walk ---- */

@@ -1,5 +1,9 @@
 #include "NavHost.h"
 
+#include "NavEngine.h"
+
+#include "codepage.h"
+
 namespace {
 
 // The engine's result when the road network refuses a call.
@@ -47,4 +51,11 @@ int CNavHost::SetMapMatching(int on)
     if (const int result = SetWalkerMode(m_walkerMode)) return result;
     m_mapMatching = on;
     return 0;
+}
+
+void CNavHost::SyncEngine()
+{
+    if (m_engineHasMaps) return;
+    m_engineHasMaps = true;
+    NVE_SetMapsFolder(WideToMb(m_mapsFolder.str(), CP_ACP).c_str());
 }

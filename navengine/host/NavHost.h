@@ -4,7 +4,6 @@
 #pragma once
 
 #include "RoadNetwork.h"
-#include "RouteHost.h"
 
 #include "afxstr.h"
 
@@ -26,6 +25,10 @@ public:
     // When set, the point queries match with the road angle (mode 2).
     void SetMMUseRoadAngle(int on) { m_mmUseRoadAngle = on; }
 
+    // The engine loads at its first call and lists the paired devices then; it takes the
+    // host's maps folder at the first command that needs it.
+    void SyncEngine();
+
     // The mode the point queries match with.
     int PointMatchMode() const { return m_mmUseRoadAngle ? 2 : 1; }
     const CString& MapsFolder() const { return m_mapsFolder; }
@@ -33,14 +36,13 @@ public:
     int WalkerMode() const { return m_walkerMode; }
     int MapMatching() const { return m_mapMatching; }
     CRoadNetwork& Roads() { return m_roads; }
-    CRouteHost& Route() { return m_route; }
 
 private:
     CRoadNetwork m_roads;
-    CRouteHost m_route { m_roads };
     CString m_mapsFolder;
     int m_mapsOpenFlags = 0;
     int m_walkerMode = 0;
     int m_mapMatching = 0;
     int m_mmUseRoadAngle = 0;
+    bool m_engineHasMaps = false;
 };

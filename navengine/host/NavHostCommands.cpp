@@ -50,16 +50,6 @@ std::string FromSjis(const char* text)
     return Utf8(MbToWide(text, CP_ACP));
 }
 
-// The engine loads at its first call and lists the paired devices then; it takes the
-// host's maps folder at the first command that needs it.
-void UseEngineMaps(CNavHost& host)
-{
-    static bool s_set = false;
-    if (s_set) return;
-    s_set = true;
-    NVE_SetMapsFolder(Sjis(host.MapsFolder().str()).c_str());
-}
-
 std::string EngineMaps()
 {
     int flags = 0;
@@ -76,7 +66,7 @@ CommandLines Maps(CNavHost& host, std::string_view args)
     const std::vector<std::string> words = SplitWords(args);
     if (words.size() > 1) return { "usage: maps [FOLDER]" };
     const CString folder = words.empty() ? host.MapsFolder() : CString(MbToWide(words[0], CP_UTF8));
-    UseEngineMaps(host);
+    host.SyncEngine();
     const int result = NVE_SetMapsFolder(Sjis(folder.str()).c_str());
     host.SetMapsFolder(folder);
     return { "maps: " + Utf8(folder.str()) + " result " + std::to_string(result) + ", " + EngineMaps() };
@@ -87,7 +77,7 @@ CommandLines Walker(CNavHost& host, std::string_view args)
     const std::vector<std::string> words = SplitWords(args);
     const std::optional<int> mode = words.size() == 1 ? ParseInteger(words[0]) : std::nullopt;
     if (!mode || *mode < 0 || *mode > 2) return { "usage: walker 0|1|2" };
-    UseEngineMaps(host);
+    host.SyncEngine();
     const int result = NVE_SetWalkerMode(*mode);
     host.SetWalkerMode(*mode);
     return { "walker: result " + std::to_string(result) + ", " + EngineMaps() };
@@ -105,7 +95,7 @@ CommandLines MapMatching(CNavHost& host, std::string_view args)
 {
     const int on = Switch(args);
     if (on < 0) return { "usage: mm on|off" };
-    UseEngineMaps(host);
+    host.SyncEngine();
     const int result = NVE_SetMapMatching(on);
     host.SetMapMatching(on);
     return { std::string("mm: ") + (on ? "on" : "off") + ", result " + std::to_string(result) };
@@ -115,7 +105,7 @@ CommandLines RoadAngle(CNavHost& host, std::string_view args)
 {
     const int on = Switch(args);
     if (on < 0) return { "usage: angle on|off" };
-    UseEngineMaps(host);
+    host.SyncEngine();
     NVE_SetMMUseRoadAngle(on);
     host.SetMMUseRoadAngle(on);
     int now = 0;
@@ -133,7 +123,7 @@ std::string WgsPoint(double lat, double lon)
 // The engine's point queries at a WGS 84 point and heading.
 CommandLines Match(CNavHost& host, std::string_view args)
 {
-    UseEngineMaps(host);
+    host.SyncEngine();
     const std::vector<std::string> words = SplitWords(args);
     std::optional<double> lat, lon, heading;
     if (words.size() == 3)
@@ -157,7 +147,7 @@ CommandLines Match(CNavHost& host, std::string_view args)
 // 2 speed hybrid, 3 step hybrid).
 CommandLines Near(CNavHost& host, std::string_view args)
 {
-    UseEngineMaps(host);
+    host.SyncEngine();
     const std::vector<std::string> words = SplitWords(args);
     const std::optional<int> track = words.empty() ? std::optional<int>(1)
         : words.size() == 1                        ? ParseInteger(words[0])
@@ -262,6 +252,7 @@ constexpr Command kCommands[] = {
     { "next", RunNextCommand },
     { "dest", RunDestCommand },
     { "list", RunListCommand },
+    { "cross", RunCrossCommand },
 };
 
 } // namespace
@@ -289,8 +280,6 @@ std::vector<std::string> NavHostCommandNames()
 
 void RegisterNavHostCommands(CNavHost& host)
 {
-    // The route search window belongs to the thread of the message loop, made at the start.
-    host.Route().Start();
     for (const Command& command : kCommands) {
         const std::string name = command.name;
         tiv::RegisterConsoleCommand(name, [&host, name](std::string_view args) {

@@ -33,6 +33,7 @@ CNavEngineApp::~CNavEngineApp()
     CNavEngineApp* self = this;
     g_current.compare_exchange_strong(self, nullptr);
     delete m_messageWindow;
+    DestroyRouteSearchWindow();
     DestroyMapObjects();
 }
 
@@ -47,6 +48,7 @@ BOOL CNavEngineApp::InitInstance()
     g_current = this;
     RunStartupBatch();
     CreateMapObjects();
+    CreateRouteSearchWindow();
     CreateMessageWindow();
     m_walkerMode = 0;
     m_mapsOpenFlags = 0;
@@ -83,6 +85,7 @@ int CNavEngineApp::ExitInstance()
     }
     delete m_messageWindow;
     m_messageWindow = nullptr;
+    DestroyRouteSearchWindow();
     if (m_magSensorModule) FreeLibrary(m_magSensorModule);
     if (m_satfixModule) FreeLibrary(m_satfixModule);
     m_magSensorModule = m_satfixModule = nullptr;

@@ -6,6 +6,9 @@
 #include "BtSerialPort.h"
 #include "NavEngine.h"
 #include "PositioningState.h"
+#include "RoutePointList.h"
+#include "RouteSearch.h"
+#include "RouteSearchIFWnd.h"
 #include "SensorLibraries.h"
 #include "SerialGps.h"
 #include "iphonesensor.h"
@@ -15,15 +18,23 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class CRoadNetwork;
 class CRouteGuidance;
-class CRouteSearchIFWnd;
 
 namespace nve {
 
+namespace test {
+struct EngineInternals;
+}
+
 class CEngineMessageWnd;
+struct WalkerRoad;
+struct CrossPosAnswer;
+struct RouteWalkState;
+class RouteWalkTexts;
 
 // The sample a heading source hands to the positioning step; a source fills only the
 // fields it has, the others stay 0.
@@ -57,11 +68,41 @@ enum EngineCode : int {
     kGpsStartFailed = 82,
 };
 
+// What the crossing query keeps of one end of the link it last started on.
+struct CrossingRecord {
+    static constexpr int kMaxLinks = 64;
+    double Latitude = -1.0; // WGS 84
+    double Longitude = -1.0;
+    double Distance = -1.0; // from the end of the starting link
+    int32_t Mesh = -1; // the starting link (the cache key)
+    int32_t Link = -1;
+    int32_t Node = -1; // the crossing
+    int32_t ArrivalAzimuth = -1;
+    std::u16string Name;
+    int32_t LinkCount = 0;
+    int32_t Azimuth[kMaxLinks];
+    int32_t RoadKind[kMaxLinks];
+    int32_t Attribute[kMaxLinks];
+    int32_t OneWay[kMaxLinks];
+    std::u16string LinkNames[kMaxLinks];
+
+    CrossingRecord() { CrossingRecordReset(*this); }
+    friend void CrossingRecordReset(CrossingRecord& record);
+};
+
+// A remembered map match: the matched point (Tokyo datum) and its link.
+struct GuideMatch {
+    int32_t Mesh = -1;
+    int32_t Link = -1;
+    double Latitude = 0;
+    double Longitude = 0;
+};
+
 // Heading sources and GPS types.
 enum SensorType : int32_t { kSensorAmi603 = 0, kSensorPhone = 1, kSensorOnHand = 2, kSensorGpsOnly = 99 };
 enum GpsType : int32_t { kGpsSerial = 0, kGpsPhone = 1, kGpsSatfix = 2 };
 
-class CNavEngineApp : public CWinApp {
+class CNavEngineApp : public CWinApp, public RouteSearchOwner {
 public:
     CNavEngineApp();
     ~CNavEngineApp() override;
@@ -174,6 +215,29 @@ public:
     int VwRouteTracingStart();
     int VwRouteTracingEnd();
 
+    // ---- Routes ----
+    // One segment of the route search (point index to index + 1); 0 when searched and its
+    // code posted, 1 when it could not run.
+    int SearchRouteSegment(int index);
+    // The "RouteSearchIF" window's codes, with the generation of the search that posted them.
+    void OnRouteSearchMessage(WPARAM code, LPARAM generation) override;
+    // The walk along a completed route: arrays, guidance list, track and guidance log.
+    void WalkRoute();
+    // The route arrays (WGS 84 points and per-point values), read by the virtual walk.
+    const std::vector<double>& RoutePathLatitudes() const { return m_routePathLatitudes; }
+    const std::vector<double>& RoutePathLongitudes() const { return m_routePathLongitudes; }
+    const std::vector<int32_t>& RoutePathMeshes() const { return m_routePathMeshes; }
+    const std::vector<int32_t>& RoutePathLinks() const { return m_routePathLinks; }
+    const std::vector<int32_t>& RoutePathRoadKinds() const { return m_routePathRoadKinds; }
+    const std::vector<int32_t>& RoutePathAttributes() const { return m_routePathAttributes; }
+    const std::vector<int32_t>& RoutePathOneWays() const { return m_routePathOneWays; }
+    const std::vector<int32_t>& RoutePathCrossings() const { return m_routePathCrossings; }
+    // The node of each entry that is a crossing of the route, -1 for the others.
+    const std::vector<int32_t>& RoutePathNodes() const { return m_routePathNodes; }
+    const std::vector<CString>& RouteGuidanceList() const { return m_routeGuidanceList; }
+    CRoadNetwork* RoadNetwork() const { return m_roadNetwork; }
+    CRouteGuidance* Guidance() const { return m_guidance; }
+
     // Called from the sensor callbacks and the positioning timer.
     void OnCompassSample(const CompassData& data);
     void QueuePhoneSample(const IPN_SensorData& data);
@@ -256,19 +320,65 @@ private:
     bool MatchQueryPoint(double latitude, double longitude, int heading);
     bool MakeCandidate(double latitude, double longitude, MatchCandidate& out);
 
-    // 1-3: the map side's objects (null until it is part of the library).
+    // ---- Routes (RouteDriver.cpp, RouteWalk.cpp, CrossPos.cpp, RouteGuidanceTexts.cpp,
+    // RouteLists.cpp, AreaRoads.cpp) ----
+    void CreateRouteSearchWindow();
+    void DestroyRouteSearchWindow();
+    void HandleRouteCode(WPARAM code);
+    void PostRouteCode(WPARAM code);
+    void ReportRouteStatus(int status);
+    void ResetGuideMemory();
+    void WalkPoints(RouteWalkTexts& texts, std::string& track, const SYSTEMTIME& time);
+    void AddRoutePathPoint(const CRoutePoint& p, double latitude, double longitude);
+    void WalkPointTexts(RouteWalkTexts& texts, const CRoutePoint& p, double latitude, double longitude,
+        const RouteWalkState& s);
+    // The point match of the queries (slot 100) with the matched point and link; false when
+    // no road was found.
+    bool MatchPoint(double latitude, double longitude, int heading, GuideMatch& match);
+    // The link the guidance runs on for a point: the walker's in virtual mode, else the match.
+    bool GuidanceLink(double latitude, double longitude, int heading, bool stabilise, GuideMatch& match);
+    void StabiliseGuideLink(double latitude, double longitude, int heading, GuideMatch& match);
+    CString RouteResultPath() const;
+    // The crossing query (CrossPos.cpp).
+    bool MatchedRoad(double latitude, double longitude, int heading, int behind, WalkerRoad& road);
+    void ChooseStartSegment(WalkerRoad& road, int heading, int behind) const;
+    int WalkToCrossing(const WalkerRoad& road, CrossPosAnswer& answer);
+    void FillCrossingLinks(CrossingRecord& record, const int* links, const int* meshes, const int* nodes,
+        const int* kinds, const double* lats, const double* lons, int count, int cornerAzimuth);
+    // The virtual walk's parts of the route queries; "not in virtual mode" until it is built.
+    bool InRouteTracing() const;
+    bool InVirtualMode() const;
+    bool VirtualWalkerRoad(int behind, WalkerRoad& road) const;
+    // The walker on the route while route tracing runs: its route point (segment), its
+    // direction (Forward) and position (WGS 84).
+    bool RouteTracingWalker(int& segment, int& forward, double& latitude, double& longitude) const;
+    int RouteTracingCrossPos(int behind, CrossPosAnswer& answer);
+
+    // 1-3: the map side's objects (null when they could not be made).
     CRoadNetwork* m_roadNetwork = nullptr;
     CRouteGuidance* m_guidance = nullptr;
     CRouteSearchIFWnd* m_routeSearchWindow = nullptr;
     // 4: route-search state.
     RouteStatusCallback m_routeStatusCallback = nullptr;
-    std::vector<double> m_routeLatitudes, m_routeLongitudes;
+    std::vector<double> m_routeLatitudes, m_routeLongitudes; // Tokyo datum
     std::vector<CString> m_routeNames;
     int32_t m_routePointCount = 0;
     int32_t m_routeSegment = 0;
     RouteSearchOptions m_routeOptions {};
+    CRouteSearch m_routeSearcher;
+    CRoutePointList m_routePoints;
+    // Every search counts one up; codes of an earlier search are not taken.
+    LPARAM m_routeGeneration = 0;
     std::vector<CString> m_routeGuidanceList;
     std::vector<double> m_routePathLatitudes, m_routePathLongitudes;
+    std::vector<int32_t> m_routePathMeshes, m_routePathLinks, m_routePathRoadKinds, m_routePathAttributes,
+        m_routePathOneWays, m_routePathCrossings, m_routePathNodes;
+    // Guidance link memory: the link the guidance runs on and the last three matches.
+    GuideMatch m_guide;
+    GuideMatch m_guideHistory[3]; // oldest first
+    double m_guidePreviousLatitude = 0, m_guidePreviousLongitude = 0;
+    // The crossing query's two ends of the link it last started on.
+    CrossingRecord m_crossings[2];
     // 5: the positioning result and the step's working state.
     NavData m_navData {};
     uint32_t m_startTick = 0;
@@ -326,6 +436,10 @@ private:
     std::mutex m_phoneMu;
     std::deque<SensorSample> m_phoneSamples;
     HWND m_messageHwnd = nullptr; // read by the phone's thread under m_phoneMu
+
+    // The route tests set up states the exports cannot reach (a network gone between
+    // segments, a hand-written route result).
+    friend struct test::EngineInternals;
 
     DECLARE_MESSAGE_MAP()
 };

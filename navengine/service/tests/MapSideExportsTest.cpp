@@ -1,5 +1,5 @@
 // The engine's map, route and virtual-walk operations without map data: their argument
-// checks, the members the engine keeps itself, and 16 where a map answer is needed.
+// checks, the members the engine keeps itself, and their refusals.
 #include "EngineTestSupport.h"
 
 #include "CallerText.h"
@@ -38,8 +38,10 @@ TEST_F(MapSideExports, AnswerAsWithoutMapData)
     EXPECT_EQ(e.GetRoadKind(35.1, 139.2, 0, &kind, &attribute, &oneWay), kPartMissing);
     EXPECT_EQ(kind, -1);
     RoadList* roads = reinterpret_cast<RoadList*>(&kind);
-    EXPECT_EQ(e.GetRoadFromArea(4, 35.2, 35.1, 139.1, 139.2, &roads), kPartMissing);
-    EXPECT_EQ(roads, nullptr);
+    ASSERT_EQ(e.GetRoadFromArea(4, 35.2, 35.1, 139.2, 139.1, &roads), kOk);
+    ASSERT_NE(roads, nullptr);
+    EXPECT_EQ(roads->Count, 0) << "no roads is no error";
+    EXPECT_EQ(e.ReleaseRoads(roads), kOk);
     RoutePointList* points = reinterpret_cast<RoutePointList*>(&kind);
     EXPECT_EQ(e.GetRoutePoints(&points), kWrongState) << "no route";
     EXPECT_EQ(points, nullptr);
@@ -51,8 +53,7 @@ TEST_F(MapSideExports, AnswerAsWithoutMapData)
     const double lats[2] = { 35.1, 35.2 }, lons[2] = { 139.1, 139.2 };
     const char* names[2] = { "", "" };
     RouteSearchOptions options {};
-    EXPECT_EQ(e.RouteSearch(&options, lats, lons, names, 1, nullptr), kBadArgument);
-    EXPECT_EQ(e.RouteSearch(&options, lats, lons, names, 2, nullptr), kPartMissing);
+    EXPECT_EQ(e.RouteSearch(&options, lats, lons, names, 2, nullptr), kWrongState) << "no map data open";
 
     EXPECT_EQ(e.ManualMapMatchingSearch(0, nullptr, nullptr), kBadArgument);
     MatchCandidate candidate;

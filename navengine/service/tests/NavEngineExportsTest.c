@@ -175,7 +175,7 @@ static const char* CheckMapsAndMatching(void)
     CHECK(latitude == 0 && distance == 0 && cross[0] == 0);
     CHECK(NVE_GetCrossPos(
               35.0, 139.0, 0, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)
-        == 16);
+        == 1);
     free(name);
     free(candidate);
     return NULL;
@@ -193,35 +193,39 @@ static const char* CheckAreasAndRoutes(void)
     double path[4];
     int handle = 0, count = 0, on = 0;
     double value = 0;
-    CHECK(NVE_LoadMeshFilesFromArea(1, 35.1, 35.0, 139.0, 139.1) == 16);
-    CHECK(NVE_GetRoadFromArea(4, 35.1, 35.0, 139.0, 139.1, NULL) == 1);
-    CHECK(NVE_GetRoadFromArea(4, 35.1, 35.0, 139.0, 139.1, &roads) == 16 && roads == NULL);
-    CHECK(NVE_ReleaseRoads(NULL) == 0);
+    CHECK(NVE_LoadMeshFilesFromArea(1, 35.1, 35.0, 139.1, 139.0) == 0);
+    CHECK(NVE_GetRoadFromArea(4, 35.1, 35.0, 139.1, 139.0, NULL) == 1);
+    CHECK(NVE_GetRoadFromArea(4, 35.1, 35.0, 139.1, 139.0, &roads) == 0 && roads && roads->Count == 0);
+    CHECK(NVE_ReleaseRoads(roads) == 0 && NVE_ReleaseRoads(NULL) == 0);
     CHECK(NVE_SetAutoRelease(1) == 0);
     CHECK(NVE_SetMeshKeepPoint(35.0, 139.0, NULL) == 1);
     CHECK(NVE_SetMeshKeepPoint(35.0, 139.0, &handle) == 0 && handle == 1);
     CHECK(NVE_RemoveMeshKeepPoint(handle) == 0 && NVE_RemoveMeshKeepPoint(handle) == 1);
     CHECK(NVE_RemoveAllMeshKeepPoint() == 0);
-    CHECK(NVE_RouteSearch(NULL, latitudes, longitudes, names, 2, OnRouteStatus) == 1);
-    CHECK(NVE_RouteSearch(&options, latitudes, longitudes, NULL, 2, OnRouteStatus) == 1);
-    CHECK(NVE_RouteSearch(&options, latitudes, longitudes, names, 1, OnRouteStatus) == 1);
-    CHECK(NVE_RouteSearch(&options, latitudes, longitudes, names, 2, OnRouteStatus) == 16);
-    CHECK(NVE_SetUseHighWay(1) == 16);
-    CHECK(NVE_GetUseHighWay(NULL) == 1 && NVE_GetUseHighWay(&on) == 16);
+    /* No map data is open: refused before the arguments are looked at. */
+    CHECK(NVE_RouteSearch(NULL, latitudes, longitudes, names, 2, OnRouteStatus) == 2);
+    CHECK(NVE_RouteSearch(&options, latitudes, longitudes, NULL, 1, OnRouteStatus) == 2);
+    CHECK(NVE_RouteSearch(&options, latitudes, longitudes, names, 2, OnRouteStatus) == 2);
+    CHECK(NVE_SetUseHighWay(1) == 0 && NVE_GetUseHighWay(&on) == 0 && on == 1);
+    CHECK(NVE_SetUseHighWay(0) == 0 && NVE_GetUseHighWay(&on) == 0 && on == 0);
+    CHECK(NVE_GetUseHighWay(NULL) == 1);
     CHECK(NVE_GetRouteGuidance(35.0, 139.0, 0, current, next, NULL) == 16 && current[0] == 0 && next[0] == 0);
     CHECK(NVE_GetRouteGuidanceListSize() == 0);
     CHECK(NVE_GetRouteGuidanceList(0, line) == 1 && NVE_GetRouteGuidanceList(-1, NULL) == 1);
-    CHECK(NVE_GetRouteDist(35.0, 139.0, 0, 2, &value, &value, &value, &value, &value) == 16 && value == 0);
+    CHECK(NVE_GetRouteDist(35.0, 139.0, 0, 2, &value, &value, &value, &value, &value) == 0 && value == 0);
+    CHECK(NVE_GetRouteDist(35.0, 139.0, 0, 0, &value, &value, &value, &value, &value) == 16);
+    CHECK(NVE_GetRouteDist(35.0, 139.0, 0, 0, NULL, &value, &value, &value, &value) == 1);
     CHECK(NVE_GetRoutePath(path, path + 2, NULL) == 1);
     CHECK(NVE_GetRoutePath(NULL, NULL, &count) == 0 && count == 0);
+    count = 2;
     CHECK(NVE_GetRoutePath(path, path + 2, &count) == 0 && count == 0);
-    CHECK(NVE_EndRouteGuidance() == 16);
+    CHECK(NVE_EndRouteGuidance() == 0);
     CHECK(NVE_GetRoutePoints(NULL) == 1);
     CHECK(NVE_GetRoutePoints(&points) == 2 && points == NULL);
     CHECK(NVE_ReleaseRoutePoints(NULL) == 0);
     CHECK(NVE_GetRouteRoad(35.1, 35.0, 139.0, 139.1, NULL) == 1);
-    CHECK(NVE_GetRouteRoad(35.1, 35.0, 139.0, 139.1, &routeRoads) == 16 && routeRoads == NULL);
-    CHECK(NVE_ReleaseRouteRoad(NULL) == 0);
+    CHECK(NVE_GetRouteRoad(35.1, 35.0, 139.1, 139.0, &routeRoads) == 0 && routeRoads && routeRoads->Count == 0);
+    CHECK(NVE_ReleaseRouteRoad(routeRoads) == 0 && NVE_ReleaseRouteRoad(NULL) == 0);
     return NULL;
 }
 
