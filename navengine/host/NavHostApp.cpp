@@ -3,6 +3,7 @@
 #include "BluetoothCommands.h"
 #include "EngineCommands.h"
 #include "NavHostCommands.h"
+#include "VirtualWalkCommands.h"
 #include "TivFrameWnd.h"
 
 #include "amiconsole.h"
@@ -28,6 +29,7 @@ BOOL CNavHostApp::InitInstance()
     tiv::RegisterAmiConsoleCommands();
     tiv::RegisterPhoneConsoleCommands();
     RegisterBluetoothCommands();
+    navhost::RegisterVirtualWalkCommands();
     for (const std::string& line : RunNavHostCommand(m_host, "maps", ""))
         tiv::RecordDeviceEvent({ tiv::DeviceEvent::Note, MbToWide(line, CP_UTF8), u"", 0 });
     return TRUE;

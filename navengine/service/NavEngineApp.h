@@ -4,16 +4,19 @@
 #pragma once
 
 #include "BtSerialPort.h"
+#include "CrossingLinks.h"
 #include "NavEngine.h"
 #include "RoutePointList.h"
 #include "RouteSearch.h"
 #include "RouteSearchIFWnd.h"
 #include "SensorLibraries.h"
 #include "SerialGps.h"
+#include "VirtualWalk.h"
 #include "iphonesensor.h"
 
 #include "afxwin.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -235,6 +238,9 @@ public:
     CRoadNetwork* RoadNetwork() const { return m_roadNetwork; }
     CRouteGuidance* Guidance() const { return m_guidance; }
 
+    // The virtual walker's timer (VirtualWalk.cpp).
+    void OnVirtualTimer(UINT_PTR id);
+
     // Called from the sensor callbacks and the positioning timer.
     void OnCompassSample(const CompassData& data);
     void QueuePhoneSample(const IPN_SensorData& data);
@@ -282,6 +288,18 @@ private:
     void TakeFix(const NmeaFix& fix, bool hasCourse, int32_t course);
     void PublishSample(const SensorSample& sample);
     void ResetLocation(double latitude, double longitude, double accuracy);
+    // The virtual walk (VirtualWalk*.cpp).
+    void VwTick(bool newLink);
+    void VwReportStanding(uint32_t elapsed, int32_t heading);
+    double VwClipStep(double step, int32_t heading, bool newLink);
+    bool VwWalkPoints(double step, int32_t& heading);
+    int32_t VwEvent(bool endReached, int32_t previousSegment) const;
+    void VwKeepMeshes();
+    VwRoadCodes VwRouteCodesAt(int32_t index) const;
+    VwRoadCodes VwWalkerCodes() const;
+    int32_t VwLinkFlags() const;
+    void VwApplyPending();
+    bool VwMakeCandidate(double tokyoLat, double tokyoLon);
 
     // ---- Routes (RouteDriver.cpp, RouteWalk.cpp, CrossPos.cpp, RouteGuidanceTexts.cpp,
     // RouteLists.cpp, AreaRoads.cpp) ----
@@ -293,8 +311,8 @@ private:
     void ResetGuideMemory();
     void WalkPoints(RouteWalkTexts& texts, std::string& track, const SYSTEMTIME& time);
     void AddRoutePathPoint(const CRoutePoint& p, double latitude, double longitude);
-    void WalkPointTexts(
-        RouteWalkTexts& texts, const CRoutePoint& p, double latitude, double longitude, const RouteWalkState& s);
+    void WalkPointTexts(RouteWalkTexts& texts, const CRoutePoint& p, double latitude, double longitude,
+        const RouteWalkState& s);
     // The point match of the queries (slot 100); false when no road was found.
     bool MatchPoint(double tokyoLatitude, double tokyoLongitude, double heading, GuideMatch& match);
     // The link the guidance runs on for a point: the walker's in virtual mode, else the match.
@@ -313,6 +331,7 @@ private:
     bool VirtualGuideLink(GuideMatch& match) const;
     bool VirtualWalkerRoad(int behind, WalkerRoad& road) const;
     int RouteTracingCrossPos(int behind, CrossPosAnswer& answer);
+    void RouteCrossingLinks(double arrivingLat, double arrivingLon, CrossingRecord& record);
 
     // 1-3: the map side's objects (null when they could not be made).
     CRoadNetwork* m_roadNetwork = nullptr;
@@ -378,11 +397,25 @@ private:
     int32_t m_mapsOpenFlags = 0;
     // 12: map-matching settings.
     int32_t m_mmUseRoadAngle = 0;
-    // 14: the virtual walk.
+    // 14: the virtual walk (VirtualWalk*.cpp).
     VwData m_vwReport {};
+    TrackState m_vwTrack {};
     int32_t m_vwWalkSpeed = 1000;
-    int32_t m_vwActive = 0;
+    int32_t m_vwForward = 0;
+    int32_t m_vwWalking = 0;
     uint32_t m_vwStartTick = 0;
+    int32_t m_vwActive = 0;
+    UINT_PTR m_vwTimerId = 0;
+    VirtualWalkCallback m_vwCallback = nullptr;
+    int32_t m_vwInTick = 0;
+    int32_t m_vwPendingValid = 0;
+    VwLink m_vwLink;
+    std::array<CrossLinkTable, 5> m_vwCandidateTables {};
+    std::array<VwCandidate, 5> m_vwCandidates {};
+    int32_t m_vwCandidateCount = 0;
+    CrossLinkTable m_vwCrossing {};
+    VwPending m_vwPending;
+    int32_t m_vwRouteTracing = 0;
     // 15: mesh keeping.
     int32_t m_autoRelease = 0;
     std::vector<MeshKeepPoint> m_keepPoints;
