@@ -289,7 +289,7 @@ private:
     void PublishSample(const SensorSample& sample);
     void ResetLocation(double latitude, double longitude, double accuracy);
     // The virtual walk (VirtualWalk*.cpp).
-    void VwTick(bool newLink);
+    void VwTick(bool newLink, int32_t previousSegment);
     void VwReportStanding(uint32_t elapsed, int32_t heading);
     double VwClipStep(double step, int32_t heading, bool newLink);
     bool VwWalkPoints(double step, int32_t& heading);

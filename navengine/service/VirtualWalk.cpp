@@ -94,7 +94,9 @@ int CNavEngineApp::VwInitLocation(double latitude, double longitude)
     m_vwReport.Distance = 0;
     m_vwForward = m_vwWalking = 0;
     m_vwLink.Clear();
+    // A skip prepared before would put the walker back where it was.
     m_vwPending.Link.Clear();
+    m_vwPendingValid = 0;
     m_vwCrossing.Count = 0;
     TrackState_Init(&m_vwTrack, latitude, longitude, 0);
     return kOk;
@@ -133,12 +135,13 @@ int32_t CNavEngineApp::VwLinkFlags() const
 void CNavEngineApp::OnVirtualTimer(UINT_PTR id)
 {
     if (id != m_vwTimerId || !m_vwActive || m_vwInTick) return;
+    const int32_t previousSegment = m_vwLink.Segment;
     bool newLink = false;
     if (m_vwPendingValid) {
         VwApplyPending();
         newLink = true;
     }
-    VwTick(newLink);
+    VwTick(newLink, previousSegment);
 }
 
 void CNavEngineApp::VwApplyPending()
@@ -153,9 +156,8 @@ void CNavEngineApp::VwApplyPending()
     m_vwPendingValid = 0;
 }
 
-void CNavEngineApp::VwTick(bool newLink)
+void CNavEngineApp::VwTick(bool newLink, int32_t previousSegment)
 {
-    const int32_t previousSegment = m_vwLink.Segment;
     int32_t heading = m_vwReport.Heading;
     m_vwInTick = 1;
     const uint32_t elapsed = GetTickCount() - m_vwStartTick;
