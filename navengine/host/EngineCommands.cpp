@@ -32,12 +32,24 @@ void Say(const std::string& line)
     tiv::RecordDeviceEvent({ tiv::DeviceEvent::Note, MbToWide(line, CP_UTF8), u"", 0 });
 }
 
+// The snapped GPS position and the name of its road, as the navigator asks for them.
+std::string RoadText(const NavData& d)
+{
+    if (d.MmGpsState == 0) return "";
+    std::array<char, 2000> name {};
+    NVE_GetRoadName(d.MmGps.Latitude, d.MmGps.Longitude, d.TrueHeading, name.data());
+    char at[48];
+    std::snprintf(at, sizeof at, "%.6f,%.6f", d.MmGps.Latitude, d.MmGps.Longitude);
+    return std::string(", on road ") + at
+        + (name[0] ? " " + WideToMb(MbToWide(name.data(), CP_ACP), CP_UTF8) : "");
+}
+
 void OnNavData(NavData* data)
 {
     const DWORD now = GetTickCount();
     if (g_printing.printed && now - g_printing.lastTick < kLinePeriodMs) return;
     g_printing = { true, now };
-    Say(NavDataLine(*data));
+    Say(NavDataLine(*data) + RoadText(*data));
 }
 
 std::string StageText(int stage)

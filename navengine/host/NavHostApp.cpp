@@ -22,15 +22,15 @@ BOOL CNavHostApp::InitInstance()
 {
     CTivWinApp::InitInstance();
     if (!StartMainFrame(new CTivFrameWnd)) return FALSE;
-    m_host.SetMapsFolder(kMapsFolder);
+    const int maps = m_host.SetMapsFolder(kMapsFolder);
     RegisterNavHostCommands(m_host);
     navhost::RegisterEngineCommands();
     tiv::RegisterGpsConsoleCommands();
     tiv::RegisterAmiConsoleCommands();
     tiv::RegisterPhoneConsoleCommands();
     RegisterBluetoothCommands();
-    navhost::RegisterVirtualWalkCommands();
-    for (const std::string& line : RunNavHostCommand(m_host, "maps", ""))
-        tiv::RecordDeviceEvent({ tiv::DeviceEvent::Note, MbToWide(line, CP_UTF8), u"", 0 });
+    navhost::RegisterVirtualWalkCommands(m_host);
+    tiv::RecordDeviceEvent(
+        { tiv::DeviceEvent::Note, MbToWide(StartupMapsLine(m_host, maps), CP_UTF8), u"", 0 });
     return TRUE;
 }

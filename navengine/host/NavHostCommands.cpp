@@ -5,11 +5,13 @@
 #include "PlaceSearchCommands.h"
 #include "RouteCommands.h"
 
+#include "NavEngine.h"
 #include "codepage.h"
 #include "tivconsole.h"
 #include "tivdevice.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -20,8 +22,7 @@ using navhost::ParseWgsPoint;
 using navhost::SplitWords;
 using navhost::WgsText;
 
-// Slot of the point queries; the engine's manual road search asks for 4 roads within 50 m.
-constexpr int kPointSlot = 100;
+// The engine's manual road search gives up to 4 roads within 50 m.
 constexpr int kNearRoads = 4;
 constexpr int kNearRadius = 50;
 constexpr int kRoom = 64;
@@ -39,14 +40,36 @@ std::string OpenNetworks(int flags)
     return "none";
 }
 
+std::string Sjis(const std::u16string& text)
+{
+    return WideToMb(text, CP_ACP);
+}
+
+std::string FromSjis(const char* text)
+{
+    return Utf8(MbToWide(text, CP_ACP));
+}
+
+std::string EngineMaps()
+{
+    int flags = 0;
+    char mode = 0;
+    NVE_GetMapsOpenFlg(&flags);
+    NVE_GetWalkerMode(&mode);
+    return "open: " + OpenNetworks(flags) + ", walker mode " + std::to_string(mode);
+}
+
+// The engine's maps folder; the place-holder's road network follows it for the route
+// commands.
 CommandLines Maps(CNavHost& host, std::string_view args)
 {
     const std::vector<std::string> words = SplitWords(args);
     if (words.size() > 1) return { "usage: maps [FOLDER]" };
     const CString folder = words.empty() ? host.MapsFolder() : CString(MbToWide(words[0], CP_UTF8));
-    const int result = host.SetMapsFolder(folder);
-    return { "maps: " + Utf8(folder.str()) + " result " + std::to_string(result) + ", open: "
-        + OpenNetworks(host.MapsOpenFlags()) + ", walker mode " + std::to_string(host.WalkerMode()) };
+    UseEngineMaps(host);
+    const int result = NVE_SetMapsFolder(Sjis(folder.str()).c_str());
+    host.SetMapsFolder(folder);
+    return { "maps: " + Utf8(folder.str()) + " result " + std::to_string(result) + ", " + EngineMaps() };
 }
 
 CommandLines Walker(CNavHost& host, std::string_view args)
@@ -54,9 +77,10 @@ CommandLines Walker(CNavHost& host, std::string_view args)
     const std::vector<std::string> words = SplitWords(args);
     const std::optional<int> mode = words.size() == 1 ? ParseInteger(words[0]) : std::nullopt;
     if (!mode || *mode < 0 || *mode > 2) return { "usage: walker 0|1|2" };
-    const int result = host.SetWalkerMode(*mode);
-    return { "walker: result " + std::to_string(result) + ", walker mode "
-        + std::to_string(host.WalkerMode()) };
+    UseEngineMaps(host);
+    const int result = NVE_SetWalkerMode(*mode);
+    host.SetWalkerMode(*mode);
+    return { "walker: result " + std::to_string(result) + ", " + EngineMaps() };
 }
 
 // "on" or "off" as 1 or 0, -1 for anything else.
@@ -71,64 +95,89 @@ CommandLines MapMatching(CNavHost& host, std::string_view args)
 {
     const int on = Switch(args);
     if (on < 0) return { "usage: mm on|off" };
-    const int result = host.SetMapMatching(on);
-    return { std::string("mm: ") + (on ? "on" : "off") + ", result " + std::to_string(result)
-        + ", match radius " + std::to_string(host.Roads().GetMatchRadius()) };
+    UseEngineMaps(host);
+    const int result = NVE_SetMapMatching(on);
+    host.SetMapMatching(on);
+    return { std::string("mm: ") + (on ? "on" : "off") + ", result " + std::to_string(result) };
 }
 
 CommandLines RoadAngle(CNavHost& host, std::string_view args)
 {
     const int on = Switch(args);
     if (on < 0) return { "usage: angle on|off" };
+    UseEngineMaps(host);
+    NVE_SetMMUseRoadAngle(on);
     host.SetMMUseRoadAngle(on);
-    return { std::string("angle: ") + (on ? "on" : "off") + ", match mode "
-        + std::to_string(host.PointMatchMode()) };
+    int now = 0;
+    NVE_GetMMUseRoadAngle(&now);
+    return { std::string("angle: ") + (now ? "on" : "off") + ", match mode " + std::to_string(now ? 2 : 1) };
 }
 
+std::string WgsPoint(double lat, double lon)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.6f,%.6f", lat, lon);
+    return text;
+}
+
+// The engine's point queries at a WGS 84 point and heading.
 CommandLines Match(CNavHost& host, std::string_view args)
 {
+    UseEngineMaps(host);
     const std::vector<std::string> words = SplitWords(args);
-    const auto point = words.size() == 3 ? ParseWgsPoint(words[0], words[1]) : std::nullopt;
-    const std::optional<double> heading = words.size() == 3 ? navhost::ParseNumber(words[2]) : std::nullopt;
-    if (!point || !heading) return { "usage: match LAT LON HEADING (WGS 84 degrees, heading in degrees)" };
-    CRoadNetwork& roads = host.Roads();
-    const int mode = host.PointMatchMode();
-    const int result = roads.MatchPosition(kPointSlot, point->lat, point->lon, *heading, mode);
-    VariantBool found = kVariantFalse;
-    roads.GetMatchFound(kPointSlot, &found);
-    const std::string head = "match: mode " + std::to_string(mode) + ", result " + std::to_string(result);
-    if (found != kVariantTrue) return { head + ", no road" };
-    double lat = 0, lon = 0;
-    int mesh = 0, link = 0;
-    roads.GetMatchLatitude(kPointSlot, &lat);
-    roads.GetMatchLongitude(kPointSlot, &lon);
-    roads.GetMatchLink(kPointSlot, &mesh, &link);
-    CString name;
-    roads.GetLinkName(mesh, link, &name);
-    return { head + ", road at " + WgsText(lat, lon) + " mesh " + std::to_string(mesh) + " link "
-        + std::to_string(link) + (name.IsEmpty() ? "" : " " + Utf8(name.str())) };
+    std::optional<double> lat, lon, heading;
+    if (words.size() == 3)
+        lat = navhost::ParseNumber(words[0]), lon = navhost::ParseNumber(words[1]),
+        heading = navhost::ParseNumber(words[2]);
+    if (!lat || !lon || !heading || std::abs(*lat) > 90 || std::abs(*lon) > 180 || std::abs(*heading) > 360)
+        return { "usage: match LAT LON HEADING (WGS 84 degrees, heading in degrees)" };
+    const int hundredths = static_cast<int>(std::lround(*heading * 100));
+    double roadLat = 0, roadLon = 0;
+    const int result = NVE_GetMatchingRoadPos(*lat, *lon, hundredths, &roadLat, &roadLon);
+    if (result != 0) return { "match: result " + std::to_string(result) + ", no road" };
+    std::array<char, 2000> name {};
+    NVE_GetRoadName(*lat, *lon, hundredths, name.data());
+    int kind = 0, attribute = 0, oneWay = 0;
+    NVE_GetRoadKind(*lat, *lon, hundredths, &kind, &attribute, &oneWay);
+    return { "match: result 0, road at " + WgsPoint(roadLat, roadLon) + " kind " + std::to_string(kind)
+        + " attribute " + std::to_string(attribute) + (name[0] ? " " + FromSjis(name.data()) : "") };
 }
 
+// The manual matching's road choices around a running track (0 speed DR, 1 step DR,
+// 2 speed hybrid, 3 step hybrid).
 CommandLines Near(CNavHost& host, std::string_view args)
 {
+    UseEngineMaps(host);
     const std::vector<std::string> words = SplitWords(args);
-    const auto point = words.size() == 2 ? ParseWgsPoint(words[0], words[1]) : std::nullopt;
-    if (!point) return { "usage: near LAT LON" };
-    std::array<double, kNearRoads> lats {}, lons {};
-    std::array<int, kNearRoads> found {};
-    const int result = host.Roads().SearchNearRoads(point->lat, point->lon, kNearRoads, kNearRadius, &lats[0],
-        &lons[0], &found[0], &lats[1], &lons[1], &found[1], &lats[2], &lons[2], &found[2], &lats[3], &lons[3],
-        &found[3]);
-    CommandLines lines;
-    int count = 0;
-    for (int j = 0; j < kNearRoads; ++j)
-        if (found[static_cast<std::size_t>(j)])
-            lines.push_back("near " + std::to_string(++count) + ": "
-                + WgsText(lats[static_cast<std::size_t>(j)], lons[static_cast<std::size_t>(j)]));
-    lines.insert(lines.begin(),
-        "near: result " + std::to_string(result) + ", " + std::to_string(count) + " roads within "
-            + std::to_string(kNearRadius) + " m");
+    const std::optional<int> track = words.empty() ? std::optional<int>(1)
+        : words.size() == 1                        ? ParseInteger(words[0])
+                                                   : std::nullopt;
+    if (!track) return { "usage: near [TRACK 0-3]" };
+    std::vector<MatchCandidate> found(kNearRoads);
+    int count = kNearRoads;
+    const int result = NVE_ManualMapMatchingSearch(*track, found.data(), &count);
+    CommandLines lines { "near: result " + std::to_string(result) + ", " + std::to_string(count)
+        + " roads within " + std::to_string(kNearRadius) + " m" };
+    for (int i = 0; i < count; ++i) {
+        const MatchCandidate& c = found[static_cast<std::size_t>(i)];
+        lines.push_back("near " + std::to_string(i + 1) + ": " + WgsPoint(c.Latitude, c.Longitude)
+            + " azimuth " + std::to_string(c.Azimuth[0] / 100) + " kind " + std::to_string(c.RoadKind[0])
+            + " one-way " + std::to_string(c.OneWay[0]) + (c.Name[0][0] ? " " + FromSjis(c.Name[0]) : ""));
+    }
     return lines;
+}
+
+// Puts a track onto a chosen road place from the next positioning step.
+CommandLines MatchRun(CNavHost&, std::string_view args)
+{
+    const std::vector<std::string> words = SplitWords(args);
+    std::optional<int> track;
+    std::optional<double> lat, lon;
+    if (words.size() == 3)
+        track = ParseInteger(words[0]), lat = navhost::ParseNumber(words[1]),
+        lon = navhost::ParseNumber(words[2]);
+    if (!track || !lat || !lon) return { "usage: mmrun TRACK LAT LON" };
+    return { "mmrun: result " + std::to_string(NVE_ManualMapMatchingRun(*track, *lat, *lon)) };
 }
 
 CommandLines Project(CNavHost& host, std::string_view args)
@@ -192,6 +241,7 @@ constexpr Command kCommands[] = {
     { "angle", RoadAngle },
     { "match", Match },
     { "near", Near },
+    { "mmrun", MatchRun },
     { "project", Project },
     { "crossing", Crossing },
     { "addr", RunAddrCommand },
@@ -205,6 +255,22 @@ constexpr Command kCommands[] = {
 };
 
 } // namespace
+
+// The engine loads at its first call and lists the paired devices then; it takes the
+// host's maps folder at the first command that needs it.
+void UseEngineMaps(CNavHost& host)
+{
+    static bool s_set = false;
+    if (s_set) return;
+    s_set = true;
+    NVE_SetMapsFolder(Sjis(host.MapsFolder().str()).c_str());
+}
+
+std::string StartupMapsLine(CNavHost& host, int result)
+{
+    return "maps: " + Utf8(host.MapsFolder().str()) + " result " + std::to_string(result) + ", open: "
+        + OpenNetworks(host.MapsOpenFlags()) + ", walker mode " + std::to_string(host.WalkerMode());
+}
 
 CommandLines RunNavHostCommand(CNavHost& host, std::string_view name, std::string_view args)
 {

@@ -1,6 +1,7 @@
 #include "VirtualWalkCommands.h"
 
 #include "CommandArgs.h"
+#include "NavHostCommands.h"
 
 #include "codepage.h"
 #include "tivconsole.h"
@@ -233,8 +234,9 @@ std::string VwDataLine(const VwData& d)
         + EventText(d.Event);
 }
 
-Lines RunVirtualWalkCommand(std::string_view args)
+Lines RunVirtualWalkCommand(CNavHost& host, std::string_view args)
 {
+    UseEngineMaps(host);
     const std::vector<std::string> words = SplitWords(args);
     if (!words.empty())
         for (const Word& word : kWords)
@@ -243,10 +245,10 @@ Lines RunVirtualWalkCommand(std::string_view args)
              "trace|untrace" };
 }
 
-void RegisterVirtualWalkCommands()
+void RegisterVirtualWalkCommands(CNavHost& host)
 {
-    tiv::RegisterConsoleCommand("vw", [](std::string_view args) {
-        for (const std::string& line : RunVirtualWalkCommand(args))
+    tiv::RegisterConsoleCommand("vw", [&host](std::string_view args) {
+        for (const std::string& line : RunVirtualWalkCommand(host, args))
             Say(line);
     });
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "NavEngine.h"
+#include "NavHost.h"
 
 #include <string>
 #include <string_view>
@@ -20,14 +21,14 @@
 
 namespace navhost {
 
-// Runs "vw" with the rest of the line; a usage line for bad arguments.
-std::vector<std::string> RunVirtualWalkCommand(std::string_view args);
+// Runs "vw" with the rest of the line, on the host's maps; a usage line for bad arguments.
+std::vector<std::string> RunVirtualWalkCommand(CNavHost& host, std::string_view args);
 
 // One report as the walker's lines print it (without its time, which the console's clock
 // decides).
 std::string VwDataLine(const VwData& data);
 
 // Registers "vw" with the console.
-void RegisterVirtualWalkCommands();
+void RegisterVirtualWalkCommands(CNavHost& host);
 
 } // namespace navhost

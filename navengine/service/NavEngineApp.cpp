@@ -1,12 +1,15 @@
 #include "NavEngineApp.h"
 
 #include "EngineMessageWnd.h"
+#include "RoadNetwork.h"
+#include "RouteGuidance.h"
 
 #include "tivprocess.h"
 #include "winfile.h"
 #include "winmodule.h"
 
 #include <atomic>
+#include <new>
 
 namespace nve {
 

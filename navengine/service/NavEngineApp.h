@@ -6,6 +6,7 @@
 #include "BtSerialPort.h"
 #include "CrossingLinks.h"
 #include "NavEngine.h"
+#include "PositioningState.h"
 #include "RoutePointList.h"
 #include "RouteSearch.h"
 #include "RouteSearchIFWnd.h"
@@ -247,6 +248,17 @@ public:
     void OnPhoneSamples();
     void OnPositioningTimer(UINT_PTR id);
 
+    // Virtual-walk answers of the point queries (VirtualWalkerLink.cpp): whether the
+    // walker's position is on a road (route tracing, or standing on a link), the link it
+    // is on, its road kind; and the reset of its link when the walker mode changes.
+    bool VirtualPointOnRoad() const;
+    bool VirtualRoadLink(int& mesh, int& link) const;
+    bool VirtualRoadKind(int& roadKind, int& attribute, int& oneWay) const;
+    void ResetVirtualWalkerLink();
+
+    // The road network, null when it could not be built (for checks).
+    CRoadNetwork* Roads() const { return m_roadNetwork; }
+
     // Reads every key of the settings file (done at start-up).
     void LoadSettings();
 
@@ -284,10 +296,31 @@ private:
     void DropFixSource(int32_t& state, int32_t type);
     // Positioning (PositioningStep.cpp).
     void PositioningStep(const SensorSample& sample);
-    void ReadGpsSource();
-    void TakeFix(const NmeaFix& fix, bool hasCourse, int32_t course);
-    void PublishSample(const SensorSample& sample);
+    void ReadGpsSource(StepInput& in);
     void ResetLocation(double latitude, double longitude, double accuracy);
+    // Positioning and map matching (PositioningStep.cpp, GpsPositioning.cpp,
+    // TrackMatching.cpp, MatchingQueries.cpp).
+    void ClearStepState();
+    void ReadSerialFix(StepInput& in);
+    void ReadSatfixFix(StepInput& in);
+    void ReadPhoneFix(StepInput& in);
+    void GradeFix(StepInput& in);
+    void CourseFromMovement(StepInput& in);
+    void TakeHeadings(StepInput& in);
+    void SnapGps(StepInput& in);
+    void PublishReset(const StepInput& in);
+    void MeasureMovement(StepInput& in);
+    void DeadReckon(StepInput& in);
+    void SnapTracks(StepInput& in);
+    void ExamineTrack(StepInput& in, int t, TrackState& w);
+    bool MatchTrack(int slot, const TrackState& w, int heading, TrackState& match);
+    void JudgeHistory(
+        int t, TrackState& w, const TrackState& prev, const TrackState& match, int angle, MmTrackState& s);
+    void LearnHeading(int t, int moveDirection, int matchDirection);
+    void Publish(const StepInput& in);
+    void KeepMeshes();
+    bool MatchQueryPoint(double latitude, double longitude, int heading);
+    bool MakeCandidate(double latitude, double longitude, MatchCandidate& out);
     // The virtual walk (VirtualWalk*.cpp).
     void VwTick(bool newLink, int32_t previousSegment);
     void VwReportStanding(uint32_t elapsed, int32_t heading);
@@ -397,6 +430,9 @@ private:
     int32_t m_mapsOpenFlags = 0;
     // 12: map-matching settings.
     int32_t m_mmUseRoadAngle = 0;
+    // The positioning step's state between steps and the manual match it applies next.
+    PositioningState m_positioning {};
+    PendingManualMatch m_pendingManualMatch;
     // 14: the virtual walk (VirtualWalk*.cpp).
     VwData m_vwReport {};
     TrackState m_vwTrack {};

@@ -1,143 +1,214 @@
-// The positioning step as far as this library has it: the GPS source read and marked seen
-// for the timer, the sample's headings and counters published, the caller's callback
-// called. Dead reckoning and map matching come with the full step.
+// The positioning step: one tick's sensor sample and GPS fix turned into a new NavData
+// record, with dead reckoning, map matching, mesh keeping and the caller's callback.
 #include "NavEngineApp.h"
 
 #include "Geodesy.h"
+#include "RoadNetwork.h"
 
 #include "winuser.h"
 
-#include <cstddef>
-#include <cstring>
+#include <cmath>
 
 namespace nve {
 
 namespace {
 
-// Sentences that bring a course over ground.
-constexpr uint32_t kCourseSentences = kGpsSentenceRmc | kGpsSentenceVtg;
+// Milliseconds a walking sample counts for after a sample that was not walking.
+constexpr int32_t kFirstWalkMs = 2500;
+constexpr int kKeepRadius = 1000;
+// NavData's five raw positions kept around, then the virtual walker's.
+constexpr int kKeptPositions = 6;
 
-int32_t Angle(int32_t hundredths)
+PositionRecord NavData::*const kDrRecords[kTrackCount]
+    = { &NavData::SpeedDr, &NavData::StepDr, &NavData::SpeedHybrid, &NavData::StepHybrid };
+
+bool IsStepTrack(int t)
 {
-    int32_t angle = hundredths % 36000;
-    return angle < 0 ? angle + 36000 : angle;
+    return t == kStepDr || t == kStepHybrid;
 }
 
-NmeaFix FixOf(const GpsData& d)
+PositionRecord RecordOf(const TrackState& track)
 {
-    NmeaFix fix {};
-    fix.Latitude = d.latitude;
-    fix.Longitude = d.longitude;
-    fix.Altitude = d.altitude;
-    fix.Pdop = d.pdop;
-    fix.Hdop = d.hdop;
-    fix.Vdop = d.vdop;
-    fix.Speed = d.speed;
-    fix.SatellitesUsed = d.satellitesUsed;
-    fix.FixQuality = d.fixQuality;
-    fix.MaxElevation = d.maxElevation;
-    fix.HighSatellites = d.highSatellites;
-    for (int i = 0; i < 32; ++i)
-        fix.Prns[i] = d.prns[i];
-    return fix;
-}
-
-// The serial reader's record has the engine's layout.
-static_assert(sizeof(serialgps::NmeaFix) == sizeof(NmeaFix)
-    && offsetof(serialgps::NmeaFix, Speed) == offsetof(NmeaFix, Speed)
-    && offsetof(serialgps::NmeaFix, Prns) == offsetof(NmeaFix, Prns));
-
-NmeaFix FixOf(const serialgps::NmeaFix& serial)
-{
-    NmeaFix fix;
-    std::memcpy(&fix, &serial, sizeof fix);
-    return fix;
-}
-
-bool Changed(const NmeaFix& now, const NmeaFix& before)
-{
-    return now.Latitude != before.Latitude || now.Longitude != before.Longitude
-        || now.SatellitesUsed != before.SatellitesUsed || now.FixQuality != before.FixQuality
-        || now.Pdop != before.Pdop;
+    return { track.lat, track.lon, track.carry, track.distance };
 }
 
 } // namespace
+
+// Moves a hybrid part of the way toward the GPS position, by the weight of their
+// accuracies; onto it when neither has one.
+void PullTowardGps(TrackState& h, const PositionRecord& gps)
+{
+    const double total = h.carry + gps.Accuracy;
+    if (!(total > 0)) {
+        TrackState_MoveTo(&h, gps.Latitude, gps.Longitude, gps.Accuracy);
+        return;
+    }
+    const double d = GeoDistance(h.lat, h.lon, gps.Latitude, gps.Longitude);
+    const int a = GeoDirection(h.lat, h.lon, gps.Latitude, gps.Longitude);
+    TrackState_Advance(&h, a, d * h.carry / total, 0);
+    h.carry = gps.Accuracy;
+}
 
 void CNavEngineApp::PositioningStep(const SensorSample& sample)
 {
     // The first call after a start produces nothing; the second sets the origin.
     if (m_stepCounter++ == 0) return;
     m_lastSample = sample;
-    ReadGpsSource();
-    if (m_stepCounter == 2)
-        ResetLocation(m_navData.Gps.Latitude, m_navData.Gps.Longitude, m_navData.Gps.Accuracy);
-    PublishSample(sample);
+    StepInput in {};
+    in.elapsed = static_cast<int32_t>(GetTickCount() - m_startTick);
+    in.work = m_navData;
+    in.previous = in.gps = m_navData.Gps;
+    in.fix = in.previousFix = m_navData.Fix;
+    in.phone = m_navData.Phone;
+    in.trueCourse = in.magneticCourse = -1;
+    ReadGpsSource(in);
+    CourseFromMovement(in);
+    TakeHeadings(in);
+    SnapGps(in);
+    if (m_stepCounter == 2 || in.firstFix) {
+        PublishReset(in);
+    } else {
+        MeasureMovement(in);
+        DeadReckon(in);
+        if (m_mapMatching) SnapTracks(in);
+        Publish(in);
+    }
+    KeepMeshes();
     if (m_navDataCallback) m_navDataCallback(&m_navData);
 }
 
-// A source that is not running or gives nothing leaves the previous position in place.
-void CNavEngineApp::ReadGpsSource()
+// The step's own location reset: the origin moves to the GPS position.
+void CNavEngineApp::PublishReset(const StepInput& in)
 {
     NavData& d = m_navData;
-    d.GpsUpdated = 0;
-    if (m_gpsType == kGpsSerial && m_serialGpsState != 0) {
-        serialgps::NmeaFix serial {};
-        if (m_serialGps.GetFix(&serial)) m_serialGpsFresh = 1;
-        const uint32_t kinds = static_cast<uint32_t>(m_serialGps.GetSentenceKinds());
-        TakeFix(FixOf(serial), kinds & kCourseSentences, m_serialGps.GetCourse());
-        return;
-    }
-    if (m_gpsType == kGpsSatfix && m_satfixState != 0 && m_gpp.GetData) {
-        GpsData data {};
-        if (m_gpp.GetData(&data) != 0) return;
-        m_satfixFresh = 1;
-        TakeFix(FixOf(data), data.sentenceMask & kCourseSentences, data.course);
-        return;
-    }
-    if (m_gpsType == kGpsPhone && m_phoneState != 0) {
-        IPN_SensorData data {};
-        if (IPN_GetData(&data) != 0) return;
-        PhoneFix phone { data.latitude, data.longitude, data.altitude, data.accuracy, data.altitudeAccuracy };
-        d.GpsUpdated = phone.Latitude != d.Phone.Latitude || phone.Longitude != d.Phone.Longitude
-            || phone.Accuracy != d.Phone.Accuracy;
-        d.Phone = phone;
-        d.Gps = { phone.Latitude, phone.Longitude, phone.Accuracy, 0 };
-    }
-}
-
-// A changed fix with a quality gives the GPS position, and its course when a sentence
-// brought one.
-void CNavEngineApp::TakeFix(const NmeaFix& fix, bool hasCourse, int32_t course)
-{
-    NavData& d = m_navData;
-    const bool changed = Changed(fix, d.Fix);
-    d.Fix = fix;
-    if (!changed || fix.FixQuality == 0) return;
-    d.Gps = { fix.Latitude, fix.Longitude, 0, 0 };
+    d.TrueHeading = in.trueHeading;
+    d.MagneticHeading = in.magneticHeading;
     d.GpsUpdated = 1;
-    if (hasCourse) m_gpsCourse = Angle(course);
-}
-
-void CNavEngineApp::PublishSample(const SensorSample& sample)
-{
-    NavData& d = m_navData;
-    d.ElapsedMs = static_cast<int32_t>(GetTickCount() - m_startTick);
-    d.StepCount = sample.StepCount - m_stepBase;
-    d.Walking = sample.Walking;
-    if (m_sensorType == kSensorGpsOnly) {
-        d.MagneticHeading = d.TrueHeading = m_gpsCourse;
-    } else {
-        d.MagneticHeading = Angle(sample.Heading);
-        d.TrueHeading = m_sensorType == kSensorPhone ? Angle(sample.TrueCourse) : d.MagneticHeading;
-    }
-    for (int i = 0; i < 3; ++i) {
-        d.Magnetometer[i] = sample.Magnetometer[i];
-        d.Accelerometer[i] = sample.Accelerometer[i];
-    }
     d.WalkSpeed = m_walkingSpeed;
     d.WalkStride = m_walkingStride;
-    d.Gps.Longitude = NormalizeLongitude(d.Gps.Longitude);
-    d.MmGps = d.Gps;
+    d.Gps = in.gps;
+    d.Gps.Longitude = NormalizeLongitude(in.gps.Longitude);
+    d.Fix = in.fix;
+    d.Phone = in.phone;
+    m_positioning.MmGpsCount = 0;
+    for (TrackMatchState& m : m_positioning.Matched)
+        m.MmTrackCount = 0;
+    ResetLocation(in.gps.Latitude, in.gps.Longitude, in.gps.Accuracy);
+}
+
+// Step and speed distances, with the running mean of the heading between two step counts.
+void CNavEngineApp::MeasureMovement(StepInput& in)
+{
+    PositioningState& p = m_positioning;
+    const SensorSample& s = m_lastSample;
+    const int32_t steps = s.StepCount - m_stepBase;
+    if (!s.Walking || p.MeanCount == 0) {
+        p.MeanCount = 1;
+        p.MeanHeading = in.trueHeading;
+    } else {
+        const int n = p.MeanCount + 1;
+        double d = in.trueHeading - p.MeanHeading;
+        if (d <= -18000) d += 36000;
+        if (d >= 18000) d -= 36000;
+        p.MeanHeading += d / n;
+        if (p.MeanHeading < 0) p.MeanHeading += 36000;
+        if (p.MeanHeading >= 36000) p.MeanHeading -= 36000;
+        p.MeanCount = n;
+    }
+    if (steps > m_navData.StepCount) {
+        int heading = static_cast<int>(p.MeanHeading + 0.5);
+        in.stepHeading = heading >= 36000 ? heading - 36000 : heading;
+        p.MeanCount = 0;
+        in.stepDistance = static_cast<double>(steps - m_navData.StepCount) * m_walkingStride * 0.001;
+    } else {
+        in.stepHeading = in.trueHeading;
+        in.stepDistance = 0;
+    }
+    if (s.Walking) {
+        const int32_t dt = m_navData.Walking ? in.elapsed - m_navData.ElapsedMs : kFirstWalkMs;
+        in.speedDistance = m_walkingSpeed * static_cast<double>(dt) * 0.000001;
+    }
+    in.stepIncrement = m_drAccuracy * in.stepDistance;
+    in.speedIncrement = m_drAccuracy * in.speedDistance;
+    for (int t = 0; t < kTrackCount; ++t)
+        in.accuracyBefore[t] = p.Tracks[t].carry;
+}
+
+void CNavEngineApp::DeadReckon(StepInput& in)
+{
+    for (int t = 0; t < kTrackCount; ++t) {
+        TrackState& track = m_positioning.Tracks[t];
+        const bool step = IsStepTrack(t);
+        const bool hybrid = t == kSpeedHybrid || t == kStepHybrid;
+        if (hybrid && in.fixKind == 2) {
+            TrackState_MoveTo(&track, in.gps.Latitude, in.gps.Longitude, 0);
+            continue;
+        }
+        TrackState_Advance(&track, step ? in.stepHeading : in.trueHeading,
+            step ? in.stepDistance : in.speedDistance, step ? in.stepIncrement : in.speedIncrement);
+        if (hybrid && in.fixKind == 1) PullTowardGps(track, in.gps);
+    }
+}
+
+void CNavEngineApp::Publish(const StepInput& in)
+{
+    NavData d = in.work;
+    const SensorSample& s = m_lastSample;
+    d.ElapsedMs = in.elapsed;
+    d.StepCount = s.StepCount - m_stepBase;
+    d.Walking = s.Walking;
+    d.TrueHeading = in.trueHeading;
+    d.MagneticHeading = in.magneticHeading;
+    d.Gps = in.gps;
+    d.Gps.Longitude = NormalizeLongitude(in.gps.Longitude);
+    for (int t = 0; t < kTrackCount; ++t)
+        d.*kDrRecords[t] = RecordOf(m_positioning.Tracks[t]);
+    d.GpsUpdated = in.updated;
+    d.WalkSpeed = m_walkingSpeed;
+    d.WalkStride = m_walkingStride;
+    d.Fix = in.fix;
+    d.Fix.Longitude = NormalizeLongitude(in.fix.Longitude);
+    d.Phone = in.phone;
+    d.Phone.Longitude = NormalizeLongitude(in.phone.Longitude);
+    for (int i = 0; i < 3; ++i) {
+        d.Magnetometer[i] = s.Magnetometer[i];
+        d.Accelerometer[i] = s.Accelerometer[i];
+    }
+    // The sources' flags are the timer's.
+    d.SourceFlags = m_navData.SourceFlags;
+    m_navData = d;
+}
+
+// Keeps the meshes around the positions and the keep points loaded, and lets the others go.
+void CNavEngineApp::KeepMeshes()
+{
+    if (!m_autoRelease || !m_roadNetwork) return;
+    const NavData& d = m_navData;
+    const PositionRecord* records[] = { &d.Gps, &d.SpeedDr, &d.StepDr, &d.SpeedHybrid, &d.StepHybrid };
+    const std::size_t n = m_keepPoints.size() + kKeptPositions;
+    std::vector<double> lats(n), lons(n);
+    std::vector<int> radii(n, kKeepRadius);
+    auto put = [&](std::size_t i, double lat, double lon) {
+        double z = 0;
+        ConvertWgsToTokyo(lat, lon, 0.0, &lats[i], &lons[i], &z);
+    };
+    std::size_t i = 0;
+    for (const PositionRecord* r : records)
+        put(i++, r->Latitude, r->Longitude);
+    put(i++, m_vwReport.Latitude, m_vwReport.Longitude);
+    for (const MeshKeepPoint& k : m_keepPoints)
+        put(i++, k.Latitude, k.Longitude);
+    m_roadNetwork->KeepMeshesAround(lats.data(), lons.data(), radii.data(), static_cast<int>(n));
+}
+
+void CNavEngineApp::ClearStepState()
+{
+    m_stepCounter = 0;
+    m_gpsCourse = 0;
+    m_positioning.FirstFixSeen = 0;
+    m_positioning.MmGpsCount = 0;
+    for (TrackMatchState& m : m_positioning.Matched)
+        m.MmTrackCount = m.HistoryCount = 0;
 }
 
 void CNavEngineApp::ResetLocation(double latitude, double longitude, double accuracy)
@@ -150,6 +221,20 @@ void CNavEngineApp::ResetLocation(double latitude, double longitude, double accu
     d.InitialPosition = d.Gps = d.SpeedDr = d.StepDr = d.SpeedHybrid = d.StepHybrid = d.MmGps = origin;
     for (PositionRecord& track : d.MmTrack)
         track = origin;
+    // Every track of the step starts again here.
+    PositioningState& p = m_positioning;
+    auto restart = [&](TrackState& t) { TrackState_Init(&t, latitude, origin.Longitude, accuracy); };
+    for (TrackState& t : p.Tracks)
+        restart(t);
+    for (int i = 0; i < kRingSize; ++i) {
+        restart(p.CourseRing[i]);
+        restart(p.MmGpsRing[i]);
+    }
+    for (TrackMatchState& m : p.Matched) {
+        restart(m.OnRoadPoint);
+        restart(m.ExaminedPoint);
+        m.HistoryCount = 0;
+    }
     m_serialGps.SetPosition(latitude, origin.Longitude);
     if (m_gpp.InitLocation) m_gpp.InitLocation(latitude, origin.Longitude);
 }

@@ -267,7 +267,7 @@ int CNavEngineApp::StartSensor(NavDataCallback callback)
     if (m_sensorRunning == 1) return kAlreadyRunning;
     m_navDataCallback = callback;
     m_navData.SourceFlags = 0;
-    m_stepCounter = 0;
+    ClearStepState();
     m_serialGpsState = m_phoneState = m_satfixState = 0;
     m_serialGpsFresh = m_serialGpsMisses = m_satfixFresh = m_satfixMisses = 0;
     const int gps = StartGpsSource();

@@ -2,6 +2,7 @@
 #include "EdgeList.h"
 #include "MapGen.h"
 #include "OutputFiles.h"
+#include "WalkLog.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +23,9 @@ int Usage()
         "  --no-base          write the networks only\n"
         "  --shuffle          records and rows in a seeded random order\n"
         "  --edges FILE       also write the network as an edge list\n"
-        "  --replace          remove MAPS_FOLDER/routedata first\n");
+        "  --replace          remove MAPS_FOLDER/routedata first\n"
+        "  --walk NODES FILE  also write FILE in MAPS_FOLDER: an NMEA log of a walk through\n"
+        "                     the nodes (comma-separated ids) at 1.4 m/s\n");
     return 2;
 }
 
@@ -37,6 +40,22 @@ bool ParseTypes(const char* text, std::vector<int>& types)
     return !types.empty();
 }
 
+// Walking pace of the log, metres a second.
+constexpr double kWalkSpeed = 1.4;
+
+bool WriteWalk(const mapgen::MapDescription& description, const std::string& nodes,
+    const std::filesystem::path& file, std::string& error)
+{
+    std::vector<std::string> ids;
+    std::size_t from = 0;
+    for (std::size_t comma; (comma = nodes.find(',', from)) != std::string::npos; from = comma + 1)
+        ids.push_back(nodes.substr(from, comma - from));
+    ids.push_back(nodes.substr(from));
+    std::string text;
+    return mapgen::WalkLogText(description, ids, kWalkSpeed, text, error)
+        && mapgen::WriteFile(file.string(), text, error);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -45,6 +64,7 @@ int main(int argc, char** argv)
     std::optional<std::uint32_t> seed;
     std::string edges;
     bool replace = false;
+    std::string walkNodes, walkFile;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -66,6 +86,9 @@ int main(int argc, char** argv)
             options.mrd.shuffle = options.mrx.shuffle = true;
         } else if (arg == "--edges" && hasValue) {
             edges = argv[++i];
+        } else if (arg == "--walk" && i + 2 < argc) {
+            walkNodes = argv[++i];
+            walkFile = argv[++i];
         } else if (arg == "--replace") {
             replace = true;
         } else if (!arg.empty() && arg[0] == '-') {
@@ -90,6 +113,10 @@ int main(int argc, char** argv)
     mapgen::MapPlan plan;
     if (!mapgen::GenerateMaps(description, folder, options, plan, error)
         || (!edges.empty() && !mapgen::WriteFile(edges, mapgen::EdgeListText(description), error))) {
+        std::fprintf(stderr, "mapgen: %s\n", error.c_str());
+        return 1;
+    }
+    if (!walkFile.empty() && !WriteWalk(description, walkNodes, folder / walkFile, error)) {
         std::fprintf(stderr, "mapgen: %s\n", error.c_str());
         return 1;
     }

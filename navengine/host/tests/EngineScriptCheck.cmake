@@ -1,6 +1,6 @@
 # Starts NavHost through the console executable with the sensor script on a fresh device root
 # and checks that the sensors start and the positioning lines follow the played walk: a
-# heading of 90 degrees (on a calibrated compass), positions of the log in its order, ending at its last fix.
+# true heading of 83.08 degrees (the calibrated compass's 90 less the declination of 6.92 there), positions of the log in its order, ending at its last fix.
 # cmake -DCONSOLE=... -DKEYS=... -DTOP=... -DDEVICE_ROOT=... [-DGPS_TYPE=N -DPORT=COMn] -P EngineScriptCheck.cmake
 # GPS_TYPE and PORT name the engine's GPS type and the receiver's port (2 and COM2 by default).
 if(NOT DEFINED GPS_TYPE)
@@ -61,7 +61,7 @@ foreach(line IN LISTS lines)
     math(EXPR seen "${seen} + 1")
   endif()
   set(index ${at})
-  if(heading VERSION_LESS 89.5 OR heading VERSION_GREATER 90.5)
+  if(heading VERSION_LESS 82.58 OR heading VERSION_GREATER 83.58)
     set(last_heading ${heading})
   else()
     unset(last_heading)
@@ -71,5 +71,5 @@ if(NOT index EQUAL 5 OR seen LESS 3)
   message(FATAL_ERROR "the lines did not follow the walk to its end (${seen} of its fixes seen)")
 endif()
 if(DEFINED last_heading)
-  message(FATAL_ERROR "the last line's heading is ${last_heading}, not 90")
+  message(FATAL_ERROR "the last line's heading is ${last_heading}, not 83.08")
 endif()

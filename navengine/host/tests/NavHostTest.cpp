@@ -111,7 +111,7 @@ TEST(NavHostTest, BadArgumentsGetTheUsage)
         EXPECT_EQ(answer[0].rfind("usage: ", 0), 0u) << name << " " << args << ": " << answer[0];
     }
     EXPECT_TRUE(RunNavHostCommand(host, "press", "12").empty()) << "not one of the host's";
-    EXPECT_EQ(NavHostCommandNames().size(), 16u);
+    EXPECT_EQ(NavHostCommandNames().size(), 17u);
 }
 
 } // namespace

@@ -24,8 +24,8 @@ TEST_F(MapSideExports, AnswerWithoutMapData)
     EXPECT_EQ(e.GetWalkerMode(&mode), kWrongState) << "no map data open";
     EXPECT_EQ(mode, 0);
     EXPECT_EQ(e.SetWalkerMode(1), kWrongState);
-    EXPECT_EQ(e.SetMapMatching(1), kPartMissing);
-    EXPECT_EQ(e.SetMeshLoadCallback(nullptr), kPartMissing);
+    EXPECT_EQ(e.SetMapMatching(1), kWrongState);
+    EXPECT_EQ(e.SetMeshLoadCallback(nullptr), kOk);
 
     double latitude = 0, longitude = 0;
     EXPECT_EQ(e.GetMatchingRoadPos(35.1, 139.2, 0, &latitude, &longitude), kPartMissing);
@@ -55,7 +55,7 @@ TEST_F(MapSideExports, AnswerWithoutMapData)
     RouteSearchOptions options {};
     EXPECT_EQ(e.RouteSearch(&options, lats, lons, names, 2, nullptr), kWrongState) << "no map data open";
 
-    EXPECT_EQ(e.ManualMapMatchingSearch(0, nullptr, &count), kBadArgument);
+    EXPECT_EQ(e.ManualMapMatchingSearch(0, nullptr, nullptr), kBadArgument);
     MatchCandidate candidate;
     count = 1;
     EXPECT_EQ(e.ManualMapMatchingSearch(0, &candidate, &count), kWrongState) << "sensors not running";

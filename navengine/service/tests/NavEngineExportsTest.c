@@ -156,11 +156,11 @@ static const char* CheckMapsAndMatching(void)
     CHECK(NVE_GetMapsOpenFlg(NULL) == 1 && NVE_GetMapsOpenFlg(&flags) == 0 && flags == 0);
     CHECK(NVE_SetWalkerMode(1) == 2);
     CHECK(NVE_GetWalkerMode(NULL) == 1 && NVE_GetWalkerMode(&mode) == 2 && mode == 0);
-    CHECK(NVE_SetMapMatching(1) == 16);
+    CHECK(NVE_SetMapMatching(1) == 2);
     CHECK(NVE_SetMMUseRoadAngle(1) == 0 && NVE_GetMMUseRoadAngle(&value) == 0 && value == 1);
     CHECK(NVE_GetMMUseRoadAngle(NULL) == 1);
-    CHECK(NVE_SetMeshLoadCallback(OnMeshLoad) == 16);
-    CHECK(NVE_ManualMapMatchingSearch(0, NULL, &count) == 1);
+    CHECK(NVE_SetMeshLoadCallback(OnMeshLoad) == 0);
+    CHECK(NVE_ManualMapMatchingSearch(0, candidate, NULL) == 1);
     count = 1;
     CHECK(NVE_ManualMapMatchingSearch(0, candidate, &count) == 2 && count == 0);
     CHECK(NVE_ManualMapMatchingRun(0, 35.0, 139.0) == 2);

@@ -1,0 +1,119 @@
+// The maps folder, the walker mode and the map-matching switches: which road networks are
+// open, which one answers, and how the road network matches.
+#include "NavEngineApp.h"
+
+#include "CallerText.h"
+#include "RoadNetwork.h"
+#include "RouteGuidance.h"
+
+#include <cstdint>
+
+namespace nve {
+
+namespace {
+
+constexpr char16_t kMrdFolder[] = u"\\routedata\\MRD";
+constexpr char16_t kMrxFolder[] = u"\\routedata\\MRX";
+constexpr char16_t kRouteResultFile[] = u"\\RouteResult.txt";
+constexpr int kMrdKind = 33;
+constexpr int kMrxKind = 18;
+// MapsOpenFlags.
+constexpr int32_t kBaseOpen = 1;
+constexpr int32_t kWalkerOpen = 2;
+// Walker modes.
+constexpr int kVehicle = 0;
+constexpr int kPedestrianNetwork = 2;
+// Matching parameters of the switch-on, metres.
+constexpr int kMatchRadius = 30;
+constexpr int kPrevLinkRange = 50;
+constexpr int kPrevLinkMargin = 10;
+
+VariantBool Bool(bool value)
+{
+    return value ? kVariantTrue : kVariantFalse;
+}
+
+} // namespace
+
+int CNavEngineApp::SetMapsFolder(const char* folder)
+{
+    m_mapsOpenFlags = 0;
+    if (!folder) return kBadArgument;
+    m_mapsFolder = FromCaller(folder, SIZE_MAX);
+    if (!m_roadNetwork) return kPartMissing;
+    const bool base = m_roadNetwork->OpenMrdData(m_mapsFolder + kMrdFolder, kMrdKind) == 0;
+    const bool walker = m_roadNetwork->OpenMrxData(m_mapsFolder + kMrxFolder, kMrxKind) == 0;
+    const CString routeResult = m_mapsFolder + kRouteResultFile;
+    if (m_roadNetwork->SetRouteResultFile(routeResult) != 0) return kBadArgument;
+    if (!m_guidance) return kPartMissing;
+    if (m_guidance->SetRouteResultFile(routeResult) != 0) return kBadArgument;
+    m_mapsOpenFlags = (base ? kBaseOpen : 0) | (walker ? kWalkerOpen : 0);
+    if (m_mapsOpenFlags == 0) return kBadArgument;
+    if (!base && m_walkerMode != kPedestrianNetwork)
+        m_walkerMode = kPedestrianNetwork;
+    else if (!walker && m_walkerMode == kPedestrianNetwork)
+        m_walkerMode = 1;
+    return SetWalkerMode(m_walkerMode);
+}
+
+int CNavEngineApp::GetMapsOpenFlags(int* flags) const
+{
+    if (!flags) return kBadArgument;
+    *flags = m_mapsOpenFlags;
+    return kOk;
+}
+
+int CNavEngineApp::SetWalkerMode(int mode)
+{
+    const int32_t needed = mode == kPedestrianNetwork ? kWalkerOpen : kBaseOpen;
+    if ((m_mapsOpenFlags & needed) == 0) return kWrongState;
+    if (!m_roadNetwork || m_roadNetwork->UseBaseNetwork(Bool(mode != kPedestrianNetwork)) != 0)
+        return kPartMissing;
+    ResetVirtualWalkerLink();
+    m_walkerMode = static_cast<int8_t>(mode);
+    return m_roadNetwork->SetWalkerFlag(Bool(mode != kVehicle)) != 0 ? kPartMissing : kOk;
+}
+
+int CNavEngineApp::GetWalkerMode(char* mode) const
+{
+    if (!mode) return kBadArgument;
+    *mode = static_cast<char>(m_walkerMode);
+    return m_mapsOpenFlags == 0 ? kWrongState : kOk;
+}
+
+int CNavEngineApp::SetMapMatching(int on)
+{
+    if (on == 1) {
+        if (!m_roadNetwork) return kPartMissing;
+        CRoadNetwork& n = *m_roadNetwork;
+        if (n.SetMatchRadius(kMatchRadius) != 0 || n.SetPrevLinkRange(kPrevLinkRange) != 0
+            || n.SetUsePrevLink(kVariantTrue) != 0 || n.SetPrevLinkMargin(kPrevLinkMargin) != 0
+            || n.SetWalkerFlag(Bool(m_walkerMode != kVehicle)) != 0)
+            return kPartMissing;
+    }
+    const int result = SetWalkerMode(m_walkerMode);
+    if (result != kOk) return result;
+    m_mapMatching = on;
+    return kOk;
+}
+
+int CNavEngineApp::SetMmUseRoadAngle(int on)
+{
+    m_mmUseRoadAngle = on;
+    return kOk;
+}
+
+int CNavEngineApp::GetMmUseRoadAngle(int* on) const
+{
+    if (!on) return kBadArgument;
+    *on = m_mmUseRoadAngle;
+    return kOk;
+}
+
+int CNavEngineApp::SetMeshLoadCallback(MeshLoadCallback callback)
+{
+    if (!m_roadNetwork || m_roadNetwork->SetMeshLoadCallback(callback) != 0) return kPartMissing;
+    return kOk;
+}
+
+} // namespace nve

@@ -1,0 +1,238 @@
+// The positioning step on the virtual clock, a sample at a time, with fixes of the test's
+// GPS library or of the simulated phone.
+#include "PositioningTestSupport.h"
+
+#include "phonesim.h"
+
+#include <cmath>
+
+namespace nve::test {
+
+namespace {
+
+// Outside Japan: no declination.
+constexpr double kNorthLat = 46.5, kNorthLon = 140.0;
+constexpr double kTownLat = 35.6899, kTownLon = 139.6917;
+
+bool Finite(const NavData& d)
+{
+    const PositionRecord* records[] = { &d.InitialPosition, &d.Gps, &d.SpeedDr, &d.StepDr, &d.SpeedHybrid,
+        &d.StepHybrid, &d.MmGps, &d.MmTrack[0], &d.MmTrack[1], &d.MmTrack[2], &d.MmTrack[3] };
+    for (const PositionRecord* r : records)
+        if (!std::isfinite(r->Latitude) || !std::isfinite(r->Longitude) || !std::isfinite(r->Accuracy)
+            || !std::isfinite(r->Distance))
+            return false;
+    return true;
+}
+
+TEST_F(PositioningTest, FirstCallIsSilentAndTheSecondSetsTheOrigin)
+{
+    StartPositioning();
+    SetFix(kNorthLat, kNorthLon);
+    Sample(9000);
+    EXPECT_TRUE(g_records.empty()) << "the first call after a start";
+    const NavData& d = Sample(9000);
+    ASSERT_EQ(g_records.size(), 1u);
+    EXPECT_EQ(d.InitialPosition.Latitude, kNorthLat);
+    EXPECT_EQ(d.InitialPosition.Longitude, kNorthLon);
+    EXPECT_EQ(d.StepDr.Latitude, kNorthLat);
+    EXPECT_EQ(d.MmTrack[3].Longitude, kNorthLon);
+    EXPECT_EQ(d.GpsUpdated, 1);
+    EXPECT_EQ(d.ElapsedMs, 0);
+    EXPECT_EQ(d.TrueHeading, 9000) << "no declination at 46.5 N";
+}
+
+// A fix after another: trusted fixes move Gps and put the hybrids onto it.
+TEST_F(PositioningTest, GpsTrustAtTheSatelliteAndPdopBounds)
+{
+    struct Case {
+        int satellitesBefore, qualityBefore;
+        int satellites;
+        double pdop;
+        int quality;
+        bool trusted;
+    } cases[] = {
+        { 2, 1, 4, 9.0, 1, true }, // the first usable fix after a poor one
+        { 4, 0, 3, 9.0, 1, true },
+        { 4, 1, 4, 9.0, 1, false },
+        { 5, 1, 5, 4.9, 1, true },
+        { 5, 1, 5, 5.0, 1, false },
+        { 5, 1, 9, 1.0, 0, false }, // no quality
+        { 1, 1, 2, 1.0, 1, false },
+    };
+    for (const Case& c : cases) {
+        StartPositioning();
+        SetFix(kNorthLat, kNorthLon, 8);
+        Sample(0);
+        Sample(0); // the origin
+        SetFix(kNorthLat + 0.001, kNorthLon, c.satellitesBefore, 9.0, c.qualityBefore);
+        Sample(0);
+        SetFix(kNorthLat + 0.002, kNorthLon, c.satellites, c.pdop, c.quality);
+        const NavData& d = Sample(0);
+        const bool moved = d.Gps.Latitude == kNorthLat + 0.002;
+        EXPECT_EQ(moved, c.trusted) << c.satellitesBefore << "/" << c.qualityBefore << " then "
+                                    << c.satellites << " pdop " << c.pdop << " quality " << c.quality;
+        EXPECT_EQ(d.GpsUpdated, 1);
+        if (c.trusted) {
+            EXPECT_EQ(d.Gps.Accuracy, 0);
+            EXPECT_EQ(d.SpeedHybrid.Latitude, d.Gps.Latitude);
+            EXPECT_EQ(d.StepHybrid.Accuracy, 0);
+        }
+    }
+}
+
+// The phone's accuracy against the two trust radii (50 and 200 m): trusted puts the
+// hybrids onto the position, usable pulls them, untrusted leaves them.
+TEST_F(PositioningTest, PhoneAccuracyAgainstTheTrustRadii)
+{
+    struct Case {
+        double accuracy;
+        int kind;
+    } cases[] = { { 49.9, 2 }, { 50, 1 }, { 199.9, 1 }, { 200, 0 } };
+    for (const Case& c : cases) {
+        tiv::SetPhonePosition(kNorthLat, kNorthLon, 10);
+        StartPositioning(kGpsPhone);
+        Sample(0);
+        Sample(0);
+        tiv::SetPhonePosition(kNorthLat + 0.001, kNorthLon, c.accuracy);
+        ASSERT_TRUE(RunUntil([&] { return Sample(0).Phone.Accuracy == c.accuracy; })) << c.accuracy;
+        const NavData& d = g_records.back();
+        EXPECT_EQ(d.Gps.Accuracy, c.accuracy);
+        const double hybridToGps
+            = GeoDistance(d.SpeedHybrid.Latitude, d.SpeedHybrid.Longitude, d.Gps.Latitude, d.Gps.Longitude);
+        if (c.kind == 2) {
+            EXPECT_EQ(hybridToGps, 0) << c.accuracy;
+        }
+        if (c.kind == 1) {
+            EXPECT_EQ(d.SpeedHybrid.Accuracy, c.accuracy);
+            // Pulled by 10 / (10 + accuracy) of the way.
+            EXPECT_NEAR(hybridToGps, 111.2 * c.accuracy / (10 + c.accuracy), 1.0) << c.accuracy;
+        }
+        if (c.kind == 0) {
+            EXPECT_EQ(d.SpeedHybrid.Latitude, kNorthLat) << c.accuracy;
+        }
+    }
+}
+
+// A phone of accuracy 0 with a GPS trust radius of 0 is only usable: the pull of a hybrid
+// whose accuracy is 0 too puts it onto the position.
+TEST_F(PositioningTest, PullWithoutAccuraciesGoesOntoTheFix)
+{
+    tiv::SetPhonePosition(kNorthLat, kNorthLon, 0);
+    CNavEngineApp& e = StartPositioning(kGpsPhone);
+    ASSERT_EQ(e.SetThresholdOfAccuracy(0, 200), kOk);
+    Sample(0);
+    Sample(0);
+    tiv::SetPhonePosition(kNorthLat + 0.001, kNorthLon, 0);
+    ASSERT_TRUE(RunUntil([&] { return Sample(0).Phone.Latitude == kNorthLat + 0.001; }));
+    const NavData& d = g_records.back();
+    EXPECT_TRUE(Finite(d));
+    EXPECT_EQ(d.SpeedHybrid.Latitude, kNorthLat + 0.001);
+    EXPECT_EQ(d.StepHybrid.Longitude, kNorthLon);
+}
+
+TEST_F(PositioningTest, StepsAndWalkingAdvanceTheTracks)
+{
+    StartPositioning();
+    SetFix(kNorthLat, kNorthLon);
+    Sample(9000, 0, 10);
+    Sample(9000, 0, 10);
+    // A walking sample after one that was not: 2.5 s at 1000 mm/s.
+    NavData d = Sample(9000, 1, 10);
+    EXPECT_DOUBLE_EQ(d.SpeedDr.Distance, 2.5);
+    EXPECT_EQ(d.StepDr.Distance, 0);
+    // Three steps at the 600 mm stride, along the mean of the headings since the last count.
+    Sample(8000, 1, 10);
+    d = Sample(10000, 1, 13);
+    EXPECT_NEAR(d.StepDr.Distance, 1.8, 1e-9);
+    EXPECT_EQ(d.StepCount, 3);
+    const double along = GeoDistance(kNorthLat, kNorthLon, d.StepDr.Latitude, d.StepDr.Longitude);
+    EXPECT_NEAR(along, 1.8, 0.01);
+    EXPECT_NEAR(GeoDirection(kNorthLat, kNorthLon, d.StepDr.Latitude, d.StepDr.Longitude), 9000, 5);
+    EXPECT_NEAR(d.StepDr.Accuracy, 0.18, 1e-9) << "10 % of the distance";
+    // The walking sample 20 ms after a walking one.
+    EXPECT_NEAR(d.SpeedDr.Distance, 2.54, 1e-9);
+}
+
+TEST_F(PositioningTest, HeadingsAndTheDeclination)
+{
+    struct Case {
+        double latitude, longitude;
+        int heading, trueHeading;
+    } cases[] = {
+        { 36.67, 138.0, 35990, 35240 }, // a declination of 7.50 degrees
+        { 36.67, 138.0, 500, 35750 },
+        { kTownLat, kTownLon, 9000, 8308 },
+        { 46.5, 140.0, 35990, 35990 }, // outside the bounds
+        { 46.0, 154.0, 9000, 8426 }, // the corner is inside
+        { 19.99, 140.0, 9000, 9000 },
+    };
+    for (const Case& c : cases) {
+        StartPositioning();
+        SetFix(c.latitude, c.longitude);
+        Sample(c.heading);
+        const NavData& d = Sample(c.heading);
+        EXPECT_EQ(d.MagneticHeading, c.heading);
+        EXPECT_EQ(d.TrueHeading, c.trueHeading) << c.latitude << "," << c.longitude;
+    }
+}
+
+TEST_F(PositioningTest, MagneticDeclinationFormula)
+{
+    EXPECT_NEAR(MagneticDeclination(37, 138), 7.6190333, 1e-9);
+    EXPECT_NEAR(MagneticDeclination(kTownLat, kTownLon), 6.9223, 1e-4);
+    EXPECT_NEAR(MagneticDeclination(20, 122), 1.2406, 1e-4);
+}
+
+TEST_F(PositioningTest, WithoutMatchingTheSnappedGpsIsTheGps)
+{
+    StartPositioning();
+    SetFix(kNorthLat, kNorthLon);
+    Sample(0);
+    Sample(0);
+    SetFix(kNorthLat + 0.001, kNorthLon + 0.001);
+    const NavData& d = Sample(0);
+    EXPECT_EQ(d.MmGps.Latitude, d.Gps.Latitude);
+    EXPECT_EQ(d.MmGps.Longitude, d.Gps.Longitude);
+    EXPECT_EQ(d.MmGpsState, 0);
+}
+
+// A failing library keeps the last fix; a fix with values that are no position is never
+// trusted; the record stays finite.
+TEST_F(PositioningTest, BadFixesKeepThePosition)
+{
+    StartPositioning();
+    SetFix(kNorthLat, kNorthLon);
+    Sample(0);
+    Sample(0);
+    g_gpsFails = true;
+    EXPECT_EQ(Sample(0).Gps.Latitude, kNorthLat);
+    g_gpsFails = false;
+    for (double bad : { double(NAN), double(INFINITY), 1e300 }) {
+        SetFix(bad, kNorthLon);
+        const NavData& d = Sample(0);
+        EXPECT_EQ(d.Gps.Latitude, kNorthLat);
+        EXPECT_TRUE(Finite(d));
+    }
+}
+
+// NVE_InitLocation moves every track, the raw and the snapped, to the position.
+TEST_F(PositioningTest, InitLocationResetsEveryTrack)
+{
+    CNavEngineApp& e = StartPositioning();
+    SetFix(kNorthLat, kNorthLon);
+    Sample(9000);
+    Sample(9000);
+    Sample(9000, 1, 5);
+    EXPECT_EQ(e.InitLocation(35.0, 179.5 + 1.0, 0), kOk);
+    NavData d {};
+    e.GetData(&d);
+    EXPECT_EQ(d.InitialPosition.Longitude, -179.5);
+    EXPECT_EQ(d.StepDr.Longitude, -179.5);
+    EXPECT_EQ(d.MmTrack[1].Latitude, 35.0);
+    EXPECT_EQ(d.StepCount, 0);
+}
+
+} // namespace
+
+} // namespace nve::test
