@@ -491,6 +491,17 @@ TEST_F(VirtualWalkTest, FollowsTheRouteThroughItsCrossings)
         before = r[i].Distance;
     }
     EXPECT_NEAR(Metres(At(r[4]), Node("b")), 2.0, 0.05);
+    // The crossing query follows the route: behind the walker lies b, with its other roads.
+    double startLat = 0, startLon = 0, crossLat = 0, crossLon = 0, d = 0;
+    int links = 64, arrival = 0, linkAz[64], linkKinds[64], linkAttrs[64], linkWays[64];
+    ASSERT_EQ(E().GetCrossPos(0, 0, 0, 1, &startLat, &startLon, &crossLat, &crossLon, &d, &arrival, nullptr,
+                  &links, linkAz, linkKinds, linkAttrs, linkWays, nullptr),
+        kOk);
+    EXPECT_NEAR(Metres({ crossLat, crossLon }, Node("b")), 0.0, 0.05);
+    EXPECT_NEAR(d, 2.0, 0.1);
+    EXPECT_EQ(links, 3);
+    char current[2000], next[2000];
+    EXPECT_EQ(E().GetRouteGuidance(r[4].Latitude, r[4].Longitude, 0, current, next, nullptr), kOk);
     // No roads to choose while the route is followed; at its end, event 2 on every tick.
     int kind = 0, attribute = 0, oneWay = 0;
     EXPECT_EQ(E().VwGetRoadKind(&kind, &attribute, &oneWay), kOk);
@@ -512,6 +523,39 @@ TEST_F(VirtualWalkTest, FollowsTheRouteThroughItsCrossings)
     r = Ticks(1);
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].Distance, last.Distance);
+}
+
+// Standing on a link, the point queries answer for the walker's road wherever they are
+// asked; another walker mode takes the walker off its link.
+TEST_F(VirtualWalkTest, PointQueriesAnswerForTheWalkersRoad)
+{
+    Stand(Between("a", "b", 0.5), 18000);
+    const Wgs far = Node("e");
+    char name[2000];
+    ASSERT_EQ(E().GetRoadName(far.lat, far.lon, 0, name), kOk);
+    EXPECT_STREQ(name, WideToMb(u"南の道", CP_ACP).c_str());
+    double lat = 0, lon = 0;
+    ASSERT_EQ(E().GetMatchingRoadPos(far.lat, far.lon, 0, &lat, &lon), kOk);
+    EXPECT_NEAR(Metres({ lat, lon }, far), 0.0, 0.01) << "the point itself";
+    int kind = 0, attribute = 0, oneWay = 0;
+    ASSERT_EQ(E().GetRoadKind(far.lat, far.lon, 0, &kind, &attribute, &oneWay), kOk);
+    EXPECT_EQ(kind, 5);
+    EXPECT_EQ(oneWay, 0);
+
+    ASSERT_EQ(E().SetWalkerMode(2), kOk);
+    int count = 0, az[64], kinds[64], attrs[64], ways[64];
+    EXPECT_EQ(E().VwGetCLinks(&count, az, kinds, attrs, ways, nullptr), kWrongState);
+    E().VwWalkStart();
+    const std::vector<VwData> r = Ticks(2);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1].Distance, r[0].Distance);
+}
+
+// A search fills no more records than the room the caller gives.
+TEST_F(VirtualWalkTest, ASearchFillsNoMoreThanTheRoomGiven)
+{
+    EXPECT_EQ(Place(Offset("b", 3.0, -3.0), 8).size(), 2u);
+    EXPECT_EQ(Place(Offset("b", 3.0, -3.0), 1).size(), 1u);
 }
 
 TEST_F(VirtualWalkTest, TracingNeedsARoute)
