@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 namespace navhost {
 
@@ -44,12 +45,27 @@ std::string RoadText(const NavData& d)
         + (name[0] ? " " + WideToMb(MbToWide(name.data(), CP_ACP), CP_UTF8) : "");
 }
 
+// While a route is guided, the texts the navigator would announce at this position.
+void SayGuidance(const NavData& data)
+{
+    if (NVE_GetRouteGuidanceListSize() == 0 || data.Gps.Latitude == 0) return;
+    std::vector<char> current(2000), next(2000);
+    if (NVE_GetRouteGuidance(
+            data.Gps.Latitude, data.Gps.Longitude, data.TrueHeading, current.data(), next.data(), nullptr)
+        != 0)
+        return;
+    if (current[0] == 0) return;
+    Say("guide: " + WideToMb(MbToWide(current.data(), CP_ACP), CP_UTF8));
+    if (next[0]) Say("guide next: " + WideToMb(MbToWide(next.data(), CP_ACP), CP_UTF8));
+}
+
 void OnNavData(NavData* data)
 {
     const DWORD now = GetTickCount();
     if (g_printing.printed && now - g_printing.lastTick < kLinePeriodMs) return;
     g_printing = { true, now };
     Say(NavDataLine(*data) + RoadText(*data));
+    SayGuidance(*data);
 }
 
 std::string StageText(int stage)

@@ -1,7 +1,7 @@
-// The route guidance commands of NavHost, on the route that "route" found: "guide" asks for
-// the current guidance at a typed position (matched into the point-query slot), "next" and
-// "dest" for the next guidance point and the destination from the last guided position,
-// "list" prepares the guidance list again.
+// The route guidance commands of NavHost, on the engine library and the route that "route"
+// found: "guide" asks for the guidance texts at a typed position, "next" and "dest" for the
+// next guidance point and the destination from the last guided position, "list" for the
+// guidance list, and "cross" for the next crossing ahead or behind a position.
 #pragma once
 
 #include "NavHostCommands.h"
@@ -11,3 +11,5 @@ CommandLines RunGuideCommand(CNavHost& host, std::string_view args);
 CommandLines RunNextCommand(CNavHost& host, std::string_view args);
 CommandLines RunDestCommand(CNavHost& host, std::string_view args);
 CommandLines RunListCommand(CNavHost& host, std::string_view args);
+// cross LAT LON HEADING [behind]
+CommandLines RunCrossCommand(CNavHost& host, std::string_view args);

@@ -1,5 +1,9 @@
 #include "NavHost.h"
 
+#include "NavEngine.h"
+
+#include "codepage.h"
+
 namespace {
 
 // The engine's result when the road network refuses a call.
@@ -47,4 +51,15 @@ int CNavHost::SetMapMatching(int on)
     if (const int result = SetWalkerMode(m_walkerMode)) return result;
     m_mapMatching = on;
     return 0;
+}
+
+void CNavHost::SyncEngine()
+{
+    if (m_engineFolder != m_mapsFolder) {
+        m_engineFolder = m_mapsFolder;
+        m_engineWalkerMode = -1;
+        NVE_SetMapsFolder(WideToMb(m_mapsFolder.str(), CP_ACP).c_str());
+    }
+    if (m_engineWalkerMode != m_walkerMode && NVE_SetWalkerMode(m_walkerMode) == 0)
+        m_engineWalkerMode = m_walkerMode;
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "RoadNetwork.h"
-#include "RouteHost.h"
 
 #include "afxstr.h"
 
@@ -26,6 +25,10 @@ public:
     // When set, the point queries match with the road angle (mode 2).
     void SetMMUseRoadAngle(int on) { m_mmUseRoadAngle = on; }
 
+    // Hands the maps folder and walker mode to the engine library when they changed since it
+    // last had them; the route commands call it first (the engine starts at its first call).
+    void SyncEngine();
+
     // The mode the point queries match with.
     int PointMatchMode() const { return m_mmUseRoadAngle ? 2 : 1; }
     const CString& MapsFolder() const { return m_mapsFolder; }
@@ -33,14 +36,14 @@ public:
     int WalkerMode() const { return m_walkerMode; }
     int MapMatching() const { return m_mapMatching; }
     CRoadNetwork& Roads() { return m_roads; }
-    CRouteHost& Route() { return m_route; }
 
 private:
     CRoadNetwork m_roads;
-    CRouteHost m_route { m_roads };
     CString m_mapsFolder;
     int m_mapsOpenFlags = 0;
     int m_walkerMode = 0;
     int m_mapMatching = 0;
     int m_mmUseRoadAngle = 0;
+    CString m_engineFolder;
+    int m_engineWalkerMode = -1;
 };

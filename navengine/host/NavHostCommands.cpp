@@ -252,6 +252,7 @@ constexpr Command kCommands[] = {
     { "next", RunNextCommand },
     { "dest", RunDestCommand },
     { "list", RunListCommand },
+    { "cross", RunCrossCommand },
 };
 
 } // namespace
@@ -289,8 +290,6 @@ std::vector<std::string> NavHostCommandNames()
 
 void RegisterNavHostCommands(CNavHost& host)
 {
-    // The route search window belongs to the thread of the message loop, made at the start.
-    host.Route().Start();
     for (const Command& command : kCommands) {
         const std::string name = command.name;
         tiv::RegisterConsoleCommand(name, [&host, name](std::string_view args) {

@@ -1,6 +1,6 @@
-// The route commands of NavHost: "route" searches a route through the engine's route search
-// window (statuses arrive as the message loop delivers the segments) and "roads" lists the
-// roads of an area and the loaded route's pieces in it.
+// The route commands of NavHost, on the engine library: "route" searches a route with
+// NVE_RouteSearch (its status comes later, from the message loop, with the route's points
+// and guidance list) and "roads" lists the roads of an area and the route's roads in it.
 #pragma once
 
 #include "NavHostCommands.h"

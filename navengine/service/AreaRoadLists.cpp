@@ -71,8 +71,8 @@ int CNavEngineApp::GetRoadFromArea(
     const AreaCorners c = ConvertCorners(latitudeA, latitudeB, longitudeA, longitudeB);
     CString message;
     std::vector<CRoadItem> roads;
-    if (const int result = m_roadNetwork->GetRoadsInArea(
-            level, c.tokyoLatitudeA, c.tokyoLatitudeB, c.tokyoLongitudeA, c.tokyoLongitudeB, &message, &roads))
+    if (const int result = m_roadNetwork->GetRoadsInArea(level, c.tokyoLatitudeA, c.tokyoLatitudeB,
+            c.tokyoLongitudeA, c.tokyoLongitudeB, &message, &roads))
         return result;
     auto* list = new RoadList { nullptr, 0 };
     try {

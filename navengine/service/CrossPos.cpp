@@ -100,7 +100,8 @@ bool CNavEngineApp::MatchedRoad(double latitude, double longitude, int heading, 
     }
     if (count <= 0) return false;
     ToWgs(lats.data(), lons.data(), count, road.Latitudes, road.Longitudes);
-    ConvertTokyoToWgs(match.Latitude, match.Longitude, 0.0, &road.StartLatitude, &road.StartLongitude, &height);
+    ConvertTokyoToWgs(
+        match.Latitude, match.Longitude, 0.0, &road.StartLatitude, &road.StartLongitude, &height);
     ChooseStartSegment(road, heading, behind);
     return true;
 }
@@ -153,11 +154,13 @@ void CNavEngineApp::ChooseStartSegment(WalkerRoad& road, int heading, int behind
     if (behind & 1) road.TowardLast = !road.TowardLast;
 }
 
-int CNavEngineApp::GetCrossPos(double latitude, double longitude, int heading, int behind, double* startLatitude,
-    double* startLongitude, double* crossLatitude, double* crossLongitude, double* distance, int* arrivalAzimuth,
-    char* name, int* linkCount, int* azimuths, int* roadKinds, int* attributes, int* oneWays, char** linkNames)
+int CNavEngineApp::GetCrossPos(double latitude, double longitude, int heading, int behind,
+    double* startLatitude, double* startLongitude, double* crossLatitude, double* crossLongitude,
+    double* distance, int* arrivalAzimuth, char* name, int* linkCount, int* azimuths, int* roadKinds,
+    int* attributes, int* oneWays, char** linkNames)
 {
-    if (!startLatitude || !startLongitude || !crossLatitude || !crossLongitude || !distance) return kBadArgument;
+    if (!startLatitude || !startLongitude || !crossLatitude || !crossLongitude || !distance)
+        return kBadArgument;
     *startLatitude = *startLongitude = *crossLatitude = *crossLongitude = *distance = 0;
     if (name) name[0] = 0;
     if (!m_roadNetwork) return kPartMissing;
@@ -204,8 +207,8 @@ int CNavEngineApp::WalkToCrossing(const WalkerRoad& road, CrossPosAnswer& answer
     // From the start point to the end of its link.
     double endLat = 0, endLon = 0;
     const int from = road.TowardLast ? std::min(road.Segment + 1, n - 1) : std::min(road.Segment, n - 1);
-    const double onLink = WalkDistance(road.Latitudes, road.Longitudes, road.StartLatitude, road.StartLongitude,
-        from, road.TowardLast ? n - 1 : 0, endLat, endLon);
+    const double onLink = WalkDistance(road.Latitudes, road.Longitudes, road.StartLatitude,
+        road.StartLongitude, from, road.TowardLast ? n - 1 : 0, endLat, endLon);
     CrossingRecord& record = m_crossings[road.TowardLast ? 1 : 0];
     if (record.Mesh == road.Mesh && record.Link == road.Link && record.Node != -1) {
         answer.Crossing = record;
@@ -218,8 +221,8 @@ int CNavEngineApp::WalkToCrossing(const WalkerRoad& road, CrossPosAnswer& answer
         r.Link = road.Link;
     }
     // The last point before the end that shows the direction of arrival.
-    const auto before = [&](const std::vector<double>& lats, const std::vector<double>& lons, int last, int step,
-                            double& lat, double& lon) {
+    const auto before = [&](const std::vector<double>& lats, const std::vector<double>& lons, int last,
+                            int step, double& lat, double& lon) {
         for (int i = last; i >= 0 && i < static_cast<int>(lats.size()); i -= step) {
             const auto k = static_cast<std::size_t>(i);
             if (lats[k] != endLat || lons[k] != endLon) {
@@ -240,15 +243,18 @@ int CNavEngineApp::WalkToCrossing(const WalkerRoad& road, CrossPosAnswer& answer
     int count = 0;
     for (int walked = 0;; ++walked) {
         count = CrossingRecord::kMaxLinks;
-        if (m_roadNetwork->GetCrossingLinks(mesh, link, node, links, meshes, nodes, kinds, &count, lats, lons) != 0)
+        if (m_roadNetwork->GetCrossingLinks(mesh, link, node, links, meshes, nodes, kinds, &count, lats, lons)
+            != 0)
             count = 0;
         count = std::min(count, static_cast<int>(CrossingRecord::kMaxLinks));
         if (count != 1 || walked >= kMostLinksWalked) break;
         int points = 0, far = -1;
-        if (m_roadNetwork->GetNodeLinks(meshes[0], links[0], nodes[0], &points, nullptr, nullptr, nullptr) != 0
+        if (m_roadNetwork->GetNodeLinks(meshes[0], links[0], nodes[0], &points, nullptr, nullptr, nullptr)
+                != 0
             || points <= 0)
             return kPartMissing;
-        std::vector<double> tokyoLats(static_cast<std::size_t>(points)), tokyoLons(static_cast<std::size_t>(points));
+        std::vector<double> tokyoLats(static_cast<std::size_t>(points)),
+            tokyoLons(static_cast<std::size_t>(points));
         if (m_roadNetwork->GetNodeLinks(
                 meshes[0], links[0], nodes[0], &points, tokyoLats.data(), tokyoLons.data(), &far)
             != 0)
@@ -272,15 +278,16 @@ int CNavEngineApp::WalkToCrossing(const WalkerRoad& road, CrossPosAnswer& answer
     CString nodeName;
     m_roadNetwork->GetNodeName(mesh, node, &nodeName);
     record.Name = nodeName.str();
-    FillCrossingLinks(record, links, meshes, nodes, kinds, lats, lons, count);
+    FillCrossingLinks(record, links, meshes, nodes, kinds, lats, lons, count, record.ArrivalAzimuth);
     answer.Crossing = record;
     answer.Distance = onLink + beyond;
     return kOk;
 }
 
-// The links leaving the crossing, each seen from the crossing.
-void CNavEngineApp::FillCrossingLinks(CrossingRecord& r, const int* links, const int* meshes, const int* nodes,
-    const int* kinds, const double* lats, const double* lons, int count)
+// The links leaving the crossing, each seen from the crossing; the one not-guided corner
+// link inside the crossing, when there is exactly one, gets the corner azimuth.
+void CNavEngineApp::FillCrossingLinks(CrossingRecord& r, const int* links, const int* meshes,
+    const int* nodes, const int* kinds, const double* lats, const double* lons, int count, int cornerAzimuth)
 {
     r.LinkCount = count;
     int corner = -1, corners = 0;
@@ -294,7 +301,8 @@ void CNavEngineApp::FillCrossingLinks(CrossingRecord& r, const int* links, const
     for (int i = 0; i < count; ++i) {
         double lat = 0, lon = 0, height = 0;
         ConvertTokyoToWgs(lats[i], lons[i], 0.0, &lat, &lon, &height);
-        r.Azimuth[i] = corners == 1 && corner == i ? r.ArrivalAzimuth : GeoDirection(r.Latitude, r.Longitude, lat, lon);
+        r.Azimuth[i]
+            = corners == 1 && corner == i ? cornerAzimuth : GeoDirection(r.Latitude, r.Longitude, lat, lon);
         r.RoadKind[i] = kinds[i];
         int attribute = -1;
         if (m_roadNetwork->GetLinkAttribute(meshes[i], links[i], &attribute) != 0) attribute = -1;
@@ -306,6 +314,69 @@ void CNavEngineApp::FillCrossingLinks(CrossingRecord& r, const int* links, const
         m_roadNetwork->GetLinkName(meshes[i], links[i], &linkName);
         r.LinkNames[i] = linkName.str();
     }
+}
+
+// Route tracing: the crossing is the next route crossing in the walking direction (the goal
+// or the route's first point when none is left), reached along the route's points.
+int CNavEngineApp::RouteTracingCrossPos(int behind, CrossPosAnswer& answer)
+{
+    int segment = 0, forward = 1;
+    double latitude = 0, longitude = 0;
+    const int n = static_cast<int>(m_routePathLatitudes.size());
+    if (!RouteTracingWalker(segment, forward, latitude, longitude) || n == 0) return kWrongState;
+    segment = std::clamp(segment, 0, n - 1);
+    const bool towardGoal = ((behind + forward) & 1) != 0;
+    int target = towardGoal ? n - 1 : 0;
+    for (int32_t index : m_routePathCrossings) {
+        if (towardGoal && index > segment) {
+            target = index;
+            break;
+        }
+        if (!towardGoal && index <= segment) target = index;
+    }
+    const auto at = [](int i) { return static_cast<std::size_t>(i); };
+    const int step = towardGoal ? 1 : -1;
+    answer.StartLatitude = latitude;
+    answer.StartLongitude = longitude;
+    double lat = latitude, lon = longitude, sum = 0;
+    for (int k = towardGoal ? std::min(segment + 1, target) : segment;; k += step) {
+        sum += GeoDistance(lat, lon, m_routePathLatitudes[at(k)], m_routePathLongitudes[at(k)]);
+        lat = m_routePathLatitudes[at(k)];
+        lon = m_routePathLongitudes[at(k)];
+        if (k == target) break;
+    }
+    answer.Distance = sum;
+    CrossingRecord& r = answer.Crossing;
+    CrossingRecordReset(r);
+    r.Latitude = lat;
+    r.Longitude = lon;
+    r.Distance = sum;
+    r.Mesh = m_routePathMeshes[at(target)];
+    r.Node = m_routePathNodes[at(target)];
+    // The arriving link is the entry before the crossing in the walking direction.
+    int before = target - step;
+    while (before >= 0 && before < n && m_routePathLatitudes[at(before)] == lat
+        && m_routePathLongitudes[at(before)] == lon)
+        before -= step;
+    if (before < 0 || before >= n) return kOk;
+    r.Link = m_routePathLinks[at(before)];
+    r.ArrivalAzimuth
+        = GeoDirection(m_routePathLatitudes[at(before)], m_routePathLongitudes[at(before)], lat, lon);
+    if (r.Node < 0) return kOk;
+    CString nodeName;
+    m_roadNetwork->GetNodeName(r.Mesh, r.Node, &nodeName);
+    r.Name = nodeName.str();
+    int links[CrossingRecord::kMaxLinks], meshes[CrossingRecord::kMaxLinks], nodes[CrossingRecord::kMaxLinks],
+        kinds[CrossingRecord::kMaxLinks];
+    double lats[CrossingRecord::kMaxLinks], lons[CrossingRecord::kMaxLinks];
+    int count = CrossingRecord::kMaxLinks;
+    if (m_roadNetwork->GetCrossingLinks(
+            r.Mesh, r.Link, r.Node, links, meshes, nodes, kinds, &count, lats, lons)
+        != 0)
+        count = 0;
+    FillCrossingLinks(
+        r, links, meshes, nodes, kinds, lats, lons, std::min(count, CrossingRecord::kMaxLinks), -1);
+    return kOk;
 }
 
 } // namespace nve

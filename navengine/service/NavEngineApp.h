@@ -235,6 +235,8 @@ public:
     const std::vector<int32_t>& RoutePathAttributes() const { return m_routePathAttributes; }
     const std::vector<int32_t>& RoutePathOneWays() const { return m_routePathOneWays; }
     const std::vector<int32_t>& RoutePathCrossings() const { return m_routePathCrossings; }
+    // The node of each entry that is a crossing of the route, -1 for the others.
+    const std::vector<int32_t>& RoutePathNodes() const { return m_routePathNodes; }
     const std::vector<CString>& RouteGuidanceList() const { return m_routeGuidanceList; }
     CRoadNetwork* RoadNetwork() const { return m_roadNetwork; }
     CRouteGuidance* Guidance() const { return m_guidance; }
@@ -357,14 +359,16 @@ private:
     void ChooseStartSegment(WalkerRoad& road, int heading, int behind) const;
     int WalkToCrossing(const WalkerRoad& road, CrossPosAnswer& answer);
     void FillCrossingLinks(CrossingRecord& record, const int* links, const int* meshes, const int* nodes,
-        const int* kinds, const double* lats, const double* lons, int count);
+        const int* kinds, const double* lats, const double* lons, int count, int cornerAzimuth);
     // The virtual walk's parts of the route queries; "not in virtual mode" until it is built.
     bool InRouteTracing() const;
     bool InVirtualMode() const;
     bool VirtualGuideLink(GuideMatch& match) const;
     bool VirtualWalkerRoad(int behind, WalkerRoad& road) const;
+    // The walker on the route while route tracing runs: its route point (segment), its
+    // direction (Forward) and position (WGS 84).
+    bool RouteTracingWalker(int& segment, int& forward, double& latitude, double& longitude) const;
     int RouteTracingCrossPos(int behind, CrossPosAnswer& answer);
-    void RouteCrossingLinks(double arrivingLat, double arrivingLon, CrossingRecord& record);
 
     // 1-3: the map side's objects (null when they could not be made).
     CRoadNetwork* m_roadNetwork = nullptr;
@@ -384,7 +388,7 @@ private:
     std::vector<CString> m_routeGuidanceList;
     std::vector<double> m_routePathLatitudes, m_routePathLongitudes;
     std::vector<int32_t> m_routePathMeshes, m_routePathLinks, m_routePathRoadKinds, m_routePathAttributes,
-        m_routePathOneWays, m_routePathCrossings;
+        m_routePathOneWays, m_routePathCrossings, m_routePathNodes;
     // Guidance link memory: the link the guidance runs on and the last three matches.
     GuideMatch m_guide;
     GuideMatch m_guideHistory[3]; // oldest first

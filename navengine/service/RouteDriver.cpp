@@ -79,8 +79,8 @@ int CNavEngineApp::RouteSearch(const RouteSearchOptions* options, const double* 
     if (!options || !latitudes || !longitudes || !names || count < 2) return kBadArgument;
     CRouteGuidance* g = m_guidance;
     const int soon = SoonDistanceFor(m_walkerMode);
-    if (!g || g->SetSoonDistance(soon) != 0 || g->SetGoalSoonDistance(soon) != 0 || g->SetReservedValue(0) != 0
-        || g->SetStraightOption(YesNo(options->StraightGuide != 0)) != 0
+    if (!g || g->SetSoonDistance(soon) != 0 || g->SetGoalSoonDistance(soon) != 0
+        || g->SetReservedValue(0) != 0 || g->SetStraightOption(YesNo(options->StraightGuide != 0)) != 0
         || g->SetReverseTolerance(kReverseTolerance) != 0
         || g->SetReverseWarning(YesNo(options->ReverseGuide != 0)) != 0 || g->SetReservedFlag(0) != 0
         || g->SetViaArrivalRadius(kViaArrivalRadius) != 0 || g->SetGoalArrivalRadius(kGoalArrivalRadius) != 0

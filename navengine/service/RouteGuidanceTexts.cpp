@@ -54,7 +54,8 @@ void CNavEngineApp::ResetGuideMemory()
 bool CNavEngineApp::MatchPoint(double latitude, double longitude, double heading, GuideMatch& match)
 {
     CRoadNetwork& roads = *m_roadNetwork;
-    if (roads.MatchPosition(kPointSlot, latitude, longitude, heading, m_mmUseRoadAngle ? 2 : 1) < 0) return false;
+    if (roads.MatchPosition(kPointSlot, latitude, longitude, heading, m_mmUseRoadAngle ? 2 : 1) < 0)
+        return false;
     VariantBool found = kVariantFalse;
     if (roads.GetMatchFound(kPointSlot, &found) != 0 || found != kVariantTrue) return false;
     roads.GetMatchLatitude(kPointSlot, &match.Latitude);
@@ -64,7 +65,8 @@ bool CNavEngineApp::MatchPoint(double latitude, double longitude, double heading
 }
 
 // The point is in the Tokyo datum; the match too.
-bool CNavEngineApp::GuidanceLink(double latitude, double longitude, int heading, bool stabilise, GuideMatch& match)
+bool CNavEngineApp::GuidanceLink(
+    double latitude, double longitude, int heading, bool stabilise, GuideMatch& match)
 {
     if (VirtualGuideLink(match)) {
         match.Latitude = latitude;
@@ -136,12 +138,14 @@ int CNavEngineApp::GetRouteGuidance(
             current, true))
         return kPartMissing;
     if (next
-        && !hand(m_guidance->GetNextGuidance(at.Latitude, at.Longitude, at.Mesh, at.Link, degrees, kGuidanceMode, text),
+        && !hand(m_guidance->GetNextGuidance(
+                     at.Latitude, at.Longitude, at.Mesh, at.Link, degrees, kGuidanceMode, text),
             next, true))
         return kPartMissing;
     int remaining = 0;
     if (destination
-        && !hand(m_guidance->GetDestinationGuidance(at.Latitude, at.Longitude, at.Mesh, at.Link, remaining, text),
+        && !hand(
+            m_guidance->GetDestinationGuidance(at.Latitude, at.Longitude, at.Mesh, at.Link, remaining, text),
             destination, false))
         return kPartMissing;
     return kOk;
@@ -159,8 +163,9 @@ int CNavEngineApp::GetRouteGuidanceList(int index, char* line) const
     return kOk;
 }
 
-int CNavEngineApp::GetRouteDist(double latitude, double longitude, int heading, int mode, double* startLatitude,
-    double* startLongitude, double* endLatitude, double* endLongitude, double* distance)
+int CNavEngineApp::GetRouteDist(double latitude, double longitude, int heading, int mode,
+    double* startLatitude, double* startLongitude, double* endLatitude, double* endLongitude,
+    double* distance)
 {
     if (!startLatitude || !startLongitude || !endLatitude || !endLongitude || !distance) return kBadArgument;
     *startLatitude = *startLongitude = *endLatitude = *endLongitude = *distance = 0.0;
@@ -199,8 +204,10 @@ int CNavEngineApp::GetRouteDist(double latitude, double longitude, int heading, 
     } else if (count >= 3) {
         i = std::min(std::max(i, 1), count - 2);
         const int toPosition = GeoDirection(lats[at(i)], lons[at(i)], lat, lon);
-        const int back = Folded(GeoDirection(lats[at(i)], lons[at(i)], lats[at(i - 1)], lons[at(i - 1)]) - toPosition);
-        const int ahead = Folded(GeoDirection(lats[at(i)], lons[at(i)], lats[at(i + 1)], lons[at(i + 1)]) - toPosition);
+        const int back
+            = Folded(GeoDirection(lats[at(i)], lons[at(i)], lats[at(i - 1)], lons[at(i - 1)]) - toPosition);
+        const int ahead
+            = Folded(GeoDirection(lats[at(i)], lons[at(i)], lats[at(i + 1)], lons[at(i + 1)]) - toPosition);
         if (back < ahead) --i;
     }
     *startLatitude = *endLatitude = lat;

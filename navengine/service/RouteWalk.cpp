@@ -23,11 +23,12 @@ namespace {
 constexpr const char* kMonths[12]
     = { "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC" };
 
-constexpr const char kTrackHeader[] = "I  PCX5 2.09\r\n"
-                                      "U  LAT LON DEG\r\n"
-                                      "M  G WGS 84               121 +0.000000e+00 +0.000000e+00 +0.000000e+00 "
-                                      "+0.000000e+00 +0.000000e+00\r\n"
-                                      "H  LATITUDE    LONGITUDE    DATE      TIME     ALT\r\n";
+constexpr const char kTrackHeader[]
+    = "I  PCX5 2.09\r\n"
+      "U  LAT LON DEG\r\n"
+      "M  G WGS 84               121 +0.000000e+00 +0.000000e+00 +0.000000e+00 "
+      "+0.000000e+00 +0.000000e+00\r\n"
+      "H  LATITUDE    LONGITUDE    DATE      TIME     ALT\r\n";
 
 // Kinds of the guidance list's entries.
 constexpr char16_t kStartWord[] = u"出発地";
@@ -50,8 +51,8 @@ bool IsCrossing(const CRoutePoint& p)
 }
 
 // name + the pattern's middle + the direction + metres + its end, as "%s...%s%d...".
-std::u16string PlaceText(const CString& name, std::u16string_view middle, int direction, double metres,
-    std::u16string_view end)
+std::u16string PlaceText(
+    const CString& name, std::u16string_view middle, int direction, double metres, std::u16string_view end)
 {
     std::u16string text = name.str();
     text += middle;
@@ -65,8 +66,9 @@ std::u16string PlaceText(const CString& name, std::u16string_view middle, int di
 std::string TrackLine(double latitude, double longitude, const SYSTEMTIME& t, int direction)
 {
     char line[128];
-    std::snprintf(line, sizeof line, "T  N%.7lf E%.7lf %02d-%s-%02d %02d:%02d:%02d %d\r\n", latitude, longitude,
-        t.wDay, kMonths[(t.wMonth + 11) % 12], t.wYear, t.wHour, t.wMinute, t.wSecond, direction / 100);
+    std::snprintf(line, sizeof line, "T  N%.7lf E%.7lf %02d-%s-%02d %02d:%02d:%02d %d\r\n", latitude,
+        longitude, t.wDay, kMonths[(t.wMonth + 11) % 12], t.wYear, t.wHour, t.wMinute, t.wSecond,
+        direction / 100);
     return line;
 }
 
@@ -87,7 +89,8 @@ std::u16string Stamped(const char16_t* stem, const SYSTEMTIME& t, const char16_t
 void ShortenWayPhrase(std::u16string& text)
 {
     static constexpr std::u16string_view kLong = u"道のりは", kShort = u"道は";
-    for (std::size_t at = text.find(kLong); at != std::u16string::npos; at = text.find(kLong, at + kShort.size()))
+    for (std::size_t at = text.find(kLong); at != std::u16string::npos;
+         at = text.find(kLong, at + kShort.size()))
         text.replace(at, kLong.size(), kShort);
 }
 
@@ -109,8 +112,8 @@ void CNavEngineApp::WalkRoute()
     }
     for (auto* values : { &m_routePathLatitudes, &m_routePathLongitudes })
         values->clear();
-    for (auto* values : { &m_routePathMeshes, &m_routePathLinks, &m_routePathRoadKinds, &m_routePathAttributes,
-             &m_routePathOneWays, &m_routePathCrossings })
+    for (auto* values : { &m_routePathMeshes, &m_routePathLinks, &m_routePathRoadKinds,
+             &m_routePathAttributes, &m_routePathOneWays, &m_routePathCrossings, &m_routePathNodes })
         values->clear();
     m_routeGuidanceList.clear();
     ResetGuideMemory();
@@ -123,8 +126,8 @@ void CNavEngineApp::WalkRoute()
             // What was built up to the failure stays.
         }
         m_routeGuidanceList = std::move(texts.list);
-        const CString folder = m_mapsFolder.Left(std::max(m_mapsFolder.ReverseFind(u'\\'), 0))
-            + u"\\RouteGuidance";
+        const CString folder
+            = m_mapsFolder.Left(std::max(m_mapsFolder.ReverseFind(u'\\'), 0)) + u"\\RouteGuidance";
         CreateDirectoryW(folder.GetString(), nullptr);
         const bool stamp = m_routeOptions.MakeLog != 0;
         ReplaceDeviceFile((folder + u"\\" + Stamped(u"Route", time, u".trk", stamp)).str(), track);
@@ -154,7 +157,8 @@ void CNavEngineApp::WalkPoints(RouteWalkTexts& texts, std::string& track, const 
             s.arrayLatitude = p.lat;
             s.arrayLongitude = p.lon;
             AddRoutePathPoint(p, latitude, longitude);
-            if (IsCrossing(p)) m_routePathCrossings.push_back(static_cast<int32_t>(m_routePathLatitudes.size()) - 1);
+            if (IsCrossing(p))
+                m_routePathCrossings.push_back(static_cast<int32_t>(m_routePathLatitudes.size()) - 1);
         }
         if (s.previous && (latitude != s.previousLatitude || longitude != s.previousLongitude))
             s.direction = GeoDirection(s.previousLatitude, s.previousLongitude, latitude, longitude);
@@ -170,8 +174,10 @@ void CNavEngineApp::AddRoutePathPoint(const CRoutePoint& p, double latitude, dou
 {
     if (!m_routePathLatitudes.empty() && m_routePathLatitudes.back() == latitude
         && m_routePathLongitudes.back() == longitude && m_routePathMeshes.back() == p.mesh
-        && m_routePathLinks.back() == p.link)
+        && m_routePathLinks.back() == p.link) {
+        if (p.kind == routepoint::kNode) m_routePathNodes.back() = p.node;
         return;
+    }
     m_routePathLatitudes.push_back(latitude);
     m_routePathLongitudes.push_back(longitude);
     m_routePathMeshes.push_back(p.mesh);
@@ -179,14 +185,16 @@ void CNavEngineApp::AddRoutePathPoint(const CRoutePoint& p, double latitude, dou
     m_routePathRoadKinds.push_back(p.roadKind % 100000);
     m_routePathAttributes.push_back(p.roadNumber);
     m_routePathOneWays.push_back(p.oneWay);
+    m_routePathNodes.push_back(p.kind == routepoint::kNode ? p.node : -1);
 }
 
-void CNavEngineApp::WalkPointTexts(RouteWalkTexts& texts, const CRoutePoint& p, double latitude,
-    double longitude, const RouteWalkState& s)
+void CNavEngineApp::WalkPointTexts(
+    RouteWalkTexts& texts, const CRoutePoint& p, double latitude, double longitude, const RouteWalkState& s)
 {
     std::u16string text;
     if (p.kind == routepoint::kEnd) {
-        if (m_guidance) m_guidance->BuildCurrentGuidance(s.arrayLatitude, s.arrayLongitude, s.linkMesh, s.linkLink, text);
+        if (m_guidance)
+            m_guidance->BuildCurrentGuidance(s.arrayLatitude, s.arrayLongitude, s.linkMesh, s.linkLink, text);
         const CString goal = m_routeNames.empty() ? CString() : m_routeNames.back();
         texts.Add(kGoalWord,
             PlaceText(goal, u"は", s.direction, GeoDistance(s.arrayLatitude, s.arrayLongitude, p.lat, p.lon),
@@ -194,7 +202,8 @@ void CNavEngineApp::WalkPointTexts(RouteWalkTexts& texts, const CRoutePoint& p, 
         return;
     }
     if (p.kind == routepoint::kVia) {
-        if (m_guidance) m_guidance->BuildCurrentGuidance(s.arrayLatitude, s.arrayLongitude, s.linkMesh, s.linkLink, text);
+        if (m_guidance)
+            m_guidance->BuildCurrentGuidance(s.arrayLatitude, s.arrayLongitude, s.linkMesh, s.linkLink, text);
         texts.Add(kViaWord, text);
         return;
     }

@@ -104,6 +104,8 @@ TEST(NavHostTest, BadArgumentsGetTheUsage)
         { "next", "now" },
         { "dest", "now" },
         { "list", "all" },
+        { "cross", "35.7 139.7" },
+        { "cross", "35.7 139.7 90 ahead" },
     };
     for (const auto& [name, args] : lines) {
         const CommandLines answer = RunNavHostCommand(host, name, args);
@@ -111,7 +113,7 @@ TEST(NavHostTest, BadArgumentsGetTheUsage)
         EXPECT_EQ(answer[0].rfind("usage: ", 0), 0u) << name << " " << args << ": " << answer[0];
     }
     EXPECT_TRUE(RunNavHostCommand(host, "press", "12").empty()) << "not one of the host's";
-    EXPECT_EQ(NavHostCommandNames().size(), 17u);
+    EXPECT_EQ(NavHostCommandNames().size(), 18u);
 }
 
 } // namespace

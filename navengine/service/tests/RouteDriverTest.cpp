@@ -70,7 +70,8 @@ TEST_F(RouteDriver, RefusalsCallNothing)
     ASSERT_EQ(e.GetMapsOpenFlags(&flags), kOk);
     ASSERT_EQ(flags, 3);
     std::filesystem::create_directories(HostPath(u"\\SD\\maps\\routedata"));
-    std::filesystem::copy(HostPath(u"\\flashdisk\\maps\\routedata\\MRD"), HostPath(u"\\SD\\maps\\routedata\\MRD"),
+    std::filesystem::copy(HostPath(u"\\flashdisk\\maps\\routedata\\MRD"),
+        HostPath(u"\\SD\\maps\\routedata\\MRD"),
         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     ASSERT_EQ(e.SetMapsFolder("\\SD\\maps"), kOk);
     EXPECT_EQ(e.SetWalkerMode(2), kWrongState);

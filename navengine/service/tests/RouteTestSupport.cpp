@@ -52,7 +52,8 @@ CNavEngineApp& RouteTest::StartOnTown()
     return e;
 }
 
-int RouteTest::Search(CNavEngineApp& e, const std::vector<TownPoint>& points, const RouteSearchOptions& options)
+int RouteTest::Search(
+    CNavEngineApp& e, const std::vector<TownPoint>& points, const RouteSearchOptions& options)
 {
     std::vector<double> lats, lons;
     std::vector<const char*> names;
@@ -64,8 +65,8 @@ int RouteTest::Search(CNavEngineApp& e, const std::vector<TownPoint>& points, co
     }
     RouteSearchOptions o = options;
     if (o.RightCost == 0 && o.LeftCost == 0) o.RightCost = o.LeftCost = 20.0;
-    const int result = e.RouteSearch(&o, lats.data(), lons.data(), names.data(),
-        static_cast<int>(points.size()), &RecordStatus);
+    const int result = e.RouteSearch(
+        &o, lats.data(), lons.data(), names.data(), static_cast<int>(points.size()), &RecordStatus);
     while (DispatchWaiting() > 0) { }
     return result;
 }

@@ -29,6 +29,7 @@ struct EngineInternals {
     static int Segment(CNavEngineApp& e) { return e.m_routeSegment; }
     static CString& MapsFolder(CNavEngineApp& e) { return e.m_mapsFolder; }
     static const CRoutePointList& RoutePoints(CNavEngineApp& e) { return e.m_routePoints; }
+    static int GuideLink(CNavEngineApp& e) { return e.m_guide.Link; }
 };
 
 class RouteTest : public EngineTest {
@@ -37,7 +38,8 @@ protected:
     // The engine with the sample town's maps open.
     CNavEngineApp& StartOnTown();
     // Searches and runs the message loop until the search has ended.
-    int Search(CNavEngineApp& e, const std::vector<TownPoint>& points, const RouteSearchOptions& options = {});
+    int Search(
+        CNavEngineApp& e, const std::vector<TownPoint>& points, const RouteSearchOptions& options = {});
 };
 
 // The host path of a device file.
