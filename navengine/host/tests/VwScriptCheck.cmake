@@ -2,22 +2,8 @@
 # device root and checks that the walker, placed west of 駅前 and walking east on the real
 # clock, moves along 中央通り and stops at the crossing, however many ticks the wait held.
 # cmake -DCONSOLE=... -DKEYS=... -DDEVICE_ROOT=... -P VwScriptCheck.cmake
-file(REMOVE_RECURSE "${DEVICE_ROOT}")
-file(MAKE_DIRECTORY "${DEVICE_ROOT}")
-set(ENV{TIV_DEVICE_ROOT} "${DEVICE_ROOT}")
-execute_process(COMMAND "${CONSOLE}" NavHost --script "${KEYS}"
-  OUTPUT_VARIABLE printed ERROR_VARIABLE errors RESULT_VARIABLE rc TIMEOUT 60)
-file(WRITE "${DEVICE_ROOT}.printed" "${printed}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "NavHost ended with ${rc}: ${errors}")
-endif()
-
-function(expect text)
-  string(FIND "${printed}" "${text}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "missing \"${text}\" in ${DEVICE_ROOT}.printed")
-  endif()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/NavHostSession.cmake")
+navhost_session(printed)
 expect("note: vw start: result 0\n")
 expect("note: vw take: result 0\n")
 expect("note: vw speed: 10000 mm/s\n")
