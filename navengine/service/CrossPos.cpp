@@ -3,6 +3,7 @@
 // it branches or ends. The two ends of the link the last query started on are kept, so a
 // walker staying on one link is answered without walking the network again.
 #include "CallerText.h"
+#include "CrossingLinks.h"
 #include "Geodesy.h"
 #include "MapResult.h"
 #include "NavEngineApp.h"
@@ -82,10 +83,9 @@ void CrossingRecordReset(CrossingRecord& r)
 // The link under the matched point, with its start segment and walking direction.
 bool CNavEngineApp::MatchedRoad(double latitude, double longitude, int heading, int behind, WalkerRoad& road)
 {
-    double tokyoLatitude = 0, tokyoLongitude = 0, height = 0;
-    ConvertWgsToTokyo(latitude, longitude, 0.0, &tokyoLatitude, &tokyoLongitude, &height);
     GuideMatch match;
-    if (!MatchPoint(tokyoLatitude, tokyoLongitude, heading * 0.01, match)) return false;
+    if (!MatchPoint(latitude, longitude, heading, match)) return false;
+    double height = 0;
     std::vector<double> lats(kProjectionRoom), lons(kProjectionRoom);
     int count = kProjectionRoom, segment = 0, kind = 0;
     const auto project = [&] {
@@ -310,9 +310,7 @@ void CNavEngineApp::FillCrossingLinks(CrossingRecord& r, const int* links, const
         int oneWay = 0;
         m_roadNetwork->GetOneWayDirection(meshes[i], links[i], nodes[i], &oneWay);
         r.OneWay[i] = oneWay == 1 || oneWay == 2 ? oneWay : 0;
-        CString linkName;
-        m_roadNetwork->GetLinkName(meshes[i], links[i], &linkName);
-        r.LinkNames[i] = linkName.str();
+        r.LinkNames[i] = LinkName(*m_roadNetwork, meshes[i], links[i]).str();
     }
 }
 
@@ -366,16 +364,11 @@ int CNavEngineApp::RouteTracingCrossPos(int behind, CrossPosAnswer& answer)
     CString nodeName;
     m_roadNetwork->GetNodeName(r.Mesh, r.Node, &nodeName);
     r.Name = nodeName.str();
-    int links[CrossingRecord::kMaxLinks], meshes[CrossingRecord::kMaxLinks], nodes[CrossingRecord::kMaxLinks],
-        kinds[CrossingRecord::kMaxLinks];
-    double lats[CrossingRecord::kMaxLinks], lons[CrossingRecord::kMaxLinks];
-    int count = CrossingRecord::kMaxLinks;
-    if (m_roadNetwork->GetCrossingLinks(
-            r.Mesh, r.Link, r.Node, links, meshes, nodes, kinds, &count, lats, lons)
-        != 0)
-        count = 0;
-    FillCrossingLinks(
-        r, links, meshes, nodes, kinds, lats, lons, std::min(count, CrossingRecord::kMaxLinks), -1);
+    CrossLinkTable table {};
+    int count = kCrossLinkRoom;
+    if (CrossingLinks(*m_roadNetwork, r.Mesh, r.Link, r.Node, table, count) != 0) count = 0;
+    FillCrossingLinks(r, table.Links, table.Meshes, table.StartNodes, table.RoadKinds, table.Latitudes,
+        table.Longitudes, std::min(count, CrossingRecord::kMaxLinks), -1);
     return kOk;
 }
 

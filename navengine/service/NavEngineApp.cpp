@@ -33,7 +33,8 @@ CNavEngineApp::~CNavEngineApp()
     CNavEngineApp* self = this;
     g_current.compare_exchange_strong(self, nullptr);
     delete m_messageWindow;
-    DestroyMapSide();
+    DestroyRouteSearchWindow();
+    DestroyMapObjects();
 }
 
 CNavEngineApp* CNavEngineApp::Current()
@@ -46,7 +47,8 @@ BOOL CNavEngineApp::InitInstance()
     CWinApp::InitInstance();
     g_current = this;
     RunStartupBatch();
-    CreateMapSide();
+    CreateMapObjects();
+    CreateRouteSearchWindow();
     CreateMessageWindow();
     m_walkerMode = 0;
     m_mapsOpenFlags = 0;
@@ -86,13 +88,14 @@ int CNavEngineApp::ExitInstance()
     }
     delete m_messageWindow;
     m_messageWindow = nullptr;
-    DestroyMapSide();
+    DestroyRouteSearchWindow();
     if (m_magSensorModule) FreeLibrary(m_magSensorModule);
     if (m_satfixModule) FreeLibrary(m_satfixModule);
     m_magSensorModule = m_satfixModule = nullptr;
     m_mgs = {};
     m_gpp = {};
     m_keepPoints.clear();
+    DestroyMapObjects();
     return CWinApp::ExitInstance();
 }
 
@@ -102,6 +105,22 @@ void CNavEngineApp::RunStartupBatch() const
 {
     tiv::BatchResult result = tiv::RunDeviceBatchFile(kStartupBatch, m_batchLimitMs);
     if (result == tiv::BatchResult::Ran || result == tiv::BatchResult::Killed) DeleteFileW(kStartupBatch);
+}
+
+// The road network and the route guidance live as long as the engine; either may be
+// missing when it could not be built, and every map operation then answers 16.
+void CNavEngineApp::CreateMapObjects()
+{
+    if (!m_roadNetwork) m_roadNetwork = new (std::nothrow) CRoadNetwork();
+    if (!m_guidance) m_guidance = new (std::nothrow) CRouteGuidance();
+}
+
+void CNavEngineApp::DestroyMapObjects()
+{
+    delete m_guidance;
+    m_guidance = nullptr;
+    delete m_roadNetwork;
+    m_roadNetwork = nullptr;
 }
 
 void CNavEngineApp::CreateMessageWindow()

@@ -276,6 +276,8 @@ public:
 private:
     void RunStartupBatch() const;
     void CreateMessageWindow();
+    void CreateMapObjects();
+    void DestroyMapObjects();
     void ClearPositioningState();
     // Savers of the settings, one key each (EngineSettings.cpp).
     void SaveSensorType() const;
@@ -338,8 +340,8 @@ private:
 
     // ---- Routes (RouteDriver.cpp, RouteWalk.cpp, CrossPos.cpp, RouteGuidanceTexts.cpp,
     // RouteLists.cpp, AreaRoads.cpp) ----
-    void CreateMapSide();
-    void DestroyMapSide();
+    void CreateRouteSearchWindow();
+    void DestroyRouteSearchWindow();
     void HandleRouteCode(WPARAM code);
     void PostRouteCode(WPARAM code);
     void ReportRouteStatus(int status);
@@ -348,8 +350,9 @@ private:
     void AddRoutePathPoint(const CRoutePoint& p, double latitude, double longitude);
     void WalkPointTexts(RouteWalkTexts& texts, const CRoutePoint& p, double latitude, double longitude,
         const RouteWalkState& s);
-    // The point match of the queries (slot 100); false when no road was found.
-    bool MatchPoint(double tokyoLatitude, double tokyoLongitude, double heading, GuideMatch& match);
+    // The point match of the queries (slot 100) with the matched point and link; false when
+    // no road was found.
+    bool MatchPoint(double latitude, double longitude, int heading, GuideMatch& match);
     // The link the guidance runs on for a point: the walker's in virtual mode, else the match.
     bool GuidanceLink(double latitude, double longitude, int heading, bool stabilise, GuideMatch& match);
     void StabiliseGuideLink(double latitude, double longitude, int heading, GuideMatch& match);
@@ -363,7 +366,6 @@ private:
     // The virtual walk's parts of the route queries; "not in virtual mode" until it is built.
     bool InRouteTracing() const;
     bool InVirtualMode() const;
-    bool VirtualGuideLink(GuideMatch& match) const;
     bool VirtualWalkerRoad(int behind, WalkerRoad& road) const;
     // The walker on the route while route tracing runs: its route point (segment), its
     // direction (Forward) and position (WGS 84).

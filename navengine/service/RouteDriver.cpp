@@ -45,24 +45,20 @@ int SoonDistanceFor(int walkerMode)
     return walkerMode != 0 ? kWalkerSoonDistance : kSoonDistance;
 }
 
-void CNavEngineApp::CreateMapSide()
+// The hidden "RouteSearchIF" window, owned by the thread that starts the engine; without it
+// no search reports (its codes cannot be posted).
+void CNavEngineApp::CreateRouteSearchWindow()
 {
-    m_roadNetwork = new CRoadNetwork;
-    m_guidance = new CRouteGuidance;
-    m_routeSearchWindow = CRouteSearchIFWnd::Create(this);
+    if (!m_routeSearchWindow) m_routeSearchWindow = CRouteSearchIFWnd::Create(this);
 }
 
-void CNavEngineApp::DestroyMapSide()
+void CNavEngineApp::DestroyRouteSearchWindow()
 {
     if (m_routeSearchWindow) {
         m_routeSearchWindow->DestroyWindow();
         delete m_routeSearchWindow;
     }
     m_routeSearchWindow = nullptr;
-    delete m_guidance;
-    m_guidance = nullptr;
-    delete m_roadNetwork;
-    m_roadNetwork = nullptr;
     m_routeStatusCallback = nullptr;
 }
 

@@ -51,30 +51,30 @@ void CNavEngineApp::ResetGuideMemory()
     m_guidePreviousLatitude = m_guidePreviousLongitude = 0;
 }
 
-bool CNavEngineApp::MatchPoint(double latitude, double longitude, double heading, GuideMatch& match)
+// The point query's match (slot 100) of a WGS 84 point; the match in the Tokyo datum.
+bool CNavEngineApp::MatchPoint(double latitude, double longitude, int heading, GuideMatch& match)
 {
-    CRoadNetwork& roads = *m_roadNetwork;
-    if (roads.MatchPosition(kPointSlot, latitude, longitude, heading, m_mmUseRoadAngle ? 2 : 1) < 0)
-        return false;
-    VariantBool found = kVariantFalse;
-    if (roads.GetMatchFound(kPointSlot, &found) != 0 || found != kVariantTrue) return false;
-    roads.GetMatchLatitude(kPointSlot, &match.Latitude);
-    roads.GetMatchLongitude(kPointSlot, &match.Longitude);
-    roads.GetMatchLink(kPointSlot, &match.Mesh, &match.Link);
+    if (!MatchQueryPoint(latitude, longitude, heading)) return false;
+    m_roadNetwork->GetMatchLatitude(kPointSlot, &match.Latitude);
+    m_roadNetwork->GetMatchLongitude(kPointSlot, &match.Longitude);
+    m_roadNetwork->GetMatchLink(kPointSlot, &match.Mesh, &match.Link);
     return true;
 }
 
-// The point is in the Tokyo datum; the match too.
+// The point is in WGS 84; the match (the position the guidance is built for) in the Tokyo
+// datum.
 bool CNavEngineApp::GuidanceLink(
     double latitude, double longitude, int heading, bool stabilise, GuideMatch& match)
 {
-    if (VirtualGuideLink(match)) {
-        match.Latitude = latitude;
-        match.Longitude = longitude;
+    double tokyoLatitude = 0, tokyoLongitude = 0, height = 0;
+    ConvertWgsToTokyo(latitude, longitude, 0.0, &tokyoLatitude, &tokyoLongitude, &height);
+    if (VirtualRoadLink(match.Mesh, match.Link)) {
+        match.Latitude = tokyoLatitude;
+        match.Longitude = tokyoLongitude;
         return true;
     }
-    if (!MatchPoint(latitude, longitude, heading * 0.01, match)) return false;
-    if (stabilise) StabiliseGuideLink(latitude, longitude, heading, match);
+    if (!MatchPoint(latitude, longitude, heading, match)) return false;
+    if (stabilise) StabiliseGuideLink(tokyoLatitude, tokyoLongitude, heading, match);
     return true;
 }
 
@@ -119,10 +119,8 @@ int CNavEngineApp::GetRouteGuidance(
     for (char* out : { current, next, destination })
         if (out) out[0] = 0;
     if (!m_roadNetwork) return kPartMissing;
-    double tokyoLatitude = 0, tokyoLongitude = 0, height = 0;
-    ConvertWgsToTokyo(latitude, longitude, 0.0, &tokyoLatitude, &tokyoLongitude, &height);
     GuideMatch at;
-    if (!GuidanceLink(tokyoLatitude, tokyoLongitude, heading, true, at)) return kPartMissing;
+    if (!GuidanceLink(latitude, longitude, heading, true, at)) return kPartMissing;
     if (!m_guidance) return kPartMissing;
     const double degrees = heading * 0.01;
     std::u16string text;
@@ -184,11 +182,9 @@ int CNavEngineApp::GetRouteDist(double latitude, double longitude, int heading, 
         return kOk;
     }
     if (!m_roadNetwork) return kPartMissing;
-    double tokyoLatitude = 0, tokyoLongitude = 0, height = 0;
-    ConvertWgsToTokyo(latitude, longitude, 0.0, &tokyoLatitude, &tokyoLongitude, &height);
     GuideMatch match;
-    if (!GuidanceLink(tokyoLatitude, tokyoLongitude, heading, false, match)) return kPartMissing;
-    double lat = 0, lon = 0;
+    if (!GuidanceLink(latitude, longitude, heading, false, match)) return kPartMissing;
+    double lat = 0, lon = 0, height = 0;
     ConvertTokyoToWgs(match.Latitude, match.Longitude, 0.0, &lat, &lon, &height);
     int nearest = -1;
     double best = kFarAway;

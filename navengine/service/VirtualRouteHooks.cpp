@@ -16,17 +16,6 @@ bool CNavEngineApp::InVirtualMode() const
     return m_vwActive != 0;
 }
 
-// The walker's own link (route tracing: the link of its current route point).
-bool CNavEngineApp::VirtualGuideLink(GuideMatch& match) const
-{
-    if (!m_vwActive) return false;
-    const VwRoadCodes codes = VwWalkerCodes();
-    if (!m_vwRouteTracing && (codes.Mesh == 0 || codes.Link == 0)) return false;
-    match.Mesh = codes.Mesh;
-    match.Link = codes.Link;
-    return true;
-}
-
 // The walker's link, position, segment and walking direction for the crossing query.
 bool CNavEngineApp::VirtualWalkerRoad(int behind, WalkerRoad& road) const
 {

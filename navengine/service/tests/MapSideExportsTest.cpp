@@ -12,12 +12,12 @@ namespace {
 
 class MapSideExports : public EngineTest { };
 
-TEST_F(MapSideExports, AnswerWithoutMapData)
+TEST_F(MapSideExports, AnswerAsWithoutMapData)
 {
     CNavEngineApp& e = Start();
     int flags = -1;
     char mode = 9;
-    EXPECT_EQ(e.SetMapsFolder("\\SD\\maps"), kBadArgument) << "nothing opens there";
+    EXPECT_EQ(e.SetMapsFolder("\\SD\\maps"), kBadArgument) << "nothing opens";
     EXPECT_EQ(e.SetMapsFolder(nullptr), kBadArgument);
     EXPECT_EQ(e.GetMapsOpenFlags(&flags), kOk);
     EXPECT_EQ(flags, 0);
