@@ -325,27 +325,40 @@ int NVE_Convert_Tokyo2WGS(double latitude, double longitude, double* outLatitude
 
 /* ---- Maps, walker mode and map matching ---- */
 
-/* The maps folder (no trailing backslash). 0, 1, 2, 16. */
+/* The maps folder (no trailing backslash): opens the base road network under
+   "\routedata\MRD" and the pedestrian network under "\routedata\MRX" and fits the walker
+   mode to what opened. 0; 1 when neither opened (or for null); 2, 16 from the walker mode. */
 int NVE_SetMapsFolder(const char* folder);
 /* Bit 0 the base road network is open, bit 1 the pedestrian network. 0, 1. */
 int NVE_GetMapsOpenFlg(int* flags);
-/* 0 vehicle, 1 pedestrian on the base network, 2 pedestrian network. 0, 2, 16. */
+/* 0 vehicle, 1 pedestrian on the base network, 2 pedestrian network. 0; 2 when the data
+   the mode needs is not open (the mode stays); 16. */
 int NVE_SetWalkerMode(int mode);
 /* Writes the mode (one byte); 2 when no map data is open, else 0; 1 for null. */
 int NVE_GetWalkerMode(char* mode);
+/* 1: matching radius 30 m, previous-link range 50 m and margin 10 m; any value: the walker
+   mode set again. 0, 2, 16. */
 int NVE_SetMapMatching(int on);
-/* Not 0: matching weighs the road's angle against the heading. 0. */
+/* Not 0: the point queries weigh the road's angle against the heading and refuse roads 45
+   degrees or more off it. 0. */
 int NVE_SetMMUseRoadAngle(int on);
 int NVE_GetMMUseRoadAngle(int* on);
+/* Called with 1 while map meshes load and 2 when the load has ended. 0, 16. */
 int NVE_SetMeshLoadCallback(MeshLoadCallback callback);
-/* track 0 speed DR, 1 step DR, 2 speed hybrid, 3 step hybrid; *count: records of out on
-   entry, candidates written on return. 0, 1, 2, 16. */
+/* Up to four roads within 50 m of a snapped track (track 0 speed DR, 1 step DR, 2 speed
+   hybrid, 3 step hybrid), one choice each, the azimuth folded below 18000. *count: records
+   of out on entry, candidates written on return. 0; 1 for a bad track or null; 2 when the
+   sensors are not running; 16 without a road network. */
 int NVE_ManualMapMatchingSearch(int track, MatchCandidate* out, int* count);
+/* Puts the track on the point (WGS 84) from the next positioning step. 0, 1, 2. */
 int NVE_ManualMapMatchingRun(int track, double latitude, double longitude);
+/* The point on the nearest road (heading in 1/100 degree); either output may be null and
+   holds the given point when no road is found. 0, 16. */
 int NVE_GetMatchingRoadPos(
     double latitude, double longitude, int heading, double* outLatitude, double* outLongitude);
-/* name: 2000 bytes. */
+/* name: 2000 bytes, empty for a road without a name. 0, 16. */
 int NVE_GetRoadName(double latitude, double longitude, int heading, char* name);
+/* The road's kind and attribute; oneWay is -1 for a matched road. All three -1 on 16. */
 int NVE_GetRoadKind(
     double latitude, double longitude, int heading, int* roadKind, int* attribute, int* oneWay);
 /* The next crossing ahead (behind 0) or behind (1). name: 64 bytes; *linkCount: room in

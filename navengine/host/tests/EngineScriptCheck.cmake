@@ -1,6 +1,7 @@
 # Starts NavHost through the console executable with the sensor script on a fresh device root
 # and checks that the sensors start and the positioning lines follow the played walk: a
-# true heading of 83.08 degrees (the calibrated compass's 90 less the declination of 6.92 there), positions of the log in its order, ending at its last fix.
+# true heading of 83.08 degrees (the calibrated compass's 90 less the declination of 6.92
+# there), positions of the log in its order, ending at its last fix.
 # cmake -DCONSOLE=... -DKEYS=... -DTOP=... -DDEVICE_ROOT=... [-DGPS_TYPE=N -DPORT=COMn] -P EngineScriptCheck.cmake
 # GPS_TYPE and PORT name the engine's GPS type and the receiver's port (2 and COM2 by default).
 if(NOT DEFINED GPS_TYPE)
@@ -9,24 +10,8 @@ endif()
 if(NOT DEFINED PORT)
   set(PORT COM2)
 endif()
-file(REMOVE_RECURSE "${DEVICE_ROOT}")
-file(MAKE_DIRECTORY "${DEVICE_ROOT}")
-set(ENV{TIV_DEVICE_ROOT} "${DEVICE_ROOT}")
-# A compass calibrated for the simulated chip, which has no hard-iron offset.
-file(WRITE "${DEVICE_ROOT}/flashdisk/program/MagSensor.ini" "[OFFSET]\nX=0\nY=0\nZ=0\n[LOG]\nMAKE_FLG=0\n")
-execute_process(COMMAND "${CONSOLE}" NavHost --script "${KEYS}" WORKING_DIRECTORY "${TOP}"
-  OUTPUT_VARIABLE printed ERROR_VARIABLE errors RESULT_VARIABLE rc TIMEOUT 60)
-file(WRITE "${DEVICE_ROOT}.printed" "${printed}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "NavHost ended with ${rc}: ${errors}")
-endif()
-
-function(expect text)
-  string(FIND "${printed}" "${text}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "missing \"${text}\" in ${DEVICE_ROOT}.printed")
-  endif()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/SensorSession.cmake")
+run_sensor_session("${TOP}")
 expect("note: start: sensor ONHAND, GPS type ${GPS_TYPE}, result 0\n")
 expect("note: gps: playing engine_walk.nmea into ${PORT}")
 expect("note: stop: result 0\n")

@@ -2,23 +2,8 @@
 # device root and checks that the positioning lines give the walk's positions snapped onto
 # 中央通り with its name.
 # cmake -DCONSOLE=... -DKEYS=... -DSEED=... -DDEVICE_ROOT=... -P PositioningScriptCheck.cmake
-file(REMOVE_RECURSE "${DEVICE_ROOT}")
-file(MAKE_DIRECTORY "${DEVICE_ROOT}")
-set(ENV{TIV_DEVICE_ROOT} "${DEVICE_ROOT}")
-file(WRITE "${DEVICE_ROOT}/flashdisk/program/MagSensor.ini" "[OFFSET]\nX=0\nY=0\nZ=0\n[LOG]\nMAKE_FLG=0\n")
-execute_process(COMMAND "${CONSOLE}" NavHost --script "${KEYS}" WORKING_DIRECTORY "${SEED}"
-  OUTPUT_VARIABLE printed ERROR_VARIABLE errors RESULT_VARIABLE rc TIMEOUT 60)
-file(WRITE "${DEVICE_ROOT}.printed" "${printed}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "NavHost ended with ${rc}: ${errors}")
-endif()
-
-function(expect text)
-  string(FIND "${printed}" "${text}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "missing \"${text}\" in ${DEVICE_ROOT}.printed")
-  endif()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/SensorSession.cmake")
+run_sensor_session("${SEED}")
 expect("note: mm: on, result 0\n")
 expect("note: start: sensor ONHAND, GPS type 2, result 0\n")
 expect("note: near: result 0, ")

@@ -244,6 +244,51 @@ TEST_F(MatchingTest, SnappedTrackMovesAlongTheRoadAndLearnsTheOffset)
         36 * std::sin(5 * M_PI / 180), 0.05);
 }
 
+// The step track put 10 m beside the avenue, or 20 m beyond its end, by a manual match
+// after it matched on the road: three samples of history before a match farther away than
+// the track moved is taken.
+TEST_F(MatchingTest, MatchesFartherThanTheMoveWaitForThreeSamples)
+{
+    struct Case {
+        const char* name;
+        double east, north; // where the manual match puts the track, squares of 10 m
+        int heading;
+        int status[3], reason[3];
+    } cases[] = {
+        { "beside the road, walking along it", 10, 1, 9000, { 1, 1, 2 }, { 2, 2, 0 } },
+        { "beyond the end, walking toward it", 32, 0, 27000, { 1, 1, 4 }, { 2, 2, 0 } },
+    };
+    for (const Case& c : cases) {
+        CNavEngineApp& e = StartPositioning();
+        OpenRoads(e);
+        const GeoPoint start = Wgs(2, 0);
+        SetFix(start.lat, start.lon);
+        Sample(Magnetic(9000), 1, 0);
+        Sample(Magnetic(9000), 1, 0);
+        int steps = 0;
+        for (int i = 0; i < 3; ++i)
+            Sample(Magnetic(9000), 1, steps += 2);
+        ASSERT_EQ(g_records.back().MmTrackState[kStepDr].Status, 3) << c.name;
+        const GeoPoint put = Wgs(c.east, c.north);
+        ASSERT_EQ(e.ManualMapMatchingRun(kStepDr, put.lat, put.lon), kOk);
+        for (int i = 0; i < 3; ++i) {
+            const MmTrackState& s = Sample(Magnetic(c.heading), 1, steps += 2).MmTrackState[kStepDr];
+            EXPECT_EQ(s.Status, c.status[i]) << c.name << ", sample " << i;
+            EXPECT_EQ(s.Reason, c.reason[i]) << c.name << ", sample " << i;
+        }
+        const NavData& d = g_records.back();
+        if (c.status[2] == 2) {
+            EXPECT_NEAR(d.MmTrack[kStepDr].Latitude, Wgs(0, 0).lat, 2e-6) << "snapped onto the avenue";
+            EXPECT_NEAR(d.MmTrackState[kStepDr].MatchDistance2, 2.4, 0.05);
+        } else {
+            // Moved toward the road's end by the step's length, not onto it.
+            EXPECT_NEAR(
+                GeoDistance(d.MmTrack[kStepDr].Latitude, d.MmTrack[kStepDr].Longitude, put.lat, put.lon),
+                3 * 1.2, 0.1);
+        }
+    }
+}
+
 // Standing still, or moving less than a metre, leaves the matching state alone.
 TEST_F(MatchingTest, TracksExaminedOnlyAfterAMetre)
 {

@@ -2,9 +2,12 @@
 // GPS library or of the simulated phone.
 #include "PositioningTestSupport.h"
 
+#include "ToolRun.h"
+
 #include "phonesim.h"
 
 #include <cmath>
+#include <sstream>
 
 namespace nve::test {
 
@@ -213,6 +216,40 @@ TEST_F(PositioningTest, BadFixesKeepThePosition)
         const NavData& d = Sample(0);
         EXPECT_EQ(d.Gps.Latitude, kNorthLat);
         EXPECT_TRUE(Finite(d));
+    }
+}
+
+// A track dead-reckoned over 400 steps of 0.6 m ends where GeographicLib's direct geodesic
+// from the origin along the heading ends, within 0.5 % of the distance.
+TEST_F(PositioningTest, DeadReckoningAgreesWithTheDirectGeodesic)
+{
+    if (!ToolExists("GeodSolve"))
+        FAIL() << "GeodSolve not found: install the Debian package geographiclib-tools";
+    struct Case {
+        double latitude, longitude;
+        int heading;
+    } cases[]
+        = { { 46.5, 140.0, 4500 }, { 46.5, 140.0, 20000 }, { 60.0, 10.0, 9000 }, { -33.9, 151.2, 31000 } };
+    std::ostringstream input;
+    input.precision(17);
+    std::vector<NavData> ends;
+    for (const Case& c : cases) {
+        StartPositioning();
+        SetFix(c.latitude, c.longitude);
+        Sample(c.heading, 1, 0);
+        Sample(c.heading, 1, 0);
+        for (int i = 1; i <= 400; ++i)
+            Sample(c.heading, 1, i);
+        ends.push_back(g_records.back());
+        input << c.latitude << ' ' << c.longitude << ' ' << c.heading / 100.0 << ' ' << 240.0 << '\n';
+    }
+    std::istringstream output(RunTool("GeodSolve -p 9", input.str(), "dead_reckoning"));
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        double lat = 0, lon = 0, azimuth = 0;
+        ASSERT_TRUE(output >> lat >> lon >> azimuth) << "GeodSolve gave no answer";
+        EXPECT_NEAR(ends[i].StepDr.Distance, 240.0, 1e-6);
+        EXPECT_LT(GeoDistance(ends[i].StepDr.Latitude, ends[i].StepDr.Longitude, lat, lon), 0.005 * 240)
+            << cases[i].latitude << "," << cases[i].longitude << " heading " << cases[i].heading;
     }
 }
 
