@@ -154,9 +154,8 @@ public:
     int StartSensor(NavDataCallback callback);
     int EndSensor();
 
-    // Map, route and virtual-walk operations (MapSideExports.cpp). The map side is not part
-    // of the library yet: they answer as the engine does without a road network, a route or
-    // a virtual walker.
+    // Map, route and virtual-walk operations (MapsFolder.cpp, MatchingQueries.cpp, the route
+    // files, VirtualWalk*.cpp).
     int SetMapsFolder(const char* folder);
     int GetMapsOpenFlags(int* flags) const;
     int SetWalkerMode(int mode);
