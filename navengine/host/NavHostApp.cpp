@@ -3,6 +3,7 @@
 #include "BluetoothCommands.h"
 #include "EngineCommands.h"
 #include "NavHostCommands.h"
+#include "VirtualWalkCommands.h"
 #include "TivFrameWnd.h"
 
 #include "amiconsole.h"
@@ -28,6 +29,7 @@ BOOL CNavHostApp::InitInstance()
     tiv::RegisterAmiConsoleCommands();
     tiv::RegisterPhoneConsoleCommands();
     RegisterBluetoothCommands();
+    navhost::RegisterVirtualWalkCommands(m_host);
     tiv::RecordDeviceEvent(
         { tiv::DeviceEvent::Note, MbToWide(StartupMapsLine(m_host, maps), CP_UTF8), u"", 0 });
     return TRUE;

@@ -257,6 +257,16 @@ constexpr Command kCommands[] = {
 
 } // namespace
 
+// The engine loads at its first call and lists the paired devices then; it takes the
+// host's maps folder at the first command that needs it.
+void UseEngineMaps(CNavHost& host)
+{
+    static bool s_set = false;
+    if (s_set) return;
+    s_set = true;
+    NVE_SetMapsFolder(Sjis(host.MapsFolder().str()).c_str());
+}
+
 std::string StartupMapsLine(CNavHost& host, int result)
 {
     return "maps: " + Utf8(host.MapsFolder().str()) + " result " + std::to_string(result) + ", open: "

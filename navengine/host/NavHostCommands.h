@@ -17,6 +17,9 @@ CommandLines RunNavHostCommand(CNavHost& host, std::string_view name, std::strin
 
 std::vector<std::string> NavHostCommandNames();
 
+// Hands the host's maps folder to the engine once, before the first command that needs it.
+void UseEngineMaps(CNavHost& host);
+
 // The line telling what the host's start opened (the engine itself loads at its first call).
 std::string StartupMapsLine(CNavHost& host, int result);
 

@@ -74,6 +74,9 @@ int CNavEngineApp::ExitInstance()
 {
     if (m_positioningTimerId) KillTimer(nullptr, m_positioningTimerId);
     m_positioningTimerId = 0;
+    if (m_vwTimerId) KillTimer(nullptr, m_vwTimerId);
+    m_vwTimerId = 0;
+    m_vwActive = 0;
     if (m_sensorRunning && (m_sensorType == kSensorPhone || m_gpsType == kGpsPhone)) IPN_EndSensor();
     m_sensorRunning = 0;
     CNavEngineApp* self = this;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "BtSerialPort.h"
+#include "CrossingLinks.h"
 #include "NavEngine.h"
 #include "PositioningState.h"
 #include "RoutePointList.h"
@@ -11,10 +12,12 @@
 #include "RouteSearchIFWnd.h"
 #include "SensorLibraries.h"
 #include "SerialGps.h"
+#include "VirtualWalk.h"
 #include "iphonesensor.h"
 
 #include "afxwin.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -151,9 +154,8 @@ public:
     int StartSensor(NavDataCallback callback);
     int EndSensor();
 
-    // Map, route and virtual-walk operations (MapSideExports.cpp). The map side is not part
-    // of the library yet: they answer as the engine does without a road network, a route or
-    // a virtual walker.
+    // Map, route and virtual-walk operations (MapsFolder.cpp, MatchingQueries.cpp, the route
+    // files, VirtualWalk*.cpp).
     int SetMapsFolder(const char* folder);
     int GetMapsOpenFlags(int* flags) const;
     int SetWalkerMode(int mode);
@@ -238,6 +240,9 @@ public:
     CRoadNetwork* RoadNetwork() const { return m_roadNetwork; }
     CRouteGuidance* Guidance() const { return m_guidance; }
 
+    // The virtual walker's timer (VirtualWalk.cpp).
+    void OnVirtualTimer(UINT_PTR id);
+
     // Called from the sensor callbacks and the positioning timer.
     void OnCompassSample(const CompassData& data);
     void QueuePhoneSample(const IPN_SensorData& data);
@@ -319,6 +324,18 @@ private:
     void KeepMeshes();
     bool MatchQueryPoint(double latitude, double longitude, int heading);
     bool MakeCandidate(double latitude, double longitude, MatchCandidate& out);
+    // The virtual walk (VirtualWalk*.cpp).
+    void VwTick(bool newLink, int32_t previousSegment);
+    void VwReportStanding(uint32_t elapsed, int32_t heading);
+    double VwClipStep(double step, int32_t heading, bool newLink);
+    bool VwWalkPoints(double step, int32_t& heading);
+    int32_t VwEvent(bool endReached, int32_t previousSegment) const;
+    void VwKeepMeshes();
+    VwRoadCodes VwRouteCodesAt(int32_t index) const;
+    VwRoadCodes VwWalkerCodes() const;
+    int32_t VwLinkFlags() const;
+    void VwApplyPending();
+    bool VwMakeCandidate(double tokyoLat, double tokyoLon);
 
     // ---- Routes (RouteDriver.cpp, RouteWalk.cpp, CrossPos.cpp, RouteGuidanceTexts.cpp,
     // RouteLists.cpp, AreaRoads.cpp) ----
@@ -421,11 +438,25 @@ private:
     // The positioning step's state between steps and the manual match it applies next.
     PositioningState m_positioning {};
     PendingManualMatch m_pendingManualMatch;
-    // 14: the virtual walk.
+    // 14: the virtual walk (VirtualWalk*.cpp).
     VwData m_vwReport {};
+    TrackState m_vwTrack {};
     int32_t m_vwWalkSpeed = 1000;
-    int32_t m_vwActive = 0;
+    int32_t m_vwForward = 0;
+    int32_t m_vwWalking = 0;
     uint32_t m_vwStartTick = 0;
+    int32_t m_vwActive = 0;
+    UINT_PTR m_vwTimerId = 0;
+    VirtualWalkCallback m_vwCallback = nullptr;
+    int32_t m_vwInTick = 0;
+    int32_t m_vwPendingValid = 0;
+    VwLink m_vwLink;
+    std::array<CrossLinkTable, 5> m_vwCandidateTables {};
+    std::array<VwCandidate, 5> m_vwCandidates {};
+    int32_t m_vwCandidateCount = 0;
+    CrossLinkTable m_vwCrossing {};
+    VwPending m_vwPending;
+    int32_t m_vwRouteTracing = 0;
     // 15: mesh keeping.
     int32_t m_autoRelease = 0;
     std::vector<MeshKeepPoint> m_keepPoints;

@@ -1,29 +1,45 @@
-// What the point queries and the walker-mode switch ask of the virtual walker. Until the
-// virtual walk stands the walker on links and traces routes, no query answers for it.
+// What the point queries and the walker-mode switch ask of the virtual walker: while virtual
+// mode runs and the walker stands on a link or follows the route, the queries answer for
+// the walker's road instead of matching the point.
 #include "NavEngineApp.h"
 
 namespace nve {
 
 bool CNavEngineApp::VirtualPointOnRoad() const
 {
-    return false;
+    return m_vwActive && (m_vwRouteTracing || (m_vwLink.Mesh != 0 && m_vwLink.Link != 0));
 }
 
 bool CNavEngineApp::VirtualRoadLink(int& mesh, int& link) const
 {
     mesh = link = 0;
-    return false;
+    if (!VirtualPointOnRoad()) return false;
+    const VwRoadCodes codes = VwWalkerCodes();
+    mesh = codes.Mesh;
+    link = codes.Link;
+    return true;
 }
 
+// The one-way code is told for the walking direction.
 bool CNavEngineApp::VirtualRoadKind(int& roadKind, int& attribute, int& oneWay) const
 {
     roadKind = attribute = oneWay = -1;
-    return false;
+    if (!VirtualPointOnRoad()) return false;
+    const VwRoadCodes codes = VwWalkerCodes();
+    roadKind = codes.RoadKind;
+    attribute = codes.Attribute;
+    oneWay = m_vwForward != 1 ? ReversedOneWay(codes.OneWay) : codes.OneWay;
+    return true;
 }
 
+// Another network answers: the walker's link (or its copy of the route) is of the old one.
 void CNavEngineApp::ResetVirtualWalkerLink()
 {
     m_vwStartTick = GetTickCount();
+    m_vwReport.ElapsedMs = 0;
+    m_vwLink.Clear();
+    m_vwPending.Link.Clear();
+    m_vwPendingValid = 0;
 }
 
 } // namespace nve

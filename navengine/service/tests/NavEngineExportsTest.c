@@ -224,40 +224,51 @@ static const char* CheckAreasAndRoutes(void)
     CHECK(NVE_GetRoutePoints(&points) == 2 && points == NULL);
     CHECK(NVE_ReleaseRoutePoints(NULL) == 0);
     CHECK(NVE_GetRouteRoad(35.1, 35.0, 139.0, 139.1, NULL) == 1);
-    CHECK(NVE_GetRouteRoad(35.1, 35.0, 139.1, 139.0, &routeRoads) == 0 && routeRoads && routeRoads->Count == 0);
+    CHECK(
+        NVE_GetRouteRoad(35.1, 35.0, 139.1, 139.0, &routeRoads) == 0 && routeRoads && routeRoads->Count == 0);
     CHECK(NVE_ReleaseRouteRoad(routeRoads) == 0 && NVE_ReleaseRouteRoad(NULL) == 0);
     return NULL;
 }
 
 static const char* CheckVirtualWalk(void)
 {
+    static VwCandidate candidates[1];
     VwData report;
-    VwCandidate* candidates = malloc(sizeof(VwCandidate));
     char name[64];
     char* names[64] = { 0 };
     int speed = 0, kind = 0, attribute = 0, oneWay = 0, count = 1, azimuths[64], kinds[64], attributes[64],
         oneWays[64];
-    CHECK(candidates);
-    CHECK(NVE_StartVirtualMode(OnVirtualWalk) == 16);
-    CHECK(NVE_EndVirtualMode() == 0);
-    CHECK(NVE_GetVWData(NULL) == 1 && NVE_GetVWData(&report) == 0);
-    CHECK(NVE_VW_WalkStart() == 16 && NVE_VW_WalkStop() == 16);
-    CHECK(NVE_VW_SetWalkSpeed(1500) == 0 && NVE_VW_GetWalkSpeed(&speed) == 0 && speed == 1500);
-    CHECK(NVE_VW_GetWalkSpeed(NULL) == 1);
     CHECK(NVE_VW_GetRoadKind(&kind, &attribute, &oneWay) == 2 && kind == -1 && oneWay == -1);
-    CHECK(NVE_VW_GetRoadKind(NULL, NULL, NULL) == 2);
-    CHECK(NVE_VW_InitLocation(35.0, 139.0) == 16);
-    CHECK(NVE_VW_MapMatchingSearch(NULL, &count) == 1);
+    CHECK(NVE_VW_GetRoadKind(NULL, NULL, NULL) == 1);
     CHECK(NVE_VW_MapMatchingSearch(candidates, &count) == 2 && count == 0);
     CHECK(NVE_VW_MapMatchingRun(0, 0) == 2);
+    CHECK(NVE_StartVirtualMode(OnVirtualWalk) == 0 && NVE_StartVirtualMode(NULL) == -1);
+    CHECK(NVE_GetVWData(NULL) == 1 && NVE_GetVWData(&report) == 0);
+    CHECK(NVE_VW_WalkStart() == 0 && NVE_VW_WalkStop() == 0);
+    CHECK(NVE_VW_SetWalkSpeed(1500) == 0 && NVE_VW_GetWalkSpeed(&speed) == 0 && speed == 1500);
+    CHECK(NVE_VW_GetWalkSpeed(NULL) == 1);
+    CHECK(NVE_VW_InitLocation(35.0, 139.0) == 0);
+    CHECK(NVE_GetVWData(&report) == 0 && report.StartLatitude == 35.0 && report.Longitude == 139.0
+        && report.Distance == 0);
+    CHECK(NVE_VW_GetRoadKind(&kind, &attribute, &oneWay) == 0);
+    /* Far from every road: no candidates, whatever the room. */
+    CHECK(NVE_VW_MapMatchingSearch(candidates, NULL) == 1);
+    count = 1;
+    CHECK(NVE_VW_MapMatchingSearch(NULL, &count) == 1 && count == 0);
+    count = 0;
+    CHECK(NVE_VW_MapMatchingSearch(NULL, &count) == 0 && count == 0);
+    count = 1;
+    CHECK(NVE_VW_MapMatchingSearch(candidates, &count) == 0 && count == 0);
+    CHECK(NVE_VW_MapMatchingRun(0, 0) == 1 && NVE_VW_MapMatchingRun(4, 0) == 1);
+    /* The walker stands on no road. */
     CHECK(NVE_VW_GetCLinks(NULL, azimuths, kinds, attributes, oneWays, names) == 1);
-    CHECK(NVE_VW_GetCLinks(&count, azimuths, kinds, attributes, oneWays, NULL) == 16);
-    CHECK(NVE_VW_SelectCLinks(0) == 1);
+    CHECK(NVE_VW_GetCLinks(&count, azimuths, kinds, attributes, oneWays, NULL) == 2);
+    CHECK(NVE_VW_SelectCLinks(0) == 1 && NVE_VW_SelectCLinks(-1) == 1);
     CHECK(NVE_VW_Skip2NextCross(&kind, &attribute, &oneWay, NULL) == 1);
     CHECK(NVE_VW_Skip2NextCross(&kind, &attribute, &oneWay, name) == 2);
-    CHECK(NVE_VW_U_Turn() == 16);
+    CHECK(NVE_VW_U_Turn() == 0 && NVE_VW_U_Turn() == 0);
     CHECK(NVE_VW_RouteTracingStart() == 2 && NVE_VW_RouteTracingEnd() == 0);
-    free(candidates);
+    CHECK(NVE_EndVirtualMode() == 0 && NVE_EndVirtualMode() == 0);
     return NULL;
 }
 

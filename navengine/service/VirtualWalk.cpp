@@ -1,0 +1,294 @@
+// The virtual walker: start and end of virtual mode, walking on and off, its road, its
+// place, and the 500 ms tick that moves it along its link and tells the caller.
+#include "NavEngineApp.h"
+
+#include "Geodesy.h"
+#include "RoadNetwork.h"
+
+#include <algorithm>
+
+namespace nve {
+
+namespace {
+
+// Metres walked per millimetre-per-second and millisecond.
+constexpr double kStepScale = 0.000001;
+// Most milliseconds walked in one tick, so a stalled loop does not make the walker jump.
+constexpr uint32_t kMaxTickMs = 500;
+// How near the walker comes to a crossing ahead, how far it goes past one.
+constexpr double kHaltBefore = 1.0;
+constexpr double kNearCrossing = 2.0;
+constexpr double kPastCrossing = 2.0;
+// A new link's first step reaches the crossing ahead: d plus this before the halt rule.
+constexpr double kNewLinkReach = 10.0;
+constexpr int kKeepRadius = 1000;
+
+void VwTimerProc(HWND, UINT, UINT_PTR id, DWORD)
+{
+    if (CNavEngineApp* engine = CNavEngineApp::Current()) engine->OnVirtualTimer(id);
+}
+
+} // namespace
+
+int CNavEngineApp::StartVirtualMode(VirtualWalkCallback callback)
+{
+    if (m_vwActive) return kAlreadyRunning;
+    m_vwWalking = m_vwPendingValid = m_vwRouteTracing = m_vwInTick = 0;
+    m_vwActive = 1;
+    m_vwCallback = callback;
+    m_vwTimerId = SetTimer(nullptr, kVwTimerId, kVwPeriodMs, &VwTimerProc);
+    return kOk;
+}
+
+int CNavEngineApp::EndVirtualMode()
+{
+    m_vwActive = 0;
+    m_vwRouteTracing = 0;
+    if (m_vwTimerId) KillTimer(nullptr, m_vwTimerId);
+    m_vwTimerId = 0;
+    return kOk;
+}
+
+int CNavEngineApp::GetVwData(VwData* report) const
+{
+    if (!report) return kBadArgument;
+    *report = m_vwReport;
+    return kOk;
+}
+
+int CNavEngineApp::VwWalkStart()
+{
+    m_vwWalking = 1;
+    return kOk;
+}
+
+int CNavEngineApp::VwWalkStop()
+{
+    m_vwWalking = 0;
+    return kOk;
+}
+
+int CNavEngineApp::VwGetRoadKind(int* roadKind, int* attribute, int* oneWay) const
+{
+    if (!roadKind || !attribute || !oneWay) return kBadArgument;
+    if (!m_vwActive) {
+        *roadKind = *attribute = *oneWay = -1;
+        return kWrongState;
+    }
+    const VwRoadCodes codes = VwWalkerCodes();
+    *roadKind = codes.RoadKind;
+    *attribute = codes.Attribute;
+    *oneWay = m_vwForward == 0 ? ReversedOneWay(codes.OneWay) : codes.OneWay;
+    return kOk;
+}
+
+int CNavEngineApp::VwInitLocation(double latitude, double longitude)
+{
+    m_vwStartTick = GetTickCount();
+    m_vwReport.ElapsedMs = 0;
+    m_vwReport.Walking = 0;
+    m_vwReport.StartLatitude = latitude;
+    m_vwReport.StartLongitude = NormalizeLongitude(longitude);
+    m_vwReport.Latitude = latitude;
+    m_vwReport.Longitude = m_vwReport.StartLongitude;
+    m_vwReport.Distance = 0;
+    m_vwForward = m_vwWalking = 0;
+    m_vwLink.Clear();
+    // A skip prepared before would put the walker back where it was.
+    m_vwPending.Link.Clear();
+    m_vwPendingValid = 0;
+    m_vwCrossing.Count = 0;
+    TrackState_Init(&m_vwTrack, latitude, longitude, 0);
+    return kOk;
+}
+
+// The road codes where the walker stands: the route's at its segment while tracing, else
+// its link's.
+VwRoadCodes CNavEngineApp::VwWalkerCodes() const
+{
+    if (m_vwRouteTracing) return VwRouteCodesAt(m_vwLink.Segment);
+    return { m_vwLink.Mesh, m_vwLink.Link, m_vwLink.RoadKind, m_vwLink.Attribute, m_vwLink.OneWay };
+}
+
+VwRoadCodes CNavEngineApp::VwRouteCodesAt(int32_t index) const
+{
+    VwRoadCodes codes;
+    if (index < 0 || static_cast<std::size_t>(index) >= m_routePathMeshes.size()) return codes;
+    const auto i = static_cast<std::size_t>(index);
+    codes.Mesh = m_routePathMeshes[i];
+    codes.Link = m_routePathLinks[i];
+    codes.RoadKind = m_routePathRoadKinds[i];
+    codes.Attribute = m_routePathAttributes[i];
+    codes.OneWay = m_routePathOneWays[i];
+    return codes;
+}
+
+int32_t CNavEngineApp::VwLinkFlags() const
+{
+    if (!m_roadNetwork) return 0;
+    const VwRoadCodes codes = VwWalkerCodes();
+    int flags = 0;
+    if (m_roadNetwork->GetLinkFlags(codes.Mesh, codes.Link, &flags) != mapresult::kOk) return 0;
+    return flags;
+}
+
+void CNavEngineApp::OnVirtualTimer(UINT_PTR id)
+{
+    if (id != m_vwTimerId || !m_vwActive || m_vwInTick) return;
+    const int32_t previousSegment = m_vwLink.Segment;
+    bool newLink = false;
+    if (m_vwPendingValid) {
+        VwApplyPending();
+        newLink = true;
+    }
+    VwTick(newLink, previousSegment);
+}
+
+void CNavEngineApp::VwApplyPending()
+{
+    m_vwLink = std::move(m_vwPending.Link);
+    m_vwPending.Link.Clear();
+    m_vwTrack.lat = m_vwPending.Track.lat;
+    m_vwTrack.lon = m_vwPending.Track.lon;
+    m_vwTrack.distance = m_vwPending.Track.distance;
+    m_vwReport.Heading = m_vwPending.Heading;
+    m_vwForward = m_vwPending.Forward;
+    m_vwPendingValid = 0;
+}
+
+void CNavEngineApp::VwTick(bool newLink, int32_t previousSegment)
+{
+    int32_t heading = m_vwReport.Heading;
+    m_vwInTick = 1;
+    const uint32_t elapsed = GetTickCount() - m_vwStartTick;
+    const auto reported = static_cast<uint32_t>(m_vwReport.ElapsedMs);
+    if (elapsed == reported) {
+        m_vwInTick = 0;
+        return;
+    }
+    if (!m_vwWalking || m_vwLink.PointCount() < 2) {
+        VwReportStanding(elapsed, heading);
+        return;
+    }
+    // A negative speed walks nothing.
+    const double speed = std::max(m_vwWalkSpeed, 0);
+    double step = speed * std::min(elapsed - reported, kMaxTickMs) * kStepScale;
+    step = VwClipStep(step, heading, newLink);
+    const bool endReached = VwWalkPoints(step, heading);
+
+    m_vwReport.ElapsedMs = static_cast<int32_t>(elapsed);
+    m_vwReport.Walking = m_vwWalking;
+    m_vwReport.Latitude = m_vwTrack.lat;
+    m_vwReport.Longitude = m_vwTrack.lon;
+    m_vwReport.Distance = m_vwTrack.distance;
+    m_vwReport.Event = VwEvent(endReached, previousSegment);
+    m_vwReport.WalkSpeed = m_vwWalkSpeed;
+    if (!(VwLinkFlags() & kVwHeldHeadingFlag)) m_vwReport.Heading = heading;
+    VwKeepMeshes();
+    if (m_vwCallback) m_vwCallback(&m_vwReport);
+    m_vwReport.ElapsedMs = static_cast<int32_t>(GetTickCount() - m_vwStartTick);
+    m_vwInTick = 0;
+}
+
+// A tick that does not move the walker still tells the caller the time and the state.
+void CNavEngineApp::VwReportStanding(uint32_t elapsed, int32_t heading)
+{
+    m_vwReport.Latitude = m_vwTrack.lat;
+    m_vwReport.Longitude = m_vwTrack.lon;
+    m_vwReport.Distance = m_vwTrack.distance;
+    m_vwReport.Event = 0;
+    m_vwReport.WalkSpeed = m_vwWalkSpeed;
+    m_vwReport.ElapsedMs = static_cast<int32_t>(elapsed);
+    m_vwReport.Walking = m_vwWalking;
+    m_vwReport.Heading = heading;
+    if (m_vwCallback) m_vwCallback(&m_vwReport);
+    m_vwInTick = 0;
+}
+
+// The step shortened so the walker halts 1 m before the crossing ahead and goes at most 2 m
+// past one; a failed query leaves it as it is.
+double CNavEngineApp::VwClipStep(double step, int32_t heading, bool newLink)
+{
+    double startLat = 0, startLon = 0, crossLat = 0, crossLon = 0, d = 0;
+    if (GetCrossPos(m_vwTrack.lat, m_vwTrack.lon, heading, 0, &startLat, &startLon, &crossLat, &crossLon, &d,
+            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
+        == kOk) {
+        if (newLink) step = d + kNewLinkReach;
+        if (d >= kNearCrossing && d - step < kHaltBefore) step = d - kHaltBefore;
+        if (d < kNearCrossing && d - step < -kPastCrossing) step = d + kPastCrossing;
+    }
+    double b = 0;
+    if (GetCrossPos(m_vwTrack.lat, m_vwTrack.lon, heading, 1, &startLat, &startLon, &crossLat, &crossLon, &b,
+            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
+            == kOk
+        && b <= kHaltBefore && b + step > kPastCrossing)
+        step = kPastCrossing - b;
+    return step;
+}
+
+// Walks the step over the link's points in the walking direction, turning the heading
+// toward each point; true when the link's end was reached.
+bool CNavEngineApp::VwWalkPoints(double step, int32_t& heading)
+{
+    const int32_t count = m_vwLink.PointCount();
+    const bool forward = m_vwForward != 0;
+    int32_t target = forward ? std::min(m_vwLink.Segment + 1, count - 1) : std::max(m_vwLink.Segment, 0);
+    const int32_t end = forward ? count - 1 : 0;
+    bool endReached = false;
+    for (;;) {
+        const double lat = m_vwLink.PointLat[static_cast<std::size_t>(target)];
+        const double lon = m_vwLink.PointLon[static_cast<std::size_t>(target)];
+        const double g = GeoDistance(m_vwTrack.lat, m_vwTrack.lon, lat, lon);
+        const int32_t a = GeoDirection(m_vwTrack.lat, m_vwTrack.lon, lat, lon);
+        if (g > 0) heading = a;
+        if (g > step) {
+            TrackState_Advance(&m_vwTrack, a, step, 0);
+            break;
+        }
+        step -= g;
+        TrackState_MoveTo(&m_vwTrack, lat, lon, m_vwTrack.carry);
+        if (target == end) {
+            endReached = true;
+            break;
+        }
+        target += forward ? 1 : -1;
+    }
+    m_vwLink.Segment = forward ? target - 1 : target;
+    return endReached;
+}
+
+// 1 at the link's end; while tracing 2 or 3 at the route's ends and 4 when a route crossing
+// was passed.
+int32_t CNavEngineApp::VwEvent(bool endReached, int32_t previousSegment) const
+{
+    if (endReached) return m_vwRouteTracing ? (m_vwForward ? 2 : 3) : 1;
+    if (!m_vwRouteTracing || m_vwLink.Segment == previousSegment) return 0;
+    const int32_t lo = std::min(previousSegment, m_vwLink.Segment);
+    const int32_t hi = std::max(previousSegment, m_vwLink.Segment);
+    for (auto e : m_routePathCrossings)
+        if (e >= lo) return e < hi ? 4 : 0;
+    return 0;
+}
+
+// The meshes around the positioning results, the walker and the keep points stay loaded.
+void CNavEngineApp::VwKeepMeshes()
+{
+    if (!m_autoRelease || !m_roadNetwork) return;
+    std::vector<double> lats, lons;
+    auto add = [&](double lat, double lon) {
+        double tLat = 0, tLon = 0, z = 0;
+        ConvertWgsToTokyo(lat, lon, 0, &tLat, &tLon, &z);
+        lats.push_back(tLat);
+        lons.push_back(tLon);
+    };
+    for (const PositionRecord* p : { &m_navData.Gps, &m_navData.SpeedDr, &m_navData.StepDr,
+             &m_navData.SpeedHybrid, &m_navData.StepHybrid })
+        add(p->Latitude, p->Longitude);
+    add(m_vwTrack.lat, m_vwTrack.lon);
+    for (const MeshKeepPoint& k : m_keepPoints)
+        add(k.Latitude, k.Longitude);
+    const std::vector<int> radii(lats.size(), kKeepRadius);
+    m_roadNetwork->KeepMeshesAround(lats.data(), lons.data(), radii.data(), static_cast<int>(lats.size()));
+}
+
+} // namespace nve
