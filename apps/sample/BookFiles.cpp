@@ -28,7 +28,8 @@ constexpr int kItemFirstPage = 23;
 
 // ---- choosing files ----
 
-CString CMainFrame::RunFileDialog(const CString& dialogId, const CString& startPath)
+CString CMainFrame::RunFileDialog(
+    const CString& dialogId, const CString& startPath, const std::function<void(const CString&)>& onChoice)
 {
     m_fileDialog->SetMainWnd(this);
     m_fileDialog->SetInitDlg(m_hShellWnd, dialogId, 1);
@@ -40,22 +41,29 @@ CString CMainFrame::RunFileDialog(const CString& dialogId, const CString& startP
     for (int i = 0; i < m_fileDialog->GetSize(); ++i) {
         m_fileDialog->SetPos(i);
         chosen = m_fileDialog->GetPathName();
-        m_bookSession->SetFolderFromPath(chosen);
+        onChoice(chosen);
     }
     return chosen;
+}
+
+void CMainFrame::RememberBookFolder(const CString& path)
+{
+    m_bookSession->SetFolderFromPath(path);
 }
 
 // The start path is taken by value: callers propose the path they are about to replace.
 void CMainFrame::ChooseSavePath(CString startPath)
 {
     m_savePath.Empty();
-    m_savePath = RunFileDialog(CTivFileDialog::kSaveDialog, startPath);
+    m_savePath = RunFileDialog(
+        CTivFileDialog::kSaveDialog, startPath, [this](const CString& path) { RememberBookFolder(path); });
 }
 
 void CMainFrame::ChooseBookPath(CString startPath)
 {
     m_chosenBookPath.Empty();
-    m_chosenBookPath = RunFileDialog(CTivFileDialog::kOpenDialog, startPath);
+    m_chosenBookPath = RunFileDialog(
+        CTivFileDialog::kOpenDialog, startPath, [this](const CString& path) { RememberBookFolder(path); });
 }
 
 // The name with the extension in place of its own: a name that ends in "." and three

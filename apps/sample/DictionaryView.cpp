@@ -540,18 +540,10 @@ void CMainFrame::ChooseDictionaryFolder()
         m_edit->PlayTts(LoadMenuText(kChooseFolderText));
         m_edit->SetSync(0);
     }
-    m_fileDialog->SetMainWnd(this);
-    m_fileDialog->SetInitDlg(m_hShellWnd, CTivFileDialog::kFolderDialog, 1);
-    m_fileDialog->SetInitPath(m_dicSession->Folder(), 600);
-    EnterNestedLoop();
-    m_fileDialog->DoModal();
-    LeaveNestedLoop();
-    CString chosen;
-    for (int i = 0; i < m_fileDialog->GetSize(); ++i) {
-        m_fileDialog->SetPos(i);
-        chosen.Format(u"%s", m_fileDialog->GetPathName().GetString());
-        if (m_outputEnabled) m_edit->PlayTts(chosen);
-    }
+    const CString chosen
+        = RunFileDialog(CTivFileDialog::kFolderDialog, m_dicSession->Folder(), [this](const CString& path) {
+              if (m_outputEnabled) m_edit->PlayTts(path);
+          });
     // A cancelled dialog keeps the folder.
     if (!chosen.IsEmpty()) m_dicSession->SetFolder(chosen);
 }

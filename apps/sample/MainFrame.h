@@ -7,6 +7,7 @@
 // screen (BookView.cpp, BookScreens.cpp), and the book files, printing, dialogs and main menu.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "BookSession.h"
@@ -339,7 +340,10 @@ private:
     bool MenuShows(sample::MenuWhen when) const;
     void AddHistoryItems(HTIVMENU parent);
     void AddDictionaryItems(HTIVMENU parent);
-    CString RunFileDialog(const CString& dialogId, const CString& startPath);
+    // Runs the file dialog in a nested loop; onChoice sees each chosen path, the last is returned.
+    CString RunFileDialog(const CString& dialogId, const CString& startPath,
+        const std::function<void(const CString&)>& onChoice);
+    void RememberBookFolder(const CString& path);
     void WaitForYesNoAnswer();
     // Around every loop that waits for an answer inside a handler.
     void EnterNestedLoop();

@@ -1,6 +1,7 @@
 #include "WalkLog.h"
 
 #include "Geodesy.h"
+#include "tivnmea.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,16 +12,6 @@ namespace {
 
 constexpr double kKnotsPerMetreSecond = 3600.0 / 1852.0;
 constexpr int kStartSecond = 1 * 3600 + 20 * 60; // 01:20:00 UTC
-
-std::string WithChecksum(const std::string& body)
-{
-    unsigned sum = 0;
-    for (char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
 
 // "ddmm.mmmmm,N" or "dddmm.mmmmm,E".
 std::string Angle(double degrees, int width, char positive, char negative)
@@ -41,9 +32,9 @@ std::string Fix(int second, double lat, double lon, double speed, int course)
     const std::string where = Angle(lat, 2, 'N', 'S') + "," + Angle(lon, 3, 'E', 'W');
     char rest[64];
     std::snprintf(rest, sizeof rest, ",%.1f,%.1f,010426,,", speed * kKnotsPerMetreSecond, course / 100.0);
-    return WithChecksum("GPRMC," + std::string(time) + ",A," + where + rest)
-        + WithChecksum("GPGGA," + std::string(time) + "," + where + ",1,07,1.0,40.0,M,39.0,M,,")
-        + WithChecksum("GPGSA,A,3,04,05,09,12,17,24,29,,,,,,1.8,1.0,1.5");
+    return tiv::test::NmeaSentence("GPRMC," + std::string(time) + ",A," + where + rest)
+        + tiv::test::NmeaSentence("GPGGA," + std::string(time) + "," + where + ",1,07,1.0,40.0,M,39.0,M,,")
+        + tiv::test::NmeaSentence("GPGSA,A,3,04,05,09,12,17,24,29,,,,,,1.8,1.0,1.5");
 }
 
 } // namespace
