@@ -61,7 +61,7 @@ TEST(ConsoleScript, TranscriptOfTheSession)
     };
     EXPECT_EQ(h.RunScriptLines(script, idle), Lines {});
     EXPECT_TRUE(h.WaitUntil([&] { return h.Shell().RegisteredFrame() == nullptr; }, 5000));
-    EXPECT_EQ(ConsoleLines(), expected);
+    EXPECT_EQ(h.ConsoleLines(), expected);
 }
 
 } // namespace

@@ -15,7 +15,7 @@
 #include "MainApp.h"
 #include "MainFrame.h"
 #include "ProgramFilePath.h"
-#include "SampleSites.h"
+#include "SitesTest.h"
 #include "codepage.h"
 #include "tivconsole.h"
 #include "tivharness.h"
@@ -23,25 +23,9 @@
 
 namespace feedviewtest {
 
-using Lines = std::vector<std::string>;
-
-inline Lines ConsoleLines()
-{
-    Lines lines;
-    for (const auto& e : tiv::DeviceTranscript())
-        lines.push_back(tiv::ConsoleLine(e));
-    return lines;
-}
-
-inline bool Has(const Lines& lines, const std::string& line)
-{
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-inline std::string Utf8(const CString& text)
-{
-    return WideToMb(text.str(), CP_UTF8);
-}
+using samplesites::Has;
+using samplesites::Lines;
+using samplesites::Utf8;
 
 inline CString Wide(const std::string& utf8)
 {
@@ -66,19 +50,9 @@ inline bool WriteList(const std::string& utf8)
     return ReplaceDeviceFile(ListPath().str(), WideToMb(MbToWide(utf8, CP_UTF8), 932));
 }
 
-class FeedViewTest : public testing::Test {
+class FeedViewTest : public samplesites::SitesTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        const std::string certificates = ResolveDevicePath(u"\\windows\\samplesites");
-        CreateDirectoryW(u"\\windows\\samplesites", nullptr);
-        s_sites = std::make_unique<samplesites::SampleSites>(SAMPLESITES_DIR, certificates);
-    }
-    static void TearDownTestSuite() { s_sites.reset(); }
-
-    void SetUp() override { ASSERT_TRUE(s_sites && s_sites->Ok()); }
-
-    static std::string Url(const std::string& path) { return s_sites->Http().Url(path); }
+    static void SetUpTestSuite() { StartSites(false); }
 
     // The feed list: registered feeds (title, path on the sample site), then extra lines.
     static void Register(
@@ -145,7 +119,6 @@ protected:
 
     CMainApp app;
     tiv::ShellHarness h;
-    static inline std::unique_ptr<samplesites::SampleSites> s_sites;
 };
 
 } // namespace feedviewtest

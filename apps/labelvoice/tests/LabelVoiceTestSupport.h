@@ -11,7 +11,7 @@
 
 #include "MainApp.h"
 #include "MainFrame.h"
-#include "SampleSites.h"
+#include "SitesTest.h"
 #include "codepage.h"
 #include "tivconsole.h"
 #include "tivharness.h"
@@ -20,7 +20,7 @@
 
 namespace labelvoicetest {
 
-using Lines = std::vector<std::string>;
+using samplesites::Lines;
 
 inline const std::u16string kSettingsPath = u"\\flashdisk\\program\\LabelVoice.ini";
 inline const std::string kAppId = "3c7f2a90b16e4d58a0c9e7f31b2d6a84";
@@ -47,20 +47,13 @@ inline std::string Typed(const std::string& text)
     return keys;
 }
 
-class LabelVoiceTest : public testing::Test {
+class LabelVoiceTest : public samplesites::SitesTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        const std::string certificates = ResolveDevicePath(u"\\windows\\samplesites");
-        CreateDirectoryW(u"\\windows\\samplesites", nullptr);
-        s_sites = std::make_unique<samplesites::SampleSites>(SAMPLESITES_DIR, certificates);
-        samplesites::TrustOnDevice(s_sites->Certificates());
-    }
-    static void TearDownTestSuite() { s_sites.reset(); }
+    static void SetUpTestSuite() { StartSites(true); }
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_sites && s_sites->Ok());
+        SitesTest::SetUp();
         DeleteFileW(kSettingsPath.c_str());
         WriteSettings("", "", Base());
     }
@@ -126,7 +119,6 @@ protected:
 
     CMainApp app;
     tiv::ShellHarness h;
-    static inline std::unique_ptr<samplesites::SampleSites> s_sites;
 };
 
 inline bool Contains(const Lines& lines, const std::string& text)

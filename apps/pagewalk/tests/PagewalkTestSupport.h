@@ -11,7 +11,7 @@
 
 #include "MainApp.h"
 #include "MainFrame.h"
-#include "SampleSites.h"
+#include "SitesTest.h"
 #include "codepage.h"
 #include "tivconsole.h"
 #include "tivharness.h"
@@ -19,17 +19,11 @@
 
 namespace pagewalktest {
 
-using Lines = std::vector<std::string>;
+using samplesites::Has;
+using samplesites::Lines;
+using samplesites::Utf8;
 
 inline const std::u16string kSettingsPath = u"\\flashdisk\\program\\Pagewalk.ini";
-
-inline Lines ConsoleLines()
-{
-    Lines lines;
-    for (const auto& e : tiv::DeviceTranscript())
-        lines.push_back(tiv::ConsoleLine(e));
-    return lines;
-}
 
 // A text shown in braille and spoken.
 inline Lines Said(const std::string& text)
@@ -52,26 +46,17 @@ inline std::string DeviceText(const std::u16string& path)
     return WideToMb(MbToWide(bytes, CP_ACP), CP_UTF8);
 }
 
-class PagewalkTest : public testing::Test {
+class PagewalkTest : public samplesites::SitesTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        const std::string certificates = ResolveDevicePath(u"\\windows\\samplesites");
-        CreateDirectoryW(u"\\windows\\samplesites", nullptr);
-        s_sites = std::make_unique<samplesites::SampleSites>(SAMPLESITES_DIR, certificates);
-        samplesites::TrustOnDevice(s_sites->Certificates());
-    }
-    static void TearDownTestSuite() { s_sites.reset(); }
+    static void SetUpTestSuite() { StartSites(true); }
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_sites && s_sites->Ok());
+        SitesTest::SetUp();
         DeleteFileW(kSettingsPath.c_str());
         WriteSettings("[SETTING]\nHOME=" + Url("/pagewalk/") + "\n");
     }
 
-    static std::string Url(const std::string& path) { return s_sites->Http().Url(path); }
-    static std::u16string WideUrl(const std::string& path) { return s_sites->Http().WideUrl(path); }
     static samplesites::SampleSites& Sites() { return *s_sites; }
     // The last request the plain server received, path and query.
     static std::string LastTarget()
@@ -140,7 +125,6 @@ protected:
 
     CMainApp app;
     tiv::ShellHarness h;
-    static inline std::unique_ptr<samplesites::SampleSites> s_sites;
 };
 
 } // namespace pagewalktest

@@ -12,7 +12,7 @@
 
 #include "MainApp.h"
 #include "MainFrame.h"
-#include "SampleSites.h"
+#include "SitesTest.h"
 #include "codepage.h"
 #include "tivconsole.h"
 #include "tivharness.h"
@@ -20,44 +20,19 @@
 
 namespace transittest {
 
-using Lines = std::vector<std::string>;
-
-inline Lines ConsoleLines()
-{
-    Lines lines;
-    for (const auto& e : tiv::DeviceTranscript())
-        lines.push_back(tiv::ConsoleLine(e));
-    return lines;
-}
-
-inline bool Has(const Lines& lines, const std::string& line)
-{
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-inline std::string Utf8(const CString& text)
-{
-    return WideToMb(text.str(), CP_UTF8);
-}
+using samplesites::Has;
+using samplesites::Lines;
+using samplesites::Utf8;
 
 inline bool SetStartPage(const std::u16string& url)
 {
     return samplesites::SetRegistryText(kTransitSettingsKey, kTransitStartPageValue, url);
 }
 
-class TransitTest : public testing::Test {
+class TransitTest : public samplesites::SitesTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        const std::string certificates = ResolveDevicePath(u"\\windows\\samplesites");
-        CreateDirectoryW(u"\\windows\\samplesites", nullptr);
-        s_sites = std::make_unique<samplesites::SampleSites>(SAMPLESITES_DIR, certificates);
-    }
-    static void TearDownTestSuite() { s_sites.reset(); }
+    static void SetUpTestSuite() { StartSites(false); }
 
-    void SetUp() override { ASSERT_TRUE(s_sites && s_sites->Ok()); }
-
-    static std::u16string WideUrl(const std::string& path) { return s_sites->Http().WideUrl(path); }
     // The last request the server received.
     static tiv::test::LoopbackRequest LastRequest()
     {
@@ -118,7 +93,6 @@ protected:
 
     CMainApp app;
     tiv::ShellHarness h;
-    static inline std::unique_ptr<samplesites::SampleSites> s_sites;
 };
 
 } // namespace transittest

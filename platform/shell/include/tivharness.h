@@ -50,7 +50,7 @@ public:
     std::vector<DeviceEvent> Transcript() const { return DeviceTranscript(); }
     std::vector<std::u16string> Texts(DeviceEvent::Kind kind) const;
     // The transcript as the console prints it, a line an event.
-    std::vector<std::string> ConsoleLines() const;
+    static std::vector<std::string> ConsoleLines();
     void ClearTranscript() { ClearDeviceTranscript(); }
 
 private:

@@ -167,7 +167,7 @@ std::vector<std::string> ShellHarness::RunScriptLines(
     return failed;
 }
 
-std::vector<std::string> ShellHarness::ConsoleLines() const
+std::vector<std::string> ShellHarness::ConsoleLines()
 {
     std::vector<std::string> lines;
     for (const auto& e : DeviceTranscript())
