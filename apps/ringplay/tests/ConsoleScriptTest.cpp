@@ -11,20 +11,9 @@
 #include "RingPuzzle.h"
 #include "codepage.h"
 #include "tivharness.h"
+#include "tivtest.h"
 
 namespace {
-
-std::vector<std::string> ReadLines(const std::string& path)
-{
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // "{ring}" in an expected line stands for the ring: glyphs, then maybe blanks and the
 // start glyph, which differ from run to run.
@@ -49,7 +38,7 @@ TEST(RingPlayConsoleScript, TranscriptOfTheSession)
     const std::string data = RINGPLAY_TEST_DATA;
     std::ifstream script(data + "/ringplay_session.keys");
     const std::string keys((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
-    const std::vector<std::string> expected = ReadLines(data + "/ringplay_session.transcript");
+    const std::vector<std::string> expected = tiv::test::ReadTextLines(data + "/ringplay_session.transcript");
     ASSERT_FALSE(keys.empty());
     ASSERT_FALSE(expected.empty());
 

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,13 +61,7 @@ protected:
     Lines Queued(const std::string& keys)
     {
         h.ClearTranscript();
-        std::istringstream names(keys);
-        for (std::string name; names >> name;) {
-            auto code = tiv::ParseKeyName(name);
-            EXPECT_TRUE(code) << name;
-            if (code) h.Shell().SendBrailleKey(*code);
-        }
-        h.Pump();
+        EXPECT_TRUE(h.QueueKeys(keys)) << keys;
         return h.ConsoleLines();
     }
     // A sample book under the work folder.

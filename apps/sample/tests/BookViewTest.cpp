@@ -45,16 +45,7 @@ protected:
     }
     // The keys of a row reach the frame's queue before any is handled, so that the keys after
     // one that asks a question answer it.
-    void Queue(const std::string& keys)
-    {
-        std::istringstream names(keys);
-        for (std::string name; names >> name;) {
-            auto code = tiv::ParseKeyName(name);
-            EXPECT_TRUE(code) << name;
-            if (code) h.Shell().SendBrailleKey(*code);
-        }
-        h.Pump();
-    }
+    void Queue(const std::string& keys) { EXPECT_TRUE(h.QueueKeys(keys)) << keys; }
     std::string Shown() { return Utf8(Frame().Output()->GetText().str()); }
     std::string Where()
     {

@@ -25,6 +25,9 @@ public:
     bool Start(CWinApp& app, const std::u16string& program, const std::u16string& argument = u"");
     // Blank-separated key names ("1-2-4 sp+1-4 ent"); false on an unknown name.
     bool Keys(std::string_view names);
+    // Sends all the keys before handling any, so keys after one that asks a question answer it;
+    // false when a name is not a key (the keys before it are still handled).
+    bool QueueKeys(std::string_view names);
     void Route(unsigned cell);
     void Text(const std::u16string& text);
     // Moves the virtual clock on, firing every timer at its due time.
@@ -54,6 +57,8 @@ public:
     void ClearTranscript() { ClearDeviceTranscript(); }
 
 private:
+    bool SendKeys(std::string_view names, bool pumpEach);
+
     std::unique_ptr<StandInShell> m_shell;
     CWinApp* m_app = nullptr;
 };

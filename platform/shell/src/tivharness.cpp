@@ -33,20 +33,35 @@ bool ShellHarness::Start(CWinApp& app, const std::u16string& program, const std:
     return ok;
 }
 
-bool ShellHarness::Keys(std::string_view names)
+bool ShellHarness::SendKeys(std::string_view names, bool pumpEach)
 {
-    while (!names.empty()) {
+    bool ok = true;
+    while (ok && !names.empty()) {
         auto start = names.find_first_not_of(' ');
         if (start == std::string_view::npos) break;
         names.remove_prefix(start);
         auto end = names.find(' ');
         auto code = ParseKeyName(names.substr(0, end));
-        if (!code) return false;
+        if (!code) {
+            ok = false;
+            break;
+        }
         m_shell->SendBrailleKey(*code);
-        Pump();
+        if (pumpEach) Pump();
         names.remove_prefix(end == std::string_view::npos ? names.size() : end);
     }
-    return true;
+    if (!pumpEach) Pump();
+    return ok;
+}
+
+bool ShellHarness::Keys(std::string_view names)
+{
+    return SendKeys(names, true);
+}
+
+bool ShellHarness::QueueKeys(std::string_view names)
+{
+    return SendKeys(names, false);
 }
 
 void ShellHarness::Route(unsigned cell)
