@@ -1,6 +1,6 @@
-// The engine's place-holder at the console: it owns the road network and makes the engine's
-// calls on it as the engine's maps folder, walker mode and map-matching switches do. It
-// keeps the engine's settings they need and adds nothing of its own.
+// The console host's own road network, for the map-side probes (project, crossing) and the
+// start-up line: it opens the maps folder and follows the walker mode and map-matching
+// switches as the engine does, before the engine loads at its first use.
 #pragma once
 
 #include "RoadNetwork.h"

@@ -59,8 +59,7 @@ std::string EngineMaps()
     return "open: " + OpenNetworks(flags) + ", walker mode " + std::to_string(mode);
 }
 
-// The engine's maps folder; the place-holder's road network follows it for the route
-// commands.
+// The engine's maps folder; the host's own road network follows it for the map-side probes.
 CommandLines Maps(CNavHost& host, std::string_view args)
 {
     const std::vector<std::string> words = SplitWords(args);

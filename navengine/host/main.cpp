@@ -1,4 +1,4 @@
-// NavHost at a terminal: the navigation engine's place-holder under the console shell.
+// NavHost at a terminal: the navigation engine under the console shell.
 #include "NavHostApp.h"
 #include "tivconsole.h"
 
