@@ -102,15 +102,18 @@ Lines End(const std::vector<std::string>&)
 
 Lines PlaceCommand(const std::vector<std::string>& words)
 {
-    const std::optional<double> lat = words.size() == 3 ? ParseNumber(words[1]) : std::nullopt;
-    const std::optional<double> lon = words.size() == 3 ? ParseNumber(words[2]) : std::nullopt;
+    if (words.size() != 3) return { "usage: vw place LAT LON" };
+    const std::optional<double> lat = ParseNumber(words[1]);
+    const std::optional<double> lon = ParseNumber(words[2]);
     if (!lat || !lon) return { "usage: vw place LAT LON" };
-    NVE_VW_InitLocation(*lat, *lon);
+    const double latitude = lat.value_or(0.0);
+    const double longitude = lon.value_or(0.0);
+    NVE_VW_InitLocation(latitude, longitude);
     static std::array<VwCandidate, kCandidateRoom> candidates;
     int count = kCandidateRoom;
     const int result = NVE_VW_MapMatchingSearch(candidates.data(), &count);
-    Lines lines { "vw place: " + Place(*lat, *lon) + ", " + Result(result) + ", " + std::to_string(count)
-        + " candidates" };
+    Lines lines { "vw place: " + Place(latitude, longitude) + ", " + Result(result) + ", "
+        + std::to_string(count) + " candidates" };
     for (int c = 0; c < count; ++c) {
         const VwCandidate& k = candidates[static_cast<std::size_t>(c)];
         lines.push_back("  candidate " + std::to_string(c) + " at " + Place(k.Latitude, k.Longitude) + ", "

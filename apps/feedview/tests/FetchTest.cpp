@@ -102,7 +102,9 @@ TEST_F(Fetch, PagesWithoutFeeds)
                 "braille: RSSフィードが取得できませんでした", "speech: RSSフィードが取得できませんでした" }));
         EXPECT_EQ(Frame().ScreenId, CMainFrame::ScreenFavorites);
         // A page that refreshes to itself is read once and then five more times.
-        if (row == 3) EXPECT_EQ(Requests("/feedview/loop.html"), before + 6);
+        if (row == 3) {
+            EXPECT_EQ(Requests("/feedview/loop.html"), before + 6);
+        }
         After("sp+1-5");
     }
 }
