@@ -100,7 +100,9 @@ TEST_F(ParseFeedTest, Cases)
         SCOPED_TRACE(c.name);
         FeedEntry entry;
         EXPECT_EQ(Parse(Bytes(c), entry), c.ok);
-        if (c.ok) EXPECT_EQ(Fields(entry), c.fields);
+        if (c.ok) {
+            EXPECT_EQ(Fields(entry), c.fields);
+        }
     }
 }
 

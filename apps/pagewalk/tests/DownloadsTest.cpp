@@ -49,6 +49,9 @@ protected:
                         proposed = e.text.substr(kChooserTitle.size());
                 if (proposed.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
+            // The title is shown before keys reach the chooser: wait until they do.
+            for (int i = 0; i < 2000 && !proposed.empty() && !Frame().FileDialog->IsRunning(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             // The braille line: the title, a blank, the path.
             if (!proposed.empty() && proposed[0] == u' ') proposed.erase(0, 1);
             m_proposed = proposed;

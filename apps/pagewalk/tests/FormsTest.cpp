@@ -95,15 +95,20 @@ TEST_F(Forms, AFileFieldTakesThePathChosen)
     GoTo("attach");
     // The user, at the chooser that opens: the folder typed, the name by Japanese input.
     std::thread user([this] {
-        for (int i = 0; i < 1000; ++i) {
-            bool open = false;
-            for (const auto& e : tiv::DeviceTranscript())
-                open = open || e.text == u"開くファイル ";
-            if (open) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        // Its title is shown before keys reach it: wait until they do.
+        while (!Frame().FileDialog->IsRunning())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         for (char16_t c : std::u16string(u"\\flashdisk\\"))
             h.Shell().SendBrailleKey(tiv::AsciiToBrailleKey(c));
+        // The frame passes keys on to the chooser by posting them again, while Japanese input
+        // goes straight to it: the name waits until the folder has been typed there.
+        auto typed = [] {
+            for (const auto& e : tiv::DeviceTranscript())
+                if (e.text.ends_with(u"\\flashdisk\\")) return true;
+            return false;
+        };
+        for (int i = 0; i < 5000 && !typed(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         h.Shell().SendJapaneseText(u"資料.txt");
         h.Shell().SendBrailleKey(tiv::brlkey::Enter);
     });

@@ -13,6 +13,7 @@
 // (the task window) for its refusal beep.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -459,7 +460,7 @@ private:
     int m_maxLength = kDefaultMaxPath;
     bool m_fixedExtension = false;
     CTivEdit m_entry;
-    bool m_running = false;
+    std::atomic<bool> m_running { false }; // read by tests from the user's thread
     INT_PTR m_result = 2;
     std::vector<CString> m_chosen;
     int m_pos = 0;
