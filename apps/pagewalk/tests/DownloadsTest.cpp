@@ -132,6 +132,18 @@ TEST_F(Downloads, AnotherFolderBecomesTheSaveFolder)
     const Lines lines = Download(WideUrl("/pagewalk/notes.txt"), [this](const std::u16string& proposed) {
         for (std::size_t i = 0; i < proposed.size(); ++i)
             h.Shell().SendBrailleKey(tiv::brlkey::Backspace);
+        // Keys reach the chooser through the frame, Japanese input straight: the new name
+        // waits until the proposed one has been rubbed out there.
+        auto emptied = [] {
+            for (const auto& e : tiv::DeviceTranscript())
+                if (e.kind == tiv::DeviceEvent::Braille
+                    && std::u16string_view(e.text).substr(0, e.text.find_last_not_of(u' ') + 1)
+                        == kChooserTitle)
+                    return true;
+            return false;
+        };
+        for (int i = 0; i < 5000 && !emptied(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         h.Shell().SendJapaneseText(u"\\flashdisk\\other\\got.bin");
         h.Shell().SendBrailleKey(tiv::brlkey::Enter);
     });
