@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -15,6 +16,8 @@ constexpr double kAtNode = 1.0;
 // Segments shorter than this never use expressways.
 constexpr double kHighwayDistance = 3000.0;
 constexpr double kMaxMainRoadRadius = 10000.0;
+// A main-road radius that no estimate exceeds: every road is taken.
+constexpr double kNoMainRoadRadius = std::numeric_limits<double>::infinity();
 // Links read at one crossing; nodes handed to the turn-regulation test.
 constexpr int kCrossingRoom = 64;
 constexpr std::size_t kTurnPathNodes = 15;
@@ -34,6 +37,23 @@ bool SamePoint(double latA, double lonA, double latB, double lonB)
 {
     return latA == latB && lonA == lonB;
 }
+
+// Puts the network's highway flag back as it was, however the search ends.
+class KeptHighwayFlag {
+public:
+    explicit KeptHighwayFlag(CRoadNetwork& network)
+        : m_network(network)
+    {
+        m_network.GetUseHighway(&m_flag);
+    }
+    ~KeptHighwayFlag() { m_network.SetUseHighway(m_flag); }
+    KeptHighwayFlag(const KeptHighwayFlag&) = delete;
+    KeptHighwayFlag& operator=(const KeptHighwayFlag&) = delete;
+
+private:
+    CRoadNetwork& m_network;
+    VariantBool m_flag = kVariantTrue;
+};
 
 // Length of a walk along points, with the headings of its first and last real steps.
 struct WalkLength {
@@ -280,13 +300,9 @@ bool CRouteSearch::TimeUp() const
     return static_cast<std::uint32_t>(GetTickCount() - m_startTick) > kTimeLimit;
 }
 
-int CRouteSearch::Search(double startLat, double startLon, double goalLat, double goalLon, int mode)
+// Empty candidate lists, with states of their own.
+void CRouteSearch::BeginPass()
 {
-    if (!m_network) return 0;
-    if (mode == kOnly || mode == kFirst) {
-        m_points.RemoveAll();
-        m_startTick = GetTickCount();
-    }
     ClearLists();
     if (++m_segment == 0) {
         // The segment stamps wrapped: start afresh.
@@ -294,17 +310,53 @@ int CRouteSearch::Search(double startLat, double startLon, double goalLat, doubl
         m_crossingsNetwork = nullptr;
     }
     KeepCrossingsFresh();
-    VariantBool highway = kVariantTrue;
-    m_network->GetUseHighway(&highway);
-    int result = 0;
-    try {
-        result = RunSegment(startLat, startLon, goalLat, goalLon, mode);
-    } catch (...) {
-        m_network->SetUseHighway(highway);
-        throw;
+}
+
+int CRouteSearch::Search(double startLat, double startLon, double goalLat, double goalLon, int mode)
+{
+    if (!m_network) return 0;
+    if (mode == kOnly || mode == kFirst) {
+        m_points.RemoveAll();
+        m_startTick = GetTickCount();
     }
-    m_network->SetUseHighway(highway);
-    return result;
+    BeginPass();
+    const KeptHighwayFlag kept(*m_network);
+    return RunSegment(startLat, startLon, goalLat, goalLon, mode);
+}
+
+double CRouteSearch::SearchBetween(
+    const NodePlace& from, const NodePlace& to, bool mainRoadRule, std::vector<NodePlace>& path)
+{
+    path.clear();
+    if (!m_network) return -1;
+    m_startTick = GetTickCount();
+    BeginPass();
+    const KeptHighwayFlag kept(*m_network);
+    const int segmentHighway
+        = useHighway && GeoDistance(from.lat, from.lon, to.lat, to.lon) >= kHighwayDistance ? 1 : 0;
+    m_network->SetUseHighway(segmentHighway ? kVariantTrue : kVariantFalse);
+    Goal goal;
+    goal.lat = to.lat;
+    goal.lon = to.lon;
+    goal.mesh = to.mesh;
+    goal.node = to.node;
+    goal.reduced = GeoReduce(goal.lat);
+    SearchNode first;
+    first.estimate = GeoDistance(from.lat, from.lon, to.lat, to.lon);
+    first.lat = from.lat;
+    first.lon = from.lon;
+    first.mesh = from.mesh;
+    first.node = from.node;
+    PushOpen(first, StateOf(first, CrossingId(first.mesh, first.node)));
+    const int found
+        = MainLoop(goal, segmentHighway, mainRoadRule ? MainRoadRadius(goal.mesh) : kNoMainRoadRadius);
+    if (found < 0) return -1;
+    for (int k = found; k >= 0; k = m_nodes[static_cast<std::size_t>(k)].parent) {
+        const SearchNode& c = m_nodes[static_cast<std::size_t>(k)];
+        path.push_back({ c.lat, c.lon, c.mesh, c.node });
+    }
+    std::reverse(path.begin(), path.end());
+    return m_nodes[static_cast<std::size_t>(found)].cost;
 }
 
 int CRouteSearch::RunSegment(double startLat, double startLon, double goalLat, double goalLon, int mode)
@@ -323,19 +375,31 @@ int CRouteSearch::RunSegment(double startLat, double startLon, double goalLat, d
         return 0;
     if (!SetUpGoal(goalLat, goalLon, mode, segmentHighway, goal)) return 0;
     goal.reduced = GeoReduce(goal.lat);
-    double radius = kMaxMainRoadRadius;
-    int density = 0;
-    m_network->GetMeshDensity(goal.mesh, &density);
-    if (density != 0) {
-        const int q = 1200000000 / density;
-        radius = std::min(std::sqrt(q * 0.3184713375796178), kMaxMainRoadRadius);
+    const double snappedLat = start.lat, snappedLon = start.lon;
+    if (!SetUpStart(snappedLat, snappedLon, goal, start)) return 0;
+    int goalIndex = MainLoop(goal, segmentHighway, MainRoadRadius(goal.mesh));
+    // Main roads alone may not lead to a goal inside a block that they ring: then every road,
+    // within the same time limit.
+    if (goalIndex < 0 && m_pruned && !TimeUp()) {
+        BeginPass();
+        start = {};
+        if (!SetUpStart(snappedLat, snappedLon, goal, start)) return 0;
+        goalIndex = MainLoop(goal, segmentHighway, kNoMainRoadRadius);
     }
-    if (!SetUpStart(start.lat, start.lon, goal, start)) return 0;
-    const int goalIndex = MainLoop(goal, segmentHighway, radius);
     if (goalIndex < 0) return 0;
     m_routeCost = m_nodes[static_cast<std::size_t>(goalIndex)].cost;
     BuildRoutePoints(goalIndex, goal, mode, startLat, startLon, goalLat, goalLon);
     return 1;
+}
+
+// Beyond this distance from the goal only main roads are taken where a crossing has any.
+double CRouteSearch::MainRoadRadius(int goalMesh)
+{
+    int density = 0;
+    m_network->GetMeshDensity(goalMesh, &density);
+    if (density == 0) return kMaxMainRoadRadius;
+    const int q = 1200000000 / density;
+    return std::min(std::sqrt(q * 0.3184713375796178), kMaxMainRoadRadius);
 }
 
 // The link nearest to the point with all its shape points, however many.
@@ -376,6 +440,8 @@ bool CRouteSearch::SetUpGoal(double lat, double lon, int mode, int segmentHighwa
 
 bool CRouteSearch::SetUpStart(double lat, double lon, const Goal& goal, StartLink& start)
 {
+    start.lat = lat;
+    start.lon = lon;
     if (!Project(lat, lon, start.lats, start.lons, start.segment, start.mesh, start.link, start.kind,
             start.startNode, start.endNode))
         return false;
@@ -551,6 +617,7 @@ int CRouteSearch::MainLoop(const Goal& goal, int segmentHighway, double mainRoad
 {
     const auto later = [](const OpenEntry& a, const OpenEntry& b) { return Later(a.f, a.node, b.f, b.node); };
     int untilClockRead = 0;
+    m_pruned = false;
     while (!m_open.empty()) {
         std::pop_heap(m_open.begin(), m_open.end(), later);
         const int at = m_open.back().node;
@@ -784,7 +851,10 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
         Exit& exit = m_exits[k];
         // Expressways stay out of the segment: never read.
         if (segmentHighway == 0 && exit.kind < 2) continue;
-        if (pruning && exit.main != 1) continue;
+        if (pruning && exit.main != 1) {
+            m_pruned = true;
+            continue;
+        }
         Step step;
         if (!StepAlong(exit, goal, step)) continue;
         if (regulations) {

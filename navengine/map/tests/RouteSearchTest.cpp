@@ -410,3 +410,39 @@ link M2 G kind national route 1 name "本通り"
 }
 
 } // namespace
+
+namespace {
+
+TEST(RouteSearchTest, WithNoRouteOnMainRoadsEveryRoadIsTaken)
+{
+    // G lies off the main road, 1500 m from M1 where the only street to it leaves: main roads
+    // alone end at M2.
+    constexpr std::string_view links = R"(
+node S @0,0
+node M1 @0,1000
+node M2 @-1500,1000
+node X @750,1000
+node G @1500,1000
+link S M1 kind national route 1 name "本通り"
+link M1 M2 kind national route 1 name "本通り"
+link M1 X
+link X G
+origin 35.71103 139.71712
+grid seed 1 size 20x20 spacing 20 main 0 oneway 0 names 1 turns 0
+)";
+    auto m = Draw("search_fallback", "", 1, links);
+    const auto place = [&](const std::string& id) {
+        const auto [code, number] = maptest::NodePlace(m->maps, id);
+        return CRouteSearch::NodePlace { m->At(id).lat, m->At(id).lon, code, number };
+    };
+    CRouteSearch search;
+    search.SetRoadNetwork(m->net.get());
+    std::vector<CRouteSearch::NodePlace> path;
+    EXPECT_EQ(search.SearchBetween(place("S"), place("G"), true, path), -1) << "main roads only";
+    EXPECT_NEAR(search.SearchBetween(place("S"), place("G"), false, path), 1.1 * 1000 + 1.2 * 1500, 5);
+    ASSERT_EQ(Search(*m, search, m->At("S"), m->At("G"), CRouteSearch::kOnly), 1);
+    EXPECT_NEAR(search.RouteCost(), 1.1 * 1000 + 1.2 * 1500, 5);
+    EXPECT_EQ(OfKind(search.Points(), 'E').size(), 1u);
+}
+
+} // namespace
