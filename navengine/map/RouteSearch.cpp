@@ -16,6 +16,8 @@ constexpr double kAtNode = 1.0;
 // Segments shorter than this never use expressways.
 constexpr double kHighwayDistance = 3000.0;
 constexpr double kMaxMainRoadRadius = 10000.0;
+// The largest factor of CostFactor.
+constexpr double kMostCostFactor = 1.3;
 // A main-road radius that no estimate exceeds: every road is taken.
 constexpr double kNoMainRoadRadius = std::numeric_limits<double>::infinity();
 // Links read at one crossing; nodes handed to the turn-regulation test.
@@ -304,6 +306,7 @@ bool CRouteSearch::TimeUp() const
 void CRouteSearch::BeginPass()
 {
     ClearLists();
+    m_dominance = DominanceMargin();
     if (++m_segment == 0) {
         // The segment stamps wrapped: start afresh.
         m_segment = 1;
@@ -568,6 +571,7 @@ int CRouteSearch::StateOf(const SearchNode& node, int crossing)
     if (at.statesSegment != m_segment) {
         at.statesSegment = m_segment;
         at.states = -1;
+        at.least = std::numeric_limits<double>::infinity();
     }
     for (int s = at.states; s >= 0; s = m_slots[static_cast<std::size_t>(s)].next)
         if (m_slots[static_cast<std::size_t>(s)].heading == node.heading) return s;
@@ -611,6 +615,26 @@ int CRouteSearch::Admit(const SearchNode& node, int state)
         slot.open = -1; // its heap entry goes stale
     }
     return PushOpen(node, state);
+}
+
+// How much dearer than the cheapest arrival at a crossing another arrival may be and still
+// lead somewhere cheaper: one turn penalty's worth at the dearest road kind, since the
+// arrival heading changes the cost of the first turn after it alone. None (-1) with turn
+// regulations, where the way to a crossing decides where it may go on.
+double CRouteSearch::DominanceMargin() const
+{
+    if (useRegulations) return -1;
+    const double most = std::max({ 0.0, leftTurnPenalty, rightTurnPenalty });
+    const double least = std::min({ 0.0, leftTurnPenalty, rightTurnPenalty });
+    return kMostCostFactor * (most - least);
+}
+
+// An arrival at the crossing dearer than the cheapest by more than the margin: nothing it
+// leads to is cheaper than what the cheapest leads to.
+bool CRouteSearch::Dominated(const SearchNode& node, int crossing) const
+{
+    const Crossing& at = m_crossingList[static_cast<std::size_t>(crossing)];
+    return m_dominance >= 0 && at.statesSegment == m_segment && node.cost > at.least + m_dominance;
 }
 
 int CRouteSearch::MainLoop(const Goal& goal, int segmentHighway, double mainRoadRadius)
@@ -838,6 +862,8 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
     // Copied: new crossings may be listed below.
     const Crossing crossing = CrossingAt(at);
     if (!crossing.read) return;
+    // A cheaper arrival came after this one was listed.
+    if (m_dominance >= 0 && crossing.statesSegment == m_segment && m.cost > crossing.least + m_dominance) return;
     ChooseExits(crossing, m.link, m_chosen);
     const int c = static_cast<int>(m_chosen.size());
     const bool regulations = useRegulations != 0;
@@ -879,8 +905,16 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
         next.cost = m.cost + factor * step.length + factor * penalty;
         next.estimate = step.estimate;
         next.parent = at;
-        const int index = Admit(next, StateOf(next, FarCrossing(exit)));
-        if (index >= 0) m_nodeExits[static_cast<std::size_t>(index)] = static_cast<int>(k);
+        const int far = FarCrossing(exit);
+        // A candidate at the goal inside its link is named by the link's far node, where it
+        // does not stand: it neither is passed over nor passes others over.
+        const bool atGoal = goal.link != -1 && exit.mesh == goal.mesh && exit.link == goal.link;
+        if (!atGoal && Dominated(next, far)) continue;
+        const int index = Admit(next, StateOf(next, far));
+        if (index < 0) continue;
+        m_nodeExits[static_cast<std::size_t>(index)] = static_cast<int>(k);
+        Crossing& reached = m_crossingList[static_cast<std::size_t>(far)];
+        if (!atGoal) reached.least = std::min(reached.least, next.cost);
     }
 }
 

@@ -164,10 +164,13 @@ private:
         int own = 0; // exits in the node's own mesh, listed first
         std::uint32_t statesSegment = 0; // the segment whose states start at states
         int states = -1; // the first of them in m_slots
+        double least = 0; // the cheapest arrival of that segment
     };
     void BeginPass();
     int RunSegment(double startLat, double startLon, double goalLat, double goalLon, int mode);
     double MainRoadRadius(int goalMesh);
+    double DominanceMargin() const;
+    bool Dominated(const SearchNode& node, int crossing) const;
     bool SetUpGoal(double lat, double lon, int mode, int segmentHighway, Goal& goal);
     bool Project(double lat, double lon, std::vector<double>& lats, std::vector<double>& lons, int& segment,
         int& mesh, int& link, int& kind, int& startNode, int& endNode);
@@ -228,5 +231,6 @@ private:
     std::uint64_t m_crossingsData = 0; // the network's map data generation they were read from
     std::uint32_t m_segment = 0; // counts the passes searched
     bool m_pruned = false; // the last pass left a link out for the main-road rule
+    double m_dominance = -1; // DominanceMargin of the pass
     std::vector<std::size_t> m_chosen;
 };
