@@ -446,3 +446,43 @@ grid seed 1 size 20x20 spacing 20 main 0 oneway 0 names 1 turns 0
 }
 
 } // namespace
+
+namespace {
+
+// Without turn regulations, an arrival at a crossing dearer than the cheapest by more than a
+// turn penalty is passed over. With no turn regulation in the map, the search that keeps
+// every arrival (regulations on) must find the same costs.
+TEST(RouteSearchTest, PassingOverDearerArrivalsKeepsTheCost)
+{
+    const std::uint32_t seed = tiv::test::Seed();
+    auto m = std::make_unique<SearchMap>();
+    m->maps = maptest::Generate("search_dominance",
+        "origin 35.6930 139.6950\ngrid seed " + std::to_string(seed)
+            + " size 12x10 spacing 60 jitter 0.3 shape 3 main 0 oneway 0 footpath 0.2 crosswalk 0.1 "
+              "notguided 0.2 turns 0\n",
+        {}, seed);
+    roadtest::OpenAsEngine(*m->net, m->maps, roadtest::Source::Walker);
+    const auto& nodes = m->maps.description.nodes;
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::size_t> pick(0, nodes.size() - 1);
+    for (const auto& [left, right] : { std::pair { 0.0, 0.0 }, { 15.0, 25.0 }, { 40.0, -10.0 } }) {
+        CRouteSearch passing, keeping;
+        passing.useRegulations = 0;
+        keeping.useRegulations = 1;
+        for (CRouteSearch* s : { &passing, &keeping }) {
+            s->leftTurnPenalty = left;
+            s->rightTurnPenalty = right;
+        }
+        for (int pair = 0; pair < 20; ++pair) {
+            const mapgen::GeoPoint from = nodes[pick(random)].at, to = nodes[pick(random)].at;
+            const int found = Search(*m, keeping, from, to, CRouteSearch::kOnly);
+            ASSERT_EQ(Search(*m, passing, from, to, CRouteSearch::kOnly), found);
+            if (found == 1) {
+                EXPECT_NEAR(passing.RouteCost(), keeping.RouteCost(), 1e-9 * keeping.RouteCost())
+                    << "penalties " << left << ", " << right << ", pair " << pair;
+            }
+        }
+    }
+}
+
+} // namespace
