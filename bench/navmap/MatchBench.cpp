@@ -7,9 +7,9 @@
 // scale across the city), nearest first, each projected and measured as the engine
 // measures it, within the radius and less than 45 degrees off the heading, the best score
 // taken (the first in mesh, link and segment order among equals), until the plane's
-// distance (less 2 %) exceeds the radius or the best score. Before timing, the engine's match must equal the peer's at every position.
-// The counter over_peer is the engine's time over the peer's on the same positions, timed
-// in turn. One iteration is one position.
+// distance (less 2 %) exceeds the radius or the best score. Before timing, the engine's match must equal the
+// peer's at every position. The counter over_peer is the engine's time over the peer's on the same positions,
+// timed in turn. One iteration is one position.
 //
 // Route following along a loaded route has no peer: its time is shown alone.
 #include "BenchCity.h"
@@ -116,7 +116,10 @@ struct Plane {
         , mLon(GeoDistance(lat, lon - 0.1, lat, lon + 0.1) / 0.2)
     {
     }
-    Point At(double pointLat, double pointLon) const { return Point((pointLon - lon) * mLon, (pointLat - lat) * mLat); }
+    Point At(double pointLat, double pointLon) const
+    {
+        return Point((pointLon - lon) * mLon, (pointLat - lat) * mLat);
+    }
 };
 
 struct Segment {
@@ -143,10 +146,12 @@ public:
                 for (int k = 0; k + 1 < db.GetLinkPointCount(mesh, link); ++k) {
                     const Segment s { mesh, db.GetMeshCode(mesh), db.GetLinkId(mesh, link), link, k,
                         db.GetLinkPointLatitude(mesh, link, k), db.GetLinkPointLongitude(mesh, link, k),
-                        db.GetLinkPointLatitude(mesh, link, k + 1), db.GetLinkPointLongitude(mesh, link, k + 1) };
+                        db.GetLinkPointLatitude(mesh, link, k + 1),
+                        db.GetLinkPointLongitude(mesh, link, k + 1) };
                     const Point a = plane.At(s.latA, s.lonA), b = plane.At(s.latB, s.lonB);
-                    entries.emplace_back(Box(Point(std::min(a.get<0>(), b.get<0>()), std::min(a.get<1>(), b.get<1>())),
-                                             Point(std::max(a.get<0>(), b.get<0>()), std::max(a.get<1>(), b.get<1>()))),
+                    entries.emplace_back(
+                        Box(Point(std::min(a.get<0>(), b.get<0>()), std::min(a.get<1>(), b.get<1>())),
+                            Point(std::max(a.get<0>(), b.get<0>()), std::max(a.get<1>(), b.get<1>()))),
                         m_segments.size());
                     m_segments.push_back(s);
                 }
@@ -260,7 +265,8 @@ double Seconds(Clock::time_point since)
 void MatchBesidePeer(benchmark::State& state, int radius)
 {
     Setup& s = SetupFor(static_cast<int>(state.range(0)));
-    if (const std::string& fault = Check(s, radius); !fault.empty()) return state.SkipWithError(fault.c_str());
+    if (const std::string& fault = Check(s, radius); !fault.empty())
+        return state.SkipWithError(fault.c_str());
     CRoadNetwork net;
     OpenCity(net, s.city);
     net.SetMatchRadius(radius);

@@ -127,7 +127,9 @@ struct AStarRun {
             = [&](Vertex v) { return GeoDistance(s.places[v].lat, s.places[v].lon, goal.lat, goal.lon); };
         try {
             boost::astar_search(s.graph, a, estimate,
-                boost::visitor(StopAtGoal(b)).distance_map(distance.data()).predecessor_map(predecessor.data()));
+                boost::visitor(StopAtGoal(b))
+                    .distance_map(distance.data())
+                    .predecessor_map(predecessor.data()));
         } catch (const Found&) {
         }
         path.assign(1, b);
@@ -246,7 +248,8 @@ void WholeCall(benchmark::State& state, bool defaults, bool cold)
         }
         const Place& from = s.places[s.pairs[i].first];
         const Place& to = s.places[s.pairs[i].second];
-        found += static_cast<std::size_t>(search->Search(from.lat, from.lon, to.lat, to.lon, CRouteSearch::kOnly));
+        found += static_cast<std::size_t>(
+            search->Search(from.lat, from.lon, to.lat, to.lon, CRouteSearch::kOnly));
         ++routes;
         i = (i + 1) % s.pairs.size();
     }
@@ -266,7 +269,7 @@ void BoostAStar(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    for (int links : { 50000, 200000 }) {
+    for (int links : { 50000, 200000, 400000 }) {
         if (tiv::bench::Smoke() && links > 50000) break;
         benchmark::RegisterBenchmark("RouteSearchItself", SearchItself, false)
             ->Arg(links)
@@ -274,7 +277,9 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark("RouteSearchItselfCold", SearchItself, true)
             ->Arg(links)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BoostAStarWithPath", BoostAStar)->Arg(links)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BoostAStarWithPath", BoostAStar)
+            ->Arg(links)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("RouteSearchWholeCall", WholeCall, false, false)
             ->Arg(links)
             ->Unit(benchmark::kMillisecond);

@@ -210,7 +210,8 @@ int AreaRoad::BuildChains(const CMeshQueries& database)
         // Damaged links (an end node whose node does not list the link) can lead the walks
         // away from the start link: it then stands alone, so that every pass takes at least
         // its start link off the work list.
-        if (std::none_of(run.begin(), run.end(), [&](const LinkStep& s) { return s.mesh == code && s.link == id; }))
+        if (std::none_of(
+                run.begin(), run.end(), [&](const LinkStep& s) { return s.mesh == code && s.link == id; }))
             run = SingleLink(database, code, id, database.GetLinkStartNode(m, first));
         // A start link whose shape cannot be read still leaves the work list.
         if (run.empty()) entry.links.erase(entry.links.begin());

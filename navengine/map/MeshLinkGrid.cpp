@@ -52,7 +52,8 @@ void CMeshLinkGrid::Build(const CMeshQueries& q, int mesh)
         box.north = box.south;
         box.east = box.west;
         for (int k = 1; k < points; ++k) {
-            const double lat = q.GetLinkPointLatitude(mesh, link, k), lon = q.GetLinkPointLongitude(mesh, link, k);
+            const double lat = q.GetLinkPointLatitude(mesh, link, k),
+                         lon = q.GetLinkPointLongitude(mesh, link, k);
             box = { std::min(box.south, lat), std::max(box.north, lat), std::min(box.west, lon),
                 std::max(box.east, lon) };
         }
@@ -73,11 +74,13 @@ void CMeshLinkGrid::Build(const CMeshQueries& q, int mesh)
         if (c[0] < 0) continue;
         for (int r = c[0]; r <= c[1]; ++r)
             for (int col = c[2]; col <= c[3]; ++col)
-                m_cellLinks[static_cast<std::size_t>(counts[static_cast<std::size_t>(r * m_columns + col)]++)] = link;
+                m_cellLinks[static_cast<std::size_t>(counts[static_cast<std::size_t>(r * m_columns + col)]++)]
+                    = link;
     }
 }
 
-void CMeshLinkGrid::LinksMeeting(double south, double north, double west, double east, std::vector<int>& links) const
+void CMeshLinkGrid::LinksMeeting(
+    double south, double north, double west, double east, std::vector<int>& links) const
 {
     links.clear();
     if (m_cellStart.empty()) return;
@@ -88,7 +91,8 @@ void CMeshLinkGrid::LinksMeeting(double south, double north, double west, double
             for (int i = m_cellStart[cell]; i < m_cellStart[cell + 1]; ++i) {
                 const int link = m_cellLinks[static_cast<std::size_t>(i)];
                 const LinkBox& b = m_bounds[static_cast<std::size_t>(link)];
-                if (b.south <= north && south <= b.north && b.west <= east && west <= b.east) links.push_back(link);
+                if (b.south <= north && south <= b.north && b.west <= east && west <= b.east)
+                    links.push_back(link);
             }
         }
     std::sort(links.begin(), links.end());

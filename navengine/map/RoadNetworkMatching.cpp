@@ -194,7 +194,8 @@ const CMeshLinkGrid& CRoadNetwork::LinkGrid(int mesh)
     return grid;
 }
 
-const std::vector<int>& CRoadNetwork::LinksNear(int mesh, double south, double north, double west, double east)
+const std::vector<int>& CRoadNetwork::LinksNear(
+    int mesh, double south, double north, double west, double east)
 {
     LinkGrid(mesh).LinksMeeting(south, north, west, east, m_nearLinks);
     return m_nearLinks;
@@ -244,10 +245,12 @@ int CRoadNetwork::BuildAreaLinkSet(double lat, double lon, double metresPerFifth
         list.meshCode = q.GetMeshCode(mesh);
         const CMeshLinkGrid& grid = LinkGrid(mesh);
         // Links whose bounds miss the selection have every segment beyond one of its sides.
-        for (const int link : LinksNear(mesh, selection.south, selection.north, selection.west, selection.east)) {
+        for (const int link :
+            LinksNear(mesh, selection.south, selection.north, selection.west, selection.east)) {
             const int points = q.GetLinkPointCount(mesh, link);
             bool meets = false;
-            double latA = q.GetLinkPointLatitude(mesh, link, 0), lonA = q.GetLinkPointLongitude(mesh, link, 0);
+            double latA = q.GetLinkPointLatitude(mesh, link, 0),
+                   lonA = q.GetLinkPointLongitude(mesh, link, 0);
             for (int k = 1; k < points && !meets; ++k) {
                 const double latB = q.GetLinkPointLatitude(mesh, link, k);
                 const double lonB = q.GetLinkPointLongitude(mesh, link, k);

@@ -195,9 +195,8 @@ int CRoadNetwork::KeepMeshesAround(const double* lats, const double* lons, const
                 return false;
         return true;
     });
-    const auto loaded = [&] {
-        return m_database.NetworkStore().GetMeshCount() + m_database.BaseMapStore().GetMeshCount();
-    };
+    const auto loaded
+        = [&] { return m_database.NetworkStore().GetMeshCount() + m_database.BaseMapStore().GetMeshCount(); };
     const int before = loaded();
     m_database.KeepMeshesAround(lats, lons, raised.data(), count);
     if (loaded() == before) return 0;

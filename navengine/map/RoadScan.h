@@ -91,7 +91,8 @@ inline double GapFloor(const Scan& s, double south, double north, double west, d
 
 inline double SegmentGapFloor(const Scan& s, double latA, double lonA, double latB, double lonB)
 {
-    return GapFloor(s, std::min(latA, latB), std::max(latA, latB), std::min(lonA, lonB), std::max(lonA, lonB));
+    return GapFloor(
+        s, std::min(latA, latB), std::max(latA, latB), std::min(lonA, lonB), std::max(lonA, lonB));
 }
 
 // The part of the search box where a segment can come within the scan's reach as it stands:
@@ -170,7 +171,8 @@ void ScanLink(const CMeshQueries& q, const Scan& s, int mesh, int code, int link
 // links of the network's grids that meet the search box: in either case every link that can
 // have a segment in the box, in link order.
 template <class OnSegment, class OnLinkEnd>
-void ScanRoads(CRoadNetwork& net, const AreaLinkSet* set, const Scan& s, OnSegment onSegment, OnLinkEnd onLinkEnd)
+void ScanRoads(
+    CRoadNetwork& net, const AreaLinkSet* set, const Scan& s, OnSegment onSegment, OnLinkEnd onLinkEnd)
 {
     const CMeshQueries& q = net.Database().Queries();
     const int meshes = q.GetMeshCount();
@@ -185,11 +187,13 @@ void ScanRoads(CRoadNetwork& net, const AreaLinkSet* set, const Scan& s, OnSegme
             const CMeshLinkGrid& grid = net.LinkGrid(mesh);
             const Box near = ReachBox(s);
             for (const int link : net.LinksNear(mesh, near.south, near.north, near.west, near.east))
-                if (!LinkOutOfScan(s, grid.Bounds(link))) ScanLink(q, s, mesh, code, link, onSegment, onLinkEnd);
+                if (!LinkOutOfScan(s, grid.Bounds(link)))
+                    ScanLink(q, s, mesh, code, link, onSegment, onLinkEnd);
             continue;
         }
         for (std::size_t i = 0; i < list->links.size(); ++i)
-            if (!LinkOutOfScan(s, list->boxes[i])) ScanLink(q, s, mesh, code, list->links[i], onSegment, onLinkEnd);
+            if (!LinkOutOfScan(s, list->boxes[i]))
+                ScanLink(q, s, mesh, code, list->links[i], onSegment, onLinkEnd);
     }
 }
 

@@ -631,10 +631,9 @@ double CRouteSearch::DominanceMargin() const
 
 // An arrival at the crossing dearer than the cheapest by more than the margin: nothing it
 // leads to is cheaper than what the cheapest leads to.
-bool CRouteSearch::Dominated(const SearchNode& node, int crossing) const
+bool CRouteSearch::Dominated(double cost, const Crossing& at) const
 {
-    const Crossing& at = m_crossingList[static_cast<std::size_t>(crossing)];
-    return m_dominance >= 0 && at.statesSegment == m_segment && node.cost > at.least + m_dominance;
+    return m_dominance >= 0 && at.statesSegment == m_segment && cost > at.least + m_dominance;
 }
 
 int CRouteSearch::MainLoop(const Goal& goal, int segmentHighway, double mainRoadRadius)
@@ -863,7 +862,7 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
     const Crossing crossing = CrossingAt(at);
     if (!crossing.read) return;
     // A cheaper arrival came after this one was listed.
-    if (m_dominance >= 0 && crossing.statesSegment == m_segment && m.cost > crossing.least + m_dominance) return;
+    if (Dominated(m.cost, crossing)) return;
     ChooseExits(crossing, m.link, m_chosen);
     const int c = static_cast<int>(m_chosen.size());
     const bool regulations = useRegulations != 0;
@@ -909,7 +908,7 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
         // A candidate at the goal inside its link is named by the link's far node, where it
         // does not stand: it neither is passed over nor passes others over.
         const bool atGoal = goal.link != -1 && exit.mesh == goal.mesh && exit.link == goal.link;
-        if (!atGoal && Dominated(next, far)) continue;
+        if (!atGoal && Dominated(next.cost, m_crossingList[static_cast<std::size_t>(far)])) continue;
         const int index = Admit(next, StateOf(next, far));
         if (index < 0) continue;
         m_nodeExits[static_cast<std::size_t>(index)] = static_cast<int>(k);

@@ -62,7 +62,8 @@ public:
     // The search alone from one crossing to another as a segment runs it, with the main-road
     // rule or without, but with no snapping and no route points: the route's cost with its
     // crossings in travel order, or -1 when none is found. For measurements and checks.
-    double SearchBetween(const NodePlace& from, const NodePlace& to, bool mainRoadRule, std::vector<NodePlace>& path);
+    double SearchBetween(
+        const NodePlace& from, const NodePlace& to, bool mainRoadRule, std::vector<NodePlace>& path);
     void ClearLists();
     static double CostFactor(int roadKind);
     // The penalty of leaving a crossing of that many links at the departure heading after
@@ -170,7 +171,7 @@ private:
     int RunSegment(double startLat, double startLon, double goalLat, double goalLon, int mode);
     double MainRoadRadius(int goalMesh);
     double DominanceMargin() const;
-    bool Dominated(const SearchNode& node, int crossing) const;
+    bool Dominated(double cost, const Crossing& at) const;
     bool SetUpGoal(double lat, double lon, int mode, int segmentHighway, Goal& goal);
     bool Project(double lat, double lon, std::vector<double>& lats, std::vector<double>& lons, int& segment,
         int& mesh, int& link, int& kind, int& startNode, int& endNode);

@@ -62,14 +62,26 @@ public:
     {
         return Link(mesh, linkId - kIdBase) ? linkId - kIdBase : -1;
     }
-    int GetLinkStartNode(int mesh, int link) const override { return Link(mesh, link) ? Link(mesh, link)->start : -1; }
-    int GetLinkEndNode(int mesh, int link) const override { return Link(mesh, link) ? Link(mesh, link)->end : -1; }
+    int GetLinkStartNode(int mesh, int link) const override
+    {
+        return Link(mesh, link) ? Link(mesh, link)->start : -1;
+    }
+    int GetLinkEndNode(int mesh, int link) const override
+    {
+        return Link(mesh, link) ? Link(mesh, link)->end : -1;
+    }
     int GetLinkPointCount(int mesh, int link) const override
     {
         return Link(mesh, link) ? Size(Link(mesh, link)->lats) : -1;
     }
-    double GetLinkPointLatitude(int mesh, int link, int k) const override { return Point(mesh, link, k, true); }
-    double GetLinkPointLongitude(int mesh, int link, int k) const override { return Point(mesh, link, k, false); }
+    double GetLinkPointLatitude(int mesh, int link, int k) const override
+    {
+        return Point(mesh, link, k, true);
+    }
+    double GetLinkPointLongitude(int mesh, int link, int k) const override
+    {
+        return Point(mesh, link, k, false);
+    }
     int IsLinkMatchExcluded(int, int) const override { return 0; }
     int GetLinkRoadClass(int, int) const override { return 2; }
     int GetLinkOneWay(int, int) const override { return 0; }
@@ -77,14 +89,23 @@ public:
     int GetLinkAttribute(int, int) const override { return -1; }
     int HasLinkAttributeKeys(int, int) const override { return 0; }
     int FindNode(int mesh, int nodeId) const override { return Node(mesh, nodeId - 1) ? nodeId - 1 : -1; }
-    int GetNodeLinkCount(int mesh, int node) const override { return Node(mesh, node) ? Size(Node(mesh, node)->links) : 0; }
+    int GetNodeLinkCount(int mesh, int node) const override
+    {
+        return Node(mesh, node) ? Size(Node(mesh, node)->links) : 0;
+    }
     int GetNodeLink(int mesh, int node, int k) const override
     {
         const FuzzNode* n = Node(mesh, node);
         return n && k >= 0 && k < Size(n->links) ? n->links[static_cast<std::size_t>(k)] : -1;
     }
-    int GetNodeNeighbourMesh(int mesh, int node) const override { return Node(mesh, node) ? Node(mesh, node)->neighbourMesh : 0; }
-    int GetNodeNeighbourNode(int mesh, int node) const override { return Node(mesh, node) ? Node(mesh, node)->neighbourNode : 0; }
+    int GetNodeNeighbourMesh(int mesh, int node) const override
+    {
+        return Node(mesh, node) ? Node(mesh, node)->neighbourMesh : 0;
+    }
+    int GetNodeNeighbourNode(int mesh, int node) const override
+    {
+        return Node(mesh, node) ? Node(mesh, node)->neighbourNode : 0;
+    }
     int GetNodeNameCount(int) const override { return 0; }
     int CheckRouteRegulation(const int*, const int*, int) const override { return 0; }
     std::u16string GetLinkName(int, int) const override { return {}; }

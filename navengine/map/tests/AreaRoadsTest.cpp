@@ -152,7 +152,8 @@ link D E kind national route 1
 )";
     const auto map = searchtest::Draw("area_roads_damaged", "", 10, kLine);
     const auto [code, unused] = maptest::NodePlace(map->maps, "A");
-    const std::filesystem::path file = DevicePathToHost(MrdMeshPath(map->maps.Mrd(), kMrdLayoutNumbered, code));
+    const std::filesystem::path file
+        = DevicePathToHost(MrdMeshPath(map->maps.Mrd(), kMrdLayoutNumbered, code));
     const std::string intact = maptest::ReadHost(file);
     const mapgen::GeoPoint sw = Corner(-1, -1), ne = Corner(17, 1);
     constexpr std::size_t kRecord = 256, kEndNode = 7, kEndNodeDigits = 5;

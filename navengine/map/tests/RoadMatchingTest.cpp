@@ -241,7 +241,8 @@ TEST(RoadMatchingOracleTest, TheNearestSegmentOrTheBestAlongTheHeading)
         ASSERT_EQ(all.Open(folder, kind), 1);
         ASSERT_EQ(all.LoadMeshesInRect(folder, kind, 35.6, 35.4, 139.9, 139.6), 1);
         ASSERT_EQ(all.GetMeshCount(), 4);
-        for (const auto& [radius, mode] : { std::pair { 400, 1 }, { 10, 1 }, { 30, 1 }, { 400, 2 }, { 30, 2 } }) {
+        for (const auto& [radius, mode] :
+            { std::pair { 400, 1 }, { 10, 1 }, { 30, 1 }, { 400, 2 }, { 30, 2 } }) {
             SCOPED_TRACE(std::to_string(radius) + " m, mode " + std::to_string(mode));
             CRoadNetwork net;
             roadtest::OpenAsEngine(net, g, source);
