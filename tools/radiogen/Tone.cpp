@@ -1,5 +1,6 @@
 #include "Tone.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -10,6 +11,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/frame.h>
+#include <libavutil/log.h>
 }
 
 namespace radiogen {
@@ -79,6 +81,7 @@ std::string EncodeTone(int sampleRate, int channels, double pitchHz, int millise
         Fail(error, "tone arguments out of range");
         return {};
     }
+    av_log_set_level(AV_LOG_ERROR); // the encoder's statistics are of no use here
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
     if (!codec) {
         Fail(error, "no AAC encoder in libavcodec");
@@ -93,7 +96,8 @@ std::string EncodeTone(int sampleRate, int channels, double pitchHz, int millise
     }
     context->sample_fmt = AV_SAMPLE_FMT_FLTP;
     context->sample_rate = sampleRate;
-    context->bit_rate = kBitRatePerChannel * channels;
+    // Within what one frame may hold at low rates (6144 bits a channel).
+    context->bit_rate = std::min<long>(kBitRatePerChannel, 4L * sampleRate) * channels;
     context->profile = FF_PROFILE_AAC_LOW;
     av_channel_layout_default(&context->ch_layout, channels);
     if (avcodec_open2(context.get(), codec, nullptr) < 0) {
