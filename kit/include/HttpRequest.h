@@ -35,7 +35,7 @@ struct HttpRequestOptions {
     // Header lines (CR LF separated) that every GET and POST sends; with them a POST carries
     // exactly these lines (no form Content-Type of the kit's).
     bool ownHeaders = false;
-    CString headers;
+    CString headers {};
     // Every body is kept in memory, whatever its type; no file-name or progress message goes out.
     bool memoryOnly = false;
     // The longest wait for each asynchronous step, in ms (0: the process's only); the
@@ -47,7 +47,7 @@ struct HttpRequestOptions {
     // be read, the request fails and "HttpQueryInfoW ERR:" and the URL (through maskForLog,
     // when set) are appended as a line to headerFailureLog, a device path, when one is named.
     bool keepRawHeaders = false;
-    CString headerFailureLog;
+    CString headerFailureLog {};
     CString (*maskForLog)(const CString&) = nullptr;
     // The process's cookie store is used (cookies set by a server go back with later
     // requests); false: a request sends only the cookies its own header lines name.
