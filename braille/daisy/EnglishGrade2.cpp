@@ -32,12 +32,8 @@ constexpr std::array<Contraction, kContractionRows> kContractions = [] {
     return rows;
 }();
 
-constexpr FirstCellIndex<kContractionRows> kContractionIndex([] {
-    std::array<unsigned char, kContractionRows> first {};
-    for (std::size_t i = 0; i < kContractionRows; ++i)
-        first[i] = static_cast<unsigned char>(kContractions[i].braille[0]);
-    return first;
-}());
+constexpr FirstCellIndex<kContractionRows> kContractionIndex(
+    kContractions, [](const Contraction& row) { return row.braille[0]; });
 
 constexpr CellSet kBoundaries(" ,.-6780");
 constexpr CellSet kBoundariesAtSecondCell(" ,.680");

@@ -12,18 +12,21 @@ namespace daisy {
 
 template <std::size_t N> class FirstCellIndex {
 public:
-    // firstCells[i] is the first cell of entry i; entries keep their order within a group.
-    constexpr explicit FirstCellIndex(const std::array<unsigned char, N>& firstCells)
+    // Indexes the N entries by firstCell(entry); entries keep their order within a group.
+    template <typename Entries, typename FirstCell>
+    constexpr FirstCellIndex(const Entries& entries, FirstCell firstCell)
     {
-        for (unsigned char c : firstCells)
-            ++m_start[c + 1u];
+        for (const auto& entry : entries)
+            ++m_start[static_cast<unsigned char>(firstCell(entry)) + 1u];
         for (std::size_t c = 1; c < m_start.size(); ++c)
             m_start[c] += m_start[c - 1];
         std::array<std::uint16_t, 256> next {};
-        for (std::size_t c = 0; c < 256; ++c)
+        for (std::size_t c = 0; c < next.size(); ++c)
             next[c] = m_start[c];
-        for (std::size_t i = 0; i < N; ++i)
-            m_entries[next[firstCells[i]]++] = static_cast<std::uint16_t>(i);
+        std::uint16_t i = 0;
+        for (const auto& entry : entries)
+            m_entries[next[static_cast<unsigned char>(firstCell(entry))]++] = i++;
+        if (i != N) throw "the index is sized for another number of entries";
     }
 
     // The entries whose first cell is c, in table order.

@@ -284,12 +284,8 @@ constexpr KanaRule kKanaRules[] = {
     { "11", "", 0, Dots },
 };
 
-constexpr FirstCellIndex<std::size(kKanaRules)> kKanaRuleIndex([] {
-    std::array<unsigned char, std::size(kKanaRules)> first {};
-    for (std::size_t i = 0; i < first.size(); ++i)
-        first[i] = static_cast<unsigned char>(kKanaRules[i].cells[0]);
-    return first;
-}());
+constexpr FirstCellIndex<std::size(kKanaRules)> kKanaRuleIndex(
+    kKanaRules, [](const KanaRule& rule) { return rule.cells[0]; });
 
 bool ApplyRule(KanaCursor& c)
 {

@@ -32,12 +32,8 @@ constexpr std::array<KanaKey, kLookupRows> kKanaKeys = [] {
     return keys;
 }();
 
-constexpr FirstCellIndex<kLookupRows> kKanaIndex([] {
-    std::array<unsigned char, kLookupRows> first {};
-    for (std::size_t i = 0; i < kLookupRows; ++i)
-        first[i] = static_cast<unsigned char>(kKanaKeys[i].braille[0]);
-    return first;
-}());
+constexpr FirstCellIndex<kLookupRows> kKanaIndex(
+    kKanaKeys, [](const KanaKey& key) { return key.braille[0]; });
 
 } // namespace
 

@@ -99,7 +99,7 @@ TEST(Tables, KanaCellsAsKantenjiWritesThem)
     }
     const auto braille = tiv::test::LouTranslate("--forward unicode.dis,ja-kantenji.utb", hiragana, true);
     ASSERT_EQ(braille.size(), rows.size()) << "lou_translate did not run";
-    const std::map<int, char> ascii = tiv::test::ReadBrailleDisplayTable(DAISY_BRF_TABLE);
+    const std::map<int, char> ascii = tiv::test::ReadBrailleDisplayTable(LOU_BRF_TABLE);
     ASSERT_EQ(ascii.size(), 64u);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::string louis = RaisedCells(MbToWide(braille[i], CP_UTF8), ascii);
