@@ -54,8 +54,3 @@ private:
     HWND m_taskWnd = nullptr;
     HWND m_localWnd = nullptr;
 };
-
-namespace tiv {
-// True when players play to no sound output (TIV_AUDIO_OUTPUT is "null").
-bool MediaAudioMuted();
-} // namespace tiv

@@ -117,23 +117,20 @@ int OpenGrowingFile(void*, char* uri, mpv_stream_cb_info* info)
 // to nothing from then on.
 std::atomic<bool> g_toldNoSound { false };
 
-} // namespace
-
-namespace tiv {
-
-bool MediaAudioMuted()
+// The one place the sound output is chosen: none when TIV_AUDIO_OUTPUT is "null".
+bool AudioMuted()
 {
     const char* output = std::getenv("TIV_AUDIO_OUTPUT");
     return output && std::strcmp(output, "null") == 0;
 }
 
-} // namespace tiv
+} // namespace
 
 struct CMediaPlayer::Engine {
     mpv_handle* mpv = nullptr;
     std::thread events;
     std::atomic<bool> quitting { false };
-    const bool muted = tiv::MediaAudioMuted();
+    const bool muted = AudioMuted();
 
     std::mutex mu;
     std::condition_variable changed;
