@@ -107,7 +107,7 @@ TEST_F(MediaPlayerTest, FollowsAFileThatGrowsWhilePlaying)
     ASSERT_EQ(player.hrPlay(), 0);
     const auto start = Clock::now();
     for (int i = 0; i < 2; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
         ASSERT_TRUE(WriteDevice(path, radiogen::AdtsFrames(48000, 2, 0, 47), true)); // 1 s more
     }
     SecondsUntilStopped(player);
