@@ -23,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     coder.Encode(reinterpret_cast<const std::uint8_t*>(text), length, encoded.data(), encodedLength);
     if (encodedLength != CBase64::EncodedLength(length)) std::abort();
     std::vector<std::uint8_t> back(static_cast<std::size_t>(CBase64::DecodedCapacity(encodedLength)));
-    const int decoded = coder.Decode(encoded.data(), encodedLength, back.data(), static_cast<int>(back.size()));
-    if (decoded != length || (length && std::memcmp(back.data(), text, static_cast<std::size_t>(length)) != 0))
+    const int decoded
+        = coder.Decode(encoded.data(), encodedLength, back.data(), static_cast<int>(back.size()));
+    if (decoded != length
+        || (length && std::memcmp(back.data(), text, static_cast<std::size_t>(length)) != 0))
         std::abort();
     return 0;
 }

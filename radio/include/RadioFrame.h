@@ -70,7 +70,8 @@ public:
     // The file dialog from the start folder; the last path chosen, or empty.
     CString SelectFile(const CString& startFolder);
     // A list screen: the rows under the label, the remembered row selected when there is one.
-    void ShowList(const CString& label, int mask, std::span<const CString> rows, const CListSelection& selection);
+    void ShowList(
+        const CString& label, int mask, std::span<const CString> rows, const CListSelection& selection);
     void ShowYearList();
     void ShowMonthList();
     void ShowDayList();

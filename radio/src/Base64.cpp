@@ -22,7 +22,8 @@ void CBase64::Encode(const std::uint8_t* bytes, int count, char* output, int& ou
     for (int i = 0; i < count; i += 3) {
         const int left = count - i;
         const std::uint32_t group = (static_cast<std::uint32_t>(bytes[i]) << 16)
-            | (left > 1 ? static_cast<std::uint32_t>(bytes[i + 1]) << 8 : 0u) | (left > 2 ? bytes[i + 2] : 0u);
+            | (left > 1 ? static_cast<std::uint32_t>(bytes[i + 1]) << 8 : 0u)
+            | (left > 2 ? bytes[i + 2] : 0u);
         output[written++] = kAlphabet[(group >> 18) & 63];
         output[written++] = kAlphabet[(group >> 12) & 63];
         output[written++] = left > 1 ? kAlphabet[(group >> 6) & 63] : '=';

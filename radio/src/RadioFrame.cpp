@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <initializer_list>
 #include <string>
 
 #include "DownloadFileName.h"
@@ -101,12 +102,12 @@ void CRadioFrame::CreateControls()
 
 void CRadioFrame::AttachControls()
 {
-    for (CTivCtrlBase* control : { static_cast<CTivCtrlBase*>(m_pMenu), static_cast<CTivCtrlBase*>(m_pEdit),
-             static_cast<CTivCtrlBase*>(m_pEdit2) }) {
+    using Controls = std::initializer_list<CTivCtrlBase*>;
+    for (CTivCtrlBase* control : Controls { m_pMenu, m_pEdit, m_pEdit2 }) {
         control->SetLocalWnd(m_hWnd);
         control->SetTaskWnd(m_hShellWnd);
     }
-    for (CTivCtrlBase* control : { static_cast<CTivCtrlBase*>(m_pButton), static_cast<CTivCtrlBase*>(m_pList) }) {
+    for (CTivCtrlBase* control : Controls { m_pButton, m_pList }) {
         control->SetCtrlLocalWnd(m_hWnd);
         control->SetCtrlTaskWnd(m_hShellWnd);
     }
@@ -155,7 +156,8 @@ void CRadioFrame::PlayBrlDsp(const CString& text, int position, int mode)
 void CRadioFrame::ShowEditField(const CString& label, const CString& text, BOOL asciiOnly)
 {
     m_bEditAsciiOnly = asciiOnly ? 1 : 0;
-    SetUpEdit(*m_pEdit, label, text, { .asciiOnly = asciiOnly, .control = asciiOnly ? kAsciiControl : kTextControl });
+    SetUpEdit(*m_pEdit, label, text,
+        { .asciiOnly = asciiOnly, .control = asciiOnly ? kAsciiControl : kTextControl });
     m_pEdit->SetFocus(label, 1);
 }
 
@@ -352,8 +354,8 @@ int CRadioFrame::StartHttpRequest(const CString& url, LPCWSTR postBody, LPCWSTR 
     if (m_program.keepRequestLog)
         m_strRequestLog.Format(u"URL:%s\r\nHeader:\r\n%s\r\nPost:\r\n%s\r\n", m_strSessionUrl.GetString(),
             headerBlock ? headerBlock : u"", postBody ? postBody : u"");
-    m_pSession = new CHttpSession(m_hWnd, s_endThreadMessage, m_strSessionUrl, INTERNET_DEFAULT_HTTPS_PORT, postBody,
-        0, s_recvProgressMessage, s_fileNameMessage, HttpOptions(headerBlock));
+    m_pSession = new CHttpSession(m_hWnd, s_endThreadMessage, m_strSessionUrl, INTERNET_DEFAULT_HTTPS_PORT,
+        postBody, 0, s_recvProgressMessage, s_fileNameMessage, HttpOptions(headerBlock));
     m_strLastUrl = url;
     m_bNoPost = postBody ? 0 : 1;
     m_strLastPost = postBody ? postBody : u"";
@@ -369,7 +371,8 @@ int CRadioFrame::ResendRequest()
     const CString url = m_strLastUrl;
     const CString post = m_strLastPost;
     const CString header = m_strLastHeader;
-    return StartHttpRequest(url, m_bNoPost ? nullptr : post.GetString(), m_bNoHeader ? nullptr : header.GetString());
+    return StartHttpRequest(
+        url, m_bNoPost ? nullptr : post.GetString(), m_bNoHeader ? nullptr : header.GetString());
 }
 
 bool CRadioFrame::ParkRequest(CRequestQueue& ring, int kind, const CString& url)
@@ -509,8 +512,9 @@ LRESULT CRadioFrame::OnOutputOff(WPARAM wParam, LPARAM)
 
 LRESULT CRadioFrame::OnReadingOptions(WPARAM option, LPARAM value)
 {
-    return ApplyReadingOption({ .edit = m_pEdit, .menu = m_pMenu, .prompt = m_pPrompt, .fileDialog = m_pFileDialog },
-        option, value);
+    return ApplyReadingOption(
+        { .edit = m_pEdit, .menu = m_pMenu, .prompt = m_pPrompt, .fileDialog = m_pFileDialog }, option,
+        value);
 }
 
 LRESULT CRadioFrame::OnReadAll(WPARAM wParam, LPARAM)

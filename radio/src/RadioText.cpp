@@ -17,7 +17,8 @@ template <class C> C AsciiLower(C c)
 }
 
 // The first place at or after `from` where the ASCII name stands, without regard to case.
-template <class C> std::size_t FindNoCase(std::basic_string_view<C> text, std::string_view name, std::size_t from)
+template <class C>
+std::size_t FindNoCase(std::basic_string_view<C> text, std::string_view name, std::size_t from)
 {
     if (name.size() > text.size()) return std::basic_string_view<C>::npos;
     for (std::size_t at = from; at + name.size() <= text.size(); ++at) {
@@ -42,11 +43,13 @@ template <class C> bool EndsValue(C c, bool line)
 }
 
 // Where the values to hide lie: [start, end) ranges in text order.
-template <class C> std::vector<std::pair<std::size_t, std::size_t>> CredentialRanges(std::basic_string_view<C> text)
+template <class C>
+std::vector<std::pair<std::size_t, std::size_t>> CredentialRanges(std::basic_string_view<C> text)
 {
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
     auto scan = [&](std::string_view name, bool line) {
-        for (std::size_t at = FindNoCase(text, name, 0); at != text.npos; at = FindNoCase(text, name, at + 1)) {
+        for (std::size_t at = FindNoCase(text, name, 0); at != text.npos;
+             at = FindNoCase(text, name, at + 1)) {
             if (at > 0 && IsNameChar(text[at - 1])) continue;
             std::size_t start = at + name.size();
             if (line)
@@ -65,7 +68,8 @@ template <class C> std::vector<std::pair<std::size_t, std::size_t>> CredentialRa
     scan("x-airtuner-partialkey:", true);
     // "airtuner_session": "value" in a JSON answer.
     const std::string_view member = "\"airtuner_session\"";
-    for (std::size_t at = FindNoCase(text, member, 0); at != text.npos; at = FindNoCase(text, member, at + 1)) {
+    for (std::size_t at = FindNoCase(text, member, 0); at != text.npos;
+         at = FindNoCase(text, member, at + 1)) {
         std::size_t i = at + member.size();
         while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
             ++i;

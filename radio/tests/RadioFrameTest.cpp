@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Adts.h"
-#include "RadioTestFrame.h"
 #include "FolderPath.h"
+#include "RadioTestFrame.h"
 #include "codepage.h"
 #include "tivloopback.h"
 #include "tivshellmsg.h"
@@ -156,8 +156,7 @@ TEST_F(RadioFrameTest, FullRingRefusesAndLogsAndRingsAreTakenInOrder)
     ASSERT_TRUE(f.TakeParkedRequest(kind, url, ring));
     EXPECT_EQ(ring, 1);
     EXPECT_EQ(kind, 3);
-    while (f.TakeParkedRequest(kind, url, ring) && ring == 2) {
-    }
+    while (f.TakeParkedRequest(kind, url, ring) && ring == 2) { }
     EXPECT_EQ(ring, 3);
     EXPECT_EQ(url, CString(u"http://log/view.gif"));
     EXPECT_FALSE(f.TakeParkedRequest(kind, url, ring));
@@ -166,9 +165,8 @@ TEST_F(RadioFrameTest, FullRingRefusesAndLogsAndRingsAreTakenInOrder)
 // No radio session sends the file-name message; a download that did would get a plain name.
 TEST_F(RadioFrameTest, OfferedDownloadNameIsReducedToAPlainName)
 {
-    tiv::test::LoopbackServer stall([](const tiv::test::LoopbackRequest&, tiv::test::LoopbackReply& reply) {
-        reply.WaitForClose(5000);
-    });
+    tiv::test::LoopbackServer stall(
+        [](const tiv::test::LoopbackRequest&, tiv::test::LoopbackReply& reply) { reply.WaitForClose(5000); });
     CTestFrame& f = Frame();
     struct Case {
         const char* path;

@@ -78,7 +78,8 @@ TEST_F(RadioHttpTest, SendsExactlyTheCallersHeaderLinesOnGetAndPost)
     EXPECT_EQ(got.Header("X-Airtuner-AuthToken"), "tok");
     EXPECT_EQ(got.Header("Accept"), "") << "no accepted-types list";
     EXPECT_EQ(Frame().m_strRequestLog,
-        CString(u"URL:") + s.server.WideUrl("/v2/api/auth1") + u"\r\nHeader:\r\n" + block + u"\r\nPost:\r\n\r\n");
+        CString(u"URL:") + s.server.WideUrl("/v2/api/auth1") + u"\r\nHeader:\r\n" + block
+            + u"\r\nPost:\r\n\r\n");
 
     // A POST: the body in UTF-8, whole, and no Content-Type the caller did not give.
     std::u16string body = u"mail=a&name=";
@@ -127,7 +128,8 @@ TEST_F(RadioHttpTest, SuccessIsTheFinalStatusCodeAndRawHeadersAreTheFinalRespons
         else if (request.target == "/c")
             reply.Send(200, "Content-Type: text/xml\r\nX-Final: yes\r\n", "<r/>");
         else if (request.target == "/bare")
-            reply.Write("HTTP/1.1 200\r\nContent-Type: text/xml\r\nContent-Length: 4\r\nConnection: close\r\n\r\n<r/>");
+            reply.Write("HTTP/1.1 200\r\nContent-Type: text/xml\r\nContent-Length: 4\r\nConnection: "
+                        "close\r\n\r\n<r/>");
         else
             reply.Send(404, "X-Note: 200 OK\r\nContent-Type: text/html\r\n", "200 OK");
     });
@@ -137,8 +139,8 @@ TEST_F(RadioHttpTest, SuccessIsTheFinalStatusCodeAndRawHeadersAreTheFinalRespons
         DWORD status;
         const char* url;
     };
-    for (const Case& c : std::initializer_list<Case> {
-             { "/a", true, 200, "/c" }, { "/bare", true, 200, "/bare" }, { "/missing", false, 404, "/missing" } }) {
+    for (const Case& c : std::initializer_list<Case> { { "/a", true, 200, "/c" },
+             { "/bare", true, 200, "/bare" }, { "/missing", false, 404, "/missing" } }) {
         const Outcome out = Fetch(s.WideUrl(c.path));
         EXPECT_EQ(out.error.stage, 0) << c.path;
         EXPECT_EQ(out.succeeded, c.succeeded) << c.path;
@@ -159,11 +161,13 @@ TEST_F(RadioHttpTest, EveryBodyIsKeptInMemory)
         if (request.target == "/empty")
             reply.Send(200, "Content-Type: text/xml\r\n", "");
         else if (request.target == "/json")
-            reply.Send(200, "Content-Type: application/json; charset=UTF-8\r\n", "{\"airtuner_session\":\"x\"}");
+            reply.Send(
+                200, "Content-Type: application/json; charset=UTF-8\r\n", "{\"airtuner_session\":\"x\"}");
         else if (request.target == "/seg.ts")
             reply.Send(200, "Content-Type: video/mp2t\r\n", segment);
         else if (request.target == "/gz")
-            reply.Send(200, "Content-Type: application/json\r\nContent-Encoding: GZIP\r\n", std::string("\x1f\x8b\x08\0", 4));
+            reply.Send(200, "Content-Type: application/json\r\nContent-Encoding: GZIP\r\n",
+                std::string("\x1f\x8b\x08\0", 4));
         else
             reply.Send(200, "", "no type");
     });

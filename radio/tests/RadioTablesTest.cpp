@@ -100,8 +100,8 @@ TEST(RadioDates, DaysInMonthAndChosenTime)
     struct DaysCase {
         int year, month, days;
     };
-    for (const DaysCase& c : std::initializer_list<DaysCase> {
-             { 1900, 2, 28 }, { 2000, 2, 29 }, { 2023, 2, 28 }, { 2024, 2, 29 }, { 2024, 4, 30 }, { 2024, 12, 31 } })
+    for (const DaysCase& c : std::initializer_list<DaysCase> { { 1900, 2, 28 }, { 2000, 2, 29 },
+             { 2023, 2, 28 }, { 2024, 2, 29 }, { 2024, 4, 30 }, { 2024, 12, 31 } })
         EXPECT_EQ(CTestFrame::GetDaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
 
     auto frame = std::make_unique<CTestFrame>();
@@ -158,7 +158,8 @@ TEST(RadioBase64, MatchesCoreutilsBothWays)
         EXPECT_EQ(encoded.substr(0, static_cast<std::size_t>(length)), reference) << size;
 
         std::vector<std::uint8_t> back(bytes.size() + 1, 0xEE);
-        const int written = coder.Decode(reference.data(), static_cast<int>(reference.size()), back.data(), size);
+        const int written
+            = coder.Decode(reference.data(), static_cast<int>(reference.size()), back.data(), size);
         EXPECT_EQ(written, size);
         EXPECT_EQ(std::string(back.begin(), back.begin() + written), bytes);
         EXPECT_EQ(back[bytes.size()], 0xEE) << "nothing past the room given";
@@ -193,19 +194,24 @@ TEST(RadioText, MaskHidesEveryCredential)
     for (const MaskCase& c : std::initializer_list<MaskCase> {
              { u"URL:https://h/v4/api/member/login?mail=a%40b&pass=p%26w\r\n",
                  u"URL:https://h/v4/api/member/login?mail=a%40b&pass=****\r\n" },
-             { u"https://h/v2/api/auth2?airtuner_session=abc123", u"https://h/v2/api/auth2?airtuner_session=****" },
+             { u"https://h/v2/api/auth2?airtuner_session=abc123",
+                 u"https://h/v2/api/auth2?airtuner_session=****" },
              { u"?AIRTUNER_SESSION=x&Pass=y&bypass=keep", u"?AIRTUNER_SESSION=****&Pass=****&bypass=keep" },
-             { u"X-Airtuner-PartialKey: S2V5\r\nX-Airtuner-App-Version: 1.0.0\r\nX-Airtuner-AuthToken: tok\r\n",
-                 u"X-Airtuner-PartialKey: ****\r\nX-Airtuner-App-Version: 1.0.0\r\nX-Airtuner-AuthToken: ****\r\n" },
+             { u"X-Airtuner-PartialKey: S2V5\r\nX-Airtuner-App-Version: 1.0.0\r\nX-Airtuner-AuthToken: "
+               u"tok\r\n",
+                 u"X-Airtuner-PartialKey: ****\r\nX-Airtuner-App-Version: 1.0.0\r\nX-Airtuner-AuthToken: "
+                 u"****\r\n" },
              { u"HTTP/1.1 200 OK\r\nx-airtuner-authtoken:tok2\r\nX-AIRTUNER-AUTHTOKEN: t3",
                  u"HTTP/1.1 200 OK\r\nx-airtuner-authtoken:****\r\nX-AIRTUNER-AUTHTOKEN: ****" },
-             { u"{\"airtuner_session\" : \"s\\\"e\", \"areafree\":1}", u"{\"airtuner_session\" : \"****\", \"areafree\":1}" },
+             { u"{\"airtuner_session\" : \"s\\\"e\", \"areafree\":1}",
+                 u"{\"airtuner_session\" : \"****\", \"areafree\":1}" },
              { u"X-Airtuner-AuthWait: 3\r\npassword=kept", u"X-Airtuner-AuthWait: 3\r\npassword=kept" },
              { u"HttpQueryInfoW ERR:https://h/x?pass=", u"HttpQueryInfoW ERR:https://h/x?pass=" },
          })
         EXPECT_EQ(radio::MaskCredentials(CString(c.text)), CString(c.masked)) << tiv::test::Utf8(c.text);
     // Reply bytes in any code page: only the ASCII names are looked for.
-    EXPECT_EQ(radio::MaskCredentials(std::string_view("{\"airtuner_session\":\"tok\",\"name\":\"\x83\x89\"}")),
+    EXPECT_EQ(
+        radio::MaskCredentials(std::string_view("{\"airtuner_session\":\"tok\",\"name\":\"\x83\x89\"}")),
         "{\"airtuner_session\":\"****\",\"name\":\"\x83\x89\"}");
 }
 

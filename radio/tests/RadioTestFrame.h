@@ -69,7 +69,8 @@ public:
         last.errorText = GetHttpErrorText();
         CByteArray bytes;
         m_pSession->GetData(bytes);
-        last.data.assign(reinterpret_cast<const char*>(bytes.GetData()), static_cast<std::size_t>(bytes.GetSize()));
+        last.data.assign(
+            reinterpret_cast<const char*>(bytes.GetData()), static_cast<std::size_t>(bytes.GetSize()));
         EndSession();
         ++ends;
         return 0;

@@ -46,8 +46,8 @@ bool Drain(AVCodecContext& context, AVPacket& packet, std::string& out, std::str
         const int result = avcodec_receive_packet(&context, &packet);
         if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
         if (result < 0) return Fail(error, "the encoder failed");
-        const std::string header
-            = AdtsHeader(context.sample_rate, context.ch_layout.nb_channels, static_cast<std::size_t>(packet.size));
+        const std::string header = AdtsHeader(
+            context.sample_rate, context.ch_layout.nb_channels, static_cast<std::size_t>(packet.size));
         if (header.empty()) {
             av_packet_unref(&packet);
             return Fail(error, "an encoded frame is too long for ADTS");
@@ -123,7 +123,8 @@ std::string EncodeTone(int sampleRate, int channels, double pitchHz, int millise
         }
         for (int i = 0; i < frame->nb_samples; ++i) {
             const long n = done + i;
-            const double value = n < total ? kAmplitude * Envelope(n, total, sampleRate) * std::sin(step * n) : 0.0;
+            const double value
+                = n < total ? kAmplitude * Envelope(n, total, sampleRate) * std::sin(step * n) : 0.0;
             for (int c = 0; c < channels; ++c)
                 reinterpret_cast<float*>(frame->data[c])[i] = static_cast<float>(value);
         }

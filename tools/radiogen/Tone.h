@@ -11,7 +11,8 @@ namespace radiogen {
 // over 10 ms so that a loop of it does not click. Empty, with the reason in *error, when the
 // arguments are out of range (a rate ADTS cannot name, channels outside 1 and 2, a pitch not
 // below half the rate, a time outside 1 ms to 60 s) or the encoder refuses.
-std::string EncodeTone(int sampleRate, int channels, double pitchHz, int milliseconds, std::string* error = nullptr);
+std::string EncodeTone(
+    int sampleRate, int channels, double pitchHz, int milliseconds, std::string* error = nullptr);
 
 // The pitch of sample station n (0, 1, 2 ...): steps of a whole tone up from 440 Hz, within
 // two octaves.

@@ -44,7 +44,8 @@ int Read(const std::string& path)
         std::cout << "\n";
     }
     std::cout << scan.frames.size() << " frames";
-    if (scan.end < bytes.size()) std::cout << ", " << bytes.size() - scan.end << " bytes after them are no frame";
+    if (scan.end < bytes.size())
+        std::cout << ", " << bytes.size() - scan.end << " bytes after them are no frame";
     std::cout << "\n";
     return scan.end == bytes.size() ? 0 : 1;
 }
@@ -62,8 +63,8 @@ int main(int argc, char** argv)
     const int channels = std::atoi(argv[4]);
     std::string bytes, error;
     if (command == "frames") {
-        bytes = radiogen::AdtsFrames(rate, channels, static_cast<std::uint32_t>(std::strtoul(argv[5], nullptr, 10)),
-            std::atoi(argv[6]));
+        bytes = radiogen::AdtsFrames(rate, channels,
+            static_cast<std::uint32_t>(std::strtoul(argv[5], nullptr, 10)), std::atoi(argv[6]));
         if (bytes.empty()) error = "frame arguments out of range";
     } else {
         bytes = radiogen::EncodeTone(rate, channels, std::atof(argv[5]), std::atoi(argv[6]), &error);

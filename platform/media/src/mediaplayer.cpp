@@ -259,7 +259,8 @@ struct CMediaPlayer::Engine {
         if (!none) return;
         mpv_set_property_string(mpv, "ao", "null"); // no more looking for a device
         if (!g_toldNoSound.exchange(true))
-            tiv::RecordDeviceEvent({ tiv::DeviceEvent::Note, u"media: no sound device, playing without sound", u"", 0 });
+            tiv::RecordDeviceEvent(
+                { tiv::DeviceEvent::Note, u"media: no sound device, playing without sound", u"", 0 });
     }
 
     bool HasAudioTrack()
@@ -327,7 +328,7 @@ HRESULT CMediaPlayer::hrLoadPlayFile(LPCWSTR path)
     if (!e.mpv) return E_FAIL;
     e.Stop();
     const std::string host = ResolveDevicePath(devicePath);
-    struct stat info {};
+    struct stat info { };
     if (devicePath.empty() || host.empty() || ::stat(host.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return E_FAIL;
     const std::int64_t id = e.Load(host);

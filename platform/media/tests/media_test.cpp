@@ -72,7 +72,8 @@ TEST_F(MediaPlayerTest, PlaysToTheEndOfARadiogenFileAndAnFfmpegTone)
     const std::u16string frames = kFolder + u"\\frames.aac";
     ASSERT_TRUE(WriteDevice(frames, radiogen::AdtsFrames(48000, 2, 0, 24))); // 0.5 s
     const std::u16string tone = kFolder + u"\\tone.aac";
-    ASSERT_TRUE(Ffmpeg({ "-f", "lavfi", "-i", "sine=frequency=660:duration=0.5", "-c:a", "aac", "-f", "adts" }, tone));
+    ASSERT_TRUE(Ffmpeg(
+        { "-f", "lavfi", "-i", "sine=frequency=660:duration=0.5", "-c:a", "aac", "-f", "adts" }, tone));
 
     CMediaPlayer player;
     EXPECT_TRUE(player.boIsStopped());
@@ -89,8 +90,8 @@ TEST_F(MediaPlayerTest, PlaysToTheEndOfARadiogenFileAndAnFfmpegTone)
         EXPECT_TRUE(player.boIsStopped());
         EXPECT_FALSE(player.boIsPlaying());
     }
-    const std::vector<std::u16string> expected = { u"play", u"load " + frames, u"volume -350", u"play", u"load " + tone,
-        u"volume -350", u"play" };
+    const std::vector<std::u16string> expected
+        = { u"play", u"load " + frames, u"volume -350", u"play", u"load " + tone, u"volume -350", u"play" };
     EXPECT_EQ(MediaLines(), expected);
 }
 
@@ -119,8 +120,8 @@ TEST_F(MediaPlayerTest, RefusesAFileWithoutAudio)
     const std::u16string text = kFolder + u"\\notes.txt";
     ASSERT_TRUE(WriteDevice(text, "no audio in here\r\njust text\r\n"));
     const std::u16string video = kFolder + u"\\video.ts";
-    ASSERT_TRUE(Ffmpeg({ "-f", "lavfi", "-i", "testsrc=duration=0.4:size=64x48:rate=10", "-c:v", "mpeg2video", "-f",
-                           "mpegts" },
+    ASSERT_TRUE(Ffmpeg({ "-f", "lavfi", "-i", "testsrc=duration=0.4:size=64x48:rate=10", "-c:v", "mpeg2video",
+                           "-f", "mpegts" },
         video));
 
     CMediaPlayer player;

@@ -16,11 +16,11 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <memory>
 #include <mutex>
 #include <openssl/crypto.h>
 #include <string>
+#include <strings.h>
 #include <thread>
 #include <unordered_map>
 #include <vector>

@@ -24,9 +24,10 @@ struct Decoded {
 // ffmpeg decodes the ADTS bytes from its input to 16-bit samples; any decoding error fails.
 Decoded DecodeWithFfmpeg(const std::string& adts)
 {
-    const tiv::test::ProcessResult run = tiv::test::RunProcess({ TIV_FFMPEG, "-nostdin", "-v", "error", "-xerror",
-                                                                   "-f", "aac", "-i", "pipe:0", "-f", "s16le", "pipe:1" },
-        adts);
+    const tiv::test::ProcessResult run
+        = tiv::test::RunProcess({ TIV_FFMPEG, "-nostdin", "-v", "error", "-xerror", "-f", "aac", "-i",
+                                    "pipe:0", "-f", "s16le", "pipe:1" },
+            adts);
     Decoded out;
     out.ok = run.Clean() && run.errors.empty();
     out.why = run.Describe();
@@ -61,14 +62,15 @@ TEST_P(RadioGenFrames, DecodeToSilenceAndGiveTheirNumbersBack)
 
     const Decoded decoded = DecodeWithFfmpeg(adts);
     ASSERT_TRUE(decoded.ok) << decoded.why;
-    EXPECT_EQ(decoded.samples.size(), static_cast<std::size_t>(c.count) * radiogen::kSamplesPerFrame * c.channels);
+    EXPECT_EQ(
+        decoded.samples.size(), static_cast<std::size_t>(c.count) * radiogen::kSamplesPerFrame * c.channels);
     for (std::int16_t sample : decoded.samples)
         ASSERT_EQ(sample, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(RatesAndChannels, RadioGenFrames,
-    testing::Values(FrameCase { 48000, 2, 0, 20 }, FrameCase { 44100, 2, 7, 3 }, FrameCase { 24000, 1, 100, 12 },
-        FrameCase { 8000, 1, 0xFFFFFFFE, 4 }));
+    testing::Values(FrameCase { 48000, 2, 0, 20 }, FrameCase { 44100, 2, 7, 3 },
+        FrameCase { 24000, 1, 100, 12 }, FrameCase { 8000, 1, 0xFFFFFFFE, 4 }));
 
 TEST(RadioGen, RefusesWhatAdtsCannotCarry)
 {
@@ -98,7 +100,8 @@ TEST(RadioGen, ReaderStopsWhereTheFramesEnd)
 }
 
 // The dominant frequency from the zero crossings of the first channel.
-double Pitch(const std::vector<std::int16_t>& samples, int channels, int rate, std::size_t from, std::size_t to)
+double Pitch(
+    const std::vector<std::int16_t>& samples, int channels, int rate, std::size_t from, std::size_t to)
 {
     int crossings = 0;
     for (std::size_t i = from + 1; i < to; ++i)
@@ -108,8 +111,8 @@ double Pitch(const std::vector<std::int16_t>& samples, int channels, int rate, s
 
 TEST(RadioGen, ToneDecodesToItsPitch)
 {
-    for (const auto& [rate, channels, pitch] :
-        std::vector<std::tuple<int, int, double>> { { 48000, 2, 440.0 }, { 44100, 1, radiogen::StationTonePitch(3) } }) {
+    for (const auto& [rate, channels, pitch] : std::vector<std::tuple<int, int, double>> {
+             { 48000, 2, 440.0 }, { 44100, 1, radiogen::StationTonePitch(3) } }) {
         std::string error;
         const std::string adts = radiogen::EncodeTone(rate, channels, pitch, 1000, &error);
         ASSERT_FALSE(adts.empty()) << error;
