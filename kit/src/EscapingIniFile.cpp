@@ -70,7 +70,8 @@ CString UnescapeIniValue(const CString& text)
     return CString(out);
 }
 
-CString CEscapedIniFile::GetString(const CString& section, const CString& key, const CString& defaultValue) const
+CString CEscapedIniFile::GetString(
+    const CString& section, const CString& key, const CString& defaultValue) const
 {
     static const CString kMissing = u"\x01missing";
     CString raw = ::CIniFile::GetString(section, key, kMissing);

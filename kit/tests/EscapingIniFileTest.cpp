@@ -86,8 +86,7 @@ TEST(EscapingIniFile, ALongJapaneseValueReadsBackWhole)
 TEST(EscapingIniFile, LookupRules)
 {
     const char16_t* path = u"\\flashdisk\\look.ini";
-    WriteRaw(path,
-        "[A]\nn=12abc\nw = a b\ns=a#sp;b\ne=__error__\n[B]\nk=1\nm=abc\n[C]#note\nc=1\n[D]\n");
+    WriteRaw(path, "[A]\nn=12abc\nw = a b\ns=a#sp;b\ne=__error__\n[B]\nk=1\nm=abc\n[C]#note\nc=1\n[D]\n");
     CEscapedIniFile ini(path);
     EXPECT_EQ(ini.GetInt(u"A", u"n", 7), 12);
     EXPECT_EQ(ini.GetInt(u"B", u"m", 7), 0);

@@ -133,7 +133,8 @@ Lines Unpair(std::string_view args)
     if (!ReadAddress(Trimmed(args), address)) return { "usage: bt unpair ADDRESS" };
     const std::u16string path = std::u16string(kPairedKey) + u"\\" + AddressKey(address);
     const std::string shown = Shown(AddressKey(address));
-    if (RegDeleteKeyW(HKEY_LOCAL_MACHINE, path.c_str()) != ERROR_SUCCESS) return { "bt: no device at " + shown };
+    if (RegDeleteKeyW(HKEY_LOCAL_MACHINE, path.c_str()) != ERROR_SUCCESS)
+        return { "bt: no device at " + shown };
     return { "bt: unpaired " + shown };
 }
 

@@ -58,7 +58,8 @@ std::vector<PairedDevice> ScanPairedDevices()
 {
     std::vector<PairedDevice> devices;
     HKEY root = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kBluetoothDeviceKey, 0, KEY_READ, &root) != ERROR_SUCCESS) return devices;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kBluetoothDeviceKey, 0, KEY_READ, &root) != ERROR_SUCCESS)
+        return devices;
     DWORD mtu = 0;
     if (!ReadDword(root, u"DefaultMtu", mtu)) mtu = 0;
     HKEY serialPorts = nullptr;
@@ -74,7 +75,8 @@ std::vector<PairedDevice> ScanPairedDevices()
         if (result == ERROR_MORE_DATA) continue;
         if (result != ERROR_SUCCESS) break;
         PairedDevice device;
-        if (!ParseBtAddress(nullptr, name, &device.address) || !ReadDevice(serialPorts, name, device)) continue;
+        if (!ParseBtAddress(nullptr, name, &device.address) || !ReadDevice(serialPorts, name, device))
+            continue;
         device.defaultMtu = static_cast<int32_t>(mtu);
         devices.push_back(device);
     }

@@ -51,8 +51,8 @@ std::string NarrowWithin(const CString& text, std::size_t bytes)
     const std::u16string& wide = text.str();
     std::string narrow;
     for (std::size_t i = 0; i < wide.size();) {
-        const bool pair = wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00
-            && wide[i + 1] <= 0xDFFF;
+        const bool pair = wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size()
+            && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF;
         const std::size_t units = pair ? 2 : 1;
         const std::string character = WideToMb(std::u16string_view(wide).substr(i, units), CP_ACP);
         if (narrow.size() + character.size() + 1 > bytes) break;
@@ -103,7 +103,8 @@ int CMainFrame::DrTrackOf(int32_t walkDrMode)
 
 CString CMainFrame::NavigationModeText() const
 {
-    static const char16_t* const kWalkerModes[] = { u", 自動車ナビモード", u", 歩行者ナビモード", u", 歩行者歩道ナビモード" };
+    static const char16_t* const kWalkerModes[]
+        = { u", 自動車ナビモード", u", 歩行者ナビモード", u", 歩行者歩道ナビモード" };
     CString text = VirtualMode ? u"仮想モード" : u"GPSモード";
     if (WalkerMapUse >= 0 && WalkerMapUse <= kSidewalkMode) text += kWalkerModes[WalkerMapUse];
     return text;
@@ -309,8 +310,8 @@ GeoPosition CMainFrame::PositionToKeep() const
     if (RouteState == 1) return At(record.MmGps);
     GeoPosition position = At(record.Gps);
     if (WalkDrMode & kMapMatchingBit)
-        NVE_GetMatchingRoadPos(record.Gps.Latitude, record.Gps.Longitude, record.TrueHeading, &position.latitude,
-            &position.longitude);
+        NVE_GetMatchingRoadPos(record.Gps.Latitude, record.Gps.Longitude, record.TrueHeading,
+            &position.latitude, &position.longitude);
     return position;
 }
 

@@ -29,12 +29,12 @@ struct SetupKeys {
 constexpr SetupKeys kNearKeys { u"MANUAL_NEAR_SEARCH", u"MANUAL_NEAR_SORT_TYPE", false };
 constexpr SetupKeys kKeywordKeys { u"MANUAL_SEARCH", u"MANUAL_SORT_TYPE", true };
 
-CString Key(const SetupKeys& keys, const char16_t* suffix)
+CString SetupKey(const SetupKeys& keys, const char16_t* suffix)
 {
     return CString(keys.prefix) + suffix;
 }
 
-CString Number(long value)
+CString NumberText(long value)
 {
     CString text;
     text.Format(u"%ld", value);
@@ -73,7 +73,8 @@ long MilliArcSeconds(double degrees)
 
 // LAST_LATITUDE and LAST_LONGITUDE or their virtual twins: milliseconds of arc, and the default
 // position for both when either is 0.
-GeoPosition ReadPosition(const CEscapedIniFile& ini, const char16_t* latitudeKey, const char16_t* longitudeKey)
+GeoPosition ReadPosition(
+    const CEscapedIniFile& ini, const char16_t* latitudeKey, const char16_t* longitudeKey)
 {
     GeoPosition position { ini.GetInt(kCompassSection, latitudeKey, 0) * (1.0 / kMilliArcSeconds),
         ini.GetInt(kCompassSection, longitudeKey, 0) * (1.0 / kMilliArcSeconds) };
@@ -84,32 +85,34 @@ GeoPosition ReadPosition(const CEscapedIniFile& ini, const char16_t* latitudeKey
 void WritePosition(const GeoPosition& position, const char16_t* latitudeKey, const char16_t* longitudeKey)
 {
     CEscapedIniFile ini(NavigatorSettings::SettingsFilePath());
-    ini.WriteValue(kCompassSection, latitudeKey, Number(MilliArcSeconds(position.latitude)));
-    ini.WriteValue(kCompassSection, longitudeKey, Number(MilliArcSeconds(position.longitude)));
+    ini.WriteValue(kCompassSection, latitudeKey, NumberText(MilliArcSeconds(position.latitude)));
+    ini.WriteValue(kCompassSection, longitudeKey, NumberText(MilliArcSeconds(position.longitude)));
 }
 
 void ReadGenres(const CEscapedIniFile& ini, const SetupKeys& keys, SearchCondition& setup)
 {
     for (int i = 0; i < 3; ++i)
-        setup.genreNames[i] = ini.GetString(kSearchSection, Key(keys, u"_SEL_GN") + Number(i + 1), u"");
-    setup.genreCode = ini.GetString(kSearchSection, Key(keys, u"_GC"), u"");
+        setup.genreNames[i]
+            = ini.GetString(kSearchSection, SetupKey(keys, u"_SEL_GN") + NumberText(i + 1), u"");
+    setup.genreCode = ini.GetString(kSearchSection, SetupKey(keys, u"_GC"), u"");
     for (int i = 0; i < 3; ++i)
-        setup.genreCodes[i] = ini.GetString(kSearchSection, Key(keys, u"_SEL_GC") + Number(i + 1), u"");
-    setup.osmCategory = ini.GetInt(kSearchSection, Key(keys, u"_GENREOSM"), -1);
-    setup.placeGroup = ini.GetInt(kSearchSection, Key(keys, u"_GENREGOOGLE0"), -1);
-    setup.placeType = ini.GetInt(kSearchSection, Key(keys, u"_GENREGOOGLE1"), -1);
+        setup.genreCodes[i]
+            = ini.GetString(kSearchSection, SetupKey(keys, u"_SEL_GC") + NumberText(i + 1), u"");
+    setup.osmCategory = ini.GetInt(kSearchSection, SetupKey(keys, u"_GENREOSM"), -1);
+    setup.placeGroup = ini.GetInt(kSearchSection, SetupKey(keys, u"_GENREGOOGLE0"), -1);
+    setup.placeType = ini.GetInt(kSearchSection, SetupKey(keys, u"_GENREGOOGLE1"), -1);
 }
 
 // The near or keyword set-up; the near search's radius always has its circle bit.
 SearchCondition ReadManualSetup(const CEscapedIniFile& ini, const SetupKeys& keys)
 {
     SearchCondition setup;
-    setup.range = keys.keyword ? ini.GetInt(kSearchSection, Key(keys, u"_RANGE"), kSearchCircle | 500)
-                               : ini.GetInt(kSearchSection, Key(keys, u"_RANGE"), 500) | kSearchCircle;
-    setup.categoryBits = ini.GetInt(kSearchSection, Key(keys, u"_CATEGORY"), -1);
-    if (keys.keyword) setup.keyword = ini.GetString(kSearchSection, Key(keys, u"_KEYWORD"), u"");
+    setup.range = keys.keyword ? ini.GetInt(kSearchSection, SetupKey(keys, u"_RANGE"), kSearchCircle | 500)
+                               : ini.GetInt(kSearchSection, SetupKey(keys, u"_RANGE"), 500) | kSearchCircle;
+    setup.categoryBits = ini.GetInt(kSearchSection, SetupKey(keys, u"_CATEGORY"), -1);
+    if (keys.keyword) setup.keyword = ini.GetString(kSearchSection, SetupKey(keys, u"_KEYWORD"), u"");
     ReadGenres(ini, keys, setup);
-    setup.searchType = SearchMethod(ini.GetInt(kSearchSection, Key(keys, u"_TYPE"), 0));
+    setup.searchType = SearchMethod(ini.GetInt(kSearchSection, SetupKey(keys, u"_TYPE"), 0));
     setup.sortType = ini.GetInt(kSearchSection, keys.sortKey, 0);
     setup.limit = kManualSearchLimit;
     return setup;
@@ -118,19 +121,19 @@ SearchCondition ReadManualSetup(const CEscapedIniFile& ini, const SetupKeys& key
 void WriteManualSetup(const SearchCondition& setup, const SetupKeys& keys)
 {
     CEscapedIniFile ini(NavigatorSettings::SettingsFilePath());
-    ini.WriteValue(kSearchSection, Key(keys, u"_RANGE"), Number(setup.range));
-    ini.WriteValue(kSearchSection, Key(keys, u"_CATEGORY"), Number(setup.categoryBits));
-    if (keys.keyword) ini.WriteValue(kSearchSection, Key(keys, u"_KEYWORD"), setup.keyword);
+    ini.WriteValue(kSearchSection, SetupKey(keys, u"_RANGE"), NumberText(setup.range));
+    ini.WriteValue(kSearchSection, SetupKey(keys, u"_CATEGORY"), NumberText(setup.categoryBits));
+    if (keys.keyword) ini.WriteValue(kSearchSection, SetupKey(keys, u"_KEYWORD"), setup.keyword);
     for (int i = 0; i < 3; ++i)
-        ini.WriteValue(kSearchSection, Key(keys, u"_SEL_GN") + Number(i + 1), setup.genreNames[i]);
-    ini.WriteValue(kSearchSection, Key(keys, u"_GC"), setup.genreCode);
+        ini.WriteValue(kSearchSection, SetupKey(keys, u"_SEL_GN") + NumberText(i + 1), setup.genreNames[i]);
+    ini.WriteValue(kSearchSection, SetupKey(keys, u"_GC"), setup.genreCode);
     for (int i = 0; i < 3; ++i)
-        ini.WriteValue(kSearchSection, Key(keys, u"_SEL_GC") + Number(i + 1), setup.genreCodes[i]);
-    ini.WriteValue(kSearchSection, Key(keys, u"_GENREOSM"), Number(setup.osmCategory));
-    ini.WriteValue(kSearchSection, Key(keys, u"_GENREGOOGLE0"), Number(setup.placeGroup));
-    ini.WriteValue(kSearchSection, Key(keys, u"_GENREGOOGLE1"), Number(setup.placeType));
-    ini.WriteValue(kSearchSection, Key(keys, u"_TYPE"), Number(setup.searchType));
-    ini.WriteValue(kSearchSection, keys.sortKey, Number(setup.sortType));
+        ini.WriteValue(kSearchSection, SetupKey(keys, u"_SEL_GC") + NumberText(i + 1), setup.genreCodes[i]);
+    ini.WriteValue(kSearchSection, SetupKey(keys, u"_GENREOSM"), NumberText(setup.osmCategory));
+    ini.WriteValue(kSearchSection, SetupKey(keys, u"_GENREGOOGLE0"), NumberText(setup.placeGroup));
+    ini.WriteValue(kSearchSection, SetupKey(keys, u"_GENREGOOGLE1"), NumberText(setup.placeType));
+    ini.WriteValue(kSearchSection, SetupKey(keys, u"_TYPE"), NumberText(setup.searchType));
+    ini.WriteValue(kSearchSection, keys.sortKey, NumberText(setup.sortType));
 }
 
 // A speed bounded to [low, high] (a negative value counts as above high) and stepped down
@@ -183,8 +186,10 @@ void NavigatorSettings::ReadSettingsFile(const CEscapedIniFile& ini)
     static constexpr int32_t kOffDefaults[3] = { 12, 34, 56 };
     uint32_t largest = 0;
     for (int i = 0; i < 3; ++i) {
-        RadarOnRange[i] = ini.GetInt(kSearchSection, u"ESTABS_RADER_ON_RANGE_" + Number(i), kOnDefaults[i]);
-        RadarOffRange[i] = ini.GetInt(kSearchSection, u"ESTABS_RADER_OFF_RANGE_" + Number(i), kOffDefaults[i]);
+        RadarOnRange[i]
+            = ini.GetInt(kSearchSection, u"ESTABS_RADER_ON_RANGE_" + NumberText(i), kOnDefaults[i]);
+        RadarOffRange[i]
+            = ini.GetInt(kSearchSection, u"ESTABS_RADER_OFF_RANGE_" + NumberText(i), kOffDefaults[i]);
         largest = std::max(largest, static_cast<uint32_t>(RadarOffRange[i]));
     }
     RadarMaxOffRange = static_cast<int32_t>(largest);
@@ -223,12 +228,14 @@ void NavigatorSettings::StepSpeeds()
 
 void NavigatorSettings::SaveAutoReading() const
 {
-    CEscapedIniFile(SettingsFilePath()).WriteValue(kCompassSection, u"AUTO_READING", Number(AutoReadFlags));
+    CEscapedIniFile(SettingsFilePath())
+        .WriteValue(kCompassSection, u"AUTO_READING", NumberText(AutoReadFlags));
 }
 
 void NavigatorSettings::SaveWalkerMapUse() const
 {
-    CEscapedIniFile(SettingsFilePath()).WriteValue(kCompassSection, u"WALKER_MAP_USE", Number(WalkerMapUse));
+    CEscapedIniFile(SettingsFilePath())
+        .WriteValue(kCompassSection, u"WALKER_MAP_USE", NumberText(WalkerMapUse));
 }
 
 void NavigatorSettings::SaveMapsFolder() const
@@ -238,7 +245,7 @@ void NavigatorSettings::SaveMapsFolder() const
 
 void NavigatorSettings::SaveWalkDrMode() const
 {
-    CEscapedIniFile(SettingsFilePath()).WriteValue(kCompassSection, u"WALK_DR_MODE", Number(WalkDrMode));
+    CEscapedIniFile(SettingsFilePath()).WriteValue(kCompassSection, u"WALK_DR_MODE", NumberText(WalkDrMode));
 }
 
 void NavigatorSettings::SaveBtDeviceName() const
@@ -250,10 +257,12 @@ void NavigatorSettings::SaveRadarSettings() const
 {
     CEscapedIniFile ini(SettingsFilePath());
     for (int i = 0; i < 3; ++i) {
-        ini.WriteValue(kSearchSection, u"ESTABS_RADER_ON_RANGE_" + Number(i), Number(RadarOnRange[i]));
-        ini.WriteValue(kSearchSection, u"ESTABS_RADER_OFF_RANGE_" + Number(i), Number(RadarOffRange[i]));
+        ini.WriteValue(
+            kSearchSection, u"ESTABS_RADER_ON_RANGE_" + NumberText(i), NumberText(RadarOnRange[i]));
+        ini.WriteValue(
+            kSearchSection, u"ESTABS_RADER_OFF_RANGE_" + NumberText(i), NumberText(RadarOffRange[i]));
     }
-    ini.WriteValue(kSearchSection, u"AUTONAV_SEARCH_CATEGORY", Number(AutoSearchCondition.categoryBits));
+    ini.WriteValue(kSearchSection, u"AUTONAV_SEARCH_CATEGORY", NumberText(AutoSearchCondition.categoryBits));
 }
 
 void NavigatorSettings::SaveNearSearchSettings() const
@@ -269,9 +278,10 @@ void NavigatorSettings::SaveKeywordSearchSettings() const
 void NavigatorSettings::SaveLandmarkSearchSettings() const
 {
     CEscapedIniFile ini(SettingsFilePath());
-    ini.WriteValue(kSearchSection, u"MANUAL_LANDMARK_SEARCH_RANGE", Number(LandmarkSearchSetup.range & kSearchRadiusMask));
+    ini.WriteValue(kSearchSection, u"MANUAL_LANDMARK_SEARCH_RANGE",
+        NumberText(LandmarkSearchSetup.range & kSearchRadiusMask));
     ini.WriteValue(kSearchSection, u"MANUAL_LANDMARK_SEARCH_KEYWORD", LandmarkSearchSetup.keyword);
-    ini.WriteValue(kSearchSection, u"MANUAL_LANDMARK_SORT_TYPE", Number(LandmarkSearchSetup.sortType));
+    ini.WriteValue(kSearchSection, u"MANUAL_LANDMARK_SORT_TYPE", NumberText(LandmarkSearchSetup.sortType));
 }
 
 void NavigatorSettings::SaveLastPosition()
@@ -289,24 +299,25 @@ void NavigatorSettings::SaveLastVirtualPosition()
 void NavigatorSettings::SaveRouteSettings() const
 {
     CEscapedIniFile ini(SettingsFilePath());
-    ini.WriteValue(kRouteSection, u"RIGHT_COST", Number(CutTowardZero(RouteSettings.RightCost)));
-    ini.WriteValue(kRouteSection, u"LEFT_COST", Number(CutTowardZero(RouteSettings.LeftCost)));
-    ini.WriteValue(kRouteSection, u"SEARCH_TYPE", Number(RouteSettings.SearchType));
-    ini.WriteValue(kRouteSection, u"STRAIGHT_GUIDE", Number(RouteSettings.StraightGuide));
-    ini.WriteValue(kRouteSection, u"REVERSE_GUIDE", Number(RouteSettings.ReverseGuide));
-    ini.WriteValue(kRouteSection, u"AUTO_REROUTE", Number(AutoRerouteDistance));
-    ini.WriteValue(kRouteSection, u"MAKE_LOG", Number(RouteSettings.MakeLog));
-    ini.WriteValue(kRouteSection, u"USE_HIGHWAY", Number(RouteSettings.UseHighway));
+    ini.WriteValue(kRouteSection, u"RIGHT_COST", NumberText(CutTowardZero(RouteSettings.RightCost)));
+    ini.WriteValue(kRouteSection, u"LEFT_COST", NumberText(CutTowardZero(RouteSettings.LeftCost)));
+    ini.WriteValue(kRouteSection, u"SEARCH_TYPE", NumberText(RouteSettings.SearchType));
+    ini.WriteValue(kRouteSection, u"STRAIGHT_GUIDE", NumberText(RouteSettings.StraightGuide));
+    ini.WriteValue(kRouteSection, u"REVERSE_GUIDE", NumberText(RouteSettings.ReverseGuide));
+    ini.WriteValue(kRouteSection, u"AUTO_REROUTE", NumberText(AutoRerouteDistance));
+    ini.WriteValue(kRouteSection, u"MAKE_LOG", NumberText(RouteSettings.MakeLog));
+    ini.WriteValue(kRouteSection, u"USE_HIGHWAY", NumberText(RouteSettings.UseHighway));
 }
 
 void NavigatorSettings::SaveDisplaySettings() const
 {
     CEscapedIniFile ini(SettingsFilePath());
-    ini.WriteValue(kAddressSection, u"DISP_LVL", Number(Plus1(AddressDisplayLevel)));
-    ini.WriteValue(kDisplaySection, u"DISP_360", Number(Heading360Display));
+    ini.WriteValue(kAddressSection, u"DISP_LVL", NumberText(Plus1(AddressDisplayLevel)));
+    ini.WriteValue(kDisplaySection, u"DISP_360", NumberText(Heading360Display));
 }
 
 void NavigatorSettings::SaveMmUseRoadAngle() const
 {
-    CEscapedIniFile(SettingsFilePath()).WriteValue(kCompassSection, u"MM_USE_ROAD_ANGLE", Number(MmUseRoadAngle));
+    CEscapedIniFile(SettingsFilePath())
+        .WriteValue(kCompassSection, u"MM_USE_ROAD_ANGLE", NumberText(MmUseRoadAngle));
 }

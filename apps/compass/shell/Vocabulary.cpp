@@ -1,16 +1,11 @@
 #include "Vocabulary.h"
 
-const char16_t* const FacilityCategoryNames[kFacilityCategoryCount] = {
-    u"官公庁", u"ビジネス", u"宿泊", u"交通", u"学校", u"生活", u"レジャー", u"観光", u"登録したランドマーク",
-};
+const char16_t* const FacilityCategoryNames[kFacilityCategoryCount] = { u"官公庁", u"ビジネス", u"宿泊",
+    u"交通", u"学校", u"生活", u"レジャー", u"観光", u"登録したランドマーク" };
 
 namespace {
 
-constexpr const char16_t* kOsmCategory0[] = {
-    u"すべて",
-    u" ",
-    u"",
-};
+constexpr const char16_t* kOsmCategory0[] = { u"すべて", u" ", u"" };
 constexpr const char16_t* kOsmCategory1[] = {
     u"公的機関",
     uR"(["amenity"~"^townhall$|^courthouse$|^embassy$|^fire_station$|^police$"])",
@@ -242,56 +237,92 @@ constexpr PlaceType kPlaceTypes11[] = {
 
 } // namespace
 
-const char16_t* const* const OsmCategoryTable[kOsmCategoryCount] = {
-    kOsmCategory0, kOsmCategory1, kOsmCategory2, kOsmCategory3, kOsmCategory4, kOsmCategory5, kOsmCategory6, kOsmCategory7, kOsmCategory8, kOsmCategory9, kOsmCategory10, kOsmCategory11, kOsmCategory12, kOsmCategory13, kOsmCategory14, kOsmCategory15, kOsmCategory16,
-};
+const char16_t* const* const OsmCategoryTable[kOsmCategoryCount]
+    = { kOsmCategory0, kOsmCategory1, kOsmCategory2, kOsmCategory3, kOsmCategory4, kOsmCategory5,
+          kOsmCategory6, kOsmCategory7, kOsmCategory8, kOsmCategory9, kOsmCategory10, kOsmCategory11,
+          kOsmCategory12, kOsmCategory13, kOsmCategory14, kOsmCategory15, kOsmCategory16 };
 
-const char16_t* const PlaceTypeGroupNames[kPlaceTypeGroupCount] = {
-    u"すべて", u"公的機関", u"飲食店", u"店舗", u"宿泊施設", u"教育", u"交通", u"生活", u"娯楽・芸術・文化", u"オフィス", u"宗教施設",
-    u"スポーツ・レジャー",
-};
+const char16_t* const PlaceTypeGroupNames[kPlaceTypeGroupCount]
+    = { u"すべて", u"公的機関", u"飲食店", u"店舗", u"宿泊施設", u"教育", u"交通", u"生活",
+          u"娯楽・芸術・文化", u"オフィス", u"宗教施設", u"スポーツ・レジャー" };
 
-const PlaceType* const PlaceTypeTable[kPlaceTypeGroupCount] = {
-    kPlaceTypesAll, kPlaceTypes1, kPlaceTypes2, kPlaceTypes3, kPlaceTypes4, kPlaceTypes5, kPlaceTypes6, kPlaceTypes7, kPlaceTypes8, kPlaceTypes9, kPlaceTypes10, kPlaceTypes11,
-};
+const PlaceType* const PlaceTypeTable[kPlaceTypeGroupCount]
+    = { kPlaceTypesAll, kPlaceTypes1, kPlaceTypes2, kPlaceTypes3, kPlaceTypes4, kPlaceTypes5, kPlaceTypes6,
+          kPlaceTypes7, kPlaceTypes8, kPlaceTypes9, kPlaceTypes10, kPlaceTypes11 };
 
 const char16_t* const GenreLevelLabels[3] = { u"ジャンル1:", u"ジャンル2:", u"ジャンル3:" };
 
 const char16_t* const LandmarkDbConnectionPrefix = u"Provider=Microsoft.SQLServer.OLEDB.CE.2.0; Data Source=";
 
-const char16_t* const RegionNames[kRegionCount] = {
-    u"選択無し", u"北海道", u"東北", u"関東", u"信越", u"北陸", u"東海", u"近畿", u"中国", u"四国", u"九州", u"沖縄",
-};
+const char16_t* const RegionNames[kRegionCount] = { u"選択無し", u"北海道", u"東北", u"関東", u"信越",
+    u"北陸", u"東海", u"近畿", u"中国", u"四国", u"九州", u"沖縄" };
 
-const char16_t* const PrefectureNames[kPrefectureCount] = {
-    u"選択無し", u"北海道", u"青森県", u"岩手県", u"宮城県", u"秋田県", u"山形県", u"福島県", u"東京都", u"神奈川県", u"埼玉県", u"千葉県",
-    u"茨城県", u"栃木県", u"群馬県", u"山梨県", u"新潟県", u"長野県", u"富山県", u"石川県", u"福井県", u"愛知県", u"岐阜県", u"静岡県", u"三重県",
-    u"大阪府", u"兵庫県", u"京都府", u"滋賀県", u"奈良県", u"和歌山県", u"鳥取県", u"島根県", u"岡山県", u"広島県", u"山口県", u"徳島県",
-    u"香川県", u"愛媛県", u"高知県", u"福岡県", u"佐賀県", u"長崎県", u"熊本県", u"大分県", u"宮崎県", u"鹿児島県", u"沖縄県",
-};
+const char16_t* const PrefectureNames[kPrefectureCount] = { u"選択無し", u"北海道", u"青森県", u"岩手県",
+    u"宮城県", u"秋田県", u"山形県", u"福島県", u"東京都", u"神奈川県", u"埼玉県", u"千葉県", u"茨城県",
+    u"栃木県", u"群馬県", u"山梨県", u"新潟県", u"長野県", u"富山県", u"石川県", u"福井県", u"愛知県",
+    u"岐阜県", u"静岡県", u"三重県", u"大阪府", u"兵庫県", u"京都府", u"滋賀県", u"奈良県", u"和歌山県",
+    u"鳥取県", u"島根県", u"岡山県", u"広島県", u"山口県", u"徳島県", u"香川県", u"愛媛県", u"高知県",
+    u"福岡県", u"佐賀県", u"長崎県", u"熊本県", u"大分県", u"宮崎県", u"鹿児島県", u"沖縄県" };
 
 const PrefectureRegion PrefectureRegions[kPrefectureCount] = {
-    { 0, 0, 0 }, { 1, 0, 1 }, { 2, 0, 2 }, { 2, 1, 3 }, { 2, 2, 4 }, { 2, 3, 5 }, { 2, 4, 6 }, { 2, 5, 7 },
-    { 3, 0, 8 }, { 3, 1, 9 }, { 3, 2, 10 }, { 3, 3, 11 }, { 3, 4, 12 }, { 3, 5, 13 }, { 3, 6, 14 },
-    { 3, 7, 15 }, { 4, 0, 16 }, { 4, 1, 17 }, { 5, 0, 18 }, { 5, 1, 19 }, { 5, 2, 20 }, { 6, 0, 21 },
-    { 6, 1, 22 }, { 6, 2, 23 }, { 6, 3, 24 }, { 7, 0, 25 }, { 7, 1, 26 }, { 7, 2, 27 }, { 7, 3, 28 },
-    { 7, 4, 29 }, { 7, 5, 30 }, { 8, 0, 31 }, { 8, 1, 32 }, { 8, 2, 33 }, { 8, 3, 34 }, { 8, 4, 35 },
-    { 9, 0, 36 }, { 9, 1, 37 }, { 9, 2, 38 }, { 9, 3, 39 }, { 10, 0, 40 }, { 10, 1, 41 }, { 10, 2, 42 },
-    { 10, 3, 43 }, { 10, 4, 44 }, { 10, 5, 45 }, { 10, 6, 46 }, { 11, 0, 47 },
+    { 0, 0, 0 },
+    { 1, 0, 1 },
+    { 2, 0, 2 },
+    { 2, 1, 3 },
+    { 2, 2, 4 },
+    { 2, 3, 5 },
+    { 2, 4, 6 },
+    { 2, 5, 7 },
+    { 3, 0, 8 },
+    { 3, 1, 9 },
+    { 3, 2, 10 },
+    { 3, 3, 11 },
+    { 3, 4, 12 },
+    { 3, 5, 13 },
+    { 3, 6, 14 },
+    { 3, 7, 15 },
+    { 4, 0, 16 },
+    { 4, 1, 17 },
+    { 5, 0, 18 },
+    { 5, 1, 19 },
+    { 5, 2, 20 },
+    { 6, 0, 21 },
+    { 6, 1, 22 },
+    { 6, 2, 23 },
+    { 6, 3, 24 },
+    { 7, 0, 25 },
+    { 7, 1, 26 },
+    { 7, 2, 27 },
+    { 7, 3, 28 },
+    { 7, 4, 29 },
+    { 7, 5, 30 },
+    { 8, 0, 31 },
+    { 8, 1, 32 },
+    { 8, 2, 33 },
+    { 8, 3, 34 },
+    { 8, 4, 35 },
+    { 9, 0, 36 },
+    { 9, 1, 37 },
+    { 9, 2, 38 },
+    { 9, 3, 39 },
+    { 10, 0, 40 },
+    { 10, 1, 41 },
+    { 10, 2, 42 },
+    { 10, 3, 43 },
+    { 10, 4, 44 },
+    { 10, 5, 45 },
+    { 10, 6, 46 },
+    { 11, 0, 47 },
 };
 
-const char16_t* const AddressLevelLabels[6] = {
-    u"都道府県:", u"市区町村:", u"町・大字:", u"丁目・あざ:", u"番地:", u"枝番地:",
-};
+const char16_t* const AddressLevelLabels[6]
+    = { u"都道府県:", u"市区町村:", u"町・大字:", u"丁目・あざ:", u"番地:", u"枝番地:" };
 
-const char16_t* const RelativeDirectionNames[8] = {
-    u"前方", u"右前", u"右", u"右後ろ", u"後方", u"左後ろ", u"左", u"左前",
-};
+const char16_t* const RelativeDirectionNames[8]
+    = { u"前方", u"右前", u"右", u"右後ろ", u"後方", u"左後ろ", u"左", u"左前" };
 
-const char16_t* const CompassPointNames[16] = {
-    u"北", u"北北東", u"北東", u"東北東", u"東", u"東南東", u"南東", u"南南東", u"南", u"南南西", u"南西", u"西南西", u"西", u"西北西",
-    u"北西", u"北北西",
-};
+const char16_t* const CompassPointNames[16] = { u"北", u"北北東", u"北東", u"東北東", u"東", u"東南東",
+    u"南東", u"南南東", u"南", u"南南西", u"南西", u"西南西", u"西", u"西北西", u"北西", u"北北西" };
 
 const char16_t* const CrossingKindNames[2] = { u"ジャンクション", u"交差点" };
 
@@ -321,9 +352,8 @@ const char16_t* const WalkwayKindNames[11][3] = {
     { u"乗換リンク", u"乗換リンク(上り)", u"乗換リンク(下り)" },
 };
 
-const char16_t* const StationGateNames[8] = {
-    u"", u"みどりの窓口", u"在来線改札（規制無し）", u"在来線改札（出口専用）", u"在来線改札（入口専用）", u"新幹線改札（規制無し）", u"新幹線改札（出口専用）",
-    u"新幹線改札（入口専用）",
-};
+const char16_t* const StationGateNames[8]
+    = { u"", u"みどりの窓口", u"在来線改札（規制無し）", u"在来線改札（出口専用）", u"在来線改札（入口専用）",
+          u"新幹線改札（規制無し）", u"新幹線改札（出口専用）", u"新幹線改札（入口専用）" };
 
 const char16_t* const SidewalkNames[4] = { u"", u"歩道", u"歩道", u"歩道" };

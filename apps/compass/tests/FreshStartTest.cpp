@@ -31,7 +31,8 @@ TEST(FreshStart, DefaultsAndTheKeysLeftInTheFile)
     Texts spoken;
     for (const std::u16string& text : h.Texts(tiv::DeviceEvent::Speech))
         spoken.push_back(tiv::test::Utf8(text));
-    EXPECT_EQ(spoken, (Texts { "センサ起動中", "内蔵GPSの起動に失敗しました", "内蔵コンパスを起動しました" }));
+    EXPECT_EQ(
+        spoken, (Texts { "センサ起動中", "内蔵GPSの起動に失敗しました", "内蔵コンパスを起動しました" }));
     EXPECT_EQ(frame.CompassSource, 2);
     EXPECT_EQ(frame.GpsSource, 2);
     EXPECT_EQ(frame.LastPosition.latitude, 35.68986564518177);
@@ -57,8 +58,8 @@ TEST(FreshStart, DefaultsAndTheKeysLeftInTheFile)
     h.Advance(2000);
     h.Close();
     const std::string closed = Settings();
-    for (const char* line : { "SENSOR_TYPE=2\n", "GPS_TYPE=2\n", "LAST_LATITUDE=128483516\n",
-             "LAST_LONGITUDE=502890045\n" })
+    for (const char* line :
+        { "SENSOR_TYPE=2\n", "GPS_TYPE=2\n", "LAST_LATITUDE=128483516\n", "LAST_LONGITUDE=502890045\n" })
         EXPECT_NE(closed.find(line), std::string::npos) << line << " in\n" << closed;
 }
 

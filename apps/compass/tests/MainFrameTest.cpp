@@ -232,7 +232,8 @@ TEST_F(MainFrameTest, MeshLoadingIsToldOnTheMainScreenAndTheCurrentMap)
         int keepPoint;
         std::size_t said;
     };
-    for (const Case c : { Case { ScreenMain, 0, 1 }, Case { ScreenCurrentMap, 1, 2 }, Case { ScreenGpsInfo, 0, 0 } }) {
+    for (const Case c :
+        { Case { ScreenMain, 0, 1 }, Case { ScreenCurrentMap, 1, 2 }, Case { ScreenGpsInfo, 0, 0 } }) {
         frame.ScreenId = c.screen;
         frame.KeepPointLoading = c.keepPoint;
         h.ClearTranscript();

@@ -70,7 +70,8 @@ TEST(NavigatorSettings, KeysLoadWithTheirDefaultsAndRules)
                 EXPECT_EQ(s.AddressDisplayLevel, 2);
                 EXPECT_EQ(s.WalkerMapUse, 0);
             } },
-        { "a longitude of 200 degrees", "[COMPASS_SETTINGS]\nLAST_LATITUDE=126000000\nLAST_LONGITUDE=720000000\n",
+        { "a longitude of 200 degrees",
+            "[COMPASS_SETTINGS]\nLAST_LATITUDE=126000000\nLAST_LONGITUDE=720000000\n",
             [](const NavigatorSettings& s) {
                 EXPECT_EQ(s.LastPosition.latitude, 35.0);
                 EXPECT_EQ(s.LastPosition.longitude, -160.0);
@@ -106,7 +107,9 @@ TEST(NavigatorSettings, KeysLoadWithTheirDefaultsAndRules)
             [](const NavigatorSettings& s) { EXPECT_EQ(s.WalkerMapUse, 2); } },
         { "a value that is not a number reads 0", "[COMPASS_SETTINGS]\nAUTO_READING=abc\n",
             [](const NavigatorSettings& s) { EXPECT_EQ(s.AutoReadFlags, 0); } },
-        { "escaped texts", "[SS_SETTINGS]\nMANUAL_SEARCH_KEYWORD=#99c5;#0020;#524d;\n[COMPASS_SETTINGS]\nBT_DEVNAME=#sp;GPS\n",
+        { "escaped texts",
+            "[SS_SETTINGS]\nMANUAL_SEARCH_KEYWORD=#99c5;#0020;#524d;\n[COMPASS_SETTINGS]\nBT_DEVNAME=#sp;"
+            "GPS\n",
             [](const NavigatorSettings& s) {
                 EXPECT_EQ(s.KeywordSearchSetup.keyword, CString(u"駅 前"));
                 EXPECT_EQ(s.BtDeviceName, CString(u" GPS"));
@@ -145,7 +148,8 @@ TEST(NavigatorSettings, TheEnginesSpeedsAreBoundedAndStepped)
 
 TEST(NavigatorSettings, SaversWriteTheirKeysInOrder)
 {
-    NavigatorSettings s = Loaded("[ADDRESS_SEARCH_SETTINGS]\nDISP_LVL=1\n[SS_SETTINGS]\nMANUAL_NEAR_SEARCH_RANGE=300\n");
+    NavigatorSettings s
+        = Loaded("[ADDRESS_SEARCH_SETTINGS]\nDISP_LVL=1\n[SS_SETTINGS]\nMANUAL_NEAR_SEARCH_RANGE=300\n");
     WriteFile("");
     s.RouteSettings.RightCost = 25.9;
     s.RouteSettings.LeftCost = -3.5;
@@ -159,7 +163,8 @@ TEST(NavigatorSettings, SaversWriteTheirKeysInOrder)
     s.SaveLastVirtualPosition();
     EXPECT_EQ(s.LastVirtualPosition.longitude, -160.0);
     EXPECT_EQ(ReadFile(),
-        "[ROUTE_SEARCH_SETTINGS]\nRIGHT_COST=25\nLEFT_COST=-3\nSEARCH_TYPE=1\nSTRAIGHT_GUIDE=1\nREVERSE_GUIDE=1\n"
+        "[ROUTE_SEARCH_SETTINGS]\nRIGHT_COST=25\nLEFT_COST=-3\nSEARCH_TYPE=1\nSTRAIGHT_GUIDE=1\nREVERSE_"
+        "GUIDE=1\n"
         "AUTO_REROUTE=20\nMAKE_LOG=0\nUSE_HIGHWAY=0\n"
         "[ADDRESS_SEARCH_SETTINGS]\nDISP_LVL=1\n[DISPLAY_SETTINGS]\nDISP_360=0\n"
         "[SS_SETTINGS]\nMANUAL_LANDMARK_SEARCH_RANGE=300\nMANUAL_LANDMARK_SEARCH_KEYWORD=#99c5;#0020;#524d;\n"
@@ -181,7 +186,11 @@ TEST(NavigatorSettings, SaversWriteTheirKeysInOrder)
 TEST(NavigatorSettings, AngleNormalisation)
 {
     const std::pair<double, double> cases[] = {
-        { 180.0, -180.0 }, { 540.0, -180.0 }, { -180.0, -180.0 }, { -190.0, 170.0 }, { 139.7, 139.7 },
+        { 180.0, -180.0 },
+        { 540.0, -180.0 },
+        { -180.0, -180.0 },
+        { -190.0, 170.0 },
+        { 139.7, 139.7 },
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(NormalizeAngle(in), out) << in;

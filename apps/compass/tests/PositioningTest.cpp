@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 
 namespace compass::test {
 
@@ -39,7 +40,8 @@ CString PartOfTheTown(const char16_t* name, std::initializer_list<const char*> m
 void PlayTheSampleWalk()
 {
     std::string info, error;
-    ASSERT_TRUE(tiv::PlayNmeaLog(DevicePathToHost(u"\\flashdisk\\maps\\sample_walk.nmea"), "COM2", info, error))
+    ASSERT_TRUE(
+        tiv::PlayNmeaLog(DevicePathToHost(u"\\flashdisk\\maps\\sample_walk.nmea"), "COM2", info, error))
         << error;
 }
 
@@ -91,12 +93,13 @@ TEST_F(PositioningTest, StartsTellWhatCameUpAndFallBack)
         { "no log: the compass alone", nullptr, 2, 2,
             { "センサ起動中", "内蔵GPSの起動に失敗しました", "内蔵コンパスを起動しました" }, 0, true, true },
         { "Bluetooth without a device, then the internal GPS", nullptr, 2, 0,
-            { "センサ起動中", "Bluetoothデバイスに接続できませんでした", "内蔵GPSを起動します", "センサ起動中",
-                "内蔵GPSの起動に失敗しました", "内蔵コンパスを起動しました" },
+            { "センサ起動中", "Bluetoothデバイスに接続できませんでした", "内蔵GPSを起動します",
+                "センサ起動中", "内蔵GPSの起動に失敗しました", "内蔵コンパスを起動しました" },
             0, true, true },
         { "Bluetooth without a device and no internal GPS",
             [](CMainFrame&) { Engine().GetGPSAvailable = [](int type) { return type == 2 ? 0 : 1; }; }, 2, 0,
-            { "センサ起動中", "Bluetoothデバイスに接続できませんでした", "内蔵コンパスを起動しました" }, 0, true, true },
+            { "センサ起動中", "Bluetoothデバイスに接続できませんでした", "内蔵コンパスを起動しました" }, 0,
+            true, true },
         { "phone heading and phone GPS not answering", nullptr, 1, 1,
             { "センサ起動中", "スマートフォンに接続できませんでした", "内蔵コンパスと内蔵GPSを起動します",
                 "センサ起動中", "内蔵GPSの起動に失敗しました", "内蔵コンパスを起動しました" },
@@ -105,9 +108,10 @@ TEST_F(PositioningTest, StartsTellWhatCameUpAndFallBack)
             { "センサ起動中", "スマートフォンに接続できませんでした", "内蔵GPSを起動します", "センサ起動中",
                 "内蔵GPSの起動に失敗しました", "内蔵コンパスを起動しました" },
             0, true, true },
-        { "the phone for both", [](CMainFrame&) { tiv::SetPhonePosition(kStation.latitude, kStation.longitude, 5); },
-            1, 1, { "センサ起動中", "スマートフォンのGPSに接続しました", "スマートフォンのコンパスに接続しました" }, 0,
-            true, false },
+        { "the phone for both",
+            [](CMainFrame&) { tiv::SetPhonePosition(kStation.latitude, kStation.longitude, 5); }, 1, 1,
+            { "センサ起動中", "スマートフォンのGPSに接続しました", "スマートフォンのコンパスに接続しました" },
+            0, true, false },
         { "the GPS course with the internal GPS failing", nullptr, 99, 2,
             { "センサ起動中", "内蔵GPSの起動に失敗しました", "起動エラー" }, -1, false, false },
         { "the GPS course with a log playing", [](CMainFrame&) { PlayTheSampleWalk(); }, 99, 2,
@@ -123,7 +127,8 @@ TEST_F(PositioningTest, StartsTellWhatCameUpAndFallBack)
                 externalCompassAnswers(80)(frame);
                 Engine().GetSensorAvailable = [](const char*) { return 0; };
             },
-            0, 2, { "センサ起動中", "AMI603SDの起動に失敗しました", "コンパス起動エラー" }, -1, false, false },
+            0, 2, { "センサ起動中", "AMI603SDの起動に失敗しました", "コンパス起動エラー" }, -1, false,
+            false },
         { "only the sidewalk map, car navigation",
             [](CMainFrame& frame) {
                 frame.MapsFolder = PartOfTheTown(u"sidewalks", { "MRX" });
@@ -152,7 +157,8 @@ TEST_F(PositioningTest, StartsTellWhatCameUpAndFallBack)
                 "内蔵GPSの起動に失敗しました", "内蔵コンパスを起動しました" },
             0, true, true },
         { "no maps at all", [](CMainFrame& frame) { frame.MapsFolder = u"\\flashdisk\\nothing"; }, 2, 2,
-            { "センサ起動中", "地図がロードできませんでした", "内蔵GPSの起動に失敗しました", "内蔵コンパスを起動しました" },
+            { "センサ起動中", "地図がロードできませんでした", "内蔵GPSの起動に失敗しました",
+                "内蔵コンパスを起動しました" },
             0, true, true },
     };
     CMainFrame& frame = Frame();

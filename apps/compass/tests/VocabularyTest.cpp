@@ -1,8 +1,8 @@
 // The fixed words and the records of the searches: the lists built from the tables, the
 // lookups at their bounds, the link kind names, and the records' start values.
+#include "Vocabulary.h"
 #include "MainFrame.h"
 #include "PlaceRecords.h"
-#include "Vocabulary.h"
 
 #include "tivtest.h"
 
@@ -25,7 +25,8 @@ Texts PrefecturesOf(int region)
 {
     Texts names;
     for (const PrefectureRegion& record : PrefectureRegions)
-        if (region == 0 || record.region == region) names.push_back(tiv::test::Utf8(PrefectureNames[record.prefecture]));
+        if (region == 0 || record.region == region)
+            names.push_back(tiv::test::Utf8(PrefectureNames[record.prefecture]));
     return names;
 }
 
@@ -114,7 +115,8 @@ TEST(Vocabulary, LinkKindNames)
         { -10300, 0, "" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Utf8(CMainFrame::GetLinkKindName(c.code, c.direction)), c.name) << c.code << "/" << c.direction;
+        EXPECT_EQ(Utf8(CMainFrame::GetLinkKindName(c.code, c.direction)), c.name)
+            << c.code << "/" << c.direction;
 }
 
 TEST(PlaceRecords, StartValues)
