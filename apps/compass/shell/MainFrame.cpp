@@ -141,21 +141,13 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 
 void CMainFrame::CreateControls()
 {
-    auto make = [this](auto& control) {
-        if (control) return;
-        control = std::make_unique<typename std::remove_reference_t<decltype(control)>::element_type>();
-        control->Create(this);
-    };
-    make(Menu);
-    if (!FileDialog) {
-        FileDialog = std::make_unique<CTivFileDialog>();
-        FileDialog->Create(nullptr);
-    }
-    make(Edit);
+    CreateControlOnce(Menu, this);
+    CreateControlOnce(FileDialog, nullptr);
+    CreateControlOnce(Edit, this);
     for (auto& button : Buttons)
-        make(button);
-    make(List);
-    make(Prompt);
+        CreateControlOnce(button, this);
+    CreateControlOnce(List, this);
+    CreateControlOnce(Prompt, this);
 }
 
 void CMainFrame::LoadTextModules()
