@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 
+#include "TsMuxer.h"
 #include "TsTestSupport.h"
 #include "ts2es.h"
 #include "tivtest.h"
@@ -129,6 +130,82 @@ TEST_P(FfmpegStreams, Ts2esWritesWhatFfmpegWrites)
 
 INSTANTIATE_TEST_SUITE_P(Ts2es, FfmpegStreams, testing::ValuesIn(Cases()),
     [](const testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
+
+// ---- Streams of the project's own muxer ---------------------------------------------------------
+
+struct MuxerCase {
+    const char* name;
+    radiogen::TsMuxOptions options;
+    const char* ffmpegDiffers; // why ffmpeg's output is not the reference, or null
+};
+
+radiogen::TsMuxOptions With(void (*set)(radiogen::TsMuxOptions&))
+{
+    radiogen::TsMuxOptions options;
+    set(options);
+    return options;
+}
+
+const std::vector<MuxerCase>& MuxerCases()
+{
+    using Options = radiogen::TsMuxOptions;
+    static const std::vector<MuxerCase> cases = {
+        { "tables_pcr_four_frames", Options(), nullptr },
+        { "one_frame_tables_each", With([](Options& o) { o.framesPerPes = 1, o.tablesEvery = 1; }), nullptr },
+        { "pes_spanning_packets", With([](Options& o) { o.framesPerPes = 24; }), nullptr },
+        { "unbounded_pes", With([](Options& o) { o.unboundedPes = true, o.framesPerPes = 6; }), nullptr },
+        { "null_packets", With([](Options& o) { o.nullPacketsEvery = 3; }), nullptr },
+        { "no_pcr", With([](Options& o) { o.pcr = false, o.framesPerPes = 3; }), nullptr },
+        { "data_stream_first", With([](Options& o) { o.leadingStreamType = 0x06; }), nullptr },
+        { "video_stream_first", With([](Options& o) { o.leadingStreamType = 0x1B; }), nullptr },
+        { "second_program", With([](Options& o) { o.secondProgram = true; }), nullptr },
+        { "pmt_spanning_packets", With([](Options& o) { o.pmtDescriptorBytes = 420; }), nullptr },
+        { "pes_header_split", With([](Options& o) { o.splitPesHeader = true, o.pcr = false; }), nullptr },
+        // A packet sent twice with the same continuity counter is the standard's duplicate, and
+        // ts2es drops it; ffmpeg reports a continuity error, keeps the PES and writes the
+        // repeated payload twice.
+        { "repeated_packets", With([](Options& o) { o.repeatedAudioPackets = { 3, 40, 41 }; }),
+            "ffmpeg keeps duplicates" },
+    };
+    return cases;
+}
+
+// Three seconds of a tone as ADTS frames.
+const std::string& ToneAdts()
+{
+    static const std::string adts = [] {
+        const std::string path = WorkHostPath("tone.aac");
+        EXPECT_EQ(Ffmpeg(Args({ kTone, { "-c:a", "aac", "-f", "adts", path } })), "");
+        return tiv::test::ReadHostFile(path);
+    }();
+    return adts;
+}
+
+class MuxerStreams : public testing::TestWithParam<MuxerCase> { };
+
+TEST_P(MuxerStreams, Ts2esWritesTheFramesAsFfmpegDoes)
+{
+    const MuxerCase& c = GetParam();
+    const std::string ts = radiogen::MuxTs(radiogen::SplitAdtsFrames(ToneAdts()), c.options);
+    ASSERT_FALSE(ts.empty());
+    const std::string in = std::string("mux_") + c.name + ".ts", out = std::string("mux_") + c.name + ".es";
+    std::ofstream(WorkHostPath(in), std::ios::binary) << ts;
+    ASSERT_EQ(RunTs2es(WorkDevicePath(in), WorkDevicePath(out)), kTs2esOk);
+    const std::string written = tiv::test::ReadHostFile(WorkHostPath(out));
+    EXPECT_TRUE(written == ToneAdts()) << "the first program's frames, whole and in order";
+
+    const std::string ref = WorkHostPath(std::string("mux_") + c.name + ".ref");
+    const std::string map = "0:p:" + std::to_string(c.options.programNumber) + ":a:0";
+    ASSERT_EQ(Ffmpeg({ "-i", WorkHostPath(in), "-map", map, "-c", "copy", "-f", "adts", ref }), "");
+    if (!c.ffmpegDiffers) {
+        EXPECT_TRUE(written == tiv::test::ReadHostFile(ref)) << "ffmpeg's output differs";
+    } else {
+        EXPECT_FALSE(written == tiv::test::ReadHostFile(ref)) << "no longer differs: " << c.ffmpegDiffers;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ts2es, MuxerStreams, testing::ValuesIn(MuxerCases()),
+    [](const testing::TestParamInfo<MuxerCase>& info) { return std::string(info.param.name); });
 
 // ---- Broken streams --------------------------------------------------------------------------
 
