@@ -1,8 +1,8 @@
 // Demultiplexing a radiogen transport stream of some hundred megabytes (an AAC tone muxed in
 // PES packets of four frames, tables every fourth PES, a PCR on each): the demultiplexer in
-// memory and ts2es from file to file, ffmpeg's demux of the same file
-// ("-map 0:a:0 -c copy -f null -") timed the same way, and a memcpy of the bytes as the floor.
-// Before timing, each side's output is checked against the frames muxed.
+// memory, and ts2es reading the file with its output thrown away beside ffmpeg's demux of the
+// same file ("-map 0:a:0 -c copy -f null -"), and a memcpy of the bytes as the floor. Before
+// timing, each side's output is checked against the frames muxed.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -118,19 +118,21 @@ void BM_TsDemuxerInMemory(benchmark::State& state)
 }
 BENCHMARK(BM_TsDemuxerInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Ts2esFileToFile(benchmark::State& state)
+void BM_Ts2esFromFile(benchmark::State& state)
 {
     const BenchStream& stream = Stream();
     if (!stream.error.empty()) return state.SkipWithError(stream.error.c_str());
-    const std::string out = WorkPath("tstools_bench.es");
-    const char* argv[] = { "ts2es", "-audio", stream.path.c_str(), out.c_str() };
-    if (ts2es(4, argv) != kTs2esOk || ReadFile(out) != stream.adts)
+    const std::string check = WorkPath("tstools_bench.es");
+    const char* checkArgs[] = { "ts2es", "-audio", stream.path.c_str(), check.c_str() };
+    if (ts2es(4, checkArgs) != kTs2esOk || ReadFile(check) != stream.adts)
         return state.SkipWithError("ts2es did not write the frames muxed");
+    // The same work as ffmpeg's null output: the stream is written to nowhere.
+    const char* argv[] = { "ts2es", "-audio", stream.path.c_str(), "/dev/null" };
     for (auto _ : state)
         benchmark::DoNotOptimize(ts2es(4, argv));
     Report(state, stream);
 }
-BENCHMARK(BM_Ts2esFileToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Ts2esFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FfmpegDemux(benchmark::State& state)
 {

@@ -8,6 +8,7 @@
 #include "tsdemux.h"
 #include "tsprint.h"
 #include "winfile.h"
+#include "winmapping.h"
 
 namespace {
 
@@ -19,17 +20,72 @@ struct Arguments {
     const char* output = nullptr;
 };
 
-class BufferSink : public tstools::PesSink {
+// Writes each PES payload as it comes; the output file is made at the first one, so a run
+// that finds no audio leaves it alone.
+class FileSink : public tstools::PesSink {
 public:
-    explicit BufferSink(std::string& out) : m_out(out) { }
+    explicit FileSink(const Arguments& args) : m_args(args) { }
+    ~FileSink() override { Close(); }
+
     bool Write(const std::uint8_t* data, std::size_t size) override
     {
-        m_out.append(reinterpret_cast<const char*>(data), size);
-        return true;
+        if (!m_file && !Open()) return false;
+        return std::fwrite(data, 1, size, m_file) == size;
+    }
+    // False when what was written could not be flushed.
+    bool Close()
+    {
+        if (!m_file) return true;
+        const bool ok = m_args.toStdout ? std::fflush(m_file) == 0 : std::fclose(m_file) == 0;
+        m_file = nullptr;
+        return ok;
     }
 
 private:
-    std::string& m_out;
+    bool Open()
+    {
+        m_file = m_args.toStdout ? stdout : DeviceFopen(m_args.output, "wb");
+        if (m_file && !m_args.toStdout) std::setvbuf(m_file, nullptr, _IOFBF, 1 << 16);
+        return m_file != nullptr;
+    }
+
+    const Arguments& m_args;
+    FILE* m_file = nullptr;
+};
+
+// The input file mapped for reading, whole.
+class InputFile {
+public:
+    ~InputFile()
+    {
+        if (m_view) UnmapViewOfFile(m_view);
+        if (m_mapping) CloseHandle(m_mapping);
+        if (m_file != INVALID_HANDLE_VALUE) CloseHandle(m_file);
+    }
+    // False when it cannot be read.
+    bool Open(const char* path)
+    {
+        const std::u16string name = MbToWide(path, CP_ACP);
+        m_file = CreateFileForMappingW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+            FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (m_file == INVALID_HANDLE_VALUE) return false;
+        DWORD high = 0;
+        const DWORD low = GetFileSize(m_file, &high);
+        if (low == INVALID_FILE_SIZE && GetLastError() != 0) return false;
+        m_size = (static_cast<std::size_t>(high) << 32) | low;
+        if (m_size == 0) return true; // nothing to map
+        m_mapping = CreateFileMappingW(m_file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+        m_view = m_mapping ? MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
+        return m_view != nullptr;
+    }
+    const std::uint8_t* Data() const { return static_cast<const std::uint8_t*>(m_view); }
+    std::size_t Size() const { return m_size; }
+
+private:
+    HANDLE m_file = INVALID_HANDLE_VALUE;
+    HANDLE m_mapping = nullptr;
+    void* m_view = nullptr;
+    std::size_t m_size = 0;
 };
 
 int Usage(const char* problem, const char* detail = "")
@@ -91,18 +147,6 @@ int ResultOf(tstools::DemuxStatus status)
     return kTs2esCannotWriteOutput;
 }
 
-bool WriteOutput(const Arguments& args, const std::string& audio)
-{
-    if (args.toStdout) {
-        const bool ok = std::fwrite(audio.data(), 1, audio.size(), stdout) == audio.size();
-        return std::fflush(stdout) == 0 && ok;
-    }
-    FILE* file = DeviceFopen(args.output, "wb");
-    if (!file) return false;
-    const bool written = std::fwrite(audio.data(), 1, audio.size(), file) == audio.size();
-    return std::fclose(file) == 0 && written;
-}
-
 } // namespace
 
 int ts2es(int argc, const char* const argv[])
@@ -111,22 +155,19 @@ int ts2es(int argc, const char* const argv[])
     if (argc < 1 || !argv) return Usage("no arguments");
     if (const int result = ReadArguments(argc, argv, args); result != kTs2esOk) return result;
 
-    std::string input;
-    if (!ReadDeviceFile(MbToWide(args.input, CP_ACP), input)) {
+    InputFile input;
+    if (!input.Open(args.input)) {
         tstools::FprintErr("%s: cannot read the input file %s\n", kName, args.input);
         return kTs2esCannotReadInput;
     }
-    std::string audio;
-    audio.reserve(input.size());
-    BufferSink sink(audio);
+    FileSink sink(args);
     tstools::TsDemuxer demuxer;
-    const tstools::DemuxStatus status
-        = demuxer.Run(reinterpret_cast<const std::uint8_t*>(input.data()), input.size(), sink, kName);
-    if (status != tstools::DemuxStatus::Ok) return ResultOf(status);
-    if (!WriteOutput(args, audio)) {
+    const tstools::DemuxStatus status = demuxer.Run(input.Data(), input.Size(), sink, kName);
+    if (!sink.Close() || status == tstools::DemuxStatus::SinkFailed) {
         tstools::FprintErr("%s: cannot write the output file %s\n", kName, args.toStdout ? "(stdout)" : args.output);
         return kTs2esCannotWriteOutput;
     }
+    if (status != tstools::DemuxStatus::Ok) return ResultOf(status);
     const tstools::DemuxReport& report = demuxer.Report();
     tstools::FprintMsg("%s: %zu PES packets (%llu bytes) of PID 0x%04x written, %zu dropped\n", kName,
         report.pesWritten, static_cast<unsigned long long>(report.bytesWritten), report.audioPid,

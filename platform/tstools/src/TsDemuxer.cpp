@@ -162,20 +162,14 @@ DemuxStatus TsDemuxer::Run(const std::uint8_t* data, std::size_t size, PesSink& 
             break;
         }
     }
-    if (m_sinkFailed) {
-        FprintErr("%s: the output cannot be written\n", m_prefix);
-        return DemuxStatus::SinkFailed;
-    }
+    if (m_sinkFailed) return DemuxStatus::SinkFailed;
     if (pos < size) FprintErr("%s: the input ends inside a packet (%zu bytes left)\n", m_prefix, size - pos);
 
     if (m_pes == PesState::Payload && !m_lengthKnown)
         EndPes();
     else if (m_pes == PesState::Payload || m_pes == PesState::Header)
         DropPes("cut by the end of the input");
-    if (m_sinkFailed) {
-        FprintErr("%s: the output cannot be written\n", m_prefix);
-        return DemuxStatus::SinkFailed;
-    }
+    if (m_sinkFailed) return DemuxStatus::SinkFailed;
 
     if (m_report.audioPid < 0) {
         if (m_pmtSeen) {
@@ -264,7 +258,10 @@ void TsDemuxer::Packet(const std::uint8_t* packet)
         if (length > 0) discontinuity = packet[5] & 0x80;
         offset = 5 + length;
     }
-    if (!(control & 0x01)) return; // adaptation field only
+    if (!(control & 0x01)) { // adaptation field only: the counter stays, unless it starts anew here
+        if (discontinuity) state->lastCc = cc;
+        return;
+    }
 
     bool duplicate = false;
     const bool continuous = ContinuityOk(*state, cc, discontinuity, duplicate);

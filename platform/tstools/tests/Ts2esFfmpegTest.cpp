@@ -334,6 +334,36 @@ const std::vector<Damage>& Damages()
                 ts.erase(k * kPacket + 50, 100);
                 return std::set<std::size_t> { k };
             } },
+        { "scrambled_packet", "large_pes",
+            [](std::string& ts, int pid) {
+                const std::size_t k = AudioPackets(ts, pid, false)[30];
+                ts[k * kPacket + 3] = static_cast<char>(ts[k * kPacket + 3] | 0x80);
+                return std::set<std::size_t> { k };
+            } },
+        { "adaptation_field_too_long", "default",
+            [](std::string& ts, int pid) {
+                const std::size_t k = AudioPackets(ts, pid, true)[9];
+                auto* p = reinterpret_cast<std::uint8_t*>(ts.data()) + k * kPacket;
+                p[3] |= 0x20;
+                p[4] = 184;
+                return std::set<std::size_t> { k };
+            } },
+        // A counter that jumps where the discontinuity indicator says so loses nothing.
+        { "announced_discontinuity", "muxrate",
+            [](std::string& ts, int pid) {
+                // A packet inside a PES packet whose adaptation field has room for the flag.
+                auto* p = reinterpret_cast<std::uint8_t*>(ts.data());
+                std::vector<std::size_t> inside;
+                for (std::size_t k : AudioPackets(ts, pid, false))
+                    if ((p[k * kPacket + 3] & 0x30) == 0x30 && p[k * kPacket + 4] > 0) inside.push_back(k);
+                const std::size_t from = inside.at(2);
+                p[from * kPacket + 5] |= 0x80;
+                for (std::size_t i = from; (i + 1) * kPacket <= ts.size(); ++i) {
+                    std::uint8_t* q = p + i * kPacket;
+                    if ((((q[1] & 0x1F) << 8) | q[2]) == pid) q[3] = (q[3] & 0xF0) | ((q[3] + 5) & 0x0F);
+                }
+                return std::set<std::size_t> {};
+            } },
         { "transport_error", "muxrate",
             [](std::string& ts, int pid) {
                 const std::size_t k = AudioPackets(ts, pid, true)[3];
