@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "codepage.h"
@@ -95,6 +96,14 @@ int Usage(const char* problem, const char* detail = "")
     return kTs2esBadArguments;
 }
 
+// True when both paths name one existing file (writing it would cut the input short).
+bool SameFile(const char* a, const char* b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(ResolveDevicePath(MbToWide(a, CP_ACP)), ResolveDevicePath(MbToWide(b, CP_ACP)),
+        error);
+}
+
 // Reads the switches (choosing the message output as they ask) and the paths.
 int ReadArguments(int argc, const char* const argv[], Arguments& args)
 {
@@ -125,6 +134,7 @@ int ReadArguments(int argc, const char* const argv[], Arguments& args)
     }
     if (!args.input) return Usage("no input file");
     if (!args.output && !args.toStdout) return Usage("no output file");
+    if (args.output && SameFile(args.input, args.output)) return Usage("the output file is the input file");
     return kTs2esOk;
 }
 

@@ -461,12 +461,13 @@ TEST(Ts2esFailures, EndWithTheirResult)
         { "cut_pes.ts", "d.es", kTs2esNoAudioData, "no complete PES packet" },
         { "no_pmt.ts", "e.es", kTs2esNoProgram, "no PMT of program" },
         { "large_pes.ts", "folder", kTs2esCannotWriteOutput, "cannot write the output file" },
+        { "large_pes.ts", "large_pes.ts", kTs2esBadArguments, "the output file is the input file" },
     };
     for (const Row& row : rows) {
         messages.clear();
         EXPECT_EQ(RunTs2es(WorkDevicePath(row.input), WorkDevicePath(row.output)), row.result) << row.input;
         EXPECT_NE(messages.find(row.message), std::string::npos) << row.input << ": " << messages;
-        if (row.result != kTs2esCannotWriteOutput) {
+        if (row.result != kTs2esCannotWriteOutput && std::string(row.input) != row.output) {
             EXPECT_FALSE(std::filesystem::exists(WorkHostPath(row.output))) << row.input;
         }
     }
