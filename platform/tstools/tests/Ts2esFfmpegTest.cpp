@@ -391,28 +391,14 @@ TEST_P(BrokenStreams, LoseOnlyThePesPacketsTheyTouch)
     const std::set<std::size_t> damaged = damage.apply(broken, report.audioPid);
     const std::string expected = Surviving(intact.payloads, spans, damaged);
 
-    // The messages go to the debug output that "-err stderr" chooses.
-    static std::string messages;
-    messages.clear();
-    PrintRoutines collect = DiscardRoutines();
-    collect.fprintErr = [](const char* format, std::va_list args) {
-        char line[512];
-        const int n = std::vsnprintf(line, sizeof line, format, args);
-        messages += line;
-        return n;
-    };
-    const PrintRoutines before = CurrentPrintRoutines();
-    SetPrintRoutines(collect);
+    const CollectedErrors messages;
     const std::string in = std::string(damage.name) + ".ts", out = std::string(damage.name) + ".es";
     std::ofstream(WorkHostPath(in), std::ios::binary) << broken;
-    const int result = RunTs2es(WorkDevicePath(in), WorkDevicePath(out));
-    SetPrintRoutines(before);
-
-    ASSERT_EQ(result, kTs2esOk) << messages;
+    ASSERT_EQ(RunTs2es(WorkDevicePath(in), WorkDevicePath(out)), kTs2esOk) << messages.Text();
     const std::string written = tiv::test::ReadHostFile(WorkHostPath(out));
     EXPECT_TRUE(written == expected) << "written " << written.size() << " bytes, expected " << expected.size();
     if (!damaged.empty()) {
-        EXPECT_NE(messages, "");
+        EXPECT_NE(messages.Text(), "");
         EXPECT_LT(written.size(), stream.reference.size());
     }
 }
@@ -424,17 +410,7 @@ INSTANTIATE_TEST_SUITE_P(Ts2es, BrokenStreams, testing::ValuesIn(Damages()),
 
 TEST(Ts2esFailures, EndWithTheirResult)
 {
-    static std::string messages;
-    PrintRoutines collect = DiscardRoutines();
-    collect.fprintErr = [](const char* format, std::va_list args) {
-        char line[512];
-        const int n = std::vsnprintf(line, sizeof line, format, args);
-        messages += line;
-        return n;
-    };
-    const PrintRoutines before = CurrentPrintRoutines();
-    SetPrintRoutines(collect);
-
+    CollectedErrors messages;
     const std::string videoOnly = WorkHostPath("video_only.ts");
     ASSERT_EQ(Ffmpeg(Args({ kVideo, { "-c:v", "mpeg2video", "-f", "mpegts", videoOnly } })), "");
     std::ofstream(WorkHostPath("text.ts"), std::ios::binary) << std::string(5000, 'x');
@@ -464,20 +440,19 @@ TEST(Ts2esFailures, EndWithTheirResult)
         { "large_pes.ts", "large_pes.ts", kTs2esBadArguments, "the output file is the input file" },
     };
     for (const Row& row : rows) {
-        messages.clear();
+        messages.Clear();
         EXPECT_EQ(RunTs2es(WorkDevicePath(row.input), WorkDevicePath(row.output)), row.result) << row.input;
-        EXPECT_NE(messages.find(row.message), std::string::npos) << row.input << ": " << messages;
+        EXPECT_NE(messages.Text().find(row.message), std::string::npos) << row.input << ": " << messages.Text();
         if (row.result != kTs2esCannotWriteOutput && std::string(row.input) != row.output) {
             EXPECT_FALSE(std::filesystem::exists(WorkHostPath(row.output))) << row.input;
         }
     }
-    messages.clear();
+    messages.Clear();
     const char* noOutput[] = { "ts2es", "-audio", "x.ts" };
     EXPECT_EQ(ts2es(3, noOutput), kTs2esBadArguments);
     const char* badSwitch[] = { "ts2es", "-err", "file", "x.ts", "y.es" };
     EXPECT_EQ(ts2es(5, badSwitch), kTs2esBadArguments);
-    EXPECT_NE(messages.find("usage:"), std::string::npos);
-    SetPrintRoutines(before);
+    EXPECT_NE(messages.Text().find("usage:"), std::string::npos);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "TsTestSupport.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "codepage.h"
@@ -45,6 +46,48 @@ std::string PesList::Joined() const
     for (const std::string& p : payloads)
         all += p;
     return all;
+}
+
+namespace {
+
+std::string& Collected()
+{
+    static std::string text;
+    return text;
+}
+
+int CollectError(const char* format, std::va_list args)
+{
+    char line[512];
+    const int n = std::vsnprintf(line, sizeof line, format, args);
+    Collected() += line;
+    return n;
+}
+
+} // namespace
+
+CollectedErrors::CollectedErrors()
+    : m_before(CurrentPrintRoutines())
+{
+    Collected().clear();
+    PrintRoutines collect = DiscardRoutines();
+    collect.fprintErr = CollectError;
+    SetPrintRoutines(collect);
+}
+
+CollectedErrors::~CollectedErrors()
+{
+    SetPrintRoutines(m_before);
+}
+
+const std::string& CollectedErrors::Text() const
+{
+    return Collected();
+}
+
+void CollectedErrors::Clear()
+{
+    Collected().clear();
 }
 
 DemuxStatus Demux(const std::string& bytes, PesList& out, DemuxReport* report)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tsdemux.h"
+#include "tsprint.h"
 
 namespace tstools::test {
 
@@ -32,6 +33,21 @@ struct PesList : PesSink {
     }
     void EndPes() override { payloads.push_back(std::move(current)), current.clear(); }
     std::string Joined() const;
+};
+
+// The tools' error messages, collected while it lives (the routines in use before come back
+// after it).
+class CollectedErrors {
+public:
+    CollectedErrors();
+    ~CollectedErrors();
+    CollectedErrors(const CollectedErrors&) = delete;
+    CollectedErrors& operator=(const CollectedErrors&) = delete;
+    const std::string& Text() const;
+    void Clear();
+
+private:
+    PrintRoutines m_before;
 };
 
 DemuxStatus Demux(const std::string& bytes, PesList& out, DemuxReport* report = nullptr);
