@@ -13,8 +13,8 @@
 #include <string>
 
 #include "TsMuxer.h"
-#include "ts2es.h"
 #include "tivbench.h"
+#include "ts2es.h"
 #include "tsdemux.h"
 
 namespace {
@@ -59,8 +59,9 @@ const BenchStream& Stream()
             return s;
         }
         const std::string tone = WorkPath("tstools_bench_tone.aac");
-        const std::string make = "ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:duration=10 "
-                                 "-ac 2 -ar 48000 -b:a 128k -c:a aac -f adts '"
+        const std::string make
+            = "ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:duration=10 "
+              "-ac 2 -ar 48000 -b:a 128k -c:a aac -f adts '"
             + tone + "'";
         if (std::system(make.c_str()) != 0) {
             s.error = "ffmpeg could not make the tone";
@@ -81,7 +82,10 @@ const BenchStream& Stream()
 
 class StringSink : public tstools::PesSink {
 public:
-    explicit StringSink(std::string& out) : m_out(out) { }
+    explicit StringSink(std::string& out)
+        : m_out(out)
+    {
+    }
     bool Write(const std::uint8_t* data, std::size_t size) override
     {
         m_out.append(reinterpret_cast<const char*>(data), size);
@@ -139,12 +143,12 @@ void BM_FfmpegDemux(benchmark::State& state)
     const BenchStream& stream = Stream();
     if (!stream.error.empty()) return state.SkipWithError(stream.error.c_str());
     const std::string check = WorkPath("tstools_bench_ffmpeg.aac");
-    const std::string copy = "ffmpeg -nostdin -loglevel error -y -i '" + stream.path + "' -map 0:a:0 -c copy -f adts '"
-        + check + "'";
+    const std::string copy = "ffmpeg -nostdin -loglevel error -y -i '" + stream.path
+        + "' -map 0:a:0 -c copy -f adts '" + check + "'";
     if (std::system(copy.c_str()) != 0 || ReadFile(check) != stream.adts)
         return state.SkipWithError("ffmpeg's output is not the frames muxed");
-    const std::string command
-        = "ffmpeg -nostdin -loglevel error -i '" + stream.path + "' -map 0:a:0 -c copy -f null - > /dev/null 2>&1";
+    const std::string command = "ffmpeg -nostdin -loglevel error -i '" + stream.path
+        + "' -map 0:a:0 -c copy -f null - > /dev/null 2>&1";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) {
             state.SkipWithError("ffmpeg failed");

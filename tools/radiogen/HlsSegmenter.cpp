@@ -14,8 +14,8 @@ std::vector<HlsSegment> SegmentAdts(std::string_view adts, const HlsOptions& opt
     const int rate = AdtsSampleRate(frames.front());
     if (rate == 0) return segments;
     const double frameSeconds = 1024.0 / rate;
-    const std::size_t perSegment
-        = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(options.segmentSeconds / frameSeconds)));
+    const std::size_t perSegment = std::max<std::size_t>(
+        1, static_cast<std::size_t>(std::lround(options.segmentSeconds / frameSeconds)));
     for (std::size_t first = 0; first < frames.size(); first += perSegment) {
         const std::size_t count = std::min(perSegment, frames.size() - first);
         TsMuxOptions mux = options.mux;
@@ -24,13 +24,15 @@ std::vector<HlsSegment> SegmentAdts(std::string_view adts, const HlsOptions& opt
         segment.sequence = options.firstSequence + static_cast<int>(segments.size());
         segment.name = options.namePrefix + std::to_string(segment.sequence) + ".ts";
         segment.seconds = count * frameSeconds;
-        segment.ts = MuxTs(std::vector<std::string_view>(frames.begin() + first, frames.begin() + first + count), mux);
+        segment.ts = MuxTs(
+            std::vector<std::string_view>(frames.begin() + first, frames.begin() + first + count), mux);
         segments.push_back(std::move(segment));
     }
     return segments;
 }
 
-std::string MediaPlaylist(const std::vector<HlsSegment>& segments, std::size_t first, std::size_t count, bool ended)
+std::string MediaPlaylist(
+    const std::vector<HlsSegment>& segments, std::size_t first, std::size_t count, bool ended)
 {
     first = std::min(first, segments.size());
     const std::size_t end = first + std::min(count, segments.size() - first);

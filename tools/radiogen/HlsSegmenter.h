@@ -32,6 +32,7 @@ std::vector<HlsSegment> SegmentAdts(std::string_view adts, const HlsOptions& opt
 // "#EXTM3U", version 3, the target duration (the longest segment, rounded up), the media
 // sequence of the first, each segment's "#EXTINF:<seconds>," and name, and with `ended`
 // "#EXT-X-ENDLIST". Lines end in a line feed.
-std::string MediaPlaylist(const std::vector<HlsSegment>& segments, std::size_t first, std::size_t count, bool ended);
+std::string MediaPlaylist(
+    const std::vector<HlsSegment>& segments, std::size_t first, std::size_t count, bool ended);
 
 } // namespace radiogen

@@ -13,7 +13,8 @@ constexpr std::size_t kPayloadBytes = kTsPacketBytes - 4;
 constexpr std::int64_t kFirstPts = 126000; // 1.4 s, so that the PCR can run 0.7 s ahead
 constexpr std::int64_t kPcrLead = 63000;
 constexpr int kSamplesPerAdtsFrame = 1024;
-constexpr int kAdtsRates[13] = { 96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000, 7350 };
+constexpr int kAdtsRates[13]
+    = { 96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000, 7350 };
 
 // CRC-32 of MPEG-2 sections: polynomial 0x04C11DB7, most significant bit first, start all ones.
 std::uint32_t SectionCrc(const std::string& bytes)
@@ -113,7 +114,8 @@ public:
             const bool withPcr = first && pcr;
             std::size_t take = std::min(kPayloadBytes - (withPcr ? 8 : 0), data.size() - pos);
             if (first && m_options.splitPesHeader) take = std::min<std::size_t>(take, 4);
-            Packet(pid, first, Adaptation(kPayloadBytes - take, withPcr, pts - kPcrLead), data.substr(pos, take));
+            Packet(pid, first, Adaptation(kPayloadBytes - take, withPcr, pts - kPcrLead),
+                data.substr(pos, take));
             pos += take;
         }
     }
@@ -145,7 +147,8 @@ private:
     {
         m_out += packet;
         if (m_options.nullPacketsEvery > 0 && ++m_packets % m_options.nullPacketsEvery == 0) {
-            std::string null("\x47\x1F\xFF\x10", 4);
+            std::string null
+                = { '\x47', static_cast<char>(kNullPid >> 8), static_cast<char>(kNullPid & 0xFF), '\x10' };
             null.resize(kTsPacketBytes, '\xFF');
             m_out += null;
         }
@@ -201,7 +204,8 @@ std::string Pmt(const TsMuxOptions& options, bool second)
     Put16(body, 0xE000 | audioPid);
     Put16(body, 0xF000 | static_cast<int>(descriptors.size()));
     body += descriptors;
-    if (!second && options.leadingStreamType != 0) PutStream(body, options.leadingStreamType, options.leadingPid);
+    if (!second && options.leadingStreamType != 0)
+        PutStream(body, options.leadingStreamType, options.leadingPid);
     PutStream(body, 0x0F, audioPid);
     return Section(0x02, options.programNumber + (second ? 1 : 0), body);
 }
@@ -250,8 +254,8 @@ std::string MuxTs(const std::vector<std::string_view>& frames, const TsMuxOption
     const std::string secondPmt = options.secondProgram ? Pmt(options, true) : std::string();
 
     for (std::size_t first = 0, group = 0; first < frames.size(); first += perPes, ++group) {
-        const std::int64_t pts = kFirstPts + (options.firstFrame + static_cast<std::int64_t>(first))
-                * kSamplesPerAdtsFrame * 90000 / rate;
+        const std::int64_t pts = kFirstPts
+            + (options.firstFrame + static_cast<std::int64_t>(first)) * kSamplesPerAdtsFrame * 90000 / rate;
         if (group % tablesEvery == 0) {
             writer.Section(0x0000, pat);
             writer.Section(options.pmtPid, pmt);

@@ -19,7 +19,8 @@ void LogZlib(const char* call, int code, int textCode)
 {
     char line[160];
     const int n = std::snprintf(line, sizeof line, "%s=%d, zError=%s\n", call, code, zError(textCode));
-    if (n > 0) AppendDeviceFile(kInflateLogFile, std::string_view(line, std::min<std::size_t>(n, sizeof line - 1)));
+    if (n > 0)
+        AppendDeviceFile(kInflateLogFile, std::string_view(line, std::min<std::size_t>(n, sizeof line - 1)));
 }
 
 // A work copy for inspection: one that cannot be written is skipped.
@@ -50,7 +51,8 @@ CString DecodeBodyText(std::string_view bytes, const CString& charset)
     return CString(MbToWide(bytes, charset == u"utf-8" ? CP_UTF8 : CP_ACP));
 }
 
-int InflateBody(const std::uint8_t* input, std::size_t inputLength, std::uint8_t* output, std::size_t& outputLength)
+int InflateBody(
+    const std::uint8_t* input, std::size_t inputLength, std::uint8_t* output, std::size_t& outputLength)
 {
     const std::size_t capacity = outputLength;
     z_stream stream {};
@@ -72,7 +74,9 @@ int InflateBody(const std::uint8_t* input, std::size_t inputLength, std::uint8_t
     for (;;) {
         // Output beyond the buffer is only counted: it runs through the buffer again.
         std::uint8_t* at = total < capacity ? output + total : capacity > 0 ? output : scratch;
-        const std::size_t room = total < capacity ? capacity - total : capacity > 0 ? capacity : sizeof scratch;
+        const std::size_t room = total < capacity ? capacity - total
+            : capacity > 0                        ? capacity
+                                                  : sizeof scratch;
         stream.next_out = at;
         stream.avail_out = static_cast<uInt>(std::min<std::size_t>(room, UINT32_MAX));
         const uInt offered = stream.avail_out;
@@ -153,8 +157,8 @@ std::string Utf16LowByteFirst(const CString& text)
 
 } // namespace
 
-int DecodeJsonBody(std::string_view body, const CString& contentType, const CString& contentEncoding, CString& text,
-    CString& charset)
+int DecodeJsonBody(std::string_view body, const CString& contentType, const CString& contentEncoding,
+    CString& text, CString& charset)
 {
     const CString found = BodyCharset(contentType);
     CString encoding = contentEncoding;

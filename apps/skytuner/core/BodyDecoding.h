@@ -42,7 +42,8 @@ CString DecodeBodyText(std::string_view bytes, const CString& charset);
 // produced. 0, kInflateOutputTooSmall (outputLength then the size needed),
 // kInflateResetFailed, kInflateTooLarge (outputLength 0), or zlib's error code (outputLength 0).
 // zlib's own failures go to the debug log.
-int InflateBody(const std::uint8_t* input, std::size_t inputLength, std::uint8_t* output, std::size_t& outputLength);
+int InflateBody(
+    const std::uint8_t* input, std::size_t inputLength, std::uint8_t* output, std::size_t& outputLength);
 
 // A text body (XML, plain text, the HLS playlist, anything not JSON): copies a non-empty body
 // to kTextCopyFile and decodes it by the charset rule into text, setting charset. An empty body
@@ -53,7 +54,7 @@ int DecodeTextBody(std::string_view body, const CString& contentType, CString& t
 // data (inflated, or as received) goes to kJsonCopyFile, the decoded text to kJsonTextFile
 // (UTF-16, low byte first). Returns 0, or kBodyNotInflated with text emptied. An empty body
 // changes nothing.
-int DecodeJsonBody(std::string_view body, const CString& contentType, const CString& contentEncoding, CString& text,
-    CString& charset);
+int DecodeJsonBody(std::string_view body, const CString& contentType, const CString& contentEncoding,
+    CString& text, CString& charset);
 
 } // namespace skytuner

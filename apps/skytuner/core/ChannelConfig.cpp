@@ -56,9 +56,11 @@ Encoding DeclaredEncoding(std::string_view text)
     static constexpr struct {
         std::string_view name;
         Encoding encoding;
-    } kNames[] = { { "utf-8", Encoding::Utf8 }, { "euc-jp", Encoding::EucJp }, { "iso-2022-jp", Encoding::Iso2022Jp } };
+    } kNames[] = { { "utf-8", Encoding::Utf8 }, { "euc-jp", Encoding::EucJp },
+        { "iso-2022-jp", Encoding::Iso2022Jp } };
     Encoding found = Encoding::SystemCodePage;
-    for (std::size_t xml = text.find("<?xml"); xml != std::string_view::npos; xml = text.find("<?xml", xml + 5)) {
+    for (std::size_t xml = text.find("<?xml"); xml != std::string_view::npos;
+         xml = text.find("<?xml", xml + 5)) {
         const std::size_t close = text.find('>', xml + 5);
         const std::size_t stop = close == std::string_view::npos ? text.size() : close;
         for (std::size_t at = text.find("encoding=", xml + 5); at < stop; at = text.find("encoding=", at + 1))
@@ -72,7 +74,8 @@ Encoding DeclaredEncoding(std::string_view text)
 // U+2212 MINUS SIGN becomes U+FF0D FULLWIDTH HYPHEN-MINUS, as the system code page has it.
 void ReplaceMinusSigns(std::string& utf8)
 {
-    for (std::size_t at = utf8.find("\xE2\x88\x92"); at != std::string::npos; at = utf8.find("\xE2\x88\x92", at + 3))
+    for (std::size_t at = utf8.find("\xE2\x88\x92"); at != std::string::npos;
+         at = utf8.find("\xE2\x88\x92", at + 3))
         utf8.replace(at, 3, "\xEF\xBC\x8D");
 }
 
@@ -124,8 +127,8 @@ int CChannelConfig::ParseConfigXml(const CString& text)
         area.r1hls = WithoutCdata(GetXmlChildText(text, u"r1hls", at, end));
         area.r2hls = WithoutCdata(GetXmlChildText(text, u"r2hls", at, end));
         area.fmhls = WithoutCdata(GetXmlChildText(text, u"fmhls", at, end));
-        if (!area.areajp.IsEmpty() && !area.areakey.IsEmpty() && !area.r1hls.IsEmpty() && !area.r2hls.IsEmpty()
-            && !area.fmhls.IsEmpty())
+        if (!area.areajp.IsEmpty() && !area.areakey.IsEmpty() && !area.r1hls.IsEmpty()
+            && !area.r2hls.IsEmpty() && !area.fmhls.IsEmpty())
             areas.push_back(std::move(area));
     }
     if (areas.empty()) return kConfigNoArea;

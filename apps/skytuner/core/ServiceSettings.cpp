@@ -57,8 +57,8 @@ std::vector<AreaStreams> BuiltInAreas(const ServiceSettings& service)
     std::vector<AreaStreams> areas;
     areas.reserve(kBuiltInAreaCount);
     for (int i = 0; i < kBuiltInAreaCount; ++i)
-        areas.push_back({ kBuiltInAreas[i].areajp, CString(), CString(), kBuiltInAreas[i].areakey, service.r1hls[i],
-            service.r2hls, service.fmhls[i] });
+        areas.push_back({ kBuiltInAreas[i].areajp, CString(), CString(), kBuiltInAreas[i].areakey,
+            service.r1hls[i], service.r2hls, service.fmhls[i] });
     return areas;
 }
 

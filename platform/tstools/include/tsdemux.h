@@ -59,7 +59,8 @@ public:
     TsDemuxer();
 
     // Demultiplexes the whole input. The message prefix starts every message ("ts2es").
-    DemuxStatus Run(const std::uint8_t* data, std::size_t size, PesSink& sink, const char* messagePrefix = "ts");
+    DemuxStatus Run(
+        const std::uint8_t* data, std::size_t size, PesSink& sink, const char* messagePrefix = "ts");
     const DemuxReport& Report() const { return m_report; }
 
 private:

@@ -25,7 +25,10 @@ struct Arguments {
 // that finds no audio leaves it alone.
 class FileSink : public tstools::PesSink {
 public:
-    explicit FileSink(const Arguments& args) : m_args(args) { }
+    explicit FileSink(const Arguments& args)
+        : m_args(args)
+    {
+    }
     ~FileSink() override { Close(); }
 
     bool Write(const std::uint8_t* data, std::size_t size) override
@@ -100,8 +103,8 @@ int Usage(const char* problem, const char* detail = "")
 bool SameFile(const char* a, const char* b)
 {
     std::error_code error;
-    return std::filesystem::equivalent(ResolveDevicePath(MbToWide(a, CP_ACP)), ResolveDevicePath(MbToWide(b, CP_ACP)),
-        error);
+    return std::filesystem::equivalent(
+        ResolveDevicePath(MbToWide(a, CP_ACP)), ResolveDevicePath(MbToWide(b, CP_ACP)), error);
 }
 
 // Reads the switches (choosing the message output as they ask) and the paths.
@@ -174,7 +177,8 @@ int ts2es(int argc, const char* const argv[])
     tstools::TsDemuxer demuxer;
     const tstools::DemuxStatus status = demuxer.Run(input.Data(), input.Size(), sink, kName);
     if (!sink.Close() || status == tstools::DemuxStatus::SinkFailed) {
-        tstools::FprintErr("%s: cannot write the output file %s\n", kName, args.toStdout ? "(stdout)" : args.output);
+        tstools::FprintErr(
+            "%s: cannot write the output file %s\n", kName, args.toStdout ? "(stdout)" : args.output);
         return kTs2esCannotWriteOutput;
     }
     if (status != tstools::DemuxStatus::Ok) return ResultOf(status);

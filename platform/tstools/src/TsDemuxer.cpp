@@ -133,7 +133,8 @@ void TsDemuxer::Reset()
     m_pesIndex = 0;
 }
 
-DemuxStatus TsDemuxer::Run(const std::uint8_t* data, std::size_t size, PesSink& sink, const char* messagePrefix)
+DemuxStatus TsDemuxer::Run(
+    const std::uint8_t* data, std::size_t size, PesSink& sink, const char* messagePrefix)
 {
     Reset();
     m_sink = &sink;
@@ -248,7 +249,8 @@ void TsDemuxer::Packet(const std::uint8_t* packet)
         const std::size_t length = packet[4];
         if (control == 0x03 ? length > 182 : length != 183) {
             if (kind == Audio) {
-                if (m_pes == PesState::Header || m_pes == PesState::Payload) DropPes("bad adaptation field length");
+                if (m_pes == PesState::Header || m_pes == PesState::Payload)
+                    DropPes("bad adaptation field length");
                 m_pes = PesState::Idle;
             } else {
                 (kind == Pat ? m_patSection : m_pmtSection).active = false;
@@ -290,7 +292,8 @@ void TsDemuxer::Packet(const std::uint8_t* packet)
     PesPayload(payload, size, unitStart);
 }
 
-void TsDemuxer::PsiPayload(Section& section, const std::uint8_t* data, std::size_t size, bool unitStart, bool pat)
+void TsDemuxer::PsiPayload(
+    Section& section, const std::uint8_t* data, std::size_t size, bool unitStart, bool pat)
 {
     if (!unitStart) {
         if (section.active) SectionBytes(section, data, size, pat);

@@ -14,7 +14,9 @@ int DiscardFormat(const char*, std::va_list)
     return 0;
 }
 
-void DiscardFlush() { }
+void DiscardFlush()
+{
+}
 
 struct PrintState {
     PrintRoutines current = DiscardRoutines();

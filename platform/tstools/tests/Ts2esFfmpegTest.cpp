@@ -13,8 +13,8 @@
 
 #include "TsMuxer.h"
 #include "TsTestSupport.h"
-#include "ts2es.h"
 #include "tivtest.h"
+#include "ts2es.h"
 #include "tsprint.h"
 
 namespace tstools::test {
@@ -51,8 +51,8 @@ const std::vector<StreamCase>& Cases()
         { "large_pes", Args({ kTone, { "-c:a", "aac", "-pes_payload_size", "20000", "-f", "mpegts" } }),
             { "-map", "0:a:0" }, "adts", 0x0F },
         // A constant rate: null packets, PCR packets and adaptation-field stuffing.
-        { "muxrate", Args({ kTone, { "-c:a", "aac", "-muxrate", "500k", "-f", "mpegts" } }), { "-map", "0:a:0" },
-            "adts", 0x0F },
+        { "muxrate", Args({ kTone, { "-c:a", "aac", "-muxrate", "500k", "-f", "mpegts" } }),
+            { "-map", "0:a:0" }, "adts", 0x0F },
         { "stereo_48k", Args({ kTone, { "-ac", "2", "-ar", "48000", "-c:a", "aac", "-f", "mpegts" } }),
             { "-map", "0:a:0" }, "adts", 0x0F },
         // The PMT lists a video stream before the audio.
@@ -67,10 +67,10 @@ const std::vector<StreamCase>& Cases()
                     "program_num=3:st=0", "-f", "mpegts" } }),
             { "-map", "0:p:7:a:0" }, "adts", 0x0F },
         // MPEG audio: MPEG-1 (stream type 3) and the MPEG-2 low sampling rates (type 4).
-        { "mp2_48k", Args({ kTone, { "-ar", "48000", "-c:a", "mp2", "-f", "mpegts" } }), { "-map", "0:a:0" }, "mp2",
-            0x03 },
-        { "mp2_24k", Args({ kTone, { "-ar", "24000", "-c:a", "mp2", "-f", "mpegts" } }), { "-map", "0:a:0" }, "mp2",
-            0x04 },
+        { "mp2_48k", Args({ kTone, { "-ar", "48000", "-c:a", "mp2", "-f", "mpegts" } }), { "-map", "0:a:0" },
+            "mp2", 0x03 },
+        { "mp2_24k", Args({ kTone, { "-ar", "24000", "-c:a", "mp2", "-f", "mpegts" } }), { "-map", "0:a:0" },
+            "mp2", 0x04 },
     };
     return cases;
 }
@@ -164,7 +164,9 @@ const std::vector<MuxerCase>& MuxerCases()
         // A packet sent twice with the same continuity counter is the standard's duplicate, and
         // ts2es drops it; ffmpeg reports a continuity error, keeps the PES and writes the
         // repeated payload twice.
-        { "repeated_packets", With([](Options& o) { o.repeatedAudioPackets = { 3, 40, 41 }; }),
+        { "repeated_packets", With([](Options& o) {
+             o.repeatedAudioPackets = { 3, 40, 41 };
+         }),
             "ffmpeg keeps duplicates" },
     };
     return cases;
@@ -396,7 +398,8 @@ TEST_P(BrokenStreams, LoseOnlyThePesPacketsTheyTouch)
     std::ofstream(WorkHostPath(in), std::ios::binary) << broken;
     ASSERT_EQ(RunTs2es(WorkDevicePath(in), WorkDevicePath(out)), kTs2esOk) << messages.Text();
     const std::string written = tiv::test::ReadHostFile(WorkHostPath(out));
-    EXPECT_TRUE(written == expected) << "written " << written.size() << " bytes, expected " << expected.size();
+    EXPECT_TRUE(written == expected) << "written " << written.size() << " bytes, expected "
+                                     << expected.size();
     if (!damaged.empty()) {
         EXPECT_NE(messages.Text(), "");
         EXPECT_LT(written.size(), stream.reference.size());
@@ -420,7 +423,8 @@ TEST(Ts2esFailures, EndWithTheirResult)
     DemuxReport report;
     ASSERT_EQ(Demux(large, pes, &report), DemuxStatus::Ok);
     const std::size_t firstAudio = AudioPackets(large, report.audioPid, true).front();
-    std::ofstream(WorkHostPath("cut_pes.ts"), std::ios::binary) << large.substr(0, (firstAudio + 1) * kPacket);
+    std::ofstream(WorkHostPath("cut_pes.ts"), std::ios::binary)
+        << large.substr(0, (firstAudio + 1) * kPacket);
     std::ofstream(WorkHostPath("no_pmt.ts"), std::ios::binary) << large.substr(0, 2 * kPacket);
     std::filesystem::create_directories(WorkHostPath("folder"));
 
@@ -442,7 +446,8 @@ TEST(Ts2esFailures, EndWithTheirResult)
     for (const Row& row : rows) {
         messages.Clear();
         EXPECT_EQ(RunTs2es(WorkDevicePath(row.input), WorkDevicePath(row.output)), row.result) << row.input;
-        EXPECT_NE(messages.Text().find(row.message), std::string::npos) << row.input << ": " << messages.Text();
+        EXPECT_NE(messages.Text().find(row.message), std::string::npos)
+            << row.input << ": " << messages.Text();
         if (row.result != kTs2esCannotWriteOutput && std::string(row.input) != row.output) {
             EXPECT_FALSE(std::filesystem::exists(WorkHostPath(row.output))) << row.input;
         }

@@ -4,15 +4,16 @@
 #include <filesystem>
 
 #include "codepage.h"
-#include "ts2es.h"
 #include "tivtest.h"
+#include "ts2es.h"
 #include "winfile.h"
 
 namespace tstools::test {
 
 std::string Ffmpeg(const std::vector<std::string>& args)
 {
-    std::vector<std::string> argv = { TSTOOLS_FFMPEG, "-hide_banner", "-nostdin", "-loglevel", "error", "-y" };
+    std::vector<std::string> argv
+        = { TSTOOLS_FFMPEG, "-hide_banner", "-nostdin", "-loglevel", "error", "-y" };
     argv.insert(argv.end(), args.begin(), args.end());
     const tiv::test::ProcessResult result = tiv::test::RunProcess(argv, {}, {}, 120);
     return result.Clean() ? std::string() : result.Describe();

@@ -20,7 +20,8 @@ std::string WorkDevicePath(const std::string& name);
 
 // Runs ts2es with "-audio", the input and the output (device paths) and any extra switches
 // before them.
-int RunTs2es(const std::string& input, const std::string& output, const std::vector<std::string>& switches = {});
+int RunTs2es(
+    const std::string& input, const std::string& output, const std::vector<std::string>& switches = {});
 
 // The PES payloads that the demultiplexer hands over, each whole.
 struct PesList : PesSink {

@@ -31,8 +31,8 @@ const std::string& Tone()
 {
     static const std::string adts = [] {
         const std::string path = WorkPath("tone.aac");
-        RunTool({ RADIOGEN_FFMPEG, "-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-            "sine=frequency=523:duration=3", "-ar", "48000", "-c:a", "aac", "-f", "adts", path });
+        RunTool({ RADIOGEN_FFMPEG, "-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi",
+            "-i", "sine=frequency=523:duration=3", "-ar", "48000", "-c:a", "aac", "-f", "adts", path });
         return tiv::test::ReadHostFile(path);
     }();
     return adts;
@@ -41,8 +41,8 @@ const std::string& Tone()
 std::string FfmpegAdts(const std::string& input)
 {
     const std::string out = WorkPath("back.aac");
-    RunTool({ RADIOGEN_FFMPEG, "-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-i", input, "-map", "0:a:0",
-        "-c", "copy", "-f", "adts", out });
+    RunTool({ RADIOGEN_FFMPEG, "-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-i", input, "-map",
+        "0:a:0", "-c", "copy", "-f", "adts", out });
     return tiv::test::ReadHostFile(out);
 }
 
@@ -77,8 +77,9 @@ TEST(HlsSegmenter, SegmentsAndPlaylistsCarryTheWholeStream)
     EXPECT_NEAR(segments[0].seconds, 1.0, 0.011);
 
     const std::string live = MediaPlaylist(segments, 1, 2, false);
-    EXPECT_EQ(live, "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:41\n"
-                    "#EXTINF:1.003,\nr1-130-41.ts\n#EXTINF:1.003,\nr1-130-42.ts\n");
+    EXPECT_EQ(live,
+        "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:41\n"
+        "#EXTINF:1.003,\nr1-130-41.ts\n#EXTINF:1.003,\nr1-130-42.ts\n");
 
     for (const HlsSegment& segment : segments)
         std::ofstream(WorkPath(segment.name), std::ios::binary) << segment.ts;

@@ -84,7 +84,8 @@ std::string ZlibWrapped(const std::string& data)
 {
     uLongf size = compressBound(data.size());
     std::string out(size, '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()), data.size());
+    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+        data.size());
     out.resize(size);
     return out;
 }
@@ -93,7 +94,8 @@ std::string GuideJson(int programmes)
 {
     std::string json = "{\"list\":{\"n1\":[";
     for (int i = 0; i < programmes; ++i)
-        json += std::string(i ? "," : "") + "{\"id\":\"" + std::to_string(i % 10) + "\",\"title\":\"ニュース\"}";
+        json += std::string(i ? "," : "") + "{\"id\":\"" + std::to_string(i % 10)
+            + "\",\"title\":\"ニュース\"}";
     return json + "]}}";
 }
 
@@ -126,7 +128,9 @@ TEST(BodyDecoding, JsonBodiesInflateAsGzipDecompressesThem)
         EXPECT_EQ(text.str(), MbToWide(zeroCut, CP_UTF8)) << row.name;
         const std::string unicode = DeviceFile(kJsonTextFile);
         ASSERT_EQ(unicode.size(), 2 * text.str().size()) << row.name;
-        EXPECT_EQ(static_cast<char16_t>(static_cast<unsigned char>(unicode[0]) | static_cast<unsigned char>(unicode[1]) << 8), text.str()[0]);
+        EXPECT_EQ(static_cast<char16_t>(
+                      static_cast<unsigned char>(unicode[0]) | static_cast<unsigned char>(unicode[1]) << 8),
+            text.str()[0]);
     }
 }
 
@@ -168,7 +172,8 @@ TEST(BodyDecoding, InflateBodyTellsTheSizeNeeded)
     EXPECT_EQ(length, 0u);
     const std::string garbage = "not compressed at all";
     length = exact.size();
-    EXPECT_EQ(InflateBody(reinterpret_cast<const std::uint8_t*>(garbage.data()), garbage.size(), exact.data(), length),
+    EXPECT_EQ(InflateBody(reinterpret_cast<const std::uint8_t*>(garbage.data()), garbage.size(), exact.data(),
+                  length),
         Z_DATA_ERROR);
     EXPECT_EQ(length, 0u);
 }

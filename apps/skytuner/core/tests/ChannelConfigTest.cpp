@@ -33,10 +33,8 @@ TEST(XmlReaders, ChildTextMatchesWholeNamesWithinTheLimit)
         { u"<areakey>130</areakey>", u"areakey", -1, u"130" },
         { u"<areakey>130</areakey>", u"area", -1, u"" }, // "area" is not "areakey"
         { u"<areakey>130</areakey><area>tokyo</area>", u"area", -1, u"tokyo" },
-        { u"<area id=\"1\">tokyo</area>", u"area", -1, u"tokyo" },
-        { u"<r1hls/>", u"r1hls", -1, u"" },
-        { u"<r1hls />", u"r1hls", -1, u"" },
-        { u"<r1hls>cut", u"r1hls", -1, u"" },
+        { u"<area id=\"1\">tokyo</area>", u"area", -1, u"tokyo" }, { u"<r1hls/>", u"r1hls", -1, u"" },
+        { u"<r1hls />", u"r1hls", -1, u"" }, { u"<r1hls>cut", u"r1hls", -1, u"" },
         { u"<r1hls", u"r1hls", -1, u"" },
         { u"<a> &amp; spaced </a>", u"a", -1, u" &amp; spaced " }, // no decoding, no trimming
         { u"<data><a>x</a></data><a>y</a>", u"a", 21, u"x" },
@@ -70,9 +68,11 @@ TEST(XmlReaders, FinderSkipsLongerNamesAndFindsElementsInTurn)
 
 const std::vector<AreaStreams> kExpectedAreas = {
     { u"東京", u"tokyo", u"700", u"130", u"https://127.0.0.1:47443/skytuner/live/r1-130.m3u8",
-        u"https://127.0.0.1:47443/skytuner/live/r2.m3u8", u"https://127.0.0.1:47443/skytuner/live/fm-130.m3u8" },
+        u"https://127.0.0.1:47443/skytuner/live/r2.m3u8",
+        u"https://127.0.0.1:47443/skytuner/live/fm-130.m3u8" },
     { u"大阪・北", u"", u"", u"270", u"https://127.0.0.1:47443/skytuner/live/r1-270.m3u8",
-        u"https://127.0.0.1:47443/skytuner/live/r2.m3u8", u"https://127.0.0.1:47443/skytuner/live/fm-270.m3u8" },
+        u"https://127.0.0.1:47443/skytuner/live/r2.m3u8",
+        u"https://127.0.0.1:47443/skytuner/live/fm-270.m3u8" },
 };
 
 void ExpectSampleAreas(const CChannelConfig& config, const char16_t* osakaName)
@@ -106,8 +106,7 @@ TEST(ChannelConfig, SavedCopiesDecodeByTheirDeclaredEncoding)
     const Row rows[] = {
         { "utf8.xml", u"大阪－北" }, // U+2212 read as U+FF0D; the declaration in capitals
         { "iso2022jp.xml", u"大阪・北" }, // encoding='iso-2022-jp', in single quotes
-        { "eucjp.xml", u"大阪・北" },
-        { "shiftjis.xml", u"大阪・北" }, // no declaration: the system code page
+        { "eucjp.xml", u"大阪・北" }, { "shiftjis.xml", u"大阪・北" }, // no declaration: the system code page
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);

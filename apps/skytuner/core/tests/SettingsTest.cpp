@@ -45,7 +45,8 @@ TEST_F(SkytunerSettingsFile, DefaultsAndTheFileAfterClose)
     const std::string setting = file.substr(m_seed.size());
     const std::string url = WideToMb(radio::EscapeIniValue(settings.configUrl).str(), CP_ACP);
     EXPECT_EQ(setting,
-        "[SETTING]\nCONFIG_XML=" + url + "\nUSE_DEFAULT_PARAM=1\nSAVE_DIR=\\flashdisk\\download\nAREA=2\nVOLUME=8\n");
+        "[SETTING]\nCONFIG_XML=" + url
+            + "\nUSE_DEFAULT_PARAM=1\nSAVE_DIR=\\flashdisk\\download\nAREA=2\nVOLUME=8\n");
     EXPECT_EQ(url.find(':'), std::string::npos);
 }
 

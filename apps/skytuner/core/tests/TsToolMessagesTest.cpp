@@ -72,7 +72,8 @@ TEST(TsToolMessages, DiscardedUnlessTheSwitchesAskForTheDebugFile)
 
     // A second program run empties the file at its first error.
     InstallTsToolMessages();
-    EXPECT_EQ(RunTool("\\temp\\missing.ts", { "-stdout" }), kTs2esBadArguments); // no output file with -stdout
+    EXPECT_EQ(
+        RunTool("\\temp\\missing.ts", { "-stdout" }), kTs2esBadArguments); // no output file with -stdout
     ASSERT_TRUE(DebugFile(text));
     EXPECT_EQ(text.find("continuity gap"), std::string::npos);
     EXPECT_EQ(text.rfind("ts2es: unexpected argument", 0), 0u) << text;
