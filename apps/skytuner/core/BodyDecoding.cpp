@@ -15,10 +15,10 @@ namespace skytuner {
 
 namespace {
 
-void LogZlib(const char* call, int code, int textCode)
+void LogZlib(const char* call, int code)
 {
     char line[160];
-    const int n = std::snprintf(line, sizeof line, "%s=%d, zError=%s\n", call, code, zError(textCode));
+    const int n = std::snprintf(line, sizeof line, "%s=%d, zError=%s\n", call, code, zError(code));
     if (n > 0)
         AppendDeviceFile(kInflateLogFile, std::string_view(line, std::min<std::size_t>(n, sizeof line - 1)));
 }
@@ -58,7 +58,7 @@ int InflateBody(
     z_stream stream {};
     int code = inflateInit2(&stream, 47); // a 32 KiB window, the zlib or gzip header found by itself
     if (code != Z_OK) {
-        LogZlib("inflateInit2", code, code);
+        LogZlib("inflateInit2", code);
         outputLength = 0;
         return code;
     }
@@ -105,7 +105,7 @@ int InflateBody(
     }
     const int result = total > capacity ? kInflateOutputTooSmall : kInflateOk;
     code = inflateEnd(&stream);
-    if (code != Z_OK) LogZlib("inflateEnd", code, result);
+    if (code != Z_OK) LogZlib("inflateEnd", code); // zlib has a text for its own codes only
     outputLength = total;
     return result;
 }

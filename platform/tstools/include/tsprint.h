@@ -27,7 +27,7 @@ struct PrintRoutines {
 
 // What the tools' switches ask for.
 enum class OutputMode {
-    Stdout, // "-stdout": the output goes to standard output, so messages must not
+    Stdout, // "-stdout": the stream goes to standard output
     ErrorsToStderr, // "-err stderr"
     ErrorsToStdout, // "-err stdout"
 };
