@@ -87,6 +87,15 @@ TEST_F(PositioningTest, StartsTellWhatCameUpAndFallBack)
             };
         };
     };
+    // A maps folder with one map of the town, and the walker mode before the start.
+    const auto onlyMap = [](const char16_t* folder, const char* map, int8_t mode) {
+        return [folder, map, mode](CMainFrame& frame) {
+            frame.MapsFolder = PartOfTheTown(folder, { map });
+            frame.WalkerMapUse = mode;
+        };
+    };
+    const Texts sidewalksOnly { "センサ起動中", "車道地図がロードできませんでした",
+        "歩行者歩道ナビモードで起動します", "内蔵GPSの起動に失敗しました", "内蔵コンパスを起動しました" };
     const StartCase cases[] = {
         { "a log playing before the start", [](CMainFrame&) { PlayTheSampleWalk(); }, 2, 2,
             { "センサ起動中", "内蔵GPSを起動しました", "内蔵コンパスを起動しました" }, 0, true, false },
@@ -129,30 +138,11 @@ TEST_F(PositioningTest, StartsTellWhatCameUpAndFallBack)
             },
             0, 2, { "センサ起動中", "AMI603SDの起動に失敗しました", "コンパス起動エラー" }, -1, false,
             false },
-        { "only the sidewalk map, car navigation",
-            [](CMainFrame& frame) {
-                frame.MapsFolder = PartOfTheTown(u"sidewalks", { "MRX" });
-                frame.WalkerMapUse = 0;
-            },
-            2, 2,
-            { "センサ起動中", "車道地図がロードできませんでした", "歩行者歩道ナビモードで起動します",
-                "内蔵GPSの起動に失敗しました", "内蔵コンパスを起動しました" },
-            0, true, true },
-        { "only the sidewalk map, pedestrian navigation",
-            [](CMainFrame& frame) {
-                frame.MapsFolder = PartOfTheTown(u"sidewalks", { "MRX" });
-                frame.WalkerMapUse = 1;
-            },
-            2, 2,
-            { "センサ起動中", "車道地図がロードできませんでした", "歩行者歩道ナビモードで起動します",
-                "内蔵GPSの起動に失敗しました", "内蔵コンパスを起動しました" },
-            0, true, true },
-        { "only the car map, sidewalk navigation",
-            [](CMainFrame& frame) {
-                frame.MapsFolder = PartOfTheTown(u"roads", { "MRD" });
-                frame.WalkerMapUse = 2;
-            },
-            2, 2,
+        { "only the sidewalk map, car navigation", onlyMap(u"sidewalks", "MRX", 0), 2, 2, sidewalksOnly, 0,
+            true, true },
+        { "only the sidewalk map, pedestrian navigation", onlyMap(u"sidewalks", "MRX", 1), 2, 2,
+            sidewalksOnly, 0, true, true },
+        { "only the car map, sidewalk navigation", onlyMap(u"roads", "MRD", 2), 2, 2,
             { "センサ起動中", "歩道地図がロードできませんでした", "歩行者ナビモードで起動します",
                 "内蔵GPSの起動に失敗しました", "内蔵コンパスを起動しました" },
             0, true, true },
