@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <span>
 
 #include "Announce.h"
@@ -150,14 +151,14 @@ public:
 
     // Controls and player (null until made).
     HMODULE m_hMenuModule = nullptr;
-    CTivMenuCtrl* m_pMenu = nullptr;
-    CTivFileDialog* m_pFileDialog = nullptr;
-    CTivEdit* m_pEdit = nullptr;
-    CTivEdit* m_pEdit2 = nullptr;
-    CTivButtonCtrl* m_pButton = nullptr;
-    CTivListboxCtrl* m_pList = nullptr;
-    CTivPromptCtrl* m_pPrompt = nullptr;
-    CMediaPlayer* m_pPlayer = nullptr;
+    std::unique_ptr<CTivMenuCtrl> m_pMenu;
+    std::unique_ptr<CTivFileDialog> m_pFileDialog;
+    std::unique_ptr<CTivEdit> m_pEdit;
+    std::unique_ptr<CTivEdit> m_pEdit2;
+    std::unique_ptr<CTivButtonCtrl> m_pButton;
+    std::unique_ptr<CTivListboxCtrl> m_pList;
+    std::unique_ptr<CTivPromptCtrl> m_pPrompt;
+    std::unique_ptr<CMediaPlayer> m_pPlayer;
 
     // Input and screen state; until the program sets them, the close keys work.
     int m_nInputLayer = 1;
@@ -167,7 +168,7 @@ public:
     int m_nScreen = 0;
 
     // Downloads.
-    CHttpSession* m_pSession = nullptr;
+    std::unique_ptr<CHttpSession> m_pSession;
     CString m_strResponseHeaders;
     CString m_strBody;
     int m_nCount = 0;

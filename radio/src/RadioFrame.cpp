@@ -31,19 +31,6 @@ constexpr const char16_t* kNewFileName = u"新規ファイル.txt";
 constexpr const char16_t* kWorkFileLine
     = u"メディアプレーヤー作成直前に何か書かないとなぜかハングするので対症療法的に書き出します\n";
 
-template <class T> void DeleteControl(T*& control)
-{
-    delete control;
-    control = nullptr;
-}
-
-template <class T> void MakeControl(T*& control, CWnd* parent)
-{
-    if (control) return;
-    control = new T;
-    control->Create(parent);
-}
-
 } // namespace
 
 UINT CRadioFrame::s_endThreadMessage = 0;
@@ -76,14 +63,14 @@ CRadioFrame::CRadioFrame(const RadioProgram& program)
 CRadioFrame::~CRadioFrame()
 {
     CancelSession();
-    DeleteControl(m_pMenu);
-    DeleteControl(m_pFileDialog);
-    DeleteControl(m_pEdit);
-    DeleteControl(m_pEdit2);
-    DeleteControl(m_pButton);
-    DeleteControl(m_pList);
-    DeleteControl(m_pPrompt);
-    DeleteControl(m_pPlayer);
+    m_pMenu.reset();
+    m_pFileDialog.reset();
+    m_pEdit.reset();
+    m_pEdit2.reset();
+    m_pButton.reset();
+    m_pList.reset();
+    m_pPrompt.reset();
+    m_pPlayer.reset();
     CloseAacFile();
 }
 
@@ -91,23 +78,23 @@ CRadioFrame::~CRadioFrame()
 
 void CRadioFrame::CreateControls()
 {
-    MakeControl(m_pMenu, this);
-    MakeControl(m_pFileDialog, nullptr);
-    MakeControl(m_pEdit, this);
-    MakeControl(m_pEdit2, this);
-    MakeControl(m_pButton, this);
-    MakeControl(m_pList, this);
-    MakeControl(m_pPrompt, this);
+    CreateControlOnce(m_pMenu, this);
+    CreateControlOnce(m_pFileDialog, nullptr);
+    CreateControlOnce(m_pEdit, this);
+    CreateControlOnce(m_pEdit2, this);
+    CreateControlOnce(m_pButton, this);
+    CreateControlOnce(m_pList, this);
+    CreateControlOnce(m_pPrompt, this);
 }
 
 void CRadioFrame::AttachControls()
 {
     using Controls = std::initializer_list<CTivCtrlBase*>;
-    for (CTivCtrlBase* control : Controls { m_pMenu, m_pEdit, m_pEdit2 }) {
+    for (CTivCtrlBase* control : Controls { m_pMenu.get(), m_pEdit.get(), m_pEdit2.get() }) {
         control->SetLocalWnd(m_hWnd);
         control->SetTaskWnd(m_hShellWnd);
     }
-    for (CTivCtrlBase* control : Controls { m_pButton, m_pList }) {
+    for (CTivCtrlBase* control : Controls { m_pButton.get(), m_pList.get() }) {
         control->SetCtrlLocalWnd(m_hWnd);
         control->SetCtrlTaskWnd(m_hShellWnd);
     }
@@ -122,7 +109,7 @@ void CRadioFrame::CreatePlayer()
         std::fwrite(line.data(), 1, line.size(), file);
         std::fclose(file);
     }
-    if (!m_pPlayer) m_pPlayer = new CMediaPlayer;
+    if (!m_pPlayer) m_pPlayer = std::make_unique<CMediaPlayer>();
     m_pPlayer->SetWndHandle(m_hShellWnd, m_hWnd);
 }
 
@@ -354,8 +341,9 @@ int CRadioFrame::StartHttpRequest(const CString& url, LPCWSTR postBody, LPCWSTR 
     if (m_program.keepRequestLog)
         m_strRequestLog.Format(u"URL:%s\r\nHeader:\r\n%s\r\nPost:\r\n%s\r\n", m_strSessionUrl.GetString(),
             headerBlock ? headerBlock : u"", postBody ? postBody : u"");
-    m_pSession = new CHttpSession(m_hWnd, s_endThreadMessage, m_strSessionUrl, INTERNET_DEFAULT_HTTPS_PORT,
-        postBody, 0, s_recvProgressMessage, s_fileNameMessage, HttpOptions(headerBlock));
+    m_pSession = std::make_unique<CHttpSession>(m_hWnd, s_endThreadMessage, m_strSessionUrl,
+        INTERNET_DEFAULT_HTTPS_PORT, postBody, 0, s_recvProgressMessage, s_fileNameMessage,
+        HttpOptions(headerBlock));
     m_strLastUrl = url;
     m_bNoPost = postBody ? 0 : 1;
     m_strLastPost = postBody ? postBody : u"";
@@ -409,8 +397,7 @@ void CRadioFrame::EndSession()
 {
     if (!m_pSession) return;
     m_pSession->WaitForThread();
-    delete m_pSession;
-    m_pSession = nullptr;
+    m_pSession.reset();
 }
 
 void CRadioFrame::CancelSession()
@@ -512,9 +499,11 @@ LRESULT CRadioFrame::OnOutputOff(WPARAM wParam, LPARAM)
 
 LRESULT CRadioFrame::OnReadingOptions(WPARAM option, LPARAM value)
 {
-    return ApplyReadingOption(
-        { .edit = m_pEdit, .menu = m_pMenu, .prompt = m_pPrompt, .fileDialog = m_pFileDialog }, option,
-        value);
+    return ApplyReadingOption({ .edit = m_pEdit.get(),
+                                  .menu = m_pMenu.get(),
+                                  .prompt = m_pPrompt.get(),
+                                  .fileDialog = m_pFileDialog.get() },
+        option, value);
 }
 
 LRESULT CRadioFrame::OnReadAll(WPARAM wParam, LPARAM)

@@ -109,7 +109,7 @@ TEST_F(RadioHttpTest, OneSessionAtATimeAndNoneForAnEmptyAddress)
     CTestFrame& f = Frame();
     const int updates = f.busyUpdates;
     EXPECT_EQ(f.StartHttpRequest(u"", nullptr, nullptr), 0);
-    EXPECT_EQ(f.m_pSession, nullptr);
+    EXPECT_FALSE(f.m_pSession);
     EXPECT_EQ(f.busyUpdates, updates);
     ASSERT_EQ(f.StartHttpRequest(CString(stall.WideUrl("/slow")), nullptr, nullptr), 0);
     EXPECT_EQ(f.busyUpdates, updates + 1);

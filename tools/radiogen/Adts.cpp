@@ -188,4 +188,19 @@ std::vector<std::uint32_t> FrameNumbers(std::string_view bytes)
     return numbers;
 }
 
+std::vector<std::string_view> SplitAdtsFrames(std::string_view adts)
+{
+    std::vector<std::string_view> frames;
+    for (const AdtsFrame& frame : ReadAdts(adts).frames)
+        frames.push_back(adts.substr(frame.offset, frame.size));
+    return frames;
+}
+
+int AdtsSampleRate(std::string_view frame)
+{
+    if (frame.size() < kHeaderSize) return 0;
+    const auto index = static_cast<std::size_t>(ReadBits(frame, 18, 4));
+    return index < kRates.size() ? kRates[index] : 0;
+}
+
 } // namespace radiogen

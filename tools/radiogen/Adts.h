@@ -54,4 +54,10 @@ AdtsScan ReadAdts(std::string_view bytes);
 // The numbers of the numbered frames, in order (frames without a number are left out).
 std::vector<std::uint32_t> FrameNumbers(std::string_view bytes);
 
+// The frames of an ADTS stream, as views into it; reading stops where ReadAdts stops.
+std::vector<std::string_view> SplitAdtsFrames(std::string_view adts);
+
+// The sampling rate an ADTS header names; 0 when it names none.
+int AdtsSampleRate(std::string_view frame);
+
 } // namespace radiogen
