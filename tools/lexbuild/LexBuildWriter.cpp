@@ -322,6 +322,7 @@ void PackIndex(IndexBuild& index, const std::vector<Item>& items)
 
 struct BookBuild {
     const Book* book = nullptr;
+    bool encyclopedia = false;
     std::vector<Encoded> texts;
     Encoded textArea;
     std::vector<std::size_t> textOffsets;
@@ -401,7 +402,10 @@ bool BuildIndex(BookBuild& b, const IndexSpec& spec, std::string& error)
     } else {
         std::set<std::pair<std::string, int>> seen;
         for (std::size_t e = 0; e < book.entries.size(); ++e)
-            for (const std::string& word : book.entries[e].keys) {
+            for (std::string word : book.entries[e].keys) {
+                // The encyclopedia's keys end without a long mark; its searches drop one.
+                if (b.encyclopedia && word.size() > 3 && word.compare(word.size() - 3, 3, "ー") == 0)
+                    word.resize(word.size() - 3);
                 std::string key;
                 if (!IndexKey(word, spec.kind, book.english, key)) continue;
                 if (seen.insert({ key, static_cast<int>(e) }).second)
@@ -785,6 +789,7 @@ bool WriteDictionary(const Source& source, const std::string& folder, std::vecto
         const Book& book = source.books[n];
         BookBuild b;
         b.book = &book;
+        b.encyclopedia = encyclopedia;
         if (!BuildBook(b, encyclopedia, error)) return false;
         if (places) {
             BookPlace place;

@@ -4,6 +4,7 @@
 #include "LexTables.h"
 #include "LexTexts.h"
 
+#include "codepage.h"
 #include "winfile.h"
 
 #include <cerrno>
@@ -32,6 +33,12 @@ BookFile::~BookFile()
 std::unique_ptr<BookFile> BookFile::Open(const std::string& path)
 {
     static int opened = 0;
+    // As on the device, a folder does not open as a file ("catalog" is a folder on some discs).
+    const DWORD attributes = GetFileAttributesW(MbToWide(path, CP_ACP).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        errno = EISDIR;
+        return nullptr;
+    }
     std::FILE* file = DeviceFopen(path.c_str(), "rb");
     if (!file) return nullptr;
     return std::unique_ptr<BookFile>(new BookFile(file, ++opened));
