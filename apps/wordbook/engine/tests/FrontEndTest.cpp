@@ -205,8 +205,9 @@ TEST_F(Front, SearchToFileSearchesTheWordWhateverItLooksLike)
 {
     const std::string jiten = Sjis(InstallDictionary("jiten"));
     const std::string work = "\\windows\\epwingwork.dat";
+    WriteDeviceFile(work, "");
     LexSearchToFile(jiten.c_str(), 0, work.c_str(), Sjis("恋").c_str());
-    EXPECT_EQ(Utf8(ReadDeviceFile(work)).rfind("恋【こい】\n特定の人を強く慕う心。\n\n<次項目:", 0), 0u);
+    EXPECT_EQ(Utf8(ReadDeviceFile(work)).rfind("恋【こい】\n特定の人を強く慕う心。\n\n<次項目:", 0), 0u) << Utf8(ReadDeviceFile(work));
 
     for (const std::string word : { "-O\\temp\\typed.txt", "/O\\temp\\typed.txt", "0x800", "-A" }) {
         WriteDeviceFile(work, "");
