@@ -153,6 +153,7 @@ public:
     std::uint32_t ReadLong();
     void Skip(Position bytes);
     void cdfiletable(const char* path);
+    const std::vector<FileRow>& FileTable() const { return table_; }
 
     // ---- catalog and index table ----
     std::optional<std::string> cdcatalog(int n);

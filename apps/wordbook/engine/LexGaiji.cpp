@@ -45,7 +45,8 @@ void Engine::cdgaiji_load(const char* path, GaijiTable& table)
         Error(13);
         return;
     }
-    // A table whose last record is not 0xFFFF still ends.
+    // A table whose last record is not 0xFFFF still ends: a cut text is closed first.
+    if (!bytes.empty() && bytes.back() != 0) bytes.push_back(0);
     bytes.insert(bytes.end(), std::begin(kEmptyTable), std::end(kEmptyTable));
     table.bytes = std::move(bytes);
 }

@@ -35,6 +35,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+public:
     // Runs the engine on "lexscan" and the arguments (UTF-8), returning standard output as
     // UTF-8; console.out keeps it as Shift-JIS.
     std::string Lex(std::initializer_list<std::string> args);
