@@ -96,17 +96,22 @@ std::string KeyBytes(const std::vector<std::uint16_t>& codes)
 bool JisCodes(const std::string& utf8, bool upper, std::vector<std::uint16_t>& codes)
 {
     codes.clear();
-    for (char16_t c : MbToWide(utf8, CP_UTF8)) {
+    const std::u16string wide = MbToWide(utf8, CP_UTF8);
+    // One conversion for the whole text; a character that code page 932 lacks comes back as
+    // a '?' that the text did not have.
+    const std::string sjis = WideToMb(wide, 932);
+    if (std::count(sjis.begin(), sjis.end(), '?') != std::count(wide.begin(), wide.end(), u'?')) return false;
+    for (std::size_t i = 0; i < sjis.size(); ++i) {
+        auto c = static_cast<unsigned char>(sjis[i]);
         if (c < 0x80) {
             if (c < 0x20 || c == 0x7F) return false;
-            if (upper && c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 0x20);
+            if (upper && c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 0x20);
             codes.push_back(kWide[c - 0x20]);
             continue;
         }
-        const std::string sjis = WideToMb(std::u16string(1, c), 932);
-        if (sjis.size() != 2) return false;
-        const std::uint16_t code = FromSjis(static_cast<unsigned char>(sjis[0]), static_cast<unsigned char>(sjis[1]));
-        if (code < 0x2121 || code > 0x7E7E || (code & 0xFF) < 0x21 || (code & 0xFF) > 0x7E) return false;
+        if (!((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF)) || i + 1 == sjis.size()) return false;
+        const std::uint16_t code = FromSjis(c, static_cast<unsigned char>(sjis[++i]));
+        if ((code & 0xFF) < 0x21 || (code & 0xFF) > 0x7E || (code >> 8) > 0x7E) return false;
         codes.push_back(code);
     }
     return true;
