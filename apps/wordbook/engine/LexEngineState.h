@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+struct HKEY__;
+
 namespace lex {
 
 using Position = std::int64_t;
@@ -317,6 +319,7 @@ private:
     Walk walk_;
     friend class TextDecoder;
     std::vector<char16_t> envValue_;
+    ::HKEY__* envKey_ = nullptr;
 };
 
 // The one engine of the process.

@@ -215,26 +215,29 @@ std::int32_t Engine::cdstrtol(const char* text)
 
 std::optional<std::string> Engine::cdgetenv(const char* name)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Environment", 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
-    DWORD longest = 0;
+    HKEY key = envKey_;
+    if (!key && RegOpenKeyExW(HKEY_CURRENT_USER, u"Environment", 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    const std::u16string wideName = MbToWide(name, CP_OEMCP);
+    if (envValue_.size() < 256) envValue_.resize(256);
     std::optional<std::string> result;
-    if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longest,
-            nullptr, nullptr)
-        == ERROR_SUCCESS) {
-        const std::size_t units = (longest + 2) / 2 + 1;
-        if (envValue_.size() < units) envValue_.resize(units);
+    for (;;) {
         DWORD size = static_cast<DWORD>(envValue_.size() * 2);
         DWORD type = 0;
-        const std::u16string wideName = MbToWide(name, CP_OEMCP);
-        if (RegQueryValueExW(key, wideName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(envValue_.data()), &size)
-            == ERROR_SUCCESS) {
+        const LONG status
+            = RegQueryValueExW(key, wideName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(envValue_.data()), &size);
+        if (status == ERROR_MORE_DATA) {
+            envValue_.resize(size / 2 + 2);
+            continue;
+        }
+        if (status == ERROR_SUCCESS) {
             std::u16string value(envValue_.data(), size / 2);
             if (const std::size_t end = value.find(u'\0'); end != std::u16string::npos) value.resize(end);
             result = WideToMb(value, CP_ACP);
         }
+        break;
     }
-    RegCloseKey(key);
+    if (key != envKey_) RegCloseKey(key);
     return result;
 }
 
@@ -254,6 +257,8 @@ void Engine::cdpath(std::string& path) const
 
 void Engine::Configure()
 {
+    // The key stays open for the lookups of one configuration.
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Environment", 0, KEY_READ, &envKey_) != ERROR_SUCCESS) envKey_ = nullptr;
     auto number = [this](const char* key, std::int32_t fallback) {
         const auto value = cdgetenv(key);
         return value ? cdstrtol(value->c_str()) : fallback;
@@ -274,6 +279,8 @@ void Engine::Configure()
     cutLength = 0;
     compoundNumber = 0;
     const auto files = cdgetenv("CDFILES");
+    if (envKey_) RegCloseKey(envKey_);
+    envKey_ = nullptr;
     cdfiletable(files ? files->c_str() : nullptr);
 }
 

@@ -8,7 +8,10 @@
 #include "winfile.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 namespace lex {
 
@@ -30,17 +33,48 @@ BookFile::~BookFile()
     std::fclose(file_);
 }
 
+namespace {
+
+// A missed name is looked up again without regard to case, folder by folder: every run opens
+// the same few book files, so the host paths found are kept while they still open.
+std::string* KnownHostPath(const std::string& path, std::unique_lock<std::mutex>& lock)
+{
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::string> known;
+    lock = std::unique_lock(mutex);
+    if (known.size() > 256) known.clear();
+    return &known[path];
+}
+
+} // namespace
+
 std::unique_ptr<BookFile> BookFile::Open(const std::string& path)
 {
     static int opened = 0;
-    // As on the device, a folder does not open as a file ("catalog" is a folder on some discs).
-    const DWORD attributes = GetFileAttributesW(MbToWide(path, CP_ACP).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        errno = EISDIR;
-        return nullptr;
+    std::unique_lock<std::mutex> lock;
+    std::string& host = *KnownHostPath(path, lock);
+    std::FILE* file = host.empty() ? nullptr : std::fopen(host.c_str(), "rb");
+    if (!file) {
+        host = ResolveDevicePath(MbToWide(path, CP_ACP));
+        if (host.empty()) {
+            errno = EACCES;
+            return nullptr;
+        }
+        // As on the device, a folder does not open as a file ("catalog" is a folder on some discs).
+        std::error_code ec;
+        if (std::filesystem::is_directory(host, ec)) {
+            host.clear();
+            errno = EISDIR;
+            return nullptr;
+        }
+        file = std::fopen(host.c_str(), "rb");
+        if (!file) {
+            const int error = errno;
+            host.clear();
+            errno = error;
+            return nullptr;
+        }
     }
-    std::FILE* file = DeviceFopen(path.c_str(), "rb");
-    if (!file) return nullptr;
     return std::unique_ptr<BookFile>(new BookFile(file, ++opened));
 }
 
