@@ -28,7 +28,7 @@
 // {narrow} {/narrow}, {kw} {/kw}, {sub} {/sub}, {sup} {/sup}, {em} {/em}, {it} {/it},
 // {gaiji XXXX} (a code), {w XXXX ...} (words as they stand), {b XX ...} (bytes as they
 // stand, English books), and {{ for a brace. ASCII characters in Japanese books are written
-// in their full-width forms.
+// in their full-width forms; an English book's reference carries a zero argument word.
 #pragma once
 
 #include <cstdint>

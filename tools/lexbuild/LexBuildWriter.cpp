@@ -171,6 +171,7 @@ private:
         }
         if (name == "ref" && words.size() == 2) {
             Control(out, 0x1F42);
+            if (english_) PutWord(out.bytes, 0); // English references carry an argument word
             pendingReference_ = words[1];
             return true;
         }

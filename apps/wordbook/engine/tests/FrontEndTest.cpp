@@ -188,6 +188,8 @@ TEST_F(Front, ListBooksTellsTheSizeItNeeds)
     std::vector<char> none(16, 'x');
     EXPECT_EQ(LexListBooks("\\SD\\nothing", none.data(), 16), 1);
     EXPECT_TRUE(std::all_of(none.begin(), none.end(), [](char c) { return c == 0; }));
+    WriteDeviceFile("\\SD\\empty\\catalogs", std::string(16, '\0'));
+    EXPECT_EQ(LexListBooks("\\SD\\empty", none.data(), 16), 1) << "a catalog of no books";
     const std::string tooLong(510, 'a');
     EXPECT_EQ(LexListBooks(tooLong.c_str(), none.data(), 16), 1);
 }
