@@ -59,19 +59,19 @@ constexpr std::uint8_t kFold[0x56] = {
     0x6F, 0x6F, 0x70, 0x71, 0x72, 0x73, // ゎ-ん
     0x26, 0x2B, 0x31, // ヴ ヵ ヶ
 };
-constexpr std::uint8_t A = 0x22, I = 0x24, U = 0x26, E = 0x28, O = 0x2A, N = 0x73;
+constexpr std::uint8_t kA = 0x22, kI = 0x24, kU = 0x26, kE = 0x28, kO = 0x2A, kN = 0x73;
 constexpr std::uint8_t kVowel[0x56] = {
-    A, A, I, I, U, U, E, E, O, O, // ぁ-お
-    A, A, I, I, U, U, E, E, O, O, // か-ご
-    A, A, I, I, U, U, E, E, O, O, // さ-ぞ
-    A, A, I, I, U, U, U, E, E, O, O, // た-ど
-    A, I, U, E, O, // な-の
-    A, A, A, I, I, I, U, U, U, E, E, E, O, O, O, // は-ぽ
-    A, I, U, E, O, // ま-も
-    A, A, U, U, O, O, // ゃ-よ
-    A, I, U, E, O, // ら-ろ
-    A, A, I, E, O, N, // ゎ-ん
-    U, A, E, // ヴ ヵ ヶ
+    kA, kA, kI, kI, kU, kU, kE, kE, kO, kO, // ぁ-お
+    kA, kA, kI, kI, kU, kU, kE, kE, kO, kO, // か-ご
+    kA, kA, kI, kI, kU, kU, kE, kE, kO, kO, // さ-ぞ
+    kA, kA, kI, kI, kU, kU, kU, kE, kE, kO, kO, // た-ど
+    kA, kI, kU, kE, kO, // な-の
+    kA, kA, kA, kI, kI, kI, kU, kU, kU, kE, kE, kE, kO, kO, kO, // は-ぽ
+    kA, kI, kU, kE, kO, // ま-も
+    kA, kA, kU, kU, kO, kO, // ゃ-よ
+    kA, kI, kU, kE, kO, // ら-ろ
+    kA, kA, kI, kE, kO, kN, // ゎ-ん
+    kU, kA, kE, // ヴ ヵ ヶ
 };
 
 struct KindRange {
