@@ -70,8 +70,9 @@ struct Bench {
 const std::vector<std::string>& Syllables()
 {
     static const std::vector<std::string> syllables = [] {
-        const std::u16string kana = u"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわ"
-                                    u"がぎぐげござじずぜぞだでどばびぶべぼぱぴぷぺぽ";
+        const std::u16string kana
+            = u"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわ"
+              u"がぎぐげござじずぜぞだでどばびぶべぼぱぴぷぺぽ";
         std::vector<std::string> out;
         for (char16_t c : kana)
             out.push_back(WideToMb(std::u16string(1, c), CP_UTF8));
@@ -103,7 +104,8 @@ void MakeSource(Bench& b, std::mt19937& random)
     for (const std::string& reading : shuffled) {
         std::string kanji;
         for (int n = 1 + static_cast<int>(random() % 2); n > 0; --n)
-            kanji += Utf8OfJis(0x3021 + static_cast<int>(random() % 31) * 0x100 + static_cast<int>(random() % 94));
+            kanji += Utf8OfJis(
+                0x3021 + static_cast<int>(random() % 31) * 0x100 + static_cast<int>(random() % 94));
         lexbuild::Entry entry;
         entry.keys = { reading, kanji };
         entry.heading = kanji + "【" + reading + "】";
@@ -149,7 +151,8 @@ std::string Check(Bench& b, const std::vector<std::string>& words, bool backward
         const std::string got = WideToMb(MbToWide(Search(Sjis(word)), 932), CP_UTF8);
         const std::string expected = b.oracle->Expected(word, backward, kLines);
         if (!lextest::LexOracle::Matches(got, expected)) {
-            error = "the engine and SQLite differ on " + word + "\nSQLite:\n" + expected + "\nengine:\n" + got;
+            error
+                = "the engine and SQLite differ on " + word + "\nSQLite:\n" + expected + "\nengine:\n" + got;
             break;
         }
     }
@@ -183,7 +186,7 @@ const Bench& Dictionary()
     return b;
 }
 
-void RunEngine(benchmark::State& state, const std::vector<std::string> Bench::* list, bool backward)
+void RunEngine(benchmark::State& state, const std::vector<std::string> Bench::*list, bool backward)
 {
     const Bench& b = Dictionary();
     if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
@@ -198,7 +201,7 @@ void RunEngine(benchmark::State& state, const std::vector<std::string> Bench::* 
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(words.size()));
 }
 
-void RunSqlite(benchmark::State& state, const std::vector<std::string> Bench::* list, bool backward)
+void RunSqlite(benchmark::State& state, const std::vector<std::string> Bench::*list, bool backward)
 {
     const Bench& b = Dictionary();
     if (!b.error.empty()) return state.SkipWithError(b.error.c_str());

@@ -105,8 +105,8 @@ struct BookPlace {
 bool ParseSource(const std::string& text, Source& source, std::string& error);
 
 // Writes the dictionary folder (a host path; made when missing).
-bool WriteDictionary(const Source& source, const std::string& folder, std::vector<BookPlace>* places,
-    std::string& error);
+bool WriteDictionary(
+    const Source& source, const std::string& folder, std::vector<BookPlace>* places, std::string& error);
 
 // ---- search keys as this writer stores them ----
 

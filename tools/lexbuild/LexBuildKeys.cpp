@@ -10,6 +10,7 @@ namespace lexbuild {
 namespace {
 
 // JIS X 0208 codes for ASCII 0x20 to 0x7E, as Japanese books write them.
+// clang-format off
 constexpr std::uint16_t kWide[95] = {
     /* 20 */ 0x2121, 0x212A, 0x2149, 0x2174, 0x2170, 0x2173, 0x2175, 0x2147,
     /* 28 */ 0x214A, 0x214B, 0x2176, 0x215C, 0x2124, 0x215D, 0x2125, 0x213F,
@@ -24,6 +25,7 @@ constexpr std::uint16_t kWide[95] = {
     /* 70 */ 0x2370, 0x2371, 0x2372, 0x2373, 0x2374, 0x2375, 0x2376, 0x2377,
     /* 78 */ 0x2378, 0x2379, 0x237A, 0x2150, 0x2143, 0x2151, 0x2141,
 };
+// clang-format on
 
 // Shift-JIS pair to JIS X 0208 row and cell.
 std::uint16_t FromSjis(unsigned lead, unsigned trail)
@@ -63,8 +65,8 @@ char16_t PlainHiragana(char16_t c)
 char16_t Vowel(char16_t c)
 {
     const char16_t h = PlainHiragana(c);
-    static const std::u16string rows[] = { u"あかさたなはまやらわ", u"いきしちにひみゐり", u"うくすつぬふむゆる",
-        u"えけせてねへめゑれ", u"おこそとのほもよろを" };
+    static const std::u16string rows[] = { u"あかさたなはまやらわ", u"いきしちにひみゐり",
+        u"うくすつぬふむゆる", u"えけせてねへめゑれ", u"おこそとのほもよろを" };
     static const char16_t vowels[] = { u'あ', u'い', u'う', u'え', u'お' };
     for (int v = 0; v < 5; ++v)
         if (rows[v].find(h) != std::u16string::npos) return vowels[v];
@@ -120,15 +122,17 @@ bool JisCodes(const std::string& utf8, bool upper, std::vector<std::uint16_t>& c
 bool IsKanaWord(const std::string& word)
 {
     const std::u16string wide = MbToWide(word, CP_UTF8);
-    return !wide.empty()
-        && std::all_of(wide.begin(), wide.end(), [](char16_t c) { return IsHiragana(c) || IsKatakana(c) || c == u'ー'; });
+    return !wide.empty() && std::all_of(wide.begin(), wide.end(), [](char16_t c) {
+        return IsHiragana(c) || IsKatakana(c) || c == u'ー';
+    });
 }
 
 bool IsAlphabetWord(const std::string& word)
 {
     std::vector<std::uint16_t> codes;
     if (!JisCodes(word, true, codes) || codes.empty()) return false;
-    return std::all_of(codes.begin(), codes.end(), [](std::uint16_t c) { return c >> 8 >= 0x21 && c >> 8 <= 0x23; });
+    return std::all_of(
+        codes.begin(), codes.end(), [](std::uint16_t c) { return c >> 8 >= 0x21 && c >> 8 <= 0x23; });
 }
 
 bool IndexKey(const std::string& word, int kind, bool english, std::string& key)

@@ -68,31 +68,37 @@ struct Parser {
         if (word != "glyph") font = nullptr;
         using Handler = bool (Parser::*)(const std::string&, const std::vector<std::string>&);
         static const std::map<std::string, Handler> kStatements = {
-            { "catalog", &Parser::DoCatalog }, { "book", &Parser::DoBook }, { "english", &Parser::DoEnglish },
-            { "index", &Parser::DoIndex }, { "compound", &Parser::DoCompound }, { "menu", &Parser::DoMenu },
-            { "copyright", &Parser::DoCopyright }, { "gaiji", &Parser::DoGaiji }, { "hankaku", &Parser::DoGaiji },
-            { "font", &Parser::DoFont }, { "glyph", &Parser::DoGlyph }, { "split", &Parser::DoSplit },
-            { "entry", &Parser::DoEntry }, { "key", &Parser::DoKey }, { "cond", &Parser::DoCond },
-            { "heading", &Parser::DoHeading }, { "text", &Parser::DoText }, { "query", &Parser::DoQuery },
+            { "catalog", &Parser::DoCatalog },
+            { "book", &Parser::DoBook },
+            { "english", &Parser::DoEnglish },
+            { "index", &Parser::DoIndex },
+            { "compound", &Parser::DoCompound },
+            { "menu", &Parser::DoMenu },
+            { "copyright", &Parser::DoCopyright },
+            { "gaiji", &Parser::DoGaiji },
+            { "hankaku", &Parser::DoGaiji },
+            { "font", &Parser::DoFont },
+            { "glyph", &Parser::DoGlyph },
+            { "split", &Parser::DoSplit },
+            { "entry", &Parser::DoEntry },
+            { "key", &Parser::DoKey },
+            { "cond", &Parser::DoCond },
+            { "heading", &Parser::DoHeading },
+            { "text", &Parser::DoText },
+            { "query", &Parser::DoQuery },
         };
         const auto it = kStatements.find(word);
         if (it == kStatements.end()) return Fail("unknown statement: " + word);
         return (this->*it->second)(line, args);
     }
 
-    bool NeedBook()
-    {
-        return CurrentBook() || Fail("no book yet");
-    }
-    bool NeedEntry()
-    {
-        return CurrentEntry() || Fail("no entry yet");
-    }
+    bool NeedBook() { return CurrentBook() || Fail("no book yet"); }
+    bool NeedEntry() { return CurrentEntry() || Fail("no entry yet"); }
 
     bool DoCatalog(const std::string&, const std::vector<std::string>& a)
     {
-        static const std::map<std::string, Catalog> kinds
-            = { { "epwing", Catalog::Epwing }, { "eb", Catalog::Eb }, { "encyclopedia", Catalog::Encyclopedia } };
+        static const std::map<std::string, Catalog> kinds = { { "epwing", Catalog::Epwing },
+            { "eb", Catalog::Eb }, { "encyclopedia", Catalog::Encyclopedia } };
         if (a.size() != 1 || !kinds.count(a[0])) return Fail("catalog epwing|eb|encyclopedia");
         source.catalog = kinds.at(a[0]);
         return true;
@@ -117,13 +123,15 @@ struct Parser {
         IndexSpec spec;
         if (a.empty() || !Number(a[0], spec.kind, 16) || spec.kind < 0 || spec.kind > 0xFF)
             return Fail("index KIND [plain|group] [per-page N]");
-        spec.group = (spec.kind & 0xF0) == 0x90 || (spec.kind & 0xF0) == 0x70 ? (spec.kind & 0x0F) == 0 : false;
+        spec.group
+            = (spec.kind & 0xF0) == 0x90 || (spec.kind & 0xF0) == 0x70 ? (spec.kind & 0x0F) == 0 : false;
         for (std::size_t i = 1; i < a.size(); ++i) {
             if (a[i] == "plain")
                 spec.group = false;
             else if (a[i] == "group")
                 spec.group = true;
-            else if (a[i] == "per-page" && i + 1 < a.size() && Number(a[i + 1], spec.perPage) && spec.perPage > 0)
+            else if (a[i] == "per-page" && i + 1 < a.size() && Number(a[i + 1], spec.perPage)
+                && spec.perPage > 0)
                 ++i;
             else
                 return Fail("index KIND [plain|group] [per-page N]");
@@ -159,7 +167,8 @@ struct Parser {
     bool DoGaiji(const std::string& line, const std::vector<std::string>& a)
     {
         int code = 0;
-        if (a.size() < 2 || !Number(a[0], code, 16) || code < 0 || code > 0xFFFF) return Fail("gaiji CODE TEXT");
+        if (a.size() < 2 || !Number(a[0], code, 16) || code < 0 || code > 0xFFFF)
+            return Fail("gaiji CODE TEXT");
         (line.rfind("gaiji", 0) == 0 ? source.gaiji : source.hankaku).emplace_back(code, Rest(line, 2));
         return true;
     }
@@ -167,8 +176,9 @@ struct Parser {
     {
         if (!NeedBook()) return false;
         Font f;
-        if (a.size() != 3 || !Number(a[0], f.width) || !Number(a[1], f.height) || !Number(a[2], f.firstCode, 16)
-            || f.width < 1 || f.width > 255 || f.height < 1 || f.height > 255)
+        if (a.size() != 3 || !Number(a[0], f.width) || !Number(a[1], f.height)
+            || !Number(a[2], f.firstCode, 16) || f.width < 1 || f.width > 255 || f.height < 1
+            || f.height > 255)
             return Fail("font WIDTH HEIGHT CODE");
         CurrentBook()->fonts.push_back(f);
         font = &CurrentBook()->fonts.back();

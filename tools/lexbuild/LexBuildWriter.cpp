@@ -72,7 +72,10 @@ bool ParseHex(const std::string& text, unsigned& value)
     if (text.empty() || text.size() > 4) return false;
     value = 0;
     for (char c : text) {
-        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        const int d = c >= '0' && c <= '9' ? c - '0'
+            : c >= 'a' && c <= 'f'         ? c - 'a' + 10
+            : c >= 'A' && c <= 'F'         ? c - 'A' + 10
+                                           : -1;
         if (d < 0) return false;
         value = value << 4 | static_cast<unsigned>(d);
     }
@@ -129,7 +132,8 @@ private:
     {
         if (english_) {
             for (char c : utf8) {
-                if (static_cast<unsigned char>(c) >= 0x80) return Fail(error, "not a single-byte text: " + utf8);
+                if (static_cast<unsigned char>(c) >= 0x80)
+                    return Fail(error, "not a single-byte text: " + utf8);
                 out.bytes += c;
             }
             return true;
@@ -256,10 +260,14 @@ struct IndexBuild {
 std::size_t ItemSize(const Item& item, const IndexBuild& index)
 {
     switch (item.kind) {
-    case Item::Plain: return 1 + item.record->key.size() + 12;
-    case Item::Single: return 2 + item.record->key.size() + 12;
-    case Item::Head: return 6 + item.group->key.size() + ((index.spec.kind & 1) ? 0 : 6);
-    case Item::Member: return 1 + 6 + ((index.spec.kind & 1) ? 6 : 0);
+    case Item::Plain:
+        return 1 + item.record->key.size() + 12;
+    case Item::Single:
+        return 2 + item.record->key.size() + 12;
+    case Item::Head:
+        return 6 + item.group->key.size() + ((index.spec.kind & 1) ? 0 : 6);
+    case Item::Member:
+        return 1 + 6 + ((index.spec.kind & 1) ? 6 : 0);
     }
     return 0;
 }
@@ -272,7 +280,8 @@ const std::string& ItemKey(const Item& item)
 // Breaks the items into leaf pages, then node levels up to one root.
 void PackIndex(IndexBuild& index, const std::vector<Item>& items)
 {
-    const std::size_t limit = index.spec.perPage > 0 ? static_cast<std::size_t>(index.spec.perPage) : SIZE_MAX;
+    const std::size_t limit
+        = index.spec.perPage > 0 ? static_cast<std::size_t>(index.spec.perPage) : SIZE_MAX;
     std::vector<Item> page;
     std::size_t used = 4;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -336,7 +345,8 @@ struct BookBuild {
     std::map<std::uint32_t, std::string> pages; // 0-based volume page to its bytes
 };
 
-bool EncodeLines(TextEncoder& encoder, const std::vector<std::string>& lines, Encoded& out, std::string& error)
+bool EncodeLines(
+    TextEncoder& encoder, const std::vector<std::string>& lines, Encoded& out, std::string& error)
 {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i) encoder.Control(out, 0x1F0A);
@@ -371,7 +381,10 @@ bool BuildIndex(BookBuild& b, const IndexSpec& spec, std::string& error)
     auto heading = [&](int entry) -> const std::string& {
         const Entry& e = book.entries[static_cast<std::size_t>(entry)];
         static const std::string none;
-        return !e.heading.empty() ? e.heading : !e.text.empty() ? e.text.front() : !e.keys.empty() ? e.keys.front() : none;
+        return !e.heading.empty() ? e.heading
+            : !e.text.empty()     ? e.text.front()
+            : !e.keys.empty()     ? e.keys.front()
+                                  : none;
     };
     auto addHeading = [&](Record& record, std::string& err) {
         record.heading = index.headings.bytes.size();
@@ -457,10 +470,10 @@ struct EncyclopediaRow {
     std::uint32_t start;
     const char* name;
 };
-constexpr EncyclopediaRow kEncyclopediaFiles[] = { { 0, "START" }, { 24910, "SEKAI/JOKEN1.TBL" },
-    { 31721, "INDEX/JOKEN.IDX" }, { 57816, "TITLE/JOKEN.TXT" }, { 155892, "SEKAI/HONMON.DAT" },
-    { 241585, "COPR/COPR.DAT" }, { 241586, "ABSTRACT/ABSTRACT.DAT" }, { 282316, "GAIJI/GAI16.ZEN" },
-    { 282424, "GAIJI/GAI24.ZEN" } };
+constexpr EncyclopediaRow kEncyclopediaFiles[]
+    = { { 0, "START" }, { 24910, "SEKAI/JOKEN1.TBL" }, { 31721, "INDEX/JOKEN.IDX" },
+          { 57816, "TITLE/JOKEN.TXT" }, { 155892, "SEKAI/HONMON.DAT" }, { 241585, "COPR/COPR.DAT" },
+          { 241586, "ABSTRACT/ABSTRACT.DAT" }, { 282316, "GAIJI/GAI16.ZEN" }, { 282424, "GAIJI/GAI24.ZEN" } };
 
 void PutPages(BookBuild& b, std::uint32_t first, const std::string& bytes)
 {
@@ -474,12 +487,13 @@ void PutPages(BookBuild& b, std::uint32_t first, const std::string& bytes)
 bool Layout(BookBuild& b, bool encyclopedia, std::string& error)
 {
     Allocator pages { encyclopedia };
-    std::uint32_t start = 0, texts = 155892, headings = 57816, indexPages = 31721, defs = 24910, copr = 241585,
-                  abstract = 241586, fonts = 282316;
+    std::uint32_t start = 0, texts = 155892, headings = 57816, indexPages = 31721, defs = 24910,
+                  copr = 241585, abstract = 241586, fonts = 282316;
     pages.Take(1, 0, start); // the index table
     b.textPage = pages.Take(PagesFor(b.textArea.bytes.size()), 155892, texts);
     if (!b.book->menu.empty()) b.menuPage = pages.Take(PagesFor(b.menu.bytes.size()), 241586, abstract);
-    if (!b.book->copyright.empty()) b.copyrightPage = pages.Take(PagesFor(b.copyright.bytes.size()), 241585, copr);
+    if (!b.book->copyright.empty())
+        b.copyrightPage = pages.Take(PagesFor(b.copyright.bytes.size()), 241585, copr);
     for (IndexBuild& index : b.indexes)
         index.headingPage = pages.Take(PagesFor(index.headings.bytes.size()), 57816, headings);
     for (IndexBuild& index : b.indexes)
@@ -514,7 +528,8 @@ bool PatchReferences(BookBuild& b, Encoded& text, std::string& error)
             error = "a reference to no entry: " + target;
             return false;
         }
-        text.bytes.replace(offset, 6, BcdAddress(Position(b.textPage, b.textOffsets[static_cast<std::size_t>(it->second)])));
+        text.bytes.replace(
+            offset, 6, BcdAddress(Position(b.textPage, b.textOffsets[static_cast<std::size_t>(it->second)])));
     }
     return true;
 }
@@ -531,7 +546,9 @@ std::string LeafPage(const BookBuild& b, const IndexBuild& index, std::size_t n)
     page += static_cast<char>(id);
     page += '\0';
     PutWord(page, static_cast<unsigned>(items.size()));
-    auto text = [&](const Record& r) { return NumericAddress(Position(b.textPage, b.textOffsets[static_cast<std::size_t>(r.entry)])); };
+    auto text = [&](const Record& r) {
+        return NumericAddress(Position(b.textPage, b.textOffsets[static_cast<std::size_t>(r.entry)]));
+    };
     auto heading = [&](const Record& r) { return NumericAddress(Position(index.headingPage, r.heading)); };
     for (const Item& item : items) {
         switch (item.kind) {
@@ -612,7 +629,8 @@ void PutIndexRecord(std::string& table, int kind, std::uint32_t page0, std::size
 bool WriteTitle(std::string& out, const std::string& title, int codes, bool english, std::string& error)
 {
     if (english) {
-        if (title.size() > static_cast<std::size_t>(codes * 2)) return error = "title too long: " + title, false;
+        if (title.size() > static_cast<std::size_t>(codes * 2))
+            return error = "title too long: " + title, false;
         std::string field = title;
         field.resize(static_cast<std::size_t>(codes * 2), '\0');
         out += field;
@@ -634,8 +652,11 @@ bool BuildBook(BookBuild& b, bool encyclopedia, std::string& error)
         const Entry& entry = book.entries[e];
         if (!entry.id.empty()) b.entryIds[entry.id] = static_cast<int>(e);
         Encoded text;
-        const std::vector<std::string> lines
-            = !entry.text.empty() ? entry.text : std::vector<std::string> { !entry.heading.empty() ? entry.heading : entry.keys.empty() ? std::string() : entry.keys.front() };
+        const std::vector<std::string> lines = !entry.text.empty()
+            ? entry.text
+            : std::vector<std::string> { !entry.heading.empty() ? entry.heading
+                      : entry.keys.empty()                      ? std::string()
+                                                                : entry.keys.front() };
         if (!EncodeLines(encoder, lines, text, error)) return false;
         b.textOffsets.push_back(b.textArea.bytes.size());
         Append(b.textArea, text);
@@ -663,12 +684,14 @@ bool BuildBook(BookBuild& b, bool encyclopedia, std::string& error)
     // The index table.
     std::string table;
     int records = 1 + (book.menu.empty() ? 0 : 1) + (book.copyright.empty() ? 0 : 1)
-        + static_cast<int>(b.indexes.size()) + (book.compounds.empty() ? 0 : 1) + static_cast<int>(book.fonts.size());
+        + static_cast<int>(b.indexes.size()) + (book.compounds.empty() ? 0 : 1)
+        + static_cast<int>(book.fonts.size());
     PutWord(table, static_cast<unsigned>(records));
     table.append(14, '\0');
     PutIndexRecord(table, 0x00, b.textPage, PagesFor(b.textArea.bytes.size()));
     if (!book.menu.empty()) PutIndexRecord(table, 0x01, b.menuPage, PagesFor(b.menu.bytes.size()));
-    if (!book.copyright.empty()) PutIndexRecord(table, 0x02, b.copyrightPage, PagesFor(b.copyright.bytes.size()));
+    if (!book.copyright.empty())
+        PutIndexRecord(table, 0x02, b.copyrightPage, PagesFor(b.copyright.bytes.size()));
     for (const IndexBuild& index : b.indexes)
         PutIndexRecord(table, index.spec.kind, index.firstPage, index.PageCount());
     if (!book.compounds.empty()) PutIndexRecord(table, 0xFF, b.compoundPage, 1);
@@ -713,7 +736,8 @@ bool BuildBook(BookBuild& b, bool encyclopedia, std::string& error)
         const std::size_t rowBytes = static_cast<std::size_t>((font.width + 7) / 8);
         const std::size_t glyphBytes = rowBytes * static_cast<std::size_t>(font.height);
         for (const auto& glyph : font.glyphs) {
-            if (bitmaps.size() % 1024 + glyphBytes > 1024) bitmaps.resize(bitmaps.size() + 1024 - bitmaps.size() % 1024, '\0');
+            if (bitmaps.size() % 1024 + glyphBytes > 1024)
+                bitmaps.resize(bitmaps.size() + 1024 - bitmaps.size() % 1024, '\0');
             for (int y = 0; y < font.height; ++y) {
                 const std::string& row = glyph[static_cast<std::size_t>(y)];
                 for (std::size_t x = 0; x < rowBytes; ++x) {
@@ -750,10 +774,11 @@ std::string VolumeBytes(const BookBuild& b, std::uint32_t first, std::uint32_t e
     return bytes;
 }
 
-bool WriteGaijiTable(const std::filesystem::path& path, std::vector<std::pair<int, std::string>> records,
-    std::string& error)
+bool WriteGaijiTable(
+    const std::filesystem::path& path, std::vector<std::pair<int, std::string>> records, std::string& error)
 {
-    std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& c) { return a.first < c.first; });
+    std::stable_sort(
+        records.begin(), records.end(), [](const auto& a, const auto& c) { return a.first < c.first; });
     std::string bytes;
     for (const auto& [code, text] : records) {
         bytes += static_cast<char>(code & 0xFF);
@@ -768,13 +793,14 @@ bool WriteGaijiTable(const std::filesystem::path& path, std::vector<std::pair<in
 
 } // namespace
 
-bool WriteDictionary(const Source& source, const std::string& folder, std::vector<BookPlace>* places,
-    std::string& error)
+bool WriteDictionary(
+    const Source& source, const std::string& folder, std::vector<BookPlace>* places, std::string& error)
 {
     const std::filesystem::path root(folder);
     const bool encyclopedia = source.catalog == Catalog::Encyclopedia;
     if (source.books.empty()) return error = "no book", false;
-    if (encyclopedia && source.books.size() != 1) return error = "the encyclopedia disc holds one book", false;
+    if (encyclopedia && source.books.size() != 1)
+        return error = "the encyclopedia disc holds one book", false;
     std::string catalog;
     const bool eb = source.catalog == Catalog::Eb;
     if (encyclopedia) {
@@ -795,39 +821,47 @@ bool WriteDictionary(const Source& source, const std::string& folder, std::vecto
         if (places) {
             BookPlace place;
             for (std::size_t e = 0; e < book.entries.size(); ++e)
-                place.entries.push_back({ Position(b.textPage, b.textOffsets[e]), Position(b.textPage, b.textOffsets[e + 1]) });
+                place.entries.push_back(
+                    { Position(b.textPage, b.textOffsets[e]), Position(b.textPage, b.textOffsets[e + 1]) });
             for (const IndexBuild& index : b.indexes)
-                place.indexes.push_back({ index.spec.kind, index.firstPage + 1, static_cast<std::uint32_t>(index.PageCount()) });
+                place.indexes.push_back(
+                    { index.spec.kind, index.firstPage + 1, static_cast<std::uint32_t>(index.PageCount()) });
             places->push_back(std::move(place));
         }
         if (encyclopedia) {
             for (std::size_t r = 0; r < std::size(kEncyclopediaFiles); ++r) {
-                const std::uint32_t end = r + 1 < std::size(kEncyclopediaFiles) ? kEncyclopediaFiles[r + 1].start : UINT32_MAX;
+                const std::uint32_t end
+                    = r + 1 < std::size(kEncyclopediaFiles) ? kEncyclopediaFiles[r + 1].start : UINT32_MAX;
                 const std::string bytes = VolumeBytes(b, kEncyclopediaFiles[r].start, end);
-                if (!bytes.empty() && !WriteFile(root / kEncyclopediaFiles[r].name, bytes, error)) return false;
+                if (!bytes.empty() && !WriteFile(root / kEncyclopediaFiles[r].name, bytes, error))
+                    return false;
             }
             continue;
         }
         std::string record;
         PutWord(record, static_cast<unsigned>(n + 1));
         if (!WriteTitle(record, book.title, eb ? 15 : 40, book.english, error)) return false;
-        if (book.directory.empty() || book.directory.size() > 8 || book.directory.find(' ') != std::string::npos)
+        if (book.directory.empty() || book.directory.size() > 8
+            || book.directory.find(' ') != std::string::npos)
             return error = "a book directory of 1 to 8 characters without blanks: " + book.directory, false;
         std::string directory = book.directory;
         directory.resize(8, ' ');
         record += directory;
         record.resize(eb ? 40 : 164, '\0');
         catalog += record;
-        const std::filesystem::path textFile = eb ? root / book.directory / "START" : root / book.directory / "DATA" / "HONMON";
+        const std::filesystem::path textFile
+            = eb ? root / book.directory / "START" : root / book.directory / "DATA" / "HONMON";
         const std::string volume = VolumeBytes(b, 0, UINT32_MAX);
         if (!WriteFile(textFile, volume, error)) return false;
         if (book.splitPages > 0) {
             std::string table = "# " + book.directory + ": start page, file\n";
             const std::uint32_t total = static_cast<std::uint32_t>(volume.size() / kPage);
-            for (std::uint32_t first = 0, part = 0; first < total; first += static_cast<std::uint32_t>(book.splitPages), ++part) {
+            for (std::uint32_t first = 0, part = 0; first < total;
+                 first += static_cast<std::uint32_t>(book.splitPages), ++part) {
                 const std::string name = book.directory + "/DATA/PART" + std::to_string(part);
                 table += std::to_string(first) + " " + name + "\n";
-                if (!WriteFile(root / name, VolumeBytes(b, first, first + static_cast<std::uint32_t>(book.splitPages)), error))
+                if (!WriteFile(root / name,
+                        VolumeBytes(b, first, first + static_cast<std::uint32_t>(book.splitPages)), error))
                     return false;
             }
             if (!WriteFile(root / "FILE.TBL", table, error)) return false;
@@ -836,7 +870,8 @@ bool WriteDictionary(const Source& source, const std::string& folder, std::vecto
     if (!encyclopedia && !WriteFile(root / (eb ? "CATALOG" : "CATALOGS"), catalog, error)) return false;
     if (encyclopedia && !WriteFile(root / "CATALOG" / "CATALOG1", catalog, error)) return false;
     if (!source.gaiji.empty() && !WriteGaijiTable(root / "gaiji.dmp", source.gaiji, error)) return false;
-    if (!source.hankaku.empty() && !WriteGaijiTable(root / "hankaku.dmp", source.hankaku, error)) return false;
+    if (!source.hankaku.empty() && !WriteGaijiTable(root / "hankaku.dmp", source.hankaku, error))
+        return false;
     return true;
 }
 

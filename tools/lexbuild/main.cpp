@@ -20,7 +20,8 @@ int main(int argc, char** argv)
     text << in.rdbuf();
     lexbuild::Source source;
     std::string error;
-    if (!lexbuild::ParseSource(text.str(), source, error) || !lexbuild::WriteDictionary(source, argv[2], nullptr, error)) {
+    if (!lexbuild::ParseSource(text.str(), source, error)
+        || !lexbuild::WriteDictionary(source, argv[2], nullptr, error)) {
         std::fprintf(stderr, "lexbuild: %s: %s\n", argv[1], error.c_str());
         return 1;
     }

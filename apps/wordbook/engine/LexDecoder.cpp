@@ -29,7 +29,8 @@ void AppendCut(std::string& token, std::string_view piece)
         return;
     }
     for (std::size_t i = 0; i < piece.size();) {
-        const std::size_t n = IsLeadByte(static_cast<unsigned char>(piece[i])) && i + 1 < piece.size() ? 2 : 1;
+        const std::size_t n
+            = IsLeadByte(static_cast<unsigned char>(piece[i])) && i + 1 < piece.size() ? 2 : 1;
         if (token.size() + n > kMaxToken) return;
         token.append(piece.substr(i, n));
         i += n;
@@ -595,7 +596,8 @@ void Engine::cddecode(int n)
         return;
     }
     const Position start = cdtell();
-    if (start == 0 || std::find(visitedPositions.begin(), visitedPositions.end(), start) != visitedPositions.end())
+    if (start == 0
+        || std::find(visitedPositions.begin(), visitedPositions.end(), start) != visitedPositions.end())
         return;
     if (visitedPositions.size() < kMaxVisited) visitedPositions.push_back(start);
     TextDecoder(*this, n).Run();

@@ -224,8 +224,8 @@ std::optional<std::string> Engine::cdgetenv(const char* name)
     for (;;) {
         DWORD size = static_cast<DWORD>(envValue_.size() * 2);
         DWORD type = 0;
-        const LONG status
-            = RegQueryValueExW(key, wideName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(envValue_.data()), &size);
+        const LONG status = RegQueryValueExW(
+            key, wideName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(envValue_.data()), &size);
         if (status == ERROR_MORE_DATA) {
             envValue_.resize(size / 2 + 2);
             continue;
@@ -258,7 +258,8 @@ void Engine::cdpath(std::string& path) const
 void Engine::Configure()
 {
     // The key stays open for the lookups of one configuration.
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Environment", 0, KEY_READ, &envKey_) != ERROR_SUCCESS) envKey_ = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Environment", 0, KEY_READ, &envKey_) != ERROR_SUCCESS)
+        envKey_ = nullptr;
     auto number = [this](const char* key, std::int32_t fallback) {
         const auto value = cdgetenv(key);
         return value ? cdstrtol(value->c_str()) : fallback;

@@ -133,11 +133,20 @@ void Engine::ListSettings()
     }
     if (compoundNumber < 1) {
         switch (keyKind) {
-        case -1: Out(Sj(Tx::KindForward)); break;
-        case -2: Out(Sj(Tx::KindBackward)); break;
-        case 0x80: Out(Sj(Tx::KindCondition)); break;
-        case 0xA0: Out(Sj(Tx::KindSynonym)); break;
-        default: OutF("-K/CDKEY = 0x%X\n", static_cast<unsigned>(keyKind));
+        case -1:
+            Out(Sj(Tx::KindForward));
+            break;
+        case -2:
+            Out(Sj(Tx::KindBackward));
+            break;
+        case 0x80:
+            Out(Sj(Tx::KindCondition));
+            break;
+        case 0xA0:
+            Out(Sj(Tx::KindSynonym));
+            break;
+        default:
+            OutF("-K/CDKEY = 0x%X\n", static_cast<unsigned>(keyKind));
         }
     } else {
         OutF(Sj(Tx::KindCompound), compoundNumber);
@@ -158,7 +167,9 @@ void Engine::ListSettings()
     OutF("Index Pages=%ld\n", indexPages);
     OutF(Sj(Tx::CutLine), static_cast<long>(cutLength));
     OutF("-S/CDDEBUG=0x%08lX\n", static_cast<unsigned long>(flags));
-    Out(Sj((flags & kEbCatalog) ? Tx::CatalogEb : (flags & kEncyclopedia) ? Tx::CatalogEncyclopedia : Tx::CatalogEpwing));
+    Out(Sj((flags & kEbCatalog)       ? Tx::CatalogEb
+            : (flags & kEncyclopedia) ? Tx::CatalogEncyclopedia
+                                      : Tx::CatalogEpwing));
     struct Row {
         std::uint32_t bit;
         Tx format;
@@ -184,7 +195,8 @@ void Engine::ListSettings()
         { 0x20000, Tx::Bit20000, Tx::SaNai, Tx::Su },
     };
     for (const Row& row : kRows)
-        OutF(Sj(row.format), static_cast<unsigned long>(row.bit), Sj((flags & row.bit) ? row.set : row.clear));
+        OutF(
+            Sj(row.format), static_cast<unsigned long>(row.bit), Sj((flags & row.bit) ? row.set : row.clear));
 }
 
 void Engine::DumpIndexPages(int kind)

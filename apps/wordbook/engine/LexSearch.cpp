@@ -92,7 +92,8 @@ std::optional<std::string> Engine::NormalizeJapanese(const char* word, bool back
             code = static_cast<std::uint16_t>(value);
         } else {
             ++p;
-            const FullWidthForm form = FullWidthOf(static_cast<unsigned char>(UpperAscii(static_cast<char>(c))));
+            const FullWidthForm form
+                = FullWidthOf(static_cast<unsigned char>(UpperAscii(static_cast<char>(c))));
             if ((flags & kDropSymbols) && form.symbol) continue;
             if (form.code == 0) break; // a control character ends the key
             code = form.code;
@@ -221,8 +222,8 @@ int Engine::cdsearch(const char* word)
     if (keyKind != 0xA0 && (keyKind & 0xD0) == 0x80) flags |= kCondition;
     const std::size_t unit = (flags & kEnglish) ? 1 : 2;
     const std::size_t wordLength = std::strlen(word);
-    if ((flags & kEncyclopedia) && wordLength >= 2 && std::strcmp(word + wordLength - 2, Sj(Tx::LongMark)) == 0
-        && searchKey.size() >= unit) {
+    if ((flags & kEncyclopedia) && wordLength >= 2
+        && std::strcmp(word + wordLength - 2, Sj(Tx::LongMark)) == 0 && searchKey.size() >= unit) {
         if (IsBackwardKind(keyKind))
             searchKey.erase(0, unit);
         else if ((keyKind & 0xF0) == 0x90)
@@ -263,13 +264,21 @@ int Engine::cdwalk(Position page)
     walk_.path.push_back(page);
     int result;
     switch (id) {
-    case 0x00: case 0x20: case 0x40: case 0x60:
+    case 0x00:
+    case 0x20:
+    case 0x40:
+    case 0x60:
         result = WalkNode();
         break;
-    case 0x80: case 0xA0: case 0xC0: case 0xE0:
+    case 0x80:
+    case 0xA0:
+    case 0xC0:
+    case 0xE0:
         result = WalkPlainLeaf();
         break;
-    case 0x90: case 0xB0: case 0xD0:
+    case 0x90:
+    case 0xB0:
+    case 0xD0:
         result = WalkGroupLeaf(page);
         break;
     default:

@@ -13,6 +13,7 @@ struct FullWidthPair {
     std::uint16_t code;
     bool symbol;
 };
+// clang-format off
 constexpr FullWidthPair kFullWidthPunctuation[] = {
     { 0x20, 0x2121, false }, { 0x21, 0x212A, false }, { 0x22, 0x2149, true }, { 0x23, 0x2174, false },
     { 0x24, 0x2170, false }, { 0x25, 0x2173, false }, { 0x26, 0x2175, false }, { 0x27, 0x2147, true },
@@ -24,6 +25,7 @@ constexpr FullWidthPair kFullWidthPunctuation[] = {
     { 0x60, 0x2146, true }, { 0x7B, 0x2150, true }, { 0x7C, 0x2143, true }, { 0x7D, 0x2151, true },
     { 0x7E, 0x2141, true },
 };
+// clang-format on
 
 // Half-width katakana by the kana's low byte 0x21-0x74: base byte, and 1 voiced, 2 semi-voiced,
 // 3 the full-width katakana of ヮ ヰ ヱ (Shift-JIS 0x83 and the base byte).
@@ -31,6 +33,7 @@ struct HalfKana {
     unsigned char base;
     unsigned char mark;
 };
+// clang-format off
 constexpr HalfKana kHalfKana[0x54] = {
     { 0xA7, 0 }, { 0xB1, 0 }, { 0xA8, 0 }, { 0xB2, 0 }, { 0xA9, 0 }, { 0xB3, 0 }, { 0xAA, 0 }, { 0xB4, 0 },
     { 0xAB, 0 }, { 0xB5, 0 }, { 0xB6, 0 }, { 0xB6, 1 }, { 0xB7, 0 }, { 0xB7, 1 }, { 0xB8, 0 }, { 0xB8, 1 },
@@ -44,8 +47,10 @@ constexpr HalfKana kHalfKana[0x54] = {
     { 0xD7, 0 }, { 0xD8, 0 }, { 0xD9, 0 }, { 0xDA, 0 }, { 0xDB, 0 }, { 0x8E, 3 }, { 0xDC, 0 }, { 0x90, 3 },
     { 0x91, 3 }, { 0xA6, 0 }, { 0xDD, 0 }, { 0xB3, 1 },
 };
+// clang-format on
 
 // Folded kana and vowel, by low byte from 0x21 to 0x76.
+// clang-format off
 constexpr std::uint8_t kFold[0x56] = {
     0x22, 0x22, 0x24, 0x24, 0x26, 0x26, 0x28, 0x28, 0x2A, 0x2A, // ぁ-お
     0x2B, 0x2B, 0x2D, 0x2D, 0x2F, 0x2F, 0x31, 0x31, 0x33, 0x33, // か-ご
@@ -59,7 +64,9 @@ constexpr std::uint8_t kFold[0x56] = {
     0x6F, 0x6F, 0x70, 0x71, 0x72, 0x73, // ゎ-ん
     0x26, 0x2B, 0x31, // ヴ ヵ ヶ
 };
+// clang-format on
 constexpr std::uint8_t kA = 0x22, kI = 0x24, kU = 0x26, kE = 0x28, kO = 0x2A, kN = 0x73;
+// clang-format off
 constexpr std::uint8_t kVowel[0x56] = {
     kA, kA, kI, kI, kU, kU, kE, kE, kO, kO, // ぁ-お
     kA, kA, kI, kI, kU, kU, kE, kE, kO, kO, // か-ご
@@ -73,6 +80,7 @@ constexpr std::uint8_t kVowel[0x56] = {
     kA, kA, kI, kE, kO, kN, // ゎ-ん
     kU, kA, kE, // ヴ ヵ ヶ
 };
+// clang-format on
 
 struct KindRange {
     int first;
@@ -174,16 +182,35 @@ int HalfWidthOf(std::uint16_t code, char out[2])
     }
     unsigned char single = 0;
     switch (code) {
-    case 0x2122: single = 0xA4; break;
-    case 0x2123: single = 0xA1; break;
-    case 0x2126: single = 0xA5; break;
-    case 0x212B: single = 0xDE; break;
-    case 0x212C: single = 0xDF; break;
-    case 0x213C: single = 0xB0; break;
-    case 0x213E: single = '-'; break;
-    case 0x2156: single = 0xA2; break;
-    case 0x2157: single = 0xA3; break;
-    default: return 0;
+    case 0x2122:
+        single = 0xA4;
+        break;
+    case 0x2123:
+        single = 0xA1;
+        break;
+    case 0x2126:
+        single = 0xA5;
+        break;
+    case 0x212B:
+        single = 0xDE;
+        break;
+    case 0x212C:
+        single = 0xDF;
+        break;
+    case 0x213C:
+        single = 0xB0;
+        break;
+    case 0x213E:
+        single = '-';
+        break;
+    case 0x2156:
+        single = 0xA2;
+        break;
+    case 0x2157:
+        single = 0xA3;
+        break;
+    default:
+        return 0;
     }
     out[0] = static_cast<char>(single);
     return 1;

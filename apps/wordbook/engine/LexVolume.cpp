@@ -8,8 +8,8 @@
 #include "winfile.h"
 
 #include <cerrno>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <unordered_map>
 
@@ -183,7 +183,8 @@ Position Engine::cdtell()
         return static_cast<Position>(row->startPage) * kPageSize + current_->Tell();
     StdF("error in cdtell: file_table out (%d)\n", current_->Id());
     for (const FileRow& row : table_)
-        StdF("%2d:%6ld:%s\n", row.file ? row.file->Id() : 0, static_cast<long>(row.startPage), row.name.c_str());
+        StdF("%2d:%6ld:%s\n", row.file ? row.file->Id() : 0, static_cast<long>(row.startPage),
+            row.name.c_str());
     Error(3);
     return -1;
 }
@@ -216,8 +217,8 @@ Position Engine::TableSeek(Position position)
         for (auto it = table_.rbegin(); it != table_.rend() && !row; ++it)
             if (static_cast<Position>(it->startPage) * kPageSize <= position) row = &*it;
     if (!row) {
-        StdF("cdseek error at %ld(%ld:%ld)\n", static_cast<long>(position), static_cast<long>(position / kPageSize),
-            static_cast<long>(position & 0x7FF));
+        StdF("cdseek error at %ld(%ld:%ld)\n", static_cast<long>(position),
+            static_cast<long>(position / kPageSize), static_cast<long>(position & 0x7FF));
         Error(6);
         return -1;
     }

@@ -63,10 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string drive = "-D" + folder, book = "-N" + folder + "\\book\\data\\honmon",
                       gaiji = "-G" + folder + "\\gaiji.dmp", table = "-F" + folder + "\\file.tbl",
                       a = Sjis("あ"), ai = Sjis("あい"), i = Sjis("い");
-    const char* argv[] = { "lexscan", drive.c_str(), "-O\\temp\\lexfuzz.out", book.c_str(), gaiji.c_str(), "-V", "-A",
-        "-#", "-M", "-U", ai.c_str(), "-R", i.c_str(), "-J", a.c_str(), "-X1", a.c_str(), "-X", "-I", "1",
-        "-K", "-E", "abc", "-E0", "-S0x1821", "-L-5", "-W8", "2048", "-S0x2C0A", "-Y64", "4096", "-Y0", "-S", "-N",
-        table.c_str(), ai.c_str(), "-P2", "-Q", "-T" };
+    const char* argv[] = { "lexscan", drive.c_str(), "-O\\temp\\lexfuzz.out", book.c_str(), gaiji.c_str(),
+        "-V", "-A", "-#", "-M", "-U", ai.c_str(), "-R", i.c_str(), "-J", a.c_str(), "-X1", a.c_str(), "-X",
+        "-I", "1", "-K", "-E", "abc", "-E0", "-S0x1821", "-L-5", "-W8", "2048", "-S0x2C0A", "-Y64", "4096",
+        "-Y0", "-S", "-N", table.c_str(), ai.c_str(), "-P2", "-Q", "-T" };
     LexMain(static_cast<int>(std::size(argv)), argv);
     lex::LexSetConsole(nullptr);
     return 0;

@@ -42,7 +42,8 @@ TEST_F(Builder, SourceErrorsNameTheirLine)
 TEST_F(Builder, EnglishBooks)
 {
     const std::string english = InstallDictionary("english");
-    EXPECT_EQ(Lex({ "-D" + english, "-E", "-C" }), "-B0 ; English Words : ENG\n") << "a title without blank fill";
+    EXPECT_EQ(Lex({ "-D" + english, "-E", "-C" }), "-B0 ; English Words : ENG\n")
+        << "a title without blank fill";
     EXPECT_EQ(Lex({ "-D" + english, "-E", "CAT" }).rfind("cat, a small animal\nsee <→dog|", 0), 0u) << Out();
     EXPECT_NE(Out().find("<項目一覧>\ncats\n"), std::string::npos);
     EXPECT_EQ(Lex({ "-D" + english, "-E", "-R", "og" }).rfind("<項目一覧>\ndog\n", 0), 0u) << Out();
@@ -52,8 +53,10 @@ TEST_F(Builder, SplitVolumeWithItsFileTable)
 {
     const std::string jiten = InstallDictionary("jiten");
     const std::string table = tiv::test::ReadHostFile(HostPath(jiten + "\\FILE.TBL"));
-    EXPECT_EQ(table.rfind("# SECOND: start page, file\n0 SECOND/DATA/PART0\n2 SECOND/DATA/PART1\n", 0), 0u) << table;
-    EXPECT_NE(Lex({ "-D" + jiten, "-F" + jiten + "\\file.tbl", "-R", "ち" }).find("一【いち】"), std::string::npos);
+    EXPECT_EQ(table.rfind("# SECOND: start page, file\n0 SECOND/DATA/PART0\n2 SECOND/DATA/PART1\n", 0), 0u)
+        << table;
+    EXPECT_NE(
+        Lex({ "-D" + jiten, "-F" + jiten + "\\file.tbl", "-R", "ち" }).find("一【いち】"), std::string::npos);
     EXPECT_NE(Out().find("<項目一覧>"), std::string::npos);
 }
 

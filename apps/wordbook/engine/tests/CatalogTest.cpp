@@ -57,7 +57,8 @@ TEST_F(Catalogs, HandTypedBookIsSearched)
     honmon += text + headings + HexFixture("leaf_page.hex");
     WriteDeviceFile("\\SD\\typed\\catalogs", HexFixture("catalogs.hex"));
     WriteDeviceFile("\\SD\\typed\\dic\\data\\honmon", honmon);
-    EXPECT_EQ(Lex({ "-D\\SD\\typed", "あい" }), "あい\n\n<次項目:2056>\n\n<項目一覧>\n犬\n\n<次項目:4106>\n\n");
+    EXPECT_EQ(
+        Lex({ "-D\\SD\\typed", "あい" }), "あい\n\n<次項目:2056>\n\n<項目一覧>\n犬\n\n<次項目:4106>\n\n");
     EXPECT_EQ(Lex({ "-D\\SD\\typed", "あ" }), "<項目一覧>\n愛\n犬\n\n<次項目:4106>\n\n");
     EXPECT_EQ(Lex({ "-D\\SD\\typed", "-L1", "あ" }), "<項目一覧>\n愛\n\n<次項目:4100>\n\n");
 }
@@ -66,7 +67,8 @@ TEST_F(Catalogs, EpwingBooksAndTheirIndexTables)
 {
     const std::string jiten = InstallDictionary("jiten");
     const std::string list = Lex({ "-D" + jiten, "-C" });
-    EXPECT_EQ(list, "-B0 ; 小さな国語辞典" + Blanks(66) + " : JITEN\n-B1 ; 第二の本" + Blanks(72) + " : SECOND\n");
+    EXPECT_EQ(
+        list, "-B0 ; 小さな国語辞典" + Blanks(66) + " : JITEN\n-B1 ; 第二の本" + Blanks(72) + " : SECOND\n");
     EXPECT_EQ(Lex({ "-D" + jiten, "-B1", "-V" }),
         "INDEX:START -  END\t内容（*:未対応）\n"
         " 0x00:     2-    2\t本文\n"
@@ -76,11 +78,11 @@ TEST_F(Catalogs, EpwingBooksAndTheirIndexTables)
     EXPECT_NE(listing.find(" 0xFF:"), std::string::npos);
     const std::size_t definitions = listing.find("+\t\t  -X1:\t品詞");
     ASSERT_NE(definitions, std::string::npos) << listing;
-    EXPECT_NE(listing.find("+\t\t  -X2:\t分類から" + Blanks(22) + "\n|0x21:     0-   -1\t？\n|0xA1:", definitions),
+    EXPECT_NE(
+        listing.find("+\t\t  -X2:\t分類から" + Blanks(22) + "\n|0x21:     0-   -1\t？\n|0xA1:", definitions),
         std::string::npos)
         << listing;
-    EXPECT_EQ(Lex({ "-D" + jiten, "-B7", "-V" }),
-        "文書番号が不適当です（-B オプション）\nerror 17.\n");
+    EXPECT_EQ(Lex({ "-D" + jiten, "-B7", "-V" }), "文書番号が不適当です（-B オプション）\nerror 17.\n");
 }
 
 TEST_F(Catalogs, CompoundDefinitionsGiveTheirFirstIndexOfKind0x80OrMore)
@@ -121,7 +123,8 @@ TEST_F(Catalogs, EncyclopediaDiscLayout)
     EXPECT_NE(Lex({ "-D" + disc, "茶" }).find("<Figure:1,X=12,Y=34,Z=56|"), std::string::npos);
 
     WriteDeviceFile("\\SD\\typed\\file.tbl", "0 start\n");
-    EXPECT_EQ(Lex({ "-D" + disc, "-F\\SD\\typed\\file.tbl", "-C" }), "") << "a file table in force: no catalog";
+    EXPECT_EQ(Lex({ "-D" + disc, "-F\\SD\\typed\\file.tbl", "-C" }), "")
+        << "a file table in force: no catalog";
 }
 
 TEST_F(Catalogs, MissingCatalog)

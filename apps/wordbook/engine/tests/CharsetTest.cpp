@@ -12,7 +12,8 @@ TEST(Charsets, EveryCodeBothWaysAsTheWebCharsets)
         for (int cell = 0x21; cell <= 0x7E; ++cell) {
             const auto code = static_cast<std::uint16_t>(row << 8 | cell);
             const std::uint16_t sjis = lex::Engine::cdjis2sjis(code);
-            unsigned char lead = static_cast<unsigned char>(sjis >> 8), trail = static_cast<unsigned char>(sjis);
+            unsigned char lead = static_cast<unsigned char>(sjis >> 8),
+                          trail = static_cast<unsigned char>(sjis);
             ASSERT_EQ(lex::Engine::cdsjis2jis(lead, trail), code) << std::hex << code;
             SjisPairToJis(lead, trail);
             ASSERT_EQ(lead << 8 | trail, code) << std::hex << code;

@@ -92,7 +92,8 @@ TEST_F(Decoder, LongTokensAreCutOnACharacterBoundary)
 
     std::string word(600, 'a');
     WriteDeviceFile("\\temp\\text", TextFile(word + HexBytes("1F0A 1F03")));
-    EXPECT_EQ(Lex({ "-E", "-N\\temp\\text", "2048" }), word + "\n\n<次項目:2652>\n\n") << "English words split, none lost";
+    EXPECT_EQ(Lex({ "-E", "-N\\temp\\text", "2048" }), word + "\n\n<次項目:2652>\n\n")
+        << "English words split, none lost";
 }
 
 } // namespace

@@ -26,9 +26,18 @@ TEST_F(Front, StrtolReadsTheThreeBasesAndClamps)
         std::size_t used;
     };
     const Case cases[] = {
-        { "0x1A000", 106496, 7 }, { "012", 10, 3 }, { "-0x10", -16, 5 }, { "  42abc", 42, 4 }, { "08", 8, 2 },
-        { "0x", 0, 1 }, { "+5", 0, 0 }, { "", 0, 0 }, { "abc", 0, 0 }, { "99999999999", INT32_MAX, 11 },
-        { "-99999999999", INT32_MIN, 12 }, { "0178", 15, 3 },
+        { "0x1A000", 106496, 7 },
+        { "012", 10, 3 },
+        { "-0x10", -16, 5 },
+        { "  42abc", 42, 4 },
+        { "08", 8, 2 },
+        { "0x", 0, 1 },
+        { "+5", 0, 0 },
+        { "", 0, 0 },
+        { "abc", 0, 0 },
+        { "99999999999", INT32_MAX, 11 },
+        { "-99999999999", INT32_MIN, 12 },
+        { "0178", 15, 3 },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(engine.cdstrtol(c.text), c.value) << c.text;
@@ -127,7 +136,8 @@ TEST_F(Front, NumbersAreTextPositionsUnlessSynonymMode)
     EXPECT_EQ(Lex({ "-N\\temp\\book", "2048" }), "あ\n\n<次項目:2054>\n\n");
 
     const std::string jiten = InstallDictionary("jiten");
-    EXPECT_EQ(Lex({ "-D" + jiten, "-I", "2024" }).rfind("２０２４年\n", 0), 0u) << "searched in the synonym index";
+    EXPECT_EQ(Lex({ "-D" + jiten, "-I", "2024" }).rfind("２０２４年\n", 0), 0u)
+        << "searched in the synonym index";
 }
 
 TEST_F(Front, ConfigurationComesFromTheEnvironmentKey)
@@ -183,7 +193,8 @@ TEST_F(Front, ListBooksTellsTheSizeItNeeds)
 
     std::vector<char> small(static_cast<std::size_t>(needed - 1), 'x');
     EXPECT_EQ(LexListBooks(jiten.c_str(), small.data(), needed - 1), needed);
-    EXPECT_TRUE(std::all_of(small.begin(), small.end(), [](char c) { return c == 0; })) << "too small: zeroed";
+    EXPECT_TRUE(std::all_of(small.begin(), small.end(), [](char c) { return c == 0; }))
+        << "too small: zeroed";
 
     std::vector<char> none(16, 'x');
     EXPECT_EQ(LexListBooks("\\SD\\nothing", none.data(), 16), 1);
@@ -209,7 +220,8 @@ TEST_F(Front, SearchToFileSearchesTheWordWhateverItLooksLike)
     const std::string work = "\\windows\\epwingwork.dat";
     WriteDeviceFile(work, "");
     LexSearchToFile(jiten.c_str(), 0, work.c_str(), Sjis("恋").c_str());
-    EXPECT_EQ(Utf8(ReadDeviceFile(work)).rfind("恋【こい】\n特定の人を強く慕う心。\n\n<次項目:", 0), 0u) << Utf8(ReadDeviceFile(work));
+    EXPECT_EQ(Utf8(ReadDeviceFile(work)).rfind("恋【こい】\n特定の人を強く慕う心。\n\n<次項目:", 0), 0u)
+        << Utf8(ReadDeviceFile(work));
 
     for (const std::string word : { "-O\\temp\\typed.txt", "/O\\temp\\typed.txt", "0x800", "-A" }) {
         WriteDeviceFile(work, "");

@@ -24,8 +24,10 @@ TEST_F(Gaiji, TablesAreSearchedInCodeOrder)
     EXPECT_EQ(Decoded(*this, { "-G\\temp\\gaiji.dmp" }, "A121 A122 A120 B021"), "ab[A120][B021]");
     EXPECT_EQ(Decoded(*this, { "-G\\temp\\gaiji.dmp", "-H\\temp\\hankaku.dmp" }, "A120 A121"), "[A120]a")
         << "the half-width table is not consulted with bit 0x1 clear";
-    EXPECT_EQ(Decoded(*this, { "-G\\temp\\gaiji.dmp", "-H\\temp\\hankaku.dmp", "-S1" }, "A120 A121 A122"), "hHb");
-    EXPECT_EQ(Decoded(*this, { "-E", "-G\\temp\\gaiji.dmp" }, "81 0F 41"), "[81][F41]") << "English gaiji bytes";
+    EXPECT_EQ(
+        Decoded(*this, { "-G\\temp\\gaiji.dmp", "-H\\temp\\hankaku.dmp", "-S1" }, "A120 A121 A122"), "hHb");
+    EXPECT_EQ(Decoded(*this, { "-E", "-G\\temp\\gaiji.dmp" }, "81 0F 41"), "[81][F41]")
+        << "English gaiji bytes";
     SetEnvironment("CDGAIJI", "\\temp\\gaiji.dmp");
     EXPECT_EQ(Decoded(*this, {}, "A122"), "b");
     EXPECT_EQ(Decoded(*this, { "-G" }, "A122"), "[A122]") << "-G alone empties the table";
@@ -67,7 +69,8 @@ TEST_F(Gaiji, FontPagesAreDumpedByCode)
     for (int i = 0; i < 15; ++i)
         last += std::string(16, ' ') + "\n";
     last += std::string(16, 'O') + "\n";
-    EXPECT_EQ(dump, "* GAIJI width=16, hight=16, code=A17E-, 3 chars\n*A17E\t\n" + box + "\n*A221\t\n" + bars
+    EXPECT_EQ(dump,
+        "* GAIJI width=16, hight=16, code=A17E-, 3 chars\n*A17E\t\n" + box + "\n*A221\t\n" + bars
             + "\n*A222\t\n" + last + "* GAIJI code=-A222\n");
     EXPECT_EQ(Lex({ "-D" + jiten, "-B1", "-#" }), "") << "a book without kind 0xF1";
     EXPECT_NE(Lex({ "-D" + jiten, "-E", "-#0xF1" }).find("code=A17E-, 3 chars"), std::string::npos);
@@ -92,15 +95,17 @@ TEST_F(Gaiji, FontFileDump)
 TEST_F(Gaiji, SettingsListingAtStart)
 {
     const std::string listing = Lex({ "-A" });
-    for (const char* line : { "-D/CDDRIVE = \n-B/CDBOOK  = 0\n-K: 前方一致検索\n-L/CDLINES = 20\n-W/CDWIDTH = 0\n"
-                              "-Z/CDLENGTH = 0\n-E: 日本語モード\n検索文字列=\n正規化文字列=\nIndex Pages=0\n切出し長=0\n"
-                              "-S/CDDEBUG=0x00000000\n\tＥＰＷＩＮＧ（12cmＣＤ）\n\t0x00000001:項目区切り抑制しない\n",
-             "\t0x00001000:止る\n\t0x00002000:文章\n", "\t0x00020000:パス区切に \\ を許す\n" })
+    for (const char* line :
+        { "-D/CDDRIVE = \n-B/CDBOOK  = 0\n-K: 前方一致検索\n-L/CDLINES = 20\n-W/CDWIDTH = 0\n"
+          "-Z/CDLENGTH = 0\n-E: 日本語モード\n検索文字列=\n正規化文字列=\nIndex Pages=0\n切出し長=0\n"
+          "-S/CDDEBUG=0x00000000\n\tＥＰＷＩＮＧ（12cmＣＤ）\n\t0x00000001:項目区切り抑制しない\n",
+            "\t0x00001000:止る\n\t0x00002000:文章\n", "\t0x00020000:パス区切に \\ を許す\n" })
         EXPECT_NE(listing.find(line), std::string::npos) << line;
     EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 13 + 16);
     const std::string set = Lex({ "-S0x3FFFF", "-N\\x", "-X2", "-Q", "-A" });
-    for (const char* line : { "-N/CDFILE = \\x\n-X2: 複合検索\n", "Index Pages=-1\n", "\t0x00000002:仮名を半角にしない\n",
-             "\t0x00001000:止らない\n\t0x00002000:ダンプ\n", "\t0x00020000:パス区切に \\ を許さない\n" })
+    for (const char* line :
+        { "-N/CDFILE = \\x\n-X2: 複合検索\n", "Index Pages=-1\n", "\t0x00000002:仮名を半角にしない\n",
+            "\t0x00001000:止らない\n\t0x00002000:ダンプ\n", "\t0x00020000:パス区切に \\ を許さない\n" })
         EXPECT_NE(set.find(line), std::string::npos) << line;
 }
 

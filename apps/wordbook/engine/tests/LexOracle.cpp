@@ -12,7 +12,8 @@ const std::string kOpenPosition = "\n<次項目:";
 
 void Exec(sqlite3* db, const char* sql)
 {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
 }
 
 std::string Column(sqlite3_stmt* statement, int column)
@@ -35,8 +36,9 @@ LexOracle::LexOracle(const lexbuild::Source& source, const lexbuild::BookPlace& 
     , place_(place)
 {
     if (sqlite3_open(":memory:", &db_) != SQLITE_OK) throw std::runtime_error("sqlite3_open");
-    Exec(db_, "CREATE TABLE entries(id INTEGER PRIMARY KEY, text TEXT, heading TEXT, next INTEGER);"
-              "CREATE TABLE keys(kind INTEGER, key BLOB, seq INTEGER, entry INTEGER); BEGIN");
+    Exec(db_,
+        "CREATE TABLE entries(id INTEGER PRIMARY KEY, text TEXT, heading TEXT, next INTEGER);"
+        "CREATE TABLE keys(kind INTEGER, key BLOB, seq INTEGER, entry INTEGER); BEGIN");
     sqlite3_stmt* entry = Prepare("INSERT INTO entries VALUES(?, ?, ?, ?)");
     sqlite3_stmt* key = Prepare("INSERT INTO keys VALUES(?, ?, ?, ?)");
     for (std::size_t e = 0; e < book_.entries.size(); ++e) {
@@ -57,7 +59,8 @@ LexOracle::LexOracle(const lexbuild::Source& source, const lexbuild::BookPlace& 
             std::set<std::string> seen;
             for (const std::string& word : book_.entries[e].keys) {
                 std::string bytes;
-                if (!lexbuild::IndexKey(word, index.kind, book_.english, bytes) || !seen.insert(bytes).second) continue;
+                if (!lexbuild::IndexKey(word, index.kind, book_.english, bytes) || !seen.insert(bytes).second)
+                    continue;
                 sqlite3_bind_int(key, 1, index.kind);
                 sqlite3_bind_blob(key, 2, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
                 sqlite3_bind_int(key, 3, static_cast<int>(e));
@@ -94,7 +97,9 @@ sqlite3_stmt* LexOracle::Prepare(const char* sql)
 int LexOracle::KindOf(const std::string& word, bool backward) const
 {
     const int general = backward ? 0x71 : 0x91;
-    const int special = lexbuild::IsKanaWord(word) ? general - 1 : lexbuild::IsAlphabetWord(word) ? general + 1 : general;
+    const int special = lexbuild::IsKanaWord(word) ? general - 1
+        : lexbuild::IsAlphabetWord(word)           ? general + 1
+                                                   : general;
     return kinds_.count(special) ? special : general;
 }
 
@@ -106,7 +111,8 @@ std::string LexOracle::Expected(const std::string& word, bool backward, int line
     std::string expected;
     BindWord(equal_, kind, key);
     while (sqlite3_step(equal_) == SQLITE_ROW)
-        expected += Column(equal_, 1) + "\n<次項目:" + std::to_string(sqlite3_column_int64(equal_, 2)) + ">\n\n";
+        expected
+            += Column(equal_, 1) + "\n<次項目:" + std::to_string(sqlite3_column_int64(equal_, 2)) + ">\n\n";
     BindWord(following_, kind, key);
     sqlite3_bind_int(following_, 3, lines);
     bool list = false;

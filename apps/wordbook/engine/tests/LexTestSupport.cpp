@@ -73,8 +73,8 @@ std::string InstallDictionary(const std::string& name)
     std::error_code ec;
     std::filesystem::remove_all(target, ec);
     std::filesystem::create_directories(target.parent_path(), ec);
-    std::filesystem::copy(std::filesystem::path(LEXENGINE_DICTS) / name, target,
-        std::filesystem::copy_options::recursive, ec);
+    std::filesystem::copy(
+        std::filesystem::path(LEXENGINE_DICTS) / name, target, std::filesystem::copy_options::recursive, ec);
     EXPECT_FALSE(ec) << "installing " << name << ": " << ec.message();
     return device;
 }
@@ -90,7 +90,10 @@ std::string HexBytes(const std::string& text)
             comment = true;
             continue;
         }
-        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        const int d = c >= '0' && c <= '9' ? c - '0'
+            : c >= 'a' && c <= 'f'         ? c - 'a' + 10
+            : c >= 'A' && c <= 'F'         ? c - 'A' + 10
+                                           : -1;
         if (d < 0) continue;
         if (high < 0) {
             high = d;
@@ -135,7 +138,8 @@ bool DeviceFileExists(const std::string& devicePath)
 void SetEnvironment(const std::string& name, const std::string& value)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Environment", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(
+                  HKEY_CURRENT_USER, u"Environment", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
         ERROR_SUCCESS);
     const std::u16string wideName = MbToWide(name, CP_UTF8);
     if (value.empty()) {

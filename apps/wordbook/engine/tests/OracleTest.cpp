@@ -45,7 +45,9 @@ protected:
             const std::string expected = oracle->Expected(word, backward, kLines);
             const std::string got = Search(word);
             EXPECT_TRUE(LexOracle::Matches(got, expected))
-                << word << (backward ? " (backward)" : " (forward)") << "\nexpected:\n" << expected << "\ngot:\n" << got;
+                << word << (backward ? " (backward)" : " (forward)") << "\nexpected:\n"
+                << expected << "\ngot:\n"
+                << got;
         }
     }
 
@@ -68,7 +70,8 @@ TEST_F(Oracle, EqualKeysGoOnOverThePageEnd)
 {
     // The kana index breaks its pages after three entries: こう's six entries span three pages.
     const std::string got = Search("こう");
-    for (const char* text : { "口【こう】", "校【こう】", "高【こう】", "香【こう】", "甲【こう】", "光【こう】" })
+    for (const char* text :
+        { "口【こう】", "校【こう】", "高【こう】", "香【こう】", "甲【こう】", "光【こう】" })
         EXPECT_NE(got.find(std::string(text) + "\n"), std::string::npos) << text;
     EXPECT_EQ(got.find("<項目一覧>\n効果【こうか】\n高校【こうこう】\n"), got.find("<項目一覧>"));
 }

@@ -46,7 +46,10 @@ TEST_F(Search, KeysOfTypedWords)
         { { "-S4" }, "e-mail", "2345234D23412349234C", "" },
         { {}, "e-mail", "2345215D234D23412349234C", "2345215D234D23412349234C" },
         { {}, "[2422]", "2422", "2422" },
-        { {}, "A\x01" "B", "2341", "2341" },
+        { {},
+            "A\x01"
+            "B",
+            "2341", "2341" },
         { { "-R" }, "あいう", "242624242422", "242624242422" },
         { {}, "がっこう", "242C244324332426", "242B244424332426" },
         { {}, "ラーメン", "2569213C25612573", "2469242224612473" },
@@ -103,12 +106,14 @@ TEST_F(Search, TheWordChoosesItsIndex)
 TEST_F(Search, ExactEntriesThenTheFollowingHeadings)
 {
     const std::string jiten = InstallDictionary("jiten");
-    EXPECT_EQ(Lex({ "-D" + jiten, "-L2", "愛" }).rfind("愛【あい】\n人を大切に思う心。<恋|2146>を見よ。\n\n<次項目:2102>\n\n"
-                                                    "<項目一覧>\n格好【かっこう】\n学校【がっこう】\n\n<次項目:",
-                  0),
+    EXPECT_EQ(Lex({ "-D" + jiten, "-L2", "愛" })
+                  .rfind("愛【あい】\n人を大切に思う心。<恋|2146>を見よ。\n\n<次項目:2102>\n\n"
+                         "<項目一覧>\n格好【かっこう】\n学校【がっこう】\n\n<次項目:",
+                      0),
         0u)
         << Out();
-    EXPECT_EQ(Lex({ "-D" + jiten, "恋" }), "恋【こい】\n特定の人を強く慕う心。\n\n<次項目:2184>\n\n") << "the last key";
+    EXPECT_EQ(Lex({ "-D" + jiten, "恋" }), "恋【こい】\n特定の人を強く慕う心。\n\n<次項目:2184>\n\n")
+        << "the last key";
     EXPECT_EQ(Lex({ "-D" + jiten, "-J", "心" }), "2個あります\n<愛【あい】|2048>\n<恋【こい】|2146>\n");
     EXPECT_EQ(Lex({ "-D" + jiten, "-J", "体" }), "") << "no group of that key";
     // A link's position decodes that entry again.
@@ -166,21 +171,26 @@ TEST_F(Search, TheWalkStopsAtTheIndexEndAndTheFileEnd)
     WriteIndexBook({ leaf }, 1);
     EXPECT_EQ(Lex({ "-N\\temp\\index.book", "ん" }), "");
     WriteIndexBook({ leaf }, 0x7FFFFFFF);
-    EXPECT_EQ(Lex({ "-N\\temp\\index.book", "ん" }), "データ読み込みに失敗しました(BYTE:pos=4096)\nerror 9.\n");
+    EXPECT_EQ(
+        Lex({ "-N\\temp\\index.book", "ん" }), "データ読み込みに失敗しました(BYTE:pos=4096)\nerror 9.\n");
 }
 
 TEST_F(Search, UnexpectedPagesStopTheWalk)
 {
     WriteIndexBook({ HexBytes("33 00 0001") }, 1);
-    EXPECT_EQ(Lex({ "-N\\temp\\index.book", "あ" }), "\nStop at 33 index, page 2\n上のメッセージと共に\nerror 23.\n");
+    EXPECT_EQ(Lex({ "-N\\temp\\index.book", "あ" }),
+        "\nStop at 33 index, page 2\n上のメッセージと共に\nerror 23.\n");
     WriteIndexBook({ HexBytes("D0 00 0001 55") }, 1);
-    EXPECT_EQ(Lex({ "-N\\temp\\index.book", "あ" }), "\nStop on page 2(0x2052), 55\n上のメッセージと共に\nerror 22.\n");
+    EXPECT_EQ(Lex({ "-N\\temp\\index.book", "あ" }),
+        "\nStop on page 2(0x2052), 55\n上のメッセージと共に\nerror 22.\n");
 }
 
 TEST_F(Search, PositionsBeyondThirtyTwoBitsAreFailedSeeks)
 {
     WriteIndexBook({}, 0);
-    EXPECT_EQ(Lex({ "-N\\temp\\index.book", "-P0x7FFFFFFF" }).rfind("cdseek error at 4398046507008(2147483646:0) of ", 0), 0u)
+    EXPECT_EQ(Lex({ "-N\\temp\\index.book", "-P0x7FFFFFFF" })
+                  .rfind("cdseek error at 4398046507008(2147483646:0) of ", 0),
+        0u)
         << Out();
     EXPECT_NE(Out().find("error 7.\n"), std::string::npos);
 }

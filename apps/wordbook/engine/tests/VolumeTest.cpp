@@ -11,7 +11,8 @@ using Volume = LexTest;
 
 TEST_F(Volume, EncyclopediaLayoutMapsPositionsToItsFiles)
 {
-    WriteDeviceFile("\\SD\\enc\\CATALOG\\CATALOG1", std::string(6, '\0') + HexBytes("2422") + std::string(200, '\0'));
+    WriteDeviceFile(
+        "\\SD\\enc\\CATALOG\\CATALOG1", std::string(6, '\0') + HexBytes("2422") + std::string(200, '\0'));
     WriteDeviceFile("\\SD\\enc\\index\\kana.idx", "KANA");
     WriteDeviceFile("\\SD\\enc\\SEKAI\\HONMON.DAT", "0123456789abcdef");
     Lex({ "-D\\SD\\enc", "-C" });
