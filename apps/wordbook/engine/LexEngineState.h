@@ -233,15 +233,16 @@ public:
     unsigned readFailures = 0;
 
 private:
-    // One keyword's walk over its index: the index's pages bound it.
+    // One keyword's walk over its index: the index's pages bound it, a descent never enters a
+    // page on its own path (`path`), and the pages visited are counted.
     struct Walk {
         Position firstPage = 0;
         Position lastPage = 0;
         int visits = 0;
         int maxVisits = 0;
         bool stopped = false;
-        int group = 1;
-        bool lastMatched = false;
+        int group = 1; // the last single entry's or group head's comparison
+        bool lastMatched = false; // the last entry read matched the word
         std::vector<Position> path;
     };
     using OptionHandler = void (Engine::*)(const char* value, bool given);

@@ -229,6 +229,8 @@ int Engine::cdsearch(const char* word)
         else if ((keyKind & 0xF0) == 0x90)
             searchKey.resize(searchKey.size() - unit);
     }
+    // The fold follows the index found: after a fallback to the general index the key stays
+    // as typed.
     matchKey = defaultKind && (keyKind & 0x0F) == 0 ? cdkana_fold(searchKey) : searchKey;
     if (length > 0 && length <= kMaxKeyCharacters) {
         const std::size_t cut = static_cast<std::size_t>(length) * unit;
@@ -236,6 +238,8 @@ int Engine::cdsearch(const char* word)
         if (matchKey.size() > cut) matchKey.resize(cut);
     }
     const Position pages = std::max<std::uint32_t>(lastIndexPages_, 1);
+    // The list position and group result live for the whole walk, so that a group or a run of
+    // equal keys goes on over a page end.
     walk_ = Walk {};
     walk_.firstPage = page;
     walk_.lastPage = page + pages - 1;
