@@ -344,13 +344,7 @@ double CRouteSearch::SearchBetween(
     goal.mesh = to.mesh;
     goal.node = to.node;
     goal.reduced = GeoReduce(goal.lat);
-    SearchNode first;
-    first.estimate = GeoDistance(from.lat, from.lon, to.lat, to.lon);
-    first.lat = from.lat;
-    first.lon = from.lon;
-    first.mesh = from.mesh;
-    first.node = from.node;
-    PushOpen(first, StateOf(first, CrossingId(first.mesh, first.node)));
+    PushStart(from.lat, from.lon, from.mesh, from.node, -1, goal);
     const int found
         = MainLoop(goal, segmentHighway, mainRoadRule ? MainRoadRadius(goal.mesh) : kNoMainRoadRadius);
     if (found < 0) return -1;
@@ -462,18 +456,24 @@ bool CRouteSearch::SetUpStart(double lat, double lon, const Goal& goal, StartLin
         start.node = -1;
     else if (start.node != -1)
         start.link = -1;
-    SearchNode first;
-    first.estimate = GeoDistance(start.lat, start.lon, goal.lat, goal.lon);
-    first.lat = start.lat;
-    first.lon = start.lon;
-    first.mesh = start.mesh;
-    first.node = start.node;
-    first.link = start.link;
     m_startNodes[0] = start.startNode;
     m_startNodes[1] = start.endNode;
-    PushOpen(first, StateOf(first, CrossingId(first.mesh, first.node)));
+    PushStart(start.lat, start.lon, start.mesh, start.node, start.link, goal);
     if (start.link != -1) StartInsideLink(goal, start);
     return true;
+}
+
+// The start candidate, the first of the open list.
+void CRouteSearch::PushStart(double lat, double lon, int mesh, int node, int link, const Goal& goal)
+{
+    SearchNode first;
+    first.estimate = GeoDistance(lat, lon, goal.lat, goal.lon);
+    first.lat = lat;
+    first.lon = lon;
+    first.mesh = mesh;
+    first.node = node;
+    first.link = link;
+    PushOpen(first, StateOf(first, CrossingId(mesh, node)));
 }
 
 void CRouteSearch::StartInsideLink(const Goal& goal, StartLink& start)

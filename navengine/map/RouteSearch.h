@@ -176,6 +176,7 @@ private:
     bool Project(double lat, double lon, std::vector<double>& lats, std::vector<double>& lons, int& segment,
         int& mesh, int& link, int& kind, int& startNode, int& endNode);
     bool SetUpStart(double lat, double lon, const Goal& goal, StartLink& start);
+    void PushStart(double lat, double lon, int mesh, int node, int link, const Goal& goal);
     void StartInsideLink(const Goal& goal, StartLink& start);
     int MainLoop(const Goal& goal, int segmentHighway, double mainRoadRadius);
     void Expand(int at, const Goal& goal, int segmentHighway, double mainRoadRadius);
