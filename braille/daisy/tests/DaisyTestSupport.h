@@ -25,15 +25,30 @@ inline std::string Narrow(std::u16string_view text)
     return WideToMb(text, CP_ACP);
 }
 
+// Bytes at a device path, its folders made.
+inline void PutDeviceFile(const std::u16string& path, const std::string& bytes)
+{
+    CreateDirectoryPath(CString(path.c_str()));
+    ASSERT_TRUE(ReplaceDeviceFile(path, bytes, false)) << tiv::test::Utf8(path);
+}
+
 // The book of a description, in a format ("bes", "bet"), at a device path.
 inline void WriteVolume(const std::u16string& path, const std::string& description, const char* format)
 {
     bookgen::BookDescription book;
     std::string error;
     ASSERT_TRUE(bookgen::ParseDescription(description, book, error)) << error;
-    const std::size_t slash = path.rfind(u'\\');
-    CreateDirectoryPath(CString(path.substr(0, slash + 1).c_str()));
-    ASSERT_TRUE(ReplaceDeviceFile(path, bookgen::WriteBook(book, format), false));
+    PutDeviceFile(path, bookgen::WriteBook(book, format));
+}
+
+// The shipped sample book's volumes in a device folder.
+inline void PutSampleBook(const std::u16string& folder)
+{
+    for (const char* name : { "hoshi01", "hoshi02" }) {
+        const std::string bytes = tiv::test::ReadHostFile(std::string(DAISY_SAMPLE_BOOKS) + "/" + name + ".bes");
+        ASSERT_FALSE(bytes.empty()) << name;
+        PutDeviceFile(folder + u"\\" + MbToWide(name) + u".bes", bytes);
+    }
 }
 
 // Volumes "v01", "v02"... of the descriptions in a device folder.
