@@ -171,11 +171,13 @@ TEST(BookPass, ContentsHeadingsGetNavigationPointsAtTheirPages)
         // Each volume looks for its own contents.
         { u"second", { Volume(sixPages), Volume(contents + body) }, "点字 第1巻|点字 第2巻|ﾊｼﾞﾒﾆ|ﾖﾙﾉ ｿﾗ" },
     };
+    std::vector<std::u16string> books;
     for (const auto& row : rows) {
         ASSERT_EQ(ConvertGroup(row.name, row.volumes), 0);
         EXPECT_EQ(NavLabels(row.name), row.labels) << tiv::test::Utf8(row.name);
-        ExpectValidBook(u"\\flashdisk\\out\\" + std::u16string(row.name));
+        books.push_back(u"\\flashdisk\\out\\" + std::u16string(row.name));
     }
+    daisy::test::ExpectValidBooks(books);
     // The navigation point of a contents heading names the clip of the first sentence on its
     // page that reads like it, blanks aside.
     EXPECT_TRUE(Has(OutFile(u"contents", u"Bindery.ncx"),
@@ -202,14 +204,13 @@ TEST(BookPass, PackageAndNavigationFilesFollowTheGroup)
     EXPECT_TRUE(Has(ncx, "<meta name=\"dtb:maxPageNumber\" content=\"0\" />"));
     EXPECT_TRUE(Has(ncx, "  <docAuthor>\n    <text></text>\n  </docAuthor>\n"));
     EXPECT_FALSE(Has(ncx, "pageList"));
-    ExpectValidBook(u"\\flashdisk\\out\\three");
 
     // A volume that gives no line has no files, and the package names only those written.
     ASSERT_EQ(ConvertGroup(u"gap", { text, Volume("record\ns|{F4}AB"), text }), 0);
     EXPECT_FALSE(DeviceFileExists(u"\\flashdisk\\out\\gap\\Bindery00002.xml"));
     EXPECT_FALSE(Has(OutFile(u"gap", u"Bindery.opf"), "00002"));
     EXPECT_TRUE(Has(OutFile(u"gap", u"Bindery00003.xml"), "点字 第3巻"));
-    ExpectValidBook(u"\\flashdisk\\out\\gap");
+    daisy::test::ExpectValidBooks({ u"\\flashdisk\\out\\three", u"\\flashdisk\\out\\gap" });
 }
 
 TEST(BookPass, TheSameVolumesGiveTheSameIdentifier)

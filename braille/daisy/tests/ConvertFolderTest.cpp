@@ -73,8 +73,7 @@ TEST(ConvertFolder, VolumesAreCutIntoBooksOfTwenty)
     }
     const std::u16string second = u"\\flashdisk\\out21\\book_0002";
     EXPECT_TRUE(ReadDevice(second + u"\\Bindery00001.xml").find(">点字 第21巻<") != std::string::npos);
-    daisy::test::ExpectValidBook(second);
-    daisy::test::ExpectValidBook(u"\\flashdisk\\out41\\book_0002");
+    daisy::test::ExpectValidBooks({ second, u"\\flashdisk\\out41\\book_0002" });
 }
 
 TEST(ConvertFolder, TheKindMetFirstIsTakenWhateverItsCase)

@@ -107,14 +107,20 @@ inline std::string OutFile(const std::u16string& name, const char16_t* file)
     return ReadDevice(u"\\flashdisk\\out\\" + name + u"\\" + file);
 }
 
-// Checks a complete book in a device folder: the book checker's verdict, with its output
-// as the failure message.
+// Checks complete books in device folders: the book checker's verdict, with its output as
+// the failure message.
+inline void ExpectValidBooks(const std::vector<std::u16string>& folders)
+{
+    std::vector<std::string> command = { DAISY_PYTHON, DAISY_BOOK_CHECKER, "--dtds", DAISY_DTD_FOLDER };
+    for (const std::u16string& folder : folders)
+        command.push_back(DevicePathToHost(folder));
+    const tiv::test::ProcessResult run = tiv::test::RunProcess(command, {}, {}, 60);
+    EXPECT_TRUE(run.Clean()) << run.Describe();
+}
+
 inline void ExpectValidBook(const std::u16string& folder)
 {
-    const std::string host = DevicePathToHost(folder);
-    const tiv::test::ProcessResult run
-        = tiv::test::RunProcess({ DAISY_PYTHON, DAISY_BOOK_CHECKER, "--dtds", DAISY_DTD_FOLDER, host }, {}, {}, 60);
-    EXPECT_TRUE(run.Clean()) << run.Describe();
+    ExpectValidBooks({ folder });
 }
 
 } // namespace daisy::test

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks a DAISY 2005-3 text book written by the braille converter.
 
-  check_daisy_book.py --dtds DTDS BOOK     the book in the folder BOOK
+  check_daisy_book.py --dtds DTDS BOOK...  the books in the folders BOOK
   check_daisy_book.py --declarations OURS THEIRS
                                            every element and attribute the DTD OURS declares
                                            is declared alike in THEIRS
@@ -28,8 +28,11 @@ OPF = "{http://openebook.org/namespaces/oeb-package/1.0/}"
 problems = []
 
 
+book_name = ""
+
+
 def problem(text):
-    problems.append(text)
+    problems.append(f"{book_name}: {text}" if book_name else text)
 
 
 def parse(path):
@@ -179,8 +182,11 @@ def check_declarations(ours, theirs):
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "--declarations":
         check_declarations(pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3]))
-    elif len(sys.argv) == 4 and sys.argv[1] == "--dtds":
-        check_book(pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3]))
+    elif len(sys.argv) >= 4 and sys.argv[1] == "--dtds":
+        global book_name
+        for book in sys.argv[3:]:
+            book_name = book
+            check_book(pathlib.Path(sys.argv[2]), pathlib.Path(book))
     else:
         sys.exit(__doc__)
     for line in problems:
