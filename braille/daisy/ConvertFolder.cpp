@@ -131,10 +131,29 @@ int RunGroup(GroupRun& run, int done, int total, const std::function<void(int)>&
 
 std::string AnsiToUtf8(std::string_view text)
 {
-    // Plain ASCII, the most of every line, is UTF-8 already.
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return std::string(text);
-    return WideToMb(MbToWide(text, CP_ACP), CP_UTF8);
+    // The lines are ASCII and half-width katakana (U+FF61 to U+FF9F) but for a few two-byte
+    // characters; a line that holds one goes through the code-page conversion whole.
+    std::size_t kana = 0;
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) continue;
+        if (b < 0xA1 || b > 0xDF) return WideToMb(MbToWide(text, CP_ACP), CP_UTF8);
+        ++kana;
+    }
+    std::string out(text.size() + 2 * kana, '\0');
+    char* to = out.data();
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            *to++ = c;
+            continue;
+        }
+        const unsigned code = 0xFF61 + (b - 0xA1);
+        *to++ = static_cast<char>(0xE0 | (code >> 12));
+        *to++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return out;
 }
 
 void SetConversionPacer(std::function<void(int)> pacer)

@@ -69,6 +69,8 @@ int XmlFile::Create(const std::string& path, const TextToUtf8* toUtf8)
 {
     Abandon();
     m_file = DeviceFopen(path.c_str(), "wb");
+    // A book's text files run to megabytes: fewer, larger writes.
+    if (m_file) std::setvbuf(m_file, nullptr, _IOFBF, 65536);
     m_toUtf8 = toUtf8;
     return m_file ? kPassOk : kPassOpenFailed;
 }
@@ -78,8 +80,10 @@ int XmlFile::WriteLine(int indent, std::string_view line)
     if (!m_file) return kPassWriteFailed;
     m_line.assign(static_cast<std::size_t>(indent), ' ');
     m_line += line;
-    std::string bytes = m_toUtf8 && *m_toUtf8 ? (*m_toUtf8)(m_line) : m_line;
-    bytes += '\n';
+    m_line += '\n';
+    if (!m_toUtf8 || !*m_toUtf8)
+        return std::fwrite(m_line.data(), 1, m_line.size(), m_file) == m_line.size() ? kPassOk : kPassWriteFailed;
+    const std::string bytes = (*m_toUtf8)(m_line);
     return std::fwrite(bytes.data(), 1, bytes.size(), m_file) == bytes.size() ? kPassOk : kPassWriteFailed;
 }
 
