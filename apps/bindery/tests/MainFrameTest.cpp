@@ -193,7 +193,7 @@ TEST_F(BinderyTest, AConversionTellsItsProgressAndItsEnd)
 
 TEST_F(BinderyTest, TheResultsOfConversionsThatCannotRunOrFail)
 {
-    WriteVolume(u"\\flashdisk\\cut\\v1.bes", "stream\nrecord\ns|{FE}A4{0D}\ntruncate bes 1030");
+    WriteVolume(u"\\flashdisk\\cut\\v1.bes", "stream\nrecord\ns|{FE}A4{0D}B4{0D}\ntruncate bes 1032");
     CreateDirectoryPath(u"\\flashdisk\\nothing\\");
     const struct {
         const char* input;
