@@ -136,6 +136,16 @@ CString CHttpSession::GetContentType()
     return m_pRequest ? m_pRequest->GetContentType() : CString();
 }
 
+CString CHttpSession::GetResponseHeaders()
+{
+    return m_pRequest ? m_pRequest->GetResponseHeaders() : CString();
+}
+
+CString CHttpSession::GetContentEncoding()
+{
+    return m_pRequest ? m_pRequest->GetContentEncoding() : CString();
+}
+
 DWORD CHttpSession::GetStatusCode()
 {
     return m_pRequest ? m_pRequest->GetStatusCode() : 0;
@@ -144,6 +154,11 @@ DWORD CHttpSession::GetStatusCode()
 void CHttpSession::WaitForThread()
 {
     if (m_pThread) WaitForSingleObject(m_pThread->m_hThread, INFINITE);
+}
+
+bool CHttpSession::WaitForThread(DWORD ms)
+{
+    return !m_pThread || WaitForSingleObject(m_pThread->m_hThread, ms) == WAIT_OBJECT_0;
 }
 
 CString GetWinInetErrorText(const HttpError& error)
