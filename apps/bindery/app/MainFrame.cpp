@@ -1,5 +1,6 @@
 #include "MainFrame.h"
 
+#include "EditSetUp.h"
 #include "FolderChoice.h"
 #include "IniFile.h"
 #include "JapaneseTextInput.h"
@@ -146,18 +147,8 @@ CString CMainFrame::ChooseFolder(const CString& startPath)
 
 void CMainFrame::ShowEdit(const CString& label, const CString& text)
 {
-    CTivEdit& e = Edit();
-    e.Empty();
-    e.SetMask(0);
-    e.SetAsciiOnly(0);
-    e.SetMultiLine(0);
-    e.SetViewMode(1);
-    e.SetControl(4);
-    e.SetLanguMode(0);
-    e.SetReadOnlyMode(0);
-    e.SetLabel(label);
-    e.SetText(text, 0);
-    e.SetFocus(label, 1);
+    SetUpEdit(Edit(), label, text, EditLayout {});
+    Edit().SetFocus(label, 1);
 }
 
 void CMainFrame::ShowFocusItem()
