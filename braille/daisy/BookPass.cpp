@@ -130,7 +130,8 @@ int BookPassRun::HandleLine(std::string_view line, int kind)
     m_text.resize(std::char_traits<char>::length(m_text.data()));
     TidyLine(m_text, m_toc.InsideContents());
     if (kind != kLineText) return WriteLineToAll(m_text, kind);
-    if (int result = SplitSentences(m_text, [this](std::string_view s) { return WriteLineToAll(s, kLineText); }))
+    if (int result
+        = SplitSentences(m_text, [this](std::string_view s) { return WriteLineToAll(s, kLineText); }))
         return result;
     return m_dtbook.CloseParagraph();
 }
@@ -183,7 +184,8 @@ bool HashFile(HCRYPTHASH hash, const std::string& path)
     for (int i = 0; i < 8; ++i)
         length[i] = static_cast<unsigned char>(static_cast<std::uint64_t>(bytes.size()) >> (8 * i));
     return CryptHashData(hash, length, sizeof length, 0)
-        && CryptHashData(hash, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()), 0);
+        && CryptHashData(
+            hash, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()), 0);
 }
 
 } // namespace

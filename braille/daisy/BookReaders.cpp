@@ -12,7 +12,8 @@ namespace daisy {
 namespace {
 
 // Braille ASCII by dot bits (dot 1 = bit 0 ... dot 6 = bit 5).
-constexpr std::string_view kDotsToAscii = " A1B'K2L@CIF/MSP\"E3H9O6R^DJG>NTQ,*5<-U8V.%[$+X!&;:4\\0Z7(_?W]#Y)=";
+constexpr std::string_view kDotsToAscii
+    = " A1B'K2L@CIF/MSP\"E3H9O6R^DJG>NTQ,*5<-U8V.%[$+X!&;:4\\0Z7(_?W]#Y)=";
 
 constexpr unsigned char kMarkSkipped = 0xF4;
 constexpr unsigned char kMarkShort1 = 0xF5;
@@ -119,7 +120,9 @@ BodyReader::Step BodyReader::StartRecord()
 {
     const std::size_t left = m_body.size() - m_pos;
     if (left == 0) return Step::Short;
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(m_body[m_pos + i])); };
+    const auto byte = [&](std::size_t i) {
+        return static_cast<std::uint64_t>(static_cast<unsigned char>(m_body[m_pos + i]));
+    };
     if (byte(0) == kMarkEnd && left == 1) return Step::End;
     if (left < 2) return Step::Short;
     std::uint64_t length = byte(0) | byte(1) << 8;
@@ -232,12 +235,13 @@ int BodyReader::Examine(unsigned char b)
 bool StartsWithPageRecord(std::string_view body)
 {
     if (body.size() < 5 || static_cast<unsigned char>(body[0]) != kMarkEnd) return false;
-    const std::size_t length
-        = static_cast<unsigned char>(body[1]) | static_cast<std::size_t>(static_cast<unsigned char>(body[2])) << 8;
+    const std::size_t length = static_cast<unsigned char>(body[1])
+        | static_cast<std::size_t>(static_cast<unsigned char>(body[2])) << 8;
     return length >= 3 && static_cast<unsigned char>(body[3]) == kMarkPage && 1 + length <= body.size();
 }
 
-int ReadFile(const std::string& path, int kind, std::string_view fallbackTitle, BookHeader& header, LineSink& sink)
+int ReadVolumeFile(
+    const std::string& path, int kind, std::string_view fallbackTitle, BookHeader& header, LineSink& sink)
 {
     FILE* file = DeviceFopen(path.c_str(), "rb");
     if (!file) return kPassOpenFailed;
@@ -283,12 +287,12 @@ int ReadBookBytes(
 
 int ReadBesFile(const std::string& path, std::string_view fallbackTitle, BookHeader& header, LineSink& sink)
 {
-    return ReadFile(path, kKindBes, fallbackTitle, header, sink);
+    return ReadVolumeFile(path, kKindBes, fallbackTitle, header, sink);
 }
 
 int ReadBetFile(const std::string& path, std::string_view fallbackTitle, BookHeader& header, LineSink& sink)
 {
-    return ReadFile(path, kKindBet, fallbackTitle, header, sink);
+    return ReadVolumeFile(path, kKindBet, fallbackTitle, header, sink);
 }
 
 } // namespace daisy

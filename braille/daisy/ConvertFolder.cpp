@@ -56,7 +56,8 @@ CString WithoutTrailingBackslashes(CString folder)
 
 std::string Ansi(const CString& text)
 {
-    return WideToMb(std::u16string_view(text.GetString(), static_cast<std::size_t>(text.GetLength())), CP_ACP);
+    return WideToMb(
+        std::u16string_view(text.GetString(), static_cast<std::size_t>(text.GetLength())), CP_ACP);
 }
 
 bool HasExtension(const CString& name, const char16_t* extension)
@@ -162,8 +163,8 @@ void SetConversionPacer(std::function<void(int)> pacer)
     g_pacer = std::move(pacer);
 }
 
-int ConvertFolder(const CString& inputFolderText, const CString& outputFolderText, const CString& templateFolder,
-    const std::function<void(int)>& onPercent, CCriticalSection& progressLock)
+int ConvertFolder(const CString& inputFolderText, const CString& outputFolderText,
+    const CString& templateFolder, const std::function<void(int)>& onPercent, CCriticalSection& progressLock)
 {
     if (inputFolderText.IsEmpty()) return kConvertNoInputFolder;
     if (outputFolderText.IsEmpty()) return kConvertNoOutputFolder;
@@ -194,7 +195,8 @@ int ConvertFolder(const CString& inputFolderText, const CString& outputFolderTex
         if (total <= kMaxGroupFiles)
             groupFolder.Format(u"%s\\%s", outputFolder.GetString(), bookName.GetString());
         else
-            groupFolder.Format(u"%s\\%s_%04d", outputFolder.GetString(), bookName.GetString(), v / kMaxGroupFiles + 1);
+            groupFolder.Format(
+                u"%s\\%s_%04d", outputFolder.GetString(), bookName.GetString(), v / kMaxGroupFiles + 1);
         run.job.outputFolder = Ansi(groupFolder);
         CreateDirectoryPath(groupFolder + u"\\");
         if (RunGroup(run, v, total, onPercent) != kPassOk) failed = true;

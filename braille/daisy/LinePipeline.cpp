@@ -26,13 +26,13 @@ constexpr std::array<std::string_view, 15> kBoxPatterns = {
     "=    =",
 };
 
-constexpr char kFullStop = '\xA1'; // ｡
-constexpr char kCornerClose = '\xA3'; // ｣
-constexpr char kMiddleDot = '\xA5'; // ･
-constexpr char kSmallTsu = '\xAF'; // ｯ
-constexpr char kWa = '\xDC'; // ﾜ
-constexpr char kKu = '\xB8'; // ｸ
-constexpr char kMo = '\xD3'; // ﾓ
+constexpr char kStopByte = '\xA1'; // ｡
+constexpr char kCornerCloseByte = '\xA3'; // ｣
+constexpr char kMiddleDotByte = '\xA5'; // ･
+constexpr char kSmallTsuByte = '\xAF'; // ｯ
+constexpr char kWaByte = '\xDC'; // ﾜ
+constexpr char kKuByte = '\xB8'; // ｸ
+constexpr char kMoByte = '\xD3'; // ﾓ
 
 void Blank(std::string& line, std::size_t from, std::size_t to)
 {
@@ -104,7 +104,7 @@ bool IsPageChar(std::string_view text, const Char& c)
 {
     if (c.length != 1) return false;
     const char b = text[c.pos];
-    return IsDigit(b) || b == '#' || b == kKu || b == kMo;
+    return IsDigit(b) || b == '#' || b == kKuByte || b == kMoByte;
 }
 
 // Contents lines: the leader between the heading and the page number becomes blanks.
@@ -125,9 +125,9 @@ void BlankLeader(std::string& text)
     while (runStart > 0 && IsSingle(text, chars[runStart - 1], leader))
         --runStart;
     if (i - runStart < 2) return;
-    const bool dots = leader == '\'' || leader == ',' || leader == '.' || leader == kMiddleDot;
-    const bool kana = (leader == kSmallTsu || leader == kWa) && runStart > 0
-        && IsSingle(text, chars[runStart - 1], ' ');
+    const bool dots = leader == '\'' || leader == ',' || leader == '.' || leader == kMiddleDotByte;
+    const bool kana
+        = (leader == kSmallTsuByte || leader == kWaByte) && runStart > 0 && IsSingle(text, chars[runStart - 1], ' ');
     if (dots || kana) Blank(text, chars[runStart].pos, chars[i - 1].pos + 1);
 }
 
@@ -167,7 +167,7 @@ bool IsWideCloser(std::string_view text, std::size_t pos)
 std::size_t SentenceEnd(std::string_view text, std::size_t pos)
 {
     for (;;) {
-        if (pos < text.size() && (text[pos] == kCornerClose || text[pos] == ')'))
+        if (pos < text.size() && (text[pos] == kCornerCloseByte || text[pos] == ')'))
             ++pos;
         else if (IsWideCloser(text, pos))
             pos += 2;
@@ -199,7 +199,7 @@ int SplitSentences(std::string_view text, const std::function<int(std::string_vi
 {
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size();) {
-        if (text[i] != kFullStop) {
+        if (text[i] != kStopByte) {
             i += SjisCharLength(text, i);
             continue;
         }

@@ -8,8 +8,6 @@
 namespace daisy {
 namespace {
 
-constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
-
 // Writes "<open>text</close>" lines and fixed lines in order; the first failure ends it.
 class LineWriter {
 public:
@@ -117,7 +115,8 @@ int CopyTemplate(const ConvertJob& job, std::string_view source, const std::stri
 
 } // namespace
 
-int WriteNcxFile(const ConvertJob& job, const BookHeader& header, const NavFragments& nav, const TextToUtf8* toUtf8)
+int WriteNcxFile(
+    const ConvertJob& job, const BookHeader& header, const NavFragments& nav, const TextToUtf8* toUtf8)
 {
     XmlFile file;
     if (int result = file.Create(BookFilePath(job, ".ncx"), toUtf8)) return result;
@@ -156,8 +155,10 @@ int WriteOpfFile(const ConvertJob& job, const BookHeader& header, const std::vec
     const std::string base = Escaped(job.baseName, true);
     LineWriter w(file);
     w.Line(0, kXmlDeclaration)
-        .Line(0, "<!DOCTYPE package PUBLIC \"+//ISBN 0-9673008-1-9//DTD OEB 1.2 Package//EN\" \"oebpkg12.dtd\">")
-        .Line(0, "<package unique-identifier=\"uid\" xmlns=\"http://openebook.org/namespaces/oeb-package/1.0/\">")
+        .Line(0,
+            "<!DOCTYPE package PUBLIC \"+//ISBN 0-9673008-1-9//DTD OEB 1.2 Package//EN\" \"oebpkg12.dtd\">")
+        .Line(0,
+            "<package unique-identifier=\"uid\" xmlns=\"http://openebook.org/namespaces/oeb-package/1.0/\">")
         .Line(2, "<metadata>")
         .Line(4, "<dc-metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">")
         .Element(6, "<dc:Title>", TitleText(job, header), "</dc:Title>")
@@ -179,7 +180,8 @@ int WriteOpfFile(const ConvertJob& job, const BookHeader& header, const std::vec
         .Line(4, "<item id=\"ncx\" href=\"" + base + ".ncx\" media-type=\"application/x-dtbncx+xml\" />")
         .Line(4, "<item id=\"opf\" href=\"" + base + ".opf\" media-type=\"text/xml\" />")
         .Line(4, "<item id=\"css\" href=\"" + base + ".css\" media-type=\"text/css\" />")
-        .Line(4, "<item id=\"res\" href=\"" + base + ".res\" media-type=\"application/x-dtbresource+xml\" />");
+        .Line(
+            4, "<item id=\"res\" href=\"" + base + ".res\" media-type=\"application/x-dtbresource+xml\" />");
     std::string line;
     for (const char* kind : { "xml", "sml" }) {
         const bool dtbook = kind[0] == 'x';

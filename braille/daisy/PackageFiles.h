@@ -15,7 +15,8 @@ namespace daisy {
 
 // The header is the last volume's. 0; 1 the NCX or a work file cannot be opened, or closing
 // failed; 3 a write failed.
-int WriteNcxFile(const ConvertJob& job, const BookHeader& header, const NavFragments& nav, const TextToUtf8* toUtf8);
+int WriteNcxFile(
+    const ConvertJob& job, const BookHeader& header, const NavFragments& nav, const TextToUtf8* toUtf8);
 
 // One DTBook and one SMIL item for each file number given, the SMIL items as the spine.
 // 0; 1 cannot create or close; 3 a write failed.

@@ -3,8 +3,6 @@
 namespace daisy {
 namespace {
 
-constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
-
 // Writes the lines in order; the first failure ends it.
 int WriteLines(XmlFile& file, std::initializer_list<std::pair<int, std::string_view>> lines)
 {
@@ -120,7 +118,8 @@ int DtbookWriter::Close()
     int result = SetTag(m_heading, false, 8, "h1");
     if (!result) result = SetTag(m_paragraph, false, 8, "p");
     if (!result) result = SetTag(m_level, false, 6, "level1");
-    if (!result) result = WriteLines(m_file, { { 4, "</bodymatter>" }, { 2, "</book>" }, { 0, "</dtbook>" } });
+    if (!result)
+        result = WriteLines(m_file, { { 4, "</bodymatter>" }, { 2, "</book>" }, { 0, "</dtbook>" } });
     if (result) {
         m_file.Abandon();
         return result;

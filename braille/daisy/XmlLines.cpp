@@ -82,7 +82,8 @@ int XmlFile::WriteLine(int indent, std::string_view line)
     m_line += line;
     m_line += '\n';
     if (!m_toUtf8 || !*m_toUtf8)
-        return std::fwrite(m_line.data(), 1, m_line.size(), m_file) == m_line.size() ? kPassOk : kPassWriteFailed;
+        return std::fwrite(m_line.data(), 1, m_line.size(), m_file) == m_line.size() ? kPassOk
+                                                                                     : kPassWriteFailed;
     const std::string bytes = (*m_toUtf8)(m_line);
     return std::fwrite(bytes.data(), 1, bytes.size(), m_file) == bytes.size() ? kPassOk : kPassWriteFailed;
 }

@@ -10,6 +10,8 @@
 
 namespace daisy {
 
+inline constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+
 // "&", "<" and ">" as entities; in an attribute value the double quote too.
 void AppendEscaped(std::string& out, std::string_view text, bool attribute = false);
 std::string Escaped(std::string_view text, bool attribute = false);

@@ -82,7 +82,6 @@ struct BookDescription {
     HeaderCells header;
     bool stream = false;
     std::vector<StreamPart> streamParts; // with stream: the part before any record first
-
 };
 
 // False with a message naming the line on a fault.

@@ -50,7 +50,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     Menu().OpenRes(kMenuModule);
     m_controls.Prompt().OpenRes(kPromptModule);
     m_controls.Attach(m_hWnd, m_hShellWnd);
-    m_controls.LabelButtons({ u"変換", u"閉じる", u"入力フォルダ選択ダイアログ", u"出力フォルダ選択ダイアログ" });
+    m_controls.LabelButtons(
+        { u"変換", u"閉じる", u"入力フォルダ選択ダイアログ", u"出力フォルダ選択ダイアログ" });
     ProgramFolder = GetRunningProgramFolder();
     SettingsPath = GetProgramFilePath(kSettingsName);
     LoadSettings();

@@ -10,8 +10,9 @@ using namespace bindery_keys;
 namespace {
 
 // The focus ring, forward (112); 28 walks it backwards.
-constexpr int kFocusRing[] = { CMainFrame::ItemInputFolder, CMainFrame::ItemInputDialog,
-    CMainFrame::ItemOutputFolder, CMainFrame::ItemOutputDialog, CMainFrame::ItemConvert, CMainFrame::ItemClose };
+constexpr int kFocusRing[]
+    = { CMainFrame::ItemInputFolder, CMainFrame::ItemInputDialog, CMainFrame::ItemOutputFolder,
+          CMainFrame::ItemOutputDialog, CMainFrame::ItemConvert, CMainFrame::ItemClose };
 constexpr int kRingSize = static_cast<int>(std::size(kFocusRing));
 
 // Keys that end typing straight into the edit, after the edit has had them.
@@ -140,7 +141,8 @@ void CMainFrame::Convert()
 {
     Announce(u"変換開始", -1, -1, FALSE);
     const int result = daisy::ConvertFolder(
-        InputFolder, OutputFolder, ProgramFolder, [this](int percent) { ReportPercent(percent); }, ProgressLock);
+        InputFolder, OutputFolder, ProgramFolder, [this](int percent) { ReportPercent(percent); },
+        ProgressLock);
     Announce(ConversionResultText(result), -1, -1, TRUE);
     ShowFocusItem();
 }

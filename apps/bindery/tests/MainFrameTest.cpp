@@ -1,11 +1,11 @@
 // Bindery by keys under the test shell, read from the transcript: start-up and bindery.ini,
 // the focus ring, the folder dialog, conversions and their messages, and output switched off.
+#include "MainFrame.h"
 #include "BookDescription.h"
 #include "BookWriters.h"
 #include "ConvertFolder.h"
 #include "FolderPath.h"
 #include "MainApp.h"
-#include "MainFrame.h"
 #include "codepage.h"
 #include "tivctrl.h"
 #include "tivharness.h"
@@ -39,7 +39,8 @@ std::string DeviceText(const std::u16string& path)
 void WriteSettings(const std::string& input, const std::string& output)
 {
     ReplaceDeviceFile(kSettingsPath,
-        WideToMb(MbToWide("[SETTING]\nINPUT_DIR=" + input + "\nOUTPUT_DIR=" + output + "\n", CP_UTF8), CP_ACP));
+        WideToMb(
+            MbToWide("[SETTING]\nINPUT_DIR=" + input + "\nOUTPUT_DIR=" + output + "\n", CP_UTF8), CP_ACP));
 }
 
 // A braille volume of the generator's description at a device path.
@@ -57,7 +58,8 @@ std::string Typed(const std::string& text)
 {
     std::string keys;
     for (char c : text)
-        keys += (keys.empty() ? "" : " ") + tiv::KeyCodeName(tiv::AsciiToBrailleKey(static_cast<char16_t>(c)));
+        keys
+            += (keys.empty() ? "" : " ") + tiv::KeyCodeName(tiv::AsciiToBrailleKey(static_cast<char16_t>(c)));
     return keys;
 }
 
@@ -123,8 +125,8 @@ TEST_F(BinderyTest, TheFocusRingBothWays)
 {
     WriteSettings("\\flashdisk\\in", "\\flashdisk\\out");
     Start();
-    const Lines forward = { "入力フォルダ選択ダイアログ", "出力フォルダ \\flashdisk\\out", "出力フォルダ選択ダイアログ",
-        "変換", "閉じる", "入力フォルダ \\flashdisk\\in" };
+    const Lines forward = { "入力フォルダ選択ダイアログ", "出力フォルダ \\flashdisk\\out",
+        "出力フォルダ選択ダイアログ", "変換", "閉じる", "入力フォルダ \\flashdisk\\in" };
     EXPECT_EQ(SpokenAfter("sp+4-5 sp+4-5 sp+4-5 sp+4-5 sp+4-5 sp+4-5"), forward);
     const Lines backward = { "閉じる", "変換", "出力フォルダ選択ダイアログ", "出力フォルダ \\flashdisk\\out",
         "入力フォルダ選択ダイアログ", "入力フォルダ \\flashdisk\\in" };
@@ -154,7 +156,8 @@ TEST_F(BinderyTest, TheFolderDialogKeepsTheFolderWhenCancelledAndTakesTheOneChos
     WriteSettings("\\flashdisk\\books\\", "\\flashdisk\\out");
     Start();
     EXPECT_EQ(Answered("sp+4-5 ent", { "sp+1-5" }),
-        (Lines { "入力フォルダ選択ダイアログ", "フォルダの選択", "\\flashdisk\\books\\", "a\\", "入力フォルダ選択ダイアログ" }));
+        (Lines { "入力フォルダ選択ダイアログ", "フォルダの選択", "\\flashdisk\\books\\", "a\\",
+            "入力フォルダ選択ダイアログ" }));
     EXPECT_EQ(Frame().InputFolder.str(), u"\\flashdisk\\books\\");
     Answered("ent", { "down", "ent" });
     EXPECT_EQ(Frame().InputFolder.str(), u"\\flashdisk\\books\\b\\");
@@ -183,8 +186,9 @@ TEST_F(BinderyTest, AConversionTellsItsProgressAndItsEnd)
     const Lines percents(spoken.begin() + 1, spoken.end() - 2);
     EXPECT_EQ(percents.back(), "100%");
     EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end())); // "  0%" < " 50%" < "100%"
-    EXPECT_TRUE(std::any_of(percents.begin(), percents.end(), [](const std::string& p) { return p < " 99%" && p > "  0%"; }))
-        << ::testing::PrintToString(percents);
+    EXPECT_TRUE(std::any_of(percents.begin(), percents.end(), [](const std::string& p) {
+        return p < " 99%" && p > "  0%";
+    })) << ::testing::PrintToString(percents);
     EXPECT_TRUE(hundredWaited);
     EXPECT_EQ(spoken[spoken.size() - 2], "変換しました");
     EXPECT_EQ(spoken.back(), "変換");
@@ -244,11 +248,11 @@ TEST_F(BinderyTest, OutputOffSilencesTheAnnouncementsWhileTheScreenStillChanges)
 {
     WriteSettings("\\flashdisk\\samplebook", "\\flashdisk\\daisy");
     Start();
-    h.Shell().SendMessage(WM_TIV_OUTPUT_OFF, 1, 0);
     ::SendMessage(h.Shell().RegisteredFrame(), WM_TIV_OUTPUT_OFF, 1, 0);
     const Lines spoken = Convert();
-    EXPECT_EQ(spoken, (Lines { "入力フォルダ選択ダイアログ", "出力フォルダ \\flashdisk\\daisy", "出力フォルダ選択ダイアログ",
-                          "変換", "変換" }));
+    EXPECT_EQ(spoken,
+        (Lines { "入力フォルダ選択ダイアログ", "出力フォルダ \\flashdisk\\daisy",
+            "出力フォルダ選択ダイアログ", "変換", "変換" }));
     EXPECT_EQ(Frame().Focus, CMainFrame::ItemConvert);
     EXPECT_TRUE(PathExists(u"\\flashdisk\\daisy\\samplebook\\Bindery.ncx"));
     ::SendMessage(h.Shell().RegisteredFrame(), WM_TIV_OUTPUT_OFF, 0, 0);

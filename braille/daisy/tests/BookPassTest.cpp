@@ -42,7 +42,8 @@ TEST(BookPass, ElementsClipsAndPagesTieTheVolumesOfAGroupTogether)
         "        <h1>\n"
         "          <sent id=\"dtb00001\" smilref=\"Bindery00001.smil#tcp00001\">点字 第21巻</sent>\n"
         "        </h1>\n"
-        "        <pagenum id=\"dtb00002\" page=\"normal\" smilref=\"Bindery00001.smil#tcp00002\">1</pagenum>\n"
+        "        <pagenum id=\"dtb00002\" page=\"normal\" "
+        "smilref=\"Bindery00001.smil#tcp00002\">1</pagenum>\n"
         "        <p>\n"
         "          <sent id=\"dtb00003\" smilref=\"Bindery00001.smil#tcp00003\">ｱ｡ </sent>\n"
         "          <sent id=\"dtb00004\" smilref=\"Bindery00001.smil#tcp00004\">ｲ｡</sent>\n"
@@ -53,9 +54,11 @@ TEST(BookPass, ElementsClipsAndPagesTieTheVolumesOfAGroupTogether)
         "</dtbook>\n"))
         << first;
     const std::string second = OutFile(u"numbers", u"Bindery00002.xml");
-    EXPECT_TRUE(Has(second, "<sent id=\"dtb00005\" smilref=\"Bindery00002.smil#tcp00001\">点字 第22巻</sent>"))
+    EXPECT_TRUE(
+        Has(second, "<sent id=\"dtb00005\" smilref=\"Bindery00002.smil#tcp00001\">点字 第22巻</sent>"))
         << second;
-    EXPECT_TRUE(Has(second, "<pagenum id=\"dtb00006\" page=\"normal\" smilref=\"Bindery00002.smil#tcp00002\">2<"));
+    EXPECT_TRUE(
+        Has(second, "<pagenum id=\"dtb00006\" page=\"normal\" smilref=\"Bindery00002.smil#tcp00002\">2<"));
     const std::string smil = OutFile(u"numbers", u"Bindery00002.smil");
     EXPECT_TRUE(Has(smil,
         "      <par id=\"tcp00001\">\n"
@@ -87,8 +90,7 @@ TEST(BookPass, ShortLinesTakeANumberAndWriteNothing)
 TEST(BookPass, BoxLinesRunsAndAmpersandsInTheText)
 {
     ASSERT_EQ(ConvertGroup(u"tidy",
-                  { "title|A,8&,0B\n"
-                    + Volume("record\ns|{FE}PCCCCCC?{0D}A------B{0D}!\\ ,8&,0 N<4{0D}") }),
+                  { "title|A,8&,0B\n" + Volume("record\ns|{FE}PCCCCCC?{0D}A------B{0D}!\\ ,8&,0 N<4{0D}") }),
         0);
     const std::string text = OutFile(u"tidy", u"Bindery00001.xml");
     EXPECT_TRUE(Has(text, ">        </sent>")) << text; // the box line, blanked
@@ -181,7 +183,8 @@ TEST(BookPass, ContentsHeadingsGetNavigationPointsAtTheirPages)
     // The navigation point of a contents heading names the clip of the first sentence on its
     // page that reads like it, blanks aside.
     EXPECT_TRUE(Has(OutFile(u"contents", u"Bindery.ncx"),
-        "        <text>ﾖﾙﾉ ｿﾗ</text>\n      </navLabel>\n      <content src=\"Bindery00001.smil#tcp00012\" />"));
+        "        <text>ﾖﾙﾉ ｿﾗ</text>\n      </navLabel>\n      <content src=\"Bindery00001.smil#tcp00012\" "
+        "/>"));
 }
 
 TEST(BookPass, PackageAndNavigationFilesFollowTheGroup)
@@ -227,7 +230,8 @@ TEST(BookPass, TheSameVolumesGiveTheSameIdentifier)
     EXPECT_EQ(uid(u"id1").size(), 64u);
     EXPECT_EQ(uid(u"id1"), uid(u"id2"));
     EXPECT_NE(uid(u"id1"), uid(u"id3"));
-    EXPECT_TRUE(Has(OutFile(u"id1", u"Bindery00002.smil"), "<meta name=\"dtb:uid\" content=\"" + uid(u"id1")));
+    EXPECT_TRUE(
+        Has(OutFile(u"id1", u"Bindery00002.smil"), "<meta name=\"dtb:uid\" content=\"" + uid(u"id1")));
 }
 
 TEST(BookPass, BooksOfTheBookLibraryConvertInEitherFormat)
@@ -263,8 +267,8 @@ TEST(BookPass, AFailureEndsTheGroupAndLeavesWhatWasWritten)
     const std::string text = Volume("record\ns|{FE}A4{0D}");
     // The second volume is missing.
     daisy::test::WriteVolumes(u"\\flashdisk\\in\\missing", { text }, "bes");
-    EXPECT_EQ(daisy::ConvertRudIzIrado(daisy::test::JobFor(
-                  u"\\flashdisk\\in\\missing", u"\\flashdisk\\out\\missing", 2, "bes")),
+    EXPECT_EQ(daisy::ConvertRudIzIrado(
+                  daisy::test::JobFor(u"\\flashdisk\\in\\missing", u"\\flashdisk\\out\\missing", 2, "bes")),
         1);
     EXPECT_TRUE(DeviceFileExists(u"\\flashdisk\\out\\missing\\Bindery00001.xml"));
     EXPECT_FALSE(DeviceFileExists(u"\\flashdisk\\out\\missing\\Bindery.ncx"));

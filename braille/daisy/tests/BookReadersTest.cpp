@@ -1,7 +1,7 @@
 // The readers on books of the generator: what lines a volume's bytes give, of which kind, and
 // the header's metadata.
-#include "BookDescription.h"
 #include "BookReaders.h"
+#include "BookDescription.h"
 #include "BookWriters.h"
 #include "ConvertJob.h"
 
@@ -59,9 +59,10 @@ TEST(BookReaders, MarksRecordsAndEndsGiveTheseLines)
         { "cells after 0xF4 are skipped", "bet", "stream\ns|{F4}AB{FE}CD{0D}{FF}", 0, "254:CD" },
         { "short lines take cells up to 0xC5", "bet", "stream\ns|{F5}AB{C6}{F6}C{F7}D{FE}E{0D}{FF}", 0,
             "245:AB|246:C|247:D|254:E" },
-        { "a page line ends at any other byte", "bet", "stream\ns|{FD}#B{41}{FE}X{0D}{FF}", 0, "253:#B|254:X" },
-        { "0xFC skips the rest of a BES record", "bes", "stream\nrecord\ns|{FE}AB{FC}{FE}LOST\nrecord\ns|{FE}C{0D}",
-            0, "254:AB|254:C" },
+        { "a page line ends at any other byte", "bet", "stream\ns|{FD}#B{41}{FE}X{0D}{FF}", 0,
+            "253:#B|254:X" },
+        { "0xFC skips the rest of a BES record", "bes",
+            "stream\nrecord\ns|{FE}AB{FC}{FE}LOST\nrecord\ns|{FE}C{0D}", 0, "254:AB|254:C" },
         { "0xFC in a BET file is ignored", "bet", "stream\ns|{FE}AB{FC}{FE}CD{0D}{FF}", 0, "254:AB|254:CD" },
         { "0xFC before the first FF is ignored", "bes", "stream\ns|{FC}{FE}AB{0D}", 0, "254:AB" },
         { "0xFC past the end of the bytes", "bes", "stream\nrecord\ns|{FE}AB{FC}XYZ\ntruncate bes 1032", 4,
@@ -89,7 +90,9 @@ TEST(BookReaders, RunsOverTheLineBufferArePassedOnInPieces)
         BookHeader header;
         const std::string book = Book("stream\ns|{" + std::string(mark) + "}" + run + "{0D}{FF}", "bet");
         ASSERT_EQ(daisy::ReadBookBytes(book, daisy::kKindBet, "x", header, recorder), 0);
-        const std::string kind = mark == std::string("FE") ? "254" : mark == std::string("FD") ? "253" : "245";
+        const std::string kind = mark == std::string("FE") ? "254"
+            : mark == std::string("FD")                    ? "253"
+                                                           : "245";
         EXPECT_EQ(recorder.lines, kind + ":" + std::string(1024, 'A') + "|" + kind + ":AAAAAA") << mark;
     }
 }

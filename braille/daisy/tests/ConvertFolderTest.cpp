@@ -40,7 +40,8 @@ int Convert(const std::u16string& input, const std::u16string& output, Percents*
 
 void WriteFolder(const std::u16string& folder, int count, const char* format = "bes")
 {
-    daisy::test::WriteVolumes(folder, std::vector<std::string>(static_cast<std::size_t>(count), kVolume), format);
+    daisy::test::WriteVolumes(
+        folder, std::vector<std::string>(static_cast<std::size_t>(count), kVolume), format);
 }
 
 std::string TitleMeta(const std::u16string& file)
@@ -59,8 +60,9 @@ TEST(ConvertFolder, VolumesAreCutIntoBooksOfTwenty)
         { 1, { { u"book", "book 第1巻" } } },
         { 20, { { u"book", "book 第1巻から第20巻" } } },
         { 21, { { u"book_0001", "book 第1巻から第20巻" }, { u"book_0002", "book 第21巻" } } },
-        { 41, { { u"book_0001", "book 第1巻から第20巻" }, { u"book_0002", "book 第21巻から第40巻" },
-                  { u"book_0003", "book 第41巻" } } },
+        { 41,
+            { { u"book_0001", "book 第1巻から第20巻" }, { u"book_0002", "book 第21巻から第40巻" },
+                { u"book_0003", "book 第41巻" } } },
     };
     for (const auto& row : rows) {
         const std::u16string in = u"\\flashdisk\\in" + MbToWide(std::to_string(row.files)) + u"\\book";
@@ -136,7 +138,8 @@ TEST(ConvertFolder, PercentsStartAtZeroRiseAndEndWithOneHundredOnce)
     daisy::SetConversionPacer([&](int) {
         std::unique_lock guard(percents.lock);
         const std::size_t before = percents.seen.size();
-        percents.changed.wait_for(guard, std::chrono::seconds(10), [&] { return percents.seen.size() > before; });
+        percents.changed.wait_for(
+            guard, std::chrono::seconds(10), [&] { return percents.seen.size() > before; });
     });
     const int result = Convert(u"\\flashdisk\\paced", u"\\flashdisk\\out", &percents);
     daisy::SetConversionPacer(nullptr);

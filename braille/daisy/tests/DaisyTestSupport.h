@@ -8,9 +8,9 @@
 #include "BookWriters.h"
 #include "ConvertFolder.h"
 #include "ConvertJob.h"
+#include "FolderPath.h"
 #include "codepage.h"
 #include "tivtest.h"
-#include "FolderPath.h"
 #include "winfile.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +45,8 @@ inline void WriteVolume(const std::u16string& path, const std::string& descripti
 inline void PutSampleBook(const std::u16string& folder)
 {
     for (const char* name : { "hoshi01", "hoshi02" }) {
-        const std::string bytes = tiv::test::ReadHostFile(std::string(DAISY_SAMPLE_BOOKS) + "/" + name + ".bes");
+        const std::string bytes
+            = tiv::test::ReadHostFile(std::string(DAISY_SAMPLE_BOOKS) + "/" + name + ".bes");
         ASSERT_FALSE(bytes.empty()) << name;
         PutDeviceFile(folder + u"\\" + MbToWide(name) + u".bes", bytes);
     }
@@ -74,15 +75,15 @@ inline bool DeviceFileExists(const std::u16string& path)
 }
 
 // A job over the volumes of a device folder (in name order) into an output device folder.
-inline ConvertJob JobFor(const std::u16string& input, const std::u16string& output, int fileCount, const char* format,
-    int firstVolume = 1)
+inline ConvertJob JobFor(const std::u16string& input, const std::u16string& output, int fileCount,
+    const char* format, int firstVolume = 1)
 {
     ConvertJob job;
     job.kind = std::string_view(format) == "bet" ? kKindBet : kKindBes;
     job.firstVolume = firstVolume;
     for (int i = 0; i < fileCount; ++i)
-        job.inputPaths.push_back(Narrow(input + u"\\v" + MbToWide(std::to_string(101 + i).substr(1)) + u"."
-            + MbToWide(format)));
+        job.inputPaths.push_back(
+            Narrow(input + u"\\v" + MbToWide(std::to_string(101 + i).substr(1)) + u"." + MbToWide(format)));
     job.outputFolder = Narrow(output);
     job.title = Narrow(u"テスト");
     job.volumeLabel = Narrow(fileCount == 1 ? u"第1巻" : u"第1巻から第2巻");

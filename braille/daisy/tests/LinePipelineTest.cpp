@@ -34,7 +34,7 @@ TEST(LinePipeline, TidyingShortensRunsOrBlanksContentsLeaders)
         bool contents;
         const char* tidied;
     } rows[] = {
-        { "------", false, "---" },
+        { "------", false, "---" }, // outside a table of contents
         { "\xB1\xB1\xB1\xB1\xB1", false, "\xB1\xB1\xB1" }, // ｱｱｱｱｱ
         { "A     B 111111", false, "A     B 111111" }, // blanks and digits stay
         { "\x81\x6B\x81\x6B\x81\x6B\x81\x6B", false, "\x81\x6B\x81\x6B\x81\x6B" }, // 〔〔〔〔
@@ -89,7 +89,7 @@ TEST(LinePipeline, PageNumbersSplitFromTheirLines)
         { "  \xC0\xB2\xC4\xD9   12  ", 2, "\xC0\xB2\xC4\xD9", "12" },
         { "   #12", 1, "", "#12" },
         { "\xC0\xB2\xC4\xD9", 0, "", "" },
-        { "\xD3\xB8\xBC\xDE \xD3\xB8" "1", 2, "\xD3\xB8\xBC\xDE", "\xD3\xB8" "1" }, // ﾓｸｼﾞ ﾓｸ1
+        { "\xD3\xB8\xBC\xDE \xD3\xB8\x31", 2, "\xD3\xB8\xBC\xDE", "\xD3\xB8\x31" }, // ﾓｸｼﾞ ﾓｸ1
         { "", 0, "", "" },
     };
     for (const auto& row : rows) {

@@ -58,7 +58,8 @@ TEST(BookGen, ConverterFormBodiesAndHeaderCells)
     const std::string bes = bookgen::WriteBook(book, "bes");
     ASSERT_EQ(bes.size(), 1024u + 2 + 1 + 4 + 7 + 1);
     EXPECT_EQ(bes.substr(47, 3), "\xA1\xA3 ");
-    EXPECT_EQ(bes.substr(1024), std::string("\xF4\xA1\xFF\x04\x00\xFE\xA3\x00\x00\x07\x00\x00\x00\x0D\xFF", 15));
+    EXPECT_EQ(
+        bes.substr(1024), std::string("\xF4\xA1\xFF\x04\x00\xFE\xA3\x00\x00\x07\x00\x00\x00\x0D\xFF", 15));
     const std::string bet = bookgen::WriteBook(book, "bet");
     EXPECT_EQ(bet.substr(512), "\xF4\xA1\xFE\xA3\x0D\xFF");
 }
