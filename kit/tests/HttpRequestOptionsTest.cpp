@@ -66,4 +66,31 @@ TEST_F(HttpSessionTest, OptionsLeaveOutTheAcceptedTypesAndKeepOnlyText)
     EXPECT_EQ(accept, "*/*");
 }
 
+// The kit follows a redirect from https to plain http; a program that sends a login or cookies
+// asks for the request to fail there instead, before anything reaches the plain server.
+TEST_F(HttpSessionTest, ARedirectToPlainHttpIsRefusedWhenAsked)
+{
+    LoopbackServer plain([](const LoopbackRequest&, LoopbackReply& reply) {
+        reply.Send(200, "Content-Type: text/html\r\n", "in clear");
+    });
+    LoopbackServer secure(
+        [&](const LoopbackRequest&, LoopbackReply& reply) {
+            reply.Send(302, "Location: " + plain.Url("/landed") + "\r\n", "");
+        },
+        &s_certs->good);
+    const std::u16string start = secure.WideUrl("/login");
+    HttpRequestOptions refusing;
+    refusing.refuseRedirectToHttp = true;
+    Received r = Fetch(owner, start, refusing);
+    EXPECT_EQ(r.error.stage, 7);
+    EXPECT_EQ(r.error.code, ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR);
+    EXPECT_EQ(r.data, "");
+    EXPECT_EQ(plain.RequestCount(), 0);
+
+    r = Fetch(owner, start, HttpRequestOptions());
+    EXPECT_EQ(r.error.stage, 0);
+    EXPECT_EQ(r.data, "in clear");
+    EXPECT_EQ(plain.RequestCount(), 1);
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "LibrarySite.h"
 #include "LookupService.h"
 #include "codepage.h"
 #include "winfile.h"
@@ -139,6 +140,8 @@ std::map<std::string, Handler>& Handlers()
         { "lookup-login", LookupLogin },
         { "lookup-query", LookupQuery },
         { "transit", RouteSiteAnswer },
+        { "tomeport-member", LibraryMember },
+        { "tomeport-library", LibraryPages },
     };
     return handlers;
 }
@@ -252,7 +255,9 @@ void SiteServer::Answer(const tiv::test::LoopbackRequest& request, tiv::test::Lo
         if (route.body.size() > 1 && route.body[0] == '@') {
             Handler handler = FindHandler(route.body.substr(1));
             HandlerAnswer answer = handler ? handler(route, request) : HandlerAnswer { 500, "", "" };
-            reply.Send(answer.status, HeaderLines(answer.contentType, route.headers), answer.body);
+            std::vector<std::string> headers = route.headers;
+            headers.insert(headers.end(), answer.headers.begin(), answer.headers.end());
+            reply.Send(answer.status, HeaderLines(answer.contentType, headers), answer.body);
             return;
         }
         std::string body;

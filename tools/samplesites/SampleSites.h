@@ -59,6 +59,7 @@ struct HandlerAnswer {
     int status = 200;
     std::string contentType;
     std::string body;
+    std::vector<std::string> headers {}; // further header lines (a Set-Cookie), after the route's
 };
 using Handler = std::function<HandlerAnswer(const Route& route, const tiv::test::LoopbackRequest& request)>;
 // Adds a handler that routes name "@name"; "echo" is there from the start.

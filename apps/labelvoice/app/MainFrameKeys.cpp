@@ -40,13 +40,13 @@ LRESULT CMainFrame::OnBrailleKey(WPARAM key, LPARAM)
 LRESULT CMainFrame::OnCursorKey(WPARAM cell, LPARAM lParam)
 {
     if (InputLayer == LayerMenu)
-        m_menu->OnBrailleCursor(cell, lParam);
+        Menu().OnBrailleCursor(cell, lParam);
     else if (InputLayer == LayerPrompt)
-        m_prompt->OnBrailleCursor(cell, lParam);
+        Prompt().OnBrailleCursor(cell, lParam);
     else if (FocusItem >= 0 && FocusItem < kButtonCount)
-        m_buttons[FocusItem]->OnCursorKeyProc(cell, lParam);
+        m_controls.Button(FocusItem).OnCursorKeyProc(cell, lParam);
     else
-        m_edit->OnBrailleCursor(cell, lParam);
+        Edit().OnBrailleCursor(cell, lParam);
     return 0;
 }
 
@@ -81,7 +81,7 @@ void CMainFrame::OnScreenKey(UINT key)
         return;
     }
     if (EditInputMode) {
-        m_edit->OnBrailleKey(key == Close ? No : key);
+        Edit().OnBrailleKey(key == Close ? No : key);
         if (IsOneOf(kDirectEntryEnd, key)) EditInputMode = 0;
         return;
     }
@@ -103,10 +103,10 @@ void CMainFrame::PassToFocusedControl(UINT key)
     if (key == Repeat) {
         ShowFocusedItem();
     } else if (FocusItem >= 0 && FocusItem < kButtonCount) {
-        m_buttons[FocusItem]->OnBrailleKeyProc(key);
+        m_controls.Button(FocusItem).OnBrailleKeyProc(key);
     } else {
         if (key == DirectEntry) EditInputMode = 1;
-        m_edit->OnBrailleKey(key);
+        Edit().OnBrailleKey(key);
     }
 }
 
@@ -225,7 +225,7 @@ void CMainFrame::TypeInComputerBraille(UINT key)
     SavedBrailleMode = GetComputerBrlMode();
     SetComputerBrlMode(1);
     RegOptionClose();
-    m_edit->OnBrailleKey(key);
+    Edit().OnBrailleKey(key);
     RegOptionOpen();
     SetComputerBrlMode(SavedBrailleMode);
     RegOptionClose();
@@ -262,13 +262,13 @@ void CMainFrame::StartNewCode(UINT key)
 
 void CMainFrame::OnMenuKey(UINT key)
 {
-    if (m_menu->OnBrailleKey(key) != 0) return;
+    if (Menu().OnBrailleKey(key) != 0) return;
     InputLayer = LayerScreen;
     if (key == Close || key == Back) {
         ShowFocusedItem();
         return;
     }
-    switch (m_menu->GetSelectID()) {
+    switch (Menu().GetSelectID()) {
     case labelvoice_menu::CommandEnd:
         PostClose();
         break;
@@ -290,9 +290,9 @@ void CMainFrame::OnPromptKey(UINT key)
         StartNewCode(key);
         return;
     }
-    if (m_prompt->OnBrailleKey(key) != 0) return;
+    if (Prompt().OnBrailleKey(key) != 0) return;
     InputLayer = LayerScreen;
-    if (key != Back && key != Close && m_prompt->GetSelectKey() == Yes && OfferWebSearch) {
+    if (key != Back && key != Close && Prompt().GetSelectKey() == Yes && OfferWebSearch) {
         OpenWebSearch();
         return;
     }

@@ -62,7 +62,7 @@ TEST(AfxParseURL, Splits)
 TEST(WinInetErrors, EveryCodeTheStandInGivesHasAText)
 {
     for (DWORD code : { 3u, 5u, 6u, 8u, 29u, 87u, 122u, 12002u, 12004u, 12005u, 12006u, 12007u, 12017u,
-             12018u, 12019u, 12029u, 12030u, 12037u, 12038u, 12045u, 12150u, 12152u, 12156u, 12157u })
+             12018u, 12019u, 12029u, 12030u, 12037u, 12038u, 12040u, 12045u, 12150u, 12152u, 12156u, 12157u })
         EXPECT_FALSE(InternetErrorMessage(code).empty()) << code;
     EXPECT_TRUE(InternetErrorMessage(12999).empty());
 }
@@ -294,4 +294,48 @@ TEST(WinInetTrust, TheDeviceCaFileIsTrustedBesideTheSystems)
     RegDeleteValueW(key, kTrustedCaFileValue);
     RegCloseKey(key);
     EXPECT_EQ(fetch(good.Port()), static_cast<DWORD>(ERROR_INTERNET_INVALID_CA));
+}
+
+// A redirect from https to plain http goes out only when the request's flags let it: without
+// INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP it fails before anything reaches the plain server.
+TEST(WinInetRedirect, HttpsToHttpNeedsTheFlag)
+{
+    const tiv::test::TestCertificates certs = tiv::test::MakeTestCertificates(ResolveDevicePath(u"\\windows"));
+    ASSERT_FALSE(certs.caFile.empty());
+    InternetSetTrustedCaFile(certs.caFile);
+    LoopbackServer plain([](const LoopbackRequest&, LoopbackReply& reply) { reply.Send(200, "", "plain"); });
+    LoopbackServer secure(
+        [&](const LoopbackRequest&, LoopbackReply& reply) {
+            reply.Send(302, "Location: " + plain.Url("/landed") + "\r\n", "");
+        },
+        &certs.good);
+    auto fetch = [&](DWORD flags, std::vector<std::u16string>& redirects) {
+        Recorder recorder;
+        HINTERNET internet
+            = InternetOpenW(u"Probe", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, INTERNET_FLAG_ASYNC);
+        HINTERNET connect = InternetConnectW(internet, u"127.0.0.1", static_cast<INTERNET_PORT>(secure.Port()),
+            nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+        InternetSetStatusCallbackW(connect, &Recorder::Callback);
+        HINTERNET request = HttpOpenRequestW(connect, u"POST", u"/login", nullptr, nullptr, nullptr,
+            INTERNET_FLAG_SECURE | flags, reinterpret_cast<DWORD_PTR>(&recorder));
+        char body[] = "password=secret";
+        HttpSendRequestW(request, nullptr, 0, body, sizeof body - 1);
+        DWORD error = WaitForSingleObject(recorder.complete, 10000) == WAIT_OBJECT_0
+            ? (recorder.last.dwResult ? 0 : recorder.last.dwError)
+            : 1;
+        InternetCloseHandle(request);
+        InternetCloseHandle(connect);
+        InternetCloseHandle(internet);
+        std::lock_guard lock(recorder.mu);
+        redirects = recorder.redirects;
+        return error;
+    };
+    std::vector<std::u16string> redirects;
+    EXPECT_EQ(fetch(0, redirects), static_cast<DWORD>(ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR));
+    EXPECT_TRUE(redirects.empty());
+    EXPECT_EQ(plain.RequestCount(), 0);
+    EXPECT_EQ(fetch(INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP, redirects), 0u);
+    EXPECT_EQ(redirects.size(), 1u);
+    EXPECT_EQ(plain.RequestCount(), 1);
+    InternetSetTrustedCaFile("");
 }
