@@ -94,3 +94,22 @@ TEST_F(HttpSessionTest, ARedirectToPlainHttpIsRefusedWhenAsked)
 }
 
 } // namespace
+
+TEST(HttpErrorText, ByStage)
+{
+    const struct {
+        HttpError error;
+        const char16_t* text;
+    } cases[] = {
+        { { 0, 0 }, u"" },
+        { { 1, 0 }, u"無効なURLが指定されました" },
+        { { 2, 0 }, u"" },
+        { { 3, 12002 }, u"タイムアウト サーバーに接続できませんでした" },
+        { { 4, 12029 }, u"接続エラー エラーコード：12029\r\nエラー詳細：サーバーへの接続を確立できませんでした。" },
+        { { 6, 29 }, u"受信エラー エラーコード：29\r\nエラー詳細：指定されたデバイスに書き込めません。" },
+        { { 7, 12040 }, u"システムエラー エラーコード：12040\r\nエラー詳細：セキュリティで保護されたページから保護されていないページへのリダイレクトは拒否されました。" },
+        { { 8, 1 }, u"" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetHttpErrorText(c.error), CString(c.text)) << c.error.stage;
+}
