@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -157,30 +158,41 @@ TEST(EncodeHtmlForm, BodiesAndTheSubmitUsed)
     }
 }
 
-// Names and values are encoded each on its own, so that a value cannot add a field. The rows
-// are what Python's urllib.parse.quote_plus gives over cp932, with the characters that stay
-// raw as its safe set (for characters whose bytes are all above 0x7F; the rule writes every
-// byte of a character above U+00FF, as the library's example above shows).
+// A text of the encoding table: {U+XXXX} stands for that character.
+CString TableText(const std::string& cell)
+{
+    std::u16string text = MbToWide(cell, CP_UTF8);
+    for (std::size_t at; (at = text.find(u"{U+")) != std::u16string::npos;)
+        text.replace(at, 8, 1, static_cast<char16_t>(std::stoi(WideToMb(text.substr(at + 3, 4), CP_UTF8), nullptr, 16)));
+    return CString(text);
+}
+
+// Names and values are encoded each on its own, so that a value cannot add a field. The table
+// is checked against Python's urllib.parse by check_form_encoding.py.
 TEST(EncodeHtmlForm, ReservedAndControlCharactersAndLatinOne)
 {
-    const std::pair<const char16_t*, const char16_t*> cases[] = {
-        { u"A&B", u"A%26B" },
-        { u"x=1+2%", u"x%3D1%2B2%25" },
-        { u"tab\there", u"tab%09here" },
-        { u"a\r\nb", u"a%0D%0Ab" },
-        { u"del\x7f", u"del%7F" },
-        { u"§°¶÷", u"%81%98%81%8B%81%F7%81%80" },
-        { u"ｱｲｳ", u"%B1%B2%B3" },
-        { u"~!#$'()*,/:;<>?@[\\]^_`{|}", u"~!#$'()*,/:;<>?@[\\]^_`{|}" },
-        { u"é", u"%3F" }, // no Shift_JIS byte: the code page's "?"
-    };
-    for (const auto& [value, encoded] : cases) {
-        SCOPED_TRACE(CString(value));
+    std::ifstream table(TOMEPORT_PAGES_TEST_DATA "/form_encoding.tsv");
+    ASSERT_TRUE(table.good());
+    std::string line;
+    int rows = 0;
+    while (std::getline(table, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t tab = line.find('\t');
+        const CString value = TableText(line.substr(0, tab));
+        const CString encoded = TableText(line.substr(tab + 1));
+        SCOPED_TRACE(line);
         HtmlForm form;
         form.fields = { Field(KindHidden, u"q", value), Field(KindHidden, u"n&m", u"1") };
         CString label;
         EXPECT_EQ(EncodeHtmlForm(form, -1, label), CString(u"q=") + encoded + u"&n%26m=1");
+        ++rows;
     }
+    EXPECT_GT(rows, 5);
+    // A character without Shift_JIS bytes goes as the code page's "?", encoded too.
+    HtmlForm form;
+    form.fields = { Field(KindHidden, u"q", u"é") };
+    CString label;
+    EXPECT_EQ(EncodeHtmlForm(form, -1, label), CString(u"q=%3F"));
 }
 
 } // namespace
