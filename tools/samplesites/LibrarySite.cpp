@@ -39,7 +39,7 @@ std::map<std::string, Session>& Sessions()
     return sessions;
 }
 
-std::string ReadText(const fs::path& path)
+std::string ReadSiteFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -47,7 +47,7 @@ std::string ReadText(const fs::path& path)
     return out.str();
 }
 
-std::vector<std::string> Cells(const std::string& line)
+std::vector<std::string> TableCells(const std::string& line)
 {
     std::vector<std::string> cells;
     std::istringstream in(line);
@@ -61,11 +61,11 @@ std::vector<std::string> Cells(const std::string& line)
 std::vector<std::vector<std::string>> Table(const Route& route, const char* name)
 {
     std::vector<std::vector<std::string>> rows;
-    std::istringstream in(ReadText(fs::path(route.folder) / name));
+    std::istringstream in(ReadSiteFile(fs::path(route.folder) / name));
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] != '#') rows.push_back(Cells(line));
+        if (!line.empty() && line[0] != '#') rows.push_back(TableCells(line));
     }
     return rows;
 }
@@ -94,7 +94,7 @@ std::map<std::string, std::string> RequestData(const Route& route, const tiv::te
     return FormData(route, question == std::string::npos ? std::string() : request.target.substr(question + 1));
 }
 
-std::string Field(const std::map<std::string, std::string>& fields, const char* name)
+std::string Value(const std::map<std::string, std::string>& fields, const char* name)
 {
     auto it = fields.find(name);
     return it == fields.end() ? std::string() : it->second;
@@ -135,7 +135,7 @@ std::string QueryValue(const std::string& utf8)
     return out;
 }
 
-HandlerAnswer Page(const std::string& utf8)
+HandlerAnswer ShiftJisPage(const std::string& utf8)
 {
     return { 200, kPageType, EncodeText(utf8, "shift_jis") };
 }
@@ -148,11 +148,11 @@ std::string Document(const std::string& title, const std::string& body)
 
 HandlerAnswer LoginPage(const Route& route, const std::string& error)
 {
-    std::string page = ReadText(fs::path(route.folder) / "member" / "login.html");
+    std::string page = ReadSiteFile(fs::path(route.folder) / "member" / "login.html");
     const std::string marker = "<!--ERROR-->";
     const std::size_t at = page.find(marker);
     if (at != std::string::npos) page.replace(at, marker.size(), error.empty() ? "" : "<p class=\"error\">" + error + "</p>");
-    return Page(page);
+    return ShiftJisPage(page);
 }
 
 std::string NewToken()
@@ -213,22 +213,22 @@ bool Contains(const std::string& text, const std::string& part)
 // The books a search asks for, in its order.
 std::vector<Book> Search(const std::vector<Book>& books, const std::map<std::string, std::string>& f)
 {
-    const std::string type = Field(f, "S00100");
-    std::string kind = Field(f, "S00104");
+    const std::string type = Value(f, "S00100");
+    std::string kind = Value(f, "S00104");
     if (type == "braille") kind = "1";
     if (type == "daisy") kind = "2";
     std::vector<Book> found;
     for (const Book& b : books) {
-        if (!Contains(b.title, Field(f, "S00101")) || !Contains(b.author, Field(f, "S00102"))
-            || !Contains(b.publisher, Field(f, "S00103")))
+        if (!Contains(b.title, Value(f, "S00101")) || !Contains(b.author, Value(f, "S00102"))
+            || !Contains(b.publisher, Value(f, "S00103")))
             continue;
-        if ((!kind.empty() && b.kind != kind) || (!Field(f, "S00109").empty() && b.genre != Field(f, "S00109")))
+        if ((!kind.empty() && b.kind != kind) || (!Value(f, "S00109").empty() && b.genre != Value(f, "S00109")))
             continue;
-        if ((Field(f, "S00105") == "1" && !b.content) || ((Field(f, "S00106") == "1" || type == "request") && !b.request))
+        if ((Value(f, "S00105") == "1" && !b.content) || ((Value(f, "S00106") == "1" || type == "request") && !b.request))
             continue;
         found.push_back(b);
     }
-    const bool newest = type == "new" || Field(f, "S00107") == "new";
+    const bool newest = type == "new" || Value(f, "S00107") == "new";
     if (newest) {
         std::stable_sort(found.begin(), found.end(), [](const Book& a, const Book& b) { return a.year > b.year; });
         if (type == "new" && found.size() > 5) found.resize(5);
@@ -254,7 +254,7 @@ std::string Pager(const std::map<std::string, std::string>& f, int page, int pag
 {
     std::string query;
     for (const char* name : { "S00100", "S00101", "S00102", "S00103", "S00104", "S00105", "S00106", "S00107", "S00109" })
-        if (!Field(f, name).empty()) query += std::string(name) + "=" + QueryValue(Field(f, name)) + "&amp;";
+        if (!Value(f, name).empty()) query += std::string(name) + "=" + QueryValue(Value(f, name)) + "&amp;";
     auto link = [&](int n, const std::string& text) {
         return "<li><a href=\"CN1MN1?" + query + "S00222=" + std::to_string(n) + "\">" + text + "</a></li>";
     };
@@ -273,7 +273,7 @@ const char* kHeader
 HandlerAnswer ResultPage(const Route& route, const std::map<std::string, std::string>& f)
 {
     const std::vector<Book> books = Catalogue(route);
-    const std::string title = Field(f, "S00101");
+    const std::string title = Value(f, "S00101");
     // Two pages of an older catalogue: a row short of its header, and no header at all.
     if (title == "旧目録" || title == "簡易一覧") {
         std::string body = "<h1>検索結果一覧</h1>\n<table summary=\"検索結果一覧\">\n";
@@ -283,12 +283,12 @@ HandlerAnswer ResultPage(const Route& route, const std::map<std::string, std::st
                     "<tr><td>2</td><td><a href=\"CN1DT1?id=B0014\">徒然草</a></td><td>吉田兼好</td><td>－</td></tr>\n";
         else
             body += "<tbody>\n<tr><td>1</td><td>見出しのない行</td></tr>\n<tr><td>2</td><td>もう一行</td></tr>\n";
-        return Page(Document(kResultTitle, body + "</tbody>\n</table>\n"));
+        return ShiftJisPage(Document(kResultTitle, body + "</tbody>\n</table>\n"));
     }
     const std::vector<Book> found = Search(books, f);
     const int total = static_cast<int>(found.size());
     const int pages = std::max(1, (total + kRowsPerPage - 1) / kRowsPerPage);
-    int page = std::atoi(Field(f, "S00222").c_str());
+    int page = std::atoi(Value(f, "S00222").c_str());
     if (page < 1 || page > pages) page = 1;
     const int first = (page - 1) * kRowsPerPage;
     const int last = std::min(total, first + kRowsPerPage);
@@ -301,7 +301,7 @@ HandlerAnswer ResultPage(const Route& route, const std::map<std::string, std::st
         body += ResultRow(i + 1, found[i]);
     body += "</tbody>\n</table>\n";
     if (pages > 1) body += Pager(f, page, pages);
-    return Page(Document(kResultTitle, body));
+    return ShiftJisPage(Document(kResultTitle, body));
 }
 
 std::string RequestForm(const Book& b)
@@ -314,8 +314,8 @@ std::string RequestForm(const Book& b)
 HandlerAnswer DetailsPage(const Route& route, const std::map<std::string, std::string>& f)
 {
     const std::vector<Book> books = Catalogue(route);
-    const Book* b = FindBook(books, Field(f, "id"));
-    if (!b) return Page(Document("トームポート図書館　資料詳細", "<p>資料が見つかりません。</p>\n"));
+    const Book* b = FindBook(books, Value(f, "id"));
+    if (!b) return ShiftJisPage(Document("トームポート図書館　資料詳細", "<p>資料が見つかりません。</p>\n"));
     std::string body = "<h1>資料詳細</h1>\n<div class=\"PART\"><h2>書誌事項</h2>\n<table>\n";
     body += "<tr><th>タイトル</th><td>" + Escape(b->title) + "</td></tr>\n";
     body += "<tr><th>著者名</th><td>" + Escape(b->author) + "</td></tr>\n";
@@ -324,18 +324,18 @@ HandlerAnswer DetailsPage(const Route& route, const std::map<std::string, std::s
         + "</td></tr>\n<tr><th>巻数</th><td>" + b->volumes + "巻</td></tr>\n<tr><th>完成年</th><td>" + b->year
         + "年</td></tr>\n</table>\n</div>\n";
     if (b->request) body += RequestForm(*b);
-    return Page(Document("トームポート図書館　資料詳細", body));
+    return ShiftJisPage(Document("トームポート図書館　資料詳細", body));
 }
 
 HandlerAnswer ConfirmRequest(const Route& route, const std::string& session, const std::map<std::string, std::string>& f)
 {
     const std::vector<Book> books = Catalogue(route);
-    const Book* b = FindBook(books, Field(f, "id"));
-    const std::string media = Field(f, "media");
+    const Book* b = FindBook(books, Value(f, "id"));
+    const std::string media = Value(f, "media");
     bool requested;
     {
         std::lock_guard lock(SessionsMutex());
-        requested = Sessions()[session].requested.count(Field(f, "id") + "/" + media) != 0;
+        requested = Sessions()[session].requested.count(Value(f, "id") + "/" + media) != 0;
     }
     std::string body = "<h1>オンラインリクエスト確認</h1>\n";
     if (!b || !b->request) {
@@ -348,22 +348,22 @@ HandlerAnswer ConfirmRequest(const Route& route, const std::string& session, con
             + "\"><input type=\"hidden\" name=\"media\" value=\"" + media
             + "\"><input type=\"submit\" name=\"send\" value=\"リクエストする\"></form>\n";
     }
-    body += "<form action=\"CN1DT1\" method=\"get\"><input type=\"hidden\" name=\"id\" value=\"" + Field(f, "id")
+    body += "<form action=\"CN1DT1\" method=\"get\"><input type=\"hidden\" name=\"id\" value=\"" + Value(f, "id")
         + "\"><input type=\"submit\" value=\"戻る\"></form>\n";
-    return Page(Document("トームポート図書館　オンラインリクエスト", body));
+    return ShiftJisPage(Document("トームポート図書館　オンラインリクエスト", body));
 }
 
 HandlerAnswer SendRequest(const Route& route, const std::string& session, const std::map<std::string, std::string>& f)
 {
     const std::vector<Book> books = Catalogue(route);
-    const Book* b = FindBook(books, Field(f, "id"));
-    if (!b || !b->request || Field(f, "send") != "リクエストする")
-        return Page(Document("トームポート図書館　オンラインリクエスト", "<p>リクエストを受け付けられませんでした。</p>\n"));
+    const Book* b = FindBook(books, Value(f, "id"));
+    if (!b || !b->request || Value(f, "send") != "リクエストする")
+        return ShiftJisPage(Document("トームポート図書館　オンラインリクエスト", "<p>リクエストを受け付けられませんでした。</p>\n"));
     {
         std::lock_guard lock(SessionsMutex());
-        Sessions()[session].requested.insert(b->id + "/" + Field(f, "media"));
+        Sessions()[session].requested.insert(b->id + "/" + Value(f, "media"));
     }
-    return Page(Document("トームポート図書館　オンラインリクエスト",
+    return ShiftJisPage(Document("トームポート図書館　オンラインリクエスト",
         "<h1>オンラインリクエスト</h1>\n<p>オンラインリクエストが完了しました。</p>\n<p>" + Escape(b->title)
             + "をお届けします。</p>\n"));
 }
@@ -373,7 +373,7 @@ HandlerAnswer SiteFile(const Route& route, const std::string& path)
 {
     std::string relative = path.substr(std::string("/tomeport/").size());
     if (relative.empty() || relative.back() == '/') relative += "index.html";
-    return Page(ReadText(fs::path(route.folder) / relative));
+    return ShiftJisPage(ReadSiteFile(fs::path(route.folder) / relative));
 }
 
 bool EndsWith(const std::string& text, const std::string& tail)
@@ -388,18 +388,18 @@ HandlerAnswer LibraryMember(const Route& route, const tiv::test::LoopbackRequest
     if (request.method != "POST") return LoginPage(route, "");
     const auto fields = FormData(route, request.body);
     for (const auto& account : Table(route, "accounts.tsv")) {
-        if (account.size() != 2 || account[0] != Field(fields, "uid") || account[1] != Field(fields, "password")
-            || Field(fields, "tomeport_token") != "1")
+        if (account.size() != 2 || account[0] != Value(fields, "uid") || account[1] != Value(fields, "password")
+            || Value(fields, "tomeport_token") != "1")
             continue;
         const std::string token = NewToken();
         {
             std::lock_guard lock(SessionsMutex());
             Sessions()[token] = Session { account[0], {} };
         }
-        std::string page = ReadText(fs::path(route.folder) / "member" / "welcome.html");
+        std::string page = ReadSiteFile(fs::path(route.folder) / "member" / "welcome.html");
         const std::size_t at = page.find("<!--USER-->");
         if (at != std::string::npos) page.replace(at, 11, Escape(account[0]));
-        HandlerAnswer answer = Page(page);
+        HandlerAnswer answer = ShiftJisPage(page);
         answer.headers.push_back(std::string("Set-Cookie: ") + kCookieName + "=" + token + "; Path=/; Secure; HttpOnly");
         return answer;
     }
@@ -413,7 +413,7 @@ HandlerAnswer LibraryPages(const Route& route, const tiv::test::LoopbackRequest&
     const std::string path = request.target.substr(0, request.target.find('?'));
     const auto fields = RequestData(route, request);
     if (EndsWith(path, "/cgi-bin/CN1MN1")) {
-        if (Field(fields, "action") == "取り消し") return SiteFile(route, "/tomeport/library/search/general.html");
+        if (Value(fields, "action") == "取り消し") return SiteFile(route, "/tomeport/library/search/general.html");
         return ResultPage(route, fields);
     }
     if (EndsWith(path, "/cgi-bin/CN1DT1")) return DetailsPage(route, fields);

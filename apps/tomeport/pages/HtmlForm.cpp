@@ -9,7 +9,6 @@ namespace tomeport {
 
 namespace {
 
-constexpr UINT kShiftJis = 932;
 
 bool IsBlankOrLineEnd(char16_t c)
 {
@@ -261,7 +260,7 @@ void AppendEncoded(std::u16string& out, const CString& text)
         }
         // A surrogate pair is one character.
         const bool pair = c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000;
-        for (unsigned char byte : WideToMb(s.substr(i, pair ? 2 : 1), kShiftJis)) {
+        for (unsigned char byte : WideToMb(s.substr(i, pair ? 2 : 1), kShiftJisCodePage)) {
             out += u'%';
             out += kHex[byte >> 4];
             out += kHex[byte & 15];

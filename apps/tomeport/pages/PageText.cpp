@@ -12,7 +12,6 @@ namespace tomeport {
 namespace {
 
 constexpr DWORD kUrlBuffer = 1024;
-constexpr UINT kShiftJis = 932;
 
 // The kit's table holds the same rows with amp last; the library's order puts it second.
 const HtmlEntity& QuotRow()
@@ -59,7 +58,7 @@ CString ReplyText(std::string_view bytes)
 {
     const std::size_t nul = bytes.find('\0');
     if (nul != std::string_view::npos) bytes = bytes.substr(0, nul);
-    return CString(MbToWide(bytes, kShiftJis));
+    return CString(MbToWide(bytes, kShiftJisCodePage));
 }
 
 // The rows after amp make characters that are neither "&", ";" nor a letter, so no

@@ -8,6 +8,9 @@
 
 namespace tomeport {
 
+// The code page of the library's pages and form data.
+inline constexpr UINT kShiftJisCodePage = 932;
+
 // A reply's bytes as text: Shift_JIS, up to the first NUL byte.
 CString ReplyText(std::string_view bytes);
 

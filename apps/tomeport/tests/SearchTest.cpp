@@ -133,6 +133,41 @@ TEST_F(Search, LinkListsDownAndBack)
     EXPECT_FALSE(Running()) << "the library menu's exit closes";
 }
 
+TEST_F(Search, TheLastLinkLevelHasNoLevelLeft)
+{
+    OpenEntry(Genre);
+    CMainFrame& f = Frame();
+    f.LinkLevel = CMainFrame::kLinkLevels - 1;
+    f.LinkUrls[f.LinkLevel] = f.LinkUrls[0];
+    f.LinkTexts[f.LinkLevel] = f.LinkTexts[0];
+    NewRequests();
+    h.ClearTranscript();
+    h.Keys("ent");
+    EXPECT_TRUE(f.Ready);
+    EXPECT_TRUE(NewRequests().empty());
+    ASSERT_FALSE(h.Transcript().empty());
+    EXPECT_EQ(h.Transcript().back().kind, tiv::DeviceEvent::Beep);
+}
+
+// A form without a submit button keeps no label of an earlier submit: a cancel pressed before
+// does not make the search a request for the form.
+TEST_F(Search, AFormWithoutASubmitSearches)
+{
+    OpenEntry(General);
+    Frame().SubmitLabel = u"取り消し";
+    tomeport::HtmlForm form;
+    tomeport::ParseHtmlForm(form, u"<form><input type=\"hidden\" name=\"S00100\" value=\"general\">"
+                                  u"<label>タイトル</label><input type=\"text\" class=\"IMEON\" name=\"S00101\"></form>",
+        Frame().RequestUrl);
+    Frame().CurrentForm = form;
+    Frame().FormFieldIndex = 1;
+    Fill(u"坊っちゃん");
+    SpokenAfter("ent");
+    EXPECT_EQ(LastBody(), "S00100=general&S00101=%96%56%82%C1%82%BF%82%E1%82%F1");
+    EXPECT_EQ(Frame().Screen, CMainFrame::ResultsScreen);
+    EXPECT_EQ(Frame().Results.size(), 1u);
+}
+
 TEST_F(Search, PagesThatAreResultsOrHoldNothing)
 {
     OpenEntry(New);
