@@ -1,7 +1,7 @@
 // ReplaceEntities in one pass beside the table's rows replaced in turn over the whole text
 // (what the library's order asks for, done literally), on the same page text; and the result
 // scraper on a long result page.
-#include "HtmlEntities.h"
+#include "EntitiesRowByRow.h"
 #include "LibraryPages.h"
 #include "PageText.h"
 #include "tivbench.h"
@@ -33,19 +33,9 @@ const CString& ResultPageText()
     return page;
 }
 
-CString ReplaceRowByRow(const CString& text)
-{
-    CString out = text;
-    out.Replace(g_HtmlEntities[0].name, CString(g_HtmlEntities[0].code));
-    out.Replace(g_HtmlEntities[kHtmlEntityCount - 1].name, CString(g_HtmlEntities[kHtmlEntityCount - 1].code));
-    for (int i = 1; i < kHtmlEntityCount - 1; ++i)
-        out.Replace(g_HtmlEntities[i].name, CString(g_HtmlEntities[i].code));
-    return out;
-}
-
 bool SameResults()
 {
-    const bool same = tomeport::ReplaceEntities(ResultPageText()) == ReplaceRowByRow(ResultPageText());
+    const bool same = tomeport::ReplaceEntities(ResultPageText()) == ReplaceEntitiesRowByRow(ResultPageText());
     if (!same) std::fprintf(stderr, "the two replacements differ\n");
     return same;
 }
@@ -63,7 +53,7 @@ void BM_ReplaceEntitiesRowByRow(benchmark::State& state)
 {
     if (!SameResults()) return state.SkipWithError("results differ");
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReplaceRowByRow(ResultPageText()));
+        benchmark::DoNotOptimize(ReplaceEntitiesRowByRow(ResultPageText()));
     state.SetBytesProcessed(state.iterations() * ResultPageText().GetLength() * 2);
 }
 BENCHMARK(BM_ReplaceEntitiesRowByRow)->Unit(benchmark::kMillisecond);

@@ -1,13 +1,8 @@
 #include "FrameControls.h"
 
-namespace {
+#include "MainFrameWindow.h"
 
-template <class Control> void MakeOnce(std::unique_ptr<Control>& control, CWnd* parent)
-{
-    if (control) return;
-    control = std::make_unique<Control>();
-    control->Create(parent);
-}
+namespace {
 
 void AttachControl(CTivCtrlBase& control, HWND frame, HWND shell)
 {
@@ -27,13 +22,13 @@ CFrameControls::~CFrameControls() = default;
 
 void CFrameControls::Create(CWnd* frame)
 {
-    MakeOnce(m_menu, frame);
-    MakeOnce(m_fileDialog, nullptr);
-    MakeOnce(m_edit, frame);
+    CreateControlOnce(m_menu, frame);
+    CreateControlOnce(m_fileDialog, nullptr);
+    CreateControlOnce(m_edit, frame);
     for (auto& button : m_buttons)
-        MakeOnce(button, frame);
-    if (m_withListBox) MakeOnce(m_listBox, frame);
-    MakeOnce(m_prompt, frame);
+        CreateControlOnce(button, frame);
+    if (m_withListBox) CreateControlOnce(m_listBox, frame);
+    CreateControlOnce(m_prompt, frame);
 }
 
 void CFrameControls::Attach(HWND frame, HWND shell)

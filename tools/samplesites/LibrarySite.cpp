@@ -100,24 +100,6 @@ std::string Value(const std::map<std::string, std::string>& fields, const char* 
     return it == fields.end() ? std::string() : it->second;
 }
 
-std::string Escape(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '"')
-            out += "&quot;";
-        else
-            out += c;
-    }
-    return out;
-}
-
 // A value for a query of a pager link, in Shift_JIS.
 std::string QueryValue(const std::string& utf8)
 {
@@ -239,7 +221,7 @@ std::vector<Book> Search(const std::vector<Book>& books, const std::map<std::str
 std::string ResultRow(int number, const Book& b)
 {
     std::string row = "<tr><td>" + std::to_string(number) + "</td><td><a href=\"CN1DT1?id=" + b.id + "\">"
-        + Escape(b.title) + "</a></td><td>" + Escape(b.author) + "</td><td>" + Escape(b.publisher) + "</td><td>"
+        + EscapeHtml(b.title) + "</a></td><td>" + EscapeHtml(b.author) + "</td><td>" + EscapeHtml(b.publisher) + "</td><td>"
         + KindName(b.kind) + "</td><td>";
     if (b.content)
         row += "<form action=\"CN1DL1\" method=\"post\"><input type=\"hidden\" name=\"id\" value=\"" + b.id
@@ -317,9 +299,9 @@ HandlerAnswer DetailsPage(const Route& route, const std::map<std::string, std::s
     const Book* b = FindBook(books, Value(f, "id"));
     if (!b) return ShiftJisPage(Document("トームポート図書館　資料詳細", "<p>資料が見つかりません。</p>\n"));
     std::string body = "<h1>資料詳細</h1>\n<div class=\"PART\"><h2>書誌事項</h2>\n<table>\n";
-    body += "<tr><th>タイトル</th><td>" + Escape(b->title) + "</td></tr>\n";
-    body += "<tr><th>著者名</th><td>" + Escape(b->author) + "</td></tr>\n";
-    body += "<tr><th>出版者</th><td>" + Escape(b->publisher) + "</td></tr>\n</table>\n</div>\n";
+    body += "<tr><th>タイトル</th><td>" + EscapeHtml(b->title) + "</td></tr>\n";
+    body += "<tr><th>著者名</th><td>" + EscapeHtml(b->author) + "</td></tr>\n";
+    body += "<tr><th>出版者</th><td>" + EscapeHtml(b->publisher) + "</td></tr>\n</table>\n</div>\n";
     body += "<div class=\"PART\"><h2>所蔵情報</h2>\n<table>\n<tr><th>種別</th><td>" + KindName(b->kind)
         + "</td></tr>\n<tr><th>巻数</th><td>" + b->volumes + "巻</td></tr>\n<tr><th>完成年</th><td>" + b->year
         + "年</td></tr>\n</table>\n</div>\n";
@@ -341,9 +323,9 @@ HandlerAnswer ConfirmRequest(const Route& route, const std::string& session, con
     if (!b || !b->request) {
         body += "<p>この資料はリクエストできません。</p>\n";
     } else if (requested) {
-        body += "<p>" + Escape(b->title) + "は、すでにリクエスト済みです。</p>\n";
+        body += "<p>" + EscapeHtml(b->title) + "は、すでにリクエスト済みです。</p>\n";
     } else {
-        body += "<p>次の資料をリクエストします。</p>\n<p>" + Escape(b->title) + "（" + KindName(media) + "）</p>\n";
+        body += "<p>次の資料をリクエストします。</p>\n<p>" + EscapeHtml(b->title) + "（" + KindName(media) + "）</p>\n";
         body += "<form action=\"CN1RQ2\" method=\"post\"><input type=\"hidden\" name=\"id\" value=\"" + b->id
             + "\"><input type=\"hidden\" name=\"media\" value=\"" + media
             + "\"><input type=\"submit\" name=\"send\" value=\"リクエストする\"></form>\n";
@@ -364,7 +346,7 @@ HandlerAnswer SendRequest(const Route& route, const std::string& session, const 
         Sessions()[session].requested.insert(b->id + "/" + Value(f, "media"));
     }
     return ShiftJisPage(Document("トームポート図書館　オンラインリクエスト",
-        "<h1>オンラインリクエスト</h1>\n<p>オンラインリクエストが完了しました。</p>\n<p>" + Escape(b->title)
+        "<h1>オンラインリクエスト</h1>\n<p>オンラインリクエストが完了しました。</p>\n<p>" + EscapeHtml(b->title)
             + "をお届けします。</p>\n"));
 }
 
@@ -398,7 +380,7 @@ HandlerAnswer LibraryMember(const Route& route, const tiv::test::LoopbackRequest
         }
         std::string page = ReadSiteFile(fs::path(route.folder) / "member" / "welcome.html");
         const std::size_t at = page.find("<!--USER-->");
-        if (at != std::string::npos) page.replace(at, 11, Escape(account[0]));
+        if (at != std::string::npos) page.replace(at, 11, EscapeHtml(account[0]));
         HandlerAnswer answer = ShiftJisPage(page);
         answer.headers.push_back(std::string("Set-Cookie: ") + kCookieName + "=" + token + "; Path=/; Secure; HttpOnly");
         return answer;

@@ -4,7 +4,7 @@
 
 #include "Announce.h"
 #include "JapaneseTextInput.h"
-#include "KeyNameStrings.h"
+#include "FileMenu.h"
 #include "LabelVoiceKeys.h"
 #include "MainFrameWindow.h"
 #include "ReadAllHandlers.h"
@@ -252,12 +252,6 @@ void CMainFrame::StoreEditText()
 
 void CMainFrame::ShowMenu()
 {
-    using namespace labelvoice_menu;
     InputLayer = LayerMenu;
-    Menu().InitPrompt();
-    HTIVMENU root = Menu().AddMenu(nullptr, CommandFile, HotFile, 1, CString());
-    Menu().AddMenu(root, CommandEnd, HotEnd, 0, KeyNameStrings[KEYNAME_SP] + u"z");
-    Menu().AddMenu(root, CommandForgetLogin, HotForget, 0, CString());
-    Menu().SetFocus();
-    Menu().DoModal();
+    file_menu::Open(Menu(), true);
 }

@@ -1,4 +1,5 @@
 // LabelVoice's keys: the input layers, the three screens and their focus cycles.
+#include "FileMenu.h"
 #include "LabelVoiceKeys.h"
 #include "MainFrame.h"
 #include "ShellRequests.h"
@@ -269,10 +270,10 @@ void CMainFrame::OnMenuKey(UINT key)
         return;
     }
     switch (Menu().GetSelectID()) {
-    case labelvoice_menu::CommandEnd:
+    case file_menu::CommandEnd:
         PostClose();
         break;
-    case labelvoice_menu::CommandForgetLogin:
+    case file_menu::CommandForgetLogin:
         UserId.Empty();
         Password.Empty();
         SaveLoginOnClose = 1;

@@ -375,13 +375,11 @@ void CMainFrame::SaveFocusItem()
     }
     FormField* field = CurrentField();
     if (!field) return;
-    switch (field->kind) {
-    case tomeport::KindText:
-    case tomeport::KindTextAscii:
-    case tomeport::KindTextarea:
-    case tomeport::KindPassword:
+    if (tomeport::IsEditKind(field->kind)) {
         field->value = Edit().GetText(0);
         return;
+    }
+    switch (field->kind) {
     case tomeport::KindSelect: {
         const int n = ListBox().GetCurSel();
         const std::size_t chosen = static_cast<std::size_t>(FormFieldIndex) + n + 1;

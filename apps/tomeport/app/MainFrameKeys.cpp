@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "KeyNameStrings.h"
+#include "FileMenu.h"
 #include "MainFrame.h"
 #include "ShellRequests.h"
 #include "TomeportKeys.h"
@@ -145,12 +145,6 @@ LRESULT CMainFrame::OnCursorKey(WPARAM cell, LPARAM lParam)
         Edit().OnBrailleCursor(cell, lParam);
     } else if (const tomeport::FormField* field = CurrentField(); field && Focus == ItemFormField) {
         switch (field->kind) {
-        case tomeport::KindText:
-        case tomeport::KindTextAscii:
-        case tomeport::KindTextarea:
-        case tomeport::KindPassword:
-            Edit().OnBrailleCursor(cell, lParam);
-            break;
         case tomeport::KindSubmit:
         case tomeport::KindReset:
             Button(ItemFormButton).OnCursorKeyProc(cell, lParam);
@@ -162,6 +156,7 @@ LRESULT CMainFrame::OnCursorKey(WPARAM cell, LPARAM lParam)
             Button(ItemClose).OnCursorKeyProc(cell, lParam);
             break;
         default:
+            if (tomeport::IsEditKind(field->kind)) Edit().OnBrailleCursor(cell, lParam);
             break;
         }
     }
@@ -180,14 +175,8 @@ void CMainFrame::PostClose()
 
 void CMainFrame::OpenMenu()
 {
-    using namespace tomeport_menu;
     InputLayer = LayerMenu;
-    Menu().InitPrompt();
-    HTIVMENU root = Menu().AddMenu(nullptr, CommandFile, HotFile, 1, CString());
-    Menu().AddMenu(root, CommandEnd, HotEnd, 0, KeyNameStrings[KEYNAME_SP] + u"z");
-    Menu().AddMenu(root, CommandForgetLogin, HotForget, 0, CString());
-    Menu().SetFocus();
-    Menu().DoModal();
+    file_menu::Open(Menu(), true);
 }
 
 void CMainFrame::OnMenuKey(UINT key)
@@ -199,10 +188,10 @@ void CMainFrame::OnMenuKey(UINT key)
         return;
     }
     switch (Menu().GetSelectID()) {
-    case tomeport_menu::CommandEnd:
+    case file_menu::CommandEnd:
         PostClose();
         break;
-    case tomeport_menu::CommandForgetLogin:
+    case file_menu::CommandForgetLogin:
         // The stored login is written empty at close.
         RememberLogin = true;
         UserId.Empty();
@@ -321,14 +310,12 @@ void CMainFrame::PassToFormField(UINT key)
 {
     tomeport::FormField* field = CurrentField();
     if (!field) return;
-    switch (field->kind) {
-    case tomeport::KindText:
-    case tomeport::KindTextAscii:
-    case tomeport::KindTextarea:
-    case tomeport::KindPassword:
+    if (tomeport::IsEditKind(field->kind)) {
         if (key == StartTyping) EditTyping = true;
         Edit().OnBrailleKey(key);
-        break;
+        return;
+    }
+    switch (field->kind) {
     case tomeport::KindSubmit:
     case tomeport::KindReset:
         Button(ItemFormButton).OnBrailleKeyProc(key);

@@ -24,18 +24,3 @@ constexpr UINT CloseWithEnter = Enter | Dot1 | Dot3 | Dot5 | Dot6; // 458
 static_assert(PrevPage == 62 && NextPage == 122 && CloseWithEnter == 458);
 
 } // namespace tomeport_keys
-
-namespace tomeport_menu {
-
-using namespace tiv::brlkey;
-
-// The menu's commands; their captions are the texts of these numbers in TOMEPORT_MENU.lng.
-constexpr UINT CommandFile = 1;
-constexpr UINT CommandEnd = 2;
-constexpr UINT CommandForgetLogin = 5;
-// Their hot keys: f, z, d.
-constexpr UINT HotFile = Dot1 | Dot2 | Dot4;
-constexpr UINT HotEnd = Dot1 | Dot3 | Dot5 | Dot6;
-constexpr UINT HotForget = Dot1 | Dot4 | Dot5;
-
-} // namespace tomeport_menu

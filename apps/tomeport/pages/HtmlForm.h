@@ -34,6 +34,12 @@ struct FormField {
 
 void ResetFormField(FormField& field);
 
+// Text, text_asc, textarea and password: fields written in the edit.
+inline bool IsEditKind(int kind)
+{
+    return kind == KindText || kind == KindTextAscii || kind == KindTextarea || kind == KindPassword;
+}
+
 struct HtmlForm {
     std::vector<FormField> fields; // in document order
     CString method;

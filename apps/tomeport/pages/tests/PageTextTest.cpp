@@ -6,23 +6,13 @@
 #include <random>
 #include <string>
 
+#include "EntitiesRowByRow.h"
 #include "HtmlEntities.h"
+#include "tivtest.h"
 
 namespace {
 
 using namespace tomeport;
-
-// The table row by row in the library's order, each over the whole text: what ReplaceEntities
-// must give.
-CString ReplaceRowByRow(const CString& text)
-{
-    CString out = text;
-    out.Replace(g_HtmlEntities[0].name, CString(g_HtmlEntities[0].code));
-    out.Replace(g_HtmlEntities[kHtmlEntityCount - 1].name, CString(g_HtmlEntities[kHtmlEntityCount - 1].code));
-    for (int i = 1; i < kHtmlEntityCount - 1; ++i)
-        out.Replace(g_HtmlEntities[i].name, CString(g_HtmlEntities[i].code));
-    return out;
-}
 
 TEST(ReplaceEntities, EscapedEntitiesAndTheTableOrder)
 {
@@ -73,14 +63,14 @@ TEST(ReplaceEntities, SameAsRowByRow)
 {
     const char16_t* pieces[] = { u"&", u"amp;", u"lt;", u"quot;", u"gt", u";", u"a", u"&amp;", u"&lt;", u"&hellip;",
         u"nbsp;", u"&#", u"x", u"あ", u"&copy" };
-    const unsigned seed = std::random_device {}();
+    const std::uint32_t seed = tiv::test::Seed();
     std::mt19937 random(seed);
     for (int n = 0; n < 3000; ++n) {
         CString text;
         const int count = static_cast<int>(random() % 8);
         for (int i = 0; i < count; ++i)
             text += pieces[random() % std::size(pieces)];
-        ASSERT_EQ(ReplaceEntities(text), ReplaceRowByRow(text)) << CString(text) << " (seed " << seed << ")";
+        ASSERT_EQ(ReplaceEntities(text), ReplaceEntitiesRowByRow(text)) << CString(text) << " (seed " << seed << ")";
     }
 }
 
