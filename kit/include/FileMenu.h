@@ -19,4 +19,9 @@ constexpr UINT HotForget = tiv::brlkey::Dot1 | tiv::brlkey::Dot4 | tiv::brlkey::
 // forget-login command when asked for), focuses it and opens it on its first item.
 void Open(CTivMenuCtrl& menu, bool withForgetLogin);
 
+enum class Choice { Open, Left, End, ForgetLogin };
+// A key for the open menu: Open while the menu keeps it; Left when it closed with 218 or 88,
+// or on another command; End or ForgetLogin when that command was chosen.
+Choice OnKey(CTivMenuCtrl& menu, UINT key);
+
 } // namespace file_menu

@@ -14,4 +14,18 @@ void Open(CTivMenuCtrl& menu, bool withForgetLogin)
     menu.DoModal();
 }
 
+Choice OnKey(CTivMenuCtrl& menu, UINT key)
+{
+    if (menu.OnBrailleKey(key) != 0) return Choice::Open;
+    if (key == tiv::brlkey::Exit || key == tiv::brlkey::Back) return Choice::Left;
+    switch (menu.GetSelectID()) {
+    case CommandEnd:
+        return Choice::End;
+    case CommandForgetLogin:
+        return Choice::ForgetLogin;
+    default:
+        return Choice::Left;
+    }
+}
+
 } // namespace file_menu

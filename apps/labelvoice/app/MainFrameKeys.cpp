@@ -263,26 +263,16 @@ void CMainFrame::StartNewCode(UINT key)
 
 void CMainFrame::OnMenuKey(UINT key)
 {
-    if (Menu().OnBrailleKey(key) != 0) return;
+    const file_menu::Choice choice = file_menu::OnKey(Menu(), key);
+    if (choice == file_menu::Choice::Open) return;
     InputLayer = LayerScreen;
-    if (key == Close || key == Back) {
-        ShowFocusedItem();
-        return;
-    }
-    switch (Menu().GetSelectID()) {
-    case file_menu::CommandEnd:
-        PostClose();
-        break;
-    case file_menu::CommandForgetLogin:
+    if (choice == file_menu::Choice::Left) return ShowFocusedItem();
+    if (choice == file_menu::Choice::ForgetLogin) {
         UserId.Empty();
         Password.Empty();
         SaveLoginOnClose = 1;
-        PostClose();
-        break;
-    default:
-        ShowFocusedItem();
-        break;
     }
+    PostClose();
 }
 
 void CMainFrame::OnPromptKey(UINT key)

@@ -181,27 +181,17 @@ void CMainFrame::OpenMenu()
 
 void CMainFrame::OnMenuKey(UINT key)
 {
-    if (Menu().OnBrailleKey(key) != 0) return;
+    const file_menu::Choice choice = file_menu::OnKey(Menu(), key);
+    if (choice == file_menu::Choice::Open) return;
     InputLayer = LayerScreen;
-    if (key == Close || key == Back) {
-        ShowFocusItem();
-        return;
-    }
-    switch (Menu().GetSelectID()) {
-    case file_menu::CommandEnd:
-        PostClose();
-        break;
-    case file_menu::CommandForgetLogin:
+    if (choice == file_menu::Choice::Left) return ShowFocusItem();
+    if (choice == file_menu::Choice::ForgetLogin) {
         // The stored login is written empty at close.
         RememberLogin = true;
         UserId.Empty();
         Password.Empty();
-        PostClose();
-        break;
-    default:
-        ShowFocusItem();
-        break;
     }
+    PostClose();
 }
 
 void CMainFrame::OnPromptKey(UINT key)
