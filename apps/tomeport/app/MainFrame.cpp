@@ -3,6 +3,7 @@
 #include "MainFrame.h"
 
 #include "Announce.h"
+#include "EditSetUp.h"
 #include "FolderChoice.h"
 #include "JapaneseTextInput.h"
 #include "MainFrameWindow.h"
@@ -136,68 +137,43 @@ void CMainFrame::ShowBraille(const CString& text, int brailleIndex, int brailleM
 
 // ---- edit presentations ----
 
-namespace {
-
-struct EditLook {
-    int mask;
-    BOOL asciiOnly;
-    BOOL multiLine;
-    int viewMode; // -1: not set
-    int control;
-};
-
-void SetUpEdit(CTivEdit& e, const EditLook& look, const CString& label, const CString& text, bool readOnly)
-{
-    e.Empty();
-    e.SetMask(look.mask);
-    e.SetAsciiOnly(look.asciiOnly);
-    e.SetMultiLine(look.multiLine);
-    if (look.viewMode >= 0) e.SetViewMode(look.viewMode);
-    e.SetControl(look.control);
-    e.SetLanguMode(0);
-    e.SetReadOnlyMode(0);
-    e.SetLabel(label);
-    e.SetText(text, 0);
-    if (readOnly) e.SetReadOnlyMode(1);
-}
-
-} // namespace
-
 void CMainFrame::ShowTextEdit(const CString& label, const CString& text, BOOL asciiOnly)
 {
-    SetUpEdit(Edit(), { 0, asciiOnly, 0, 1, asciiOnly ? 6 : 4 }, label, text, false);
+    SetUpEdit(Edit(), label, text, { .asciiOnly = asciiOnly, .control = asciiOnly ? 6 : 4 });
     Edit().SetFocus(label, 1);
 }
 
 void CMainFrame::ShowPasswordEdit(const CString& label, const CString& text)
 {
-    SetUpEdit(Edit(), { 8, 1, 0, 1, 6 }, label, text, false);
+    SetUpEdit(Edit(), label, text, { .mask = 8, .asciiOnly = TRUE, .control = 6 });
     Edit().SetFocus(label, 1);
 }
 
 void CMainFrame::ShowReadOnlyEdit(const CString& label, const CString& text)
 {
-    SetUpEdit(Edit(), { 0, 0, 0, 1, 4 }, label, text, true);
+    SetUpEdit(Edit(), label, text, {});
+    Edit().SetReadOnlyMode(1);
     Edit().SetFocus(label, 1);
 }
 
+// A check box or radio button: its state in the control code, a blank as its text.
 void CMainFrame::ShowCheckbox(const CString& label, BOOL on)
 {
-    SetUpEdit(Edit(), { 0, 0, 0, -1, on ? 1 : 2 }, label, u" ", true);
+    SetUpEdit(Edit(), label, u" ", { .control = on ? 1 : 2, .viewMode = -1 });
+    Edit().SetReadOnlyMode(1);
     Edit().SetFocus(label, 1);
 }
 
 void CMainFrame::ShowRadio(const CString& label, BOOL on)
 {
-    SetUpEdit(Edit(), { 0, 0, 0, -1, on ? 15 : 16 }, label, u" ", true);
+    SetUpEdit(Edit(), label, u" ", { .control = on ? 15 : 16, .viewMode = -1 });
+    Edit().SetReadOnlyMode(1);
     Edit().SetFocus(label, 1);
 }
 
 void CMainFrame::ShowDetailsText(const CString& label, const CString& text)
 {
-    SetUpEdit(Edit(), { 0, 0, 1, 1, 7 }, label, text, true);
-    CString spoken = label + u" " + text;
-    spoken.Replace(u"\r\n", u" ");
+    const CString spoken = SetUpTextView(Edit(), label, text);
     Announce(spoken, spoken.GetLength(), 1, FALSE);
 }
 
