@@ -1,4 +1,4 @@
-// The braille chords Bindery's window answers, and its menu.
+// The braille chords Bindery's window answers.
 #pragma once
 
 #include "FrameKeys.h"
@@ -15,12 +15,3 @@ constexpr UINT Close = Exit; // 218
 constexpr UINT Confirm = Enter; // 256
 
 } // namespace bindery_keys
-
-namespace bindery_menu {
-
-// The menu's heading and its close command; their captions are the texts of these numbers
-// in BINDERY_MENUU.lng.
-constexpr UINT CommandFile = 1;
-constexpr UINT CommandEnd = 2;
-
-} // namespace bindery_menu

@@ -1,7 +1,7 @@
 // Bindery's keys: the menu layer, the screen's six items and the conversion.
 #include "BinderyKeys.h"
 #include "ConvertFolder.h"
-#include "KeyNameStrings.h"
+#include "FileMenu.h"
 #include "MainFrame.h"
 #include "ShellRequests.h"
 
@@ -45,9 +45,10 @@ LRESULT CMainFrame::OnCursorKeyMessage(WPARAM cell, LPARAM lParam)
 
 void CMainFrame::OnMenuKey(UINT key)
 {
-    if (Menu().OnBrailleKey(key) != 0) return;
+    const file_menu::Choice choice = file_menu::OnKey(Menu(), key);
+    if (choice == file_menu::Choice::Open) return;
     InputLayer = LayerScreen;
-    if (key != Close && key != Back && Menu().GetSelectID() == bindery_menu::CommandEnd)
+    if (choice == file_menu::Choice::End)
         PostMessage(WM_CLOSE);
     else
         ShowFocusItem();
@@ -56,12 +57,7 @@ void CMainFrame::OnMenuKey(UINT key)
 void CMainFrame::OpenMenu()
 {
     InputLayer = LayerMenu;
-    CTivMenuCtrl& menu = Menu();
-    menu.InitPrompt();
-    HTIVMENU root = menu.AddMenu(nullptr, bindery_menu::CommandFile, 0, 1, CString());
-    menu.AddMenu(root, bindery_menu::CommandEnd, 0, 0, KeyNameStrings[KEYNAME_SP] + u"z");
-    menu.SetFocus();
-    menu.DoModal();
+    file_menu::Open(Menu(), false);
 }
 
 void CMainFrame::OnScreenKey(UINT key)
