@@ -141,14 +141,15 @@ int CUserPoiList::Update(int position, const CString& name, const CString& descr
     double longitude, bool latitudeUnchanged, bool longitudeUnchanged)
 {
     if (position < 0 || position >= Records.GetSize()) return -1;
+    // The texts may be the record's own: they are taken before it leaves the list.
     UserPoi record = Records[position];
-    Records.RemoveAt(position);
     record.name = name;
     record.description = description;
     if (!latitudeUnchanged) record.latitude = latitude;
     if (!longitudeUnchanged) record.longitude = longitude;
     if (record.state == kPoiStored) record.state = kPoiChanged;
-    const int at = NamePosition(name);
+    Records.RemoveAt(position);
+    const int at = NamePosition(record.name);
     Records.InsertAt(at, record);
     return at;
 }
