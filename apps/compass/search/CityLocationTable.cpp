@@ -26,7 +26,8 @@ double ReadDegrees(const std::u16string& field)
     if (at == std::string::npos) return 0.0;
     const bool negative = ascii[at] == '-';
     if (ascii[at] == '-' || ascii[at] == '+') ++at;
-    if (at >= ascii.size() || !(std::isdigit(static_cast<unsigned char>(ascii[at])) || ascii[at] == '.')) return 0.0;
+    if (at >= ascii.size() || !(std::isdigit(static_cast<unsigned char>(ascii[at])) || ascii[at] == '.'))
+        return 0.0;
     double value = 0.0;
     const auto [end, error] = std::from_chars(ascii.data() + at, ascii.data() + ascii.size(), value);
     if (error != std::errc() || end == ascii.data() + at) return 0.0;
@@ -90,7 +91,8 @@ void CCityLocationTable::LoadRows(const CCsvTable& csv)
     INT_PTR country = -1;
     for (const CCsvTable::Row& fields : csv.Rows()) {
         if (fields.size() != kCityFields) continue;
-        CityLocationRow row { fields[2], fields[3], fields[4], ReadDegrees(fields[0]), ReadDegrees(fields[1]) };
+        CityLocationRow row { fields[2], fields[3], fields[4], ReadDegrees(fields[0]),
+            ReadDegrees(fields[1]) };
         Rows.Add(row);
         const NamedPoint city { row.city, row.latitude, row.longitude };
         if (region < 0 || Regions[region].name != row.region) {
@@ -106,7 +108,8 @@ void CCityLocationTable::LoadRows(const CCsvTable& csv)
             continue;
         }
         CityRegion& into = Regions.ElementAt(region);
-        if (country < 0 || country >= into.countries.GetSize() || into.countries[country].name != row.country) {
+        if (country < 0 || country >= into.countries.GetSize()
+            || into.countries[country].name != row.country) {
             country = FindOrAddCountry(into, row.country, city);
             if (country < 0) {
                 country = -1 - country;

@@ -5,7 +5,8 @@
 
 #include <new>
 
-void CMainFrame::StartFacilitySearch(int isUser, int flags, SearchCondition condition, const CString& mapsFolder)
+void CMainFrame::StartFacilitySearch(
+    int isUser, int flags, SearchCondition condition, const CString& mapsFolder)
 {
     if (isUser == 1) {
         PendingSearchFlags = flags;
@@ -23,9 +24,9 @@ void CMainFrame::StartFacilitySearch(int isUser, int flags, SearchCondition cond
     double latitude = 0;
     double longitude = 0;
     NVE_Convert_WGS2Tokyo(condition.latitude, condition.longitude, &latitude, &longitude);
-    auto* job = new (std::nothrow) CLocalSearchJob(m_hWnd, s_getEstabsEndThreadMessage, static_cast<UINT>(flags),
-        latitude, longitude, condition.range, condition.categoryBits, condition.keyword, mapsFolder,
-        condition.limit);
+    auto* job = new (std::nothrow)
+        CLocalSearchJob(m_hWnd, s_getEstabsEndThreadMessage, static_cast<UINT>(flags), latitude, longitude,
+            condition.range, condition.categoryBits, condition.keyword, mapsFolder, condition.limit);
     // Without a thread no answer comes: as if the job could not be made.
     if (job && !job->IsStarted()) {
         delete job;

@@ -10,15 +10,16 @@ namespace {
 
 // The landmarks a search condition takes, as result entries: within its radius (always, or
 // only when the condition has its circle bit) and holding its keyword.
-void AppendLandmarks(
-    const CUserPoiList& landmarks, const SearchCondition& condition, bool rangeAlways, CArray<PlacePoint>& into)
+void AppendLandmarks(const CUserPoiList& landmarks, const SearchCondition& condition, bool rangeAlways,
+    CArray<PlacePoint>& into)
 {
     const bool ranged = rangeAlways || (condition.range & kSearchCircle);
     const double radius = condition.range & kSearchRadiusMask;
     for (INT_PTR k = 0; k < landmarks.Records.GetSize(); ++k) {
         const UserPoi& landmark = landmarks.Records[k];
         if (ranged
-            && !(NVE_GetGeoDistance(condition.latitude, condition.longitude, landmark.latitude, landmark.longitude)
+            && !(NVE_GetGeoDistance(
+                     condition.latitude, condition.longitude, landmark.latitude, landmark.longitude)
                 <= radius))
             continue;
         if (!condition.keyword.IsEmpty() && landmark.name.Find(condition.keyword) < 0) continue;
@@ -126,10 +127,12 @@ void CMainFrame::BuildResultLines()
     std::vector<double> distances;
     for (INT_PTR i = 0; i < ResultList.GetSize(); ++i) {
         const PlacePoint& place = ResultList[i];
-        const double d
-            = NVE_GetGeoDistance(ResultCentre.latitude, ResultCentre.longitude, place.latitude, place.longitude);
-        const int bearing = NVE_GetGeoDir(ResultCentre.latitude, ResultCentre.longitude, place.latitude, place.longitude);
-        const int relative = static_cast<int>(((static_cast<int64_t>(bearing) - heading) % 36000 + 36000) % 36000);
+        const double d = NVE_GetGeoDistance(
+            ResultCentre.latitude, ResultCentre.longitude, place.latitude, place.longitude);
+        const int bearing
+            = NVE_GetGeoDir(ResultCentre.latitude, ResultCentre.longitude, place.latitude, place.longitude);
+        const int relative
+            = static_cast<int>(((static_cast<int64_t>(bearing) - heading) % 36000 + 36000) % 36000);
         ResultLine line;
         line.index = static_cast<int32_t>(i);
         if (d < 1.0)

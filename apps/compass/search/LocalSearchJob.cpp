@@ -47,7 +47,8 @@ CLocalSearchResult::CLocalSearchResult(HWND window)
 
 CLocalSearchResult::~CLocalSearchResult() = default;
 
-BOOL CLocalSearchResult::SearchAddress(double latitude, double longitude, const std::optional<CString>& folder)
+BOOL CLocalSearchResult::SearchAddress(
+    double latitude, double longitude, const std::optional<CString>& folder)
 {
     const CString indexFolder = folder.value_or(CString()) + u"\\addressdata";
     CSingleLock lock(&Geodex2Lock(), TRUE);
@@ -85,7 +86,8 @@ BOOL CLocalSearchResult::SearchSpots(double latitude, double longitude, int32_t 
     PFDLL_SetDatabaseFolder(folderFits ? base.GetString() : nullptr);
     PFDLL_ClearFilter();
     if (range & kSearchCircle) {
-        PFDLL_SetCircleArea(MillisecondsOfArc(latitude), MillisecondsOfArc(longitude), range & kSearchRadiusMask);
+        PFDLL_SetCircleArea(
+            MillisecondsOfArc(latitude), MillisecondsOfArc(longitude), range & kSearchRadiusMask);
     } else if (keyword.IsEmpty()) {
         spotStatus = kSpotNeedsKeyword;
         return FALSE;
@@ -108,8 +110,10 @@ BOOL CLocalSearchResult::SearchSpots(double latitude, double longitude, int32_t 
     spots.resize(found);
     int copied = 0;
     for (PoiResult& hit : spots)
-        if (PFDLL_GetResult(copied, &hit.latitude, &hit.longitude, hit.name)) ++copied;
-        else break;
+        if (PFDLL_GetResult(copied, &hit.latitude, &hit.longitude, hit.name))
+            ++copied;
+        else
+            break;
     spots.resize(copied);
     spotStatus = 0;
     spotCount = copied;
@@ -142,9 +146,9 @@ BOOL CLocalSearchResult::GetSpotResult(int i, CString* name, double* latitude, d
     return TRUE;
 }
 
-CLocalSearchJob::CLocalSearchJob(HWND window, UINT message, UINT jobFlags, double jobLatitude, double jobLongitude,
-    int32_t jobRange, int32_t jobCategoryBits, const CString& jobKeyword, std::optional<CString> folder,
-    int32_t jobLimit)
+CLocalSearchJob::CLocalSearchJob(HWND window, UINT message, UINT jobFlags, double jobLatitude,
+    double jobLongitude, int32_t jobRange, int32_t jobCategoryBits, const CString& jobKeyword,
+    std::optional<CString> folder, int32_t jobLimit)
     : result(std::make_unique<CLocalSearchResult>(window))
     , notifyWindow(window)
     , notifyMessage(message)

@@ -12,8 +12,8 @@
 // Positions here are Tokyo-datum degrees. A job copies everything it is given.
 #pragma once
 
-#include "geodex2.h"
 #include "PoiFinder.h"
+#include "geodex2.h"
 
 #include "afxwin.h"
 

@@ -15,8 +15,9 @@ constexpr const char16_t* kDatabaseFile = u"UserData.sdf";
 constexpr const char16_t* kReadStatement = u"SELECT * FROM \"UserPOI\" ORDER BY \"sUserPoiName\"";
 constexpr const char16_t* kInsertStatement = u"INSERT INTO \"UserPOI\" (\"sUserPoiName\", \"sUserPoiDesc\", "
                                              u"\"nLatitude\", \"nLongitude\") VALUES (?, ?, ?, ?)";
-constexpr const char16_t* kUpdateStatement = u"UPDATE \"UserPOI\" SET \"sUserPoiName\" = ?, \"sUserPoiDesc\" = ?, "
-                                             u"\"nLatitude\" = ?, \"nLongitude\" = ? WHERE \"Table_Identity_Id\" = ?";
+constexpr const char16_t* kUpdateStatement
+    = u"UPDATE \"UserPOI\" SET \"sUserPoiName\" = ?, \"sUserPoiDesc\" = ?, "
+      u"\"nLatitude\" = ?, \"nLongitude\" = ? WHERE \"Table_Identity_Id\" = ?";
 constexpr const char16_t* kDeleteStatement = u"DELETE FROM \"UserPOI\" WHERE \"Table_Identity_Id\" = ?";
 // The folder attribute of a mounted storage card.
 constexpr DWORD kMountedFolder = 0x100;

@@ -65,7 +65,8 @@ CString WholeDecimal(const DECIMAL& value)
 
 double DecimalToDouble(const DECIMAL& value)
 {
-    double number = static_cast<double>(value.Hi32) * 18446744073709551616.0 + static_cast<double>(value.Lo64);
+    double number
+        = static_cast<double>(value.Hi32) * 18446744073709551616.0 + static_cast<double>(value.Lo64);
     for (int i = 0; i < value.scale; ++i)
         number /= 10;
     return (value.sign & DECIMAL_NEG) ? -number : number;
@@ -302,7 +303,8 @@ bool CUsrADOCE::VariantToText(const VARIANT& value, CString& text)
         return true;
     case VT_DECIMAL:
         // A whole number is written whole, also beyond 32 bits.
-        text = value.decVal.scale == 0 ? WholeDecimal(value.decVal) : FormatDouble(DecimalToDouble(value.decVal));
+        text = value.decVal.scale == 0 ? WholeDecimal(value.decVal)
+                                       : FormatDouble(DecimalToDouble(value.decVal));
         return true;
     case VT_BSTR:
         text = value.bstrVal;

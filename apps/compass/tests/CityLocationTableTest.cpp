@@ -92,7 +92,8 @@ TEST(CityLocationTable, LevelsAndOrders)
     EXPECT_EQ(RegionNames(table), (Names { "日本", "ヨーロッパ", "オセアニア" }));
     EXPECT_EQ(CountryNames(table.Regions[0]), (Names { "北海道", "大阪府", "東京都", "沖縄県" }))
         << "prefectures by code units";
-    EXPECT_EQ(CountryNames(table.Regions[1]), (Names { "イギリス", "フランス", "ドイツ" })) << "as first seen";
+    EXPECT_EQ(CountryNames(table.Regions[1]), (Names { "イギリス", "フランス", "ドイツ" }))
+        << "as first seen";
     const CityCountry& tokyo = table.Regions[0].countries[2];
     ASSERT_EQ(tokyo.cities.GetSize(), 3);
     EXPECT_EQ(U8(tokyo.cities[0].name), "あさひ市");
@@ -122,16 +123,16 @@ TEST(CityLocationTable, LinesAndFields)
         Names cities;
     };
     const Case cases[] = {
-        { "a quoted comma; the text after the quote is dropped",
-            "\"35.5\",139.5,\"大,町\"x,東京都,日本\r\n", { "日本/東京都/大,町@35.500000,139.500000" } },
+        { "a quoted comma; the text after the quote is dropped", "\"35.5\",139.5,\"大,町\"x,東京都,日本\r\n",
+            { "日本/東京都/大,町@35.500000,139.500000" } },
         { "lines ended by LF alone are one line",
             "35.5,139.5,港町,東京都,日本\n43.0,141.3,札幌市,北海道,日本\n", {} },
-        { "an LF-only file of five fields in all",
-            "35.5,139.5,港\n町,東京都,日本", { "日本/東京都/港\n町@35.500000,139.500000" } },
-        { "text that is no number reads as 0",
-            "north,-,a,b,c\r\n1e999,nan,d,b,c\r\n", { "c/b/a@0.000000,0.000000", "c/b/d@0.000000,0.000000" } },
-        { "a line of 300 fields is no city and spoils no other",
-            std::string(299, ',') + "\r\n1,2,a,b,c\r\n", { "c/b/a@1.000000,2.000000" } },
+        { "an LF-only file of five fields in all", "35.5,139.5,港\n町,東京都,日本",
+            { "日本/東京都/港\n町@35.500000,139.500000" } },
+        { "text that is no number reads as 0", "north,-,a,b,c\r\n1e999,nan,d,b,c\r\n",
+            { "c/b/a@0.000000,0.000000", "c/b/d@0.000000,0.000000" } },
+        { "a line of 300 fields is no city and spoils no other", std::string(299, ',') + "\r\n1,2,a,b,c\r\n",
+            { "c/b/a@1.000000,2.000000" } },
         { "a NUL ends the text", std::string("1,2,a,b,c\r\n3,4,d,e,f") + '\0' + "\r\n5,6,g,h,i\r\n",
             { "c/b/a@1.000000,2.000000", "f/e/d@3.000000,4.000000" } },
         { "an empty file", "", {} },
@@ -157,7 +158,8 @@ TEST(CityLocationTable, TheShippedFile)
     ASSERT_FALSE(table.Regions.IsEmpty());
     EXPECT_EQ(U8(table.Regions[0].name), "日本");
     const Names cities = Cities(table);
-    EXPECT_NE(std::find(cities.begin(), cities.end(), "日本/東京都/みどり野市@35.689866,139.691679"), cities.end());
+    EXPECT_NE(
+        std::find(cities.begin(), cities.end(), "日本/東京都/みどり野市@35.689866,139.691679"), cities.end());
     EXPECT_GE(table.Regions.GetSize(), 4);
     EXPECT_EQ(static_cast<INT_PTR>(cities.size()), table.Rows.GetSize());
 }

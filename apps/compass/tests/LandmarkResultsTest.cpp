@@ -27,10 +27,12 @@ PlacePoint Place(const char16_t* name, double metresNorth, int32_t landmark = -1
     return place;
 }
 
-void AddLandmark(CMainFrame& frame, const char16_t* name, double metresNorth, const char16_t* description = u"")
+void AddLandmark(
+    CMainFrame& frame, const char16_t* name, double metresNorth, const char16_t* description = u"")
 {
     const PlacePoint place = Place(name, metresNorth);
-    frame.UserLandmarks.Records.Add(UserPoi { 1, name, description, place.latitude, place.longitude, kPoiStored });
+    frame.UserLandmarks.Records.Add(
+        UserPoi { 1, name, description, place.latitude, place.longitude, kPoiStored });
 }
 
 SearchCondition Around(int32_t range, int32_t categoryBits, const char16_t* keyword = u"")
@@ -179,14 +181,15 @@ TEST(LandmarkResults, ResultLinesByDirectionAndDistance)
     frame.ResultCentre = { kLat, kLon };
     PlacePoint east = Place(u"east", 0);
     east.longitude = kLon + 150 / 90900.0;
-    for (const PlacePoint& place : { Place(u"north far", 300), Place(u"here", 0.5), east, Place(u"north near", 100),
-             Place(u"south", -50) })
+    for (const PlacePoint& place : { Place(u"north far", 300), Place(u"here", 0.5), east,
+             Place(u"north near", 100), Place(u"south", -50) })
         frame.ResultList.Add(place);
     frame.BuildResultLines();
 
     auto metres = [&](int i) {
         const PlacePoint& p = frame.ResultList[i];
-        return std::to_string(static_cast<int>(NVE_GetGeoDistance(kLat, kLon, p.latitude, p.longitude))) + "m";
+        return std::to_string(static_cast<int>(NVE_GetGeoDistance(kLat, kLon, p.latitude, p.longitude)))
+            + "m";
     };
     Names byDirection;
     for (const ResultLine& line : frame.ResultLinesByDirection)

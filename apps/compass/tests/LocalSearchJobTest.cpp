@@ -2,9 +2,9 @@
 // message loop: its answers, the address split, the rule of one job at a time in the window,
 // the lock that keeps the address screens' calls of geodex2 apart from the worker's, and the
 // sample town.
+#include "LocalSearchJob.h"
 #include "CompassTestSupport.h"
 #include "Geodex2Lock.h"
-#include "LocalSearchJob.h"
 
 #include "GeodexBuilder.h"
 #include "SpotBuilder.h"
@@ -59,7 +59,8 @@ void BuildMaps(const CString& folder, const std::vector<geodexbuild::AddressRow>
     const std::string host = DevicePathToHost(std::u16string(folder.GetString()));
     std::string error;
     ASSERT_TRUE(geodexbuild::BuildIndex(host + "/addressdata", addresses, {}, {}, &error)) << error;
-    ASSERT_TRUE(spotbuild::WriteSpotDatabase(host + "/spotdata", spotbuild::BuildSpotColumns(spots, {}), error))
+    ASSERT_TRUE(
+        spotbuild::WriteSpotDatabase(host + "/spotdata", spotbuild::BuildSpotColumns(spots, {}), error))
         << error;
 }
 
@@ -149,11 +150,12 @@ protected:
     }
 
     // Runs a job to its message and the end of its thread.
-    std::unique_ptr<CLocalSearchJob> Run(const JobRequest& r, const std::function<void()>& meanwhile = nullptr)
+    std::unique_ptr<CLocalSearchJob> Run(
+        const JobRequest& r, const std::function<void()>& meanwhile = nullptr)
     {
         const int before = sink.answers;
-        auto job = std::make_unique<CLocalSearchJob>(sink.m_hWnd, CMainFrame::s_getEstabsEndThreadMessage, r.flags,
-            r.lat, r.lon, r.range, r.categoryBits, r.keyword, r.folder, r.limit);
+        auto job = std::make_unique<CLocalSearchJob>(sink.m_hWnd, CMainFrame::s_getEstabsEndThreadMessage,
+            r.flags, r.lat, r.lon, r.range, r.categoryBits, r.keyword, r.folder, r.limit);
         EXPECT_TRUE(job->IsStarted());
         PumpFor([&] {
             if (meanwhile) meanwhile();

@@ -41,7 +41,8 @@ public:
     void Exec(const std::string& sql)
     {
         char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        EXPECT_EQ(sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
         sqlite3_free(error);
     }
 
@@ -318,7 +319,8 @@ TEST(UserPoiList, CoordinatesTheirUnitsAndTheUnchangedFlags)
     double tokyoLon = 0;
     NVE_Convert_WGS2Tokyo(-33.8688, -70.6693, &tokyoLat, &tokyoLon);
     EXPECT_EQ(Sqlite().Query("SELECT nLatitude, nLongitude FROM UserPOI"),
-        Rows { std::to_string(MillisecondsOfArc(tokyoLat)) + "|" + std::to_string(MillisecondsOfArc(tokyoLon)) });
+        Rows { std::to_string(MillisecondsOfArc(tokyoLat)) + "|"
+            + std::to_string(MillisecondsOfArc(tokyoLon)) });
 }
 
 TEST(UserPoiList, NamePositions)
@@ -376,7 +378,7 @@ TEST(UserPoiList, ValuesAsText)
     };
     const Case cases[] = {
         { VARIANT(), u"", true },
-        { value(VT_NULL, [](VARIANT&) { }), u"", true },
+        { value(VT_NULL, [](VARIANT&) {}), u"", true },
         { MakeI2Variant(-12), u"-12", true },
         { value(VT_UI1, [](VARIANT& v) { v.bVal = 200; }), u"200", true },
         { MakeI4Variant(-2147483647 - 1), u"-2147483648", true },
@@ -389,7 +391,7 @@ TEST(UserPoiList, ValuesAsText)
         { decimal(1, 0, 0, 1), u"18446744073709551617", true },
         { decimal(12345, 2, 0), u"123.45", true },
         { MakeBstrVariant(u"駅前"), u"駅前", true },
-        { value(VT_ARRAY | VT_UI1, [](VARIANT&) { }), u"", false },
+        { value(VT_ARRAY | VT_UI1, [](VARIANT&) {}), u"", false },
     };
     for (const Case& c : cases) {
         CString text = u"before";

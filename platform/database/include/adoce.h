@@ -26,8 +26,13 @@
 // ---- COM start-up: nothing to do on this platform ----
 
 #define COINIT_MULTITHREADED 0x0u
-inline HRESULT CoInitializeEx(void*, DWORD) { return S_OK; }
-inline void CoUninitialize() { }
+inline HRESULT CoInitializeEx(void*, DWORD)
+{
+    return S_OK;
+}
+inline void CoUninitialize()
+{
+}
 
 // ---- Values ----
 
@@ -109,8 +114,14 @@ VARIANT MakeI4Variant(LONG value);
 #define ADO_E_NO_CURRENT_RECORD static_cast<HRESULT>(0x800A0BCDL)
 #define ADO_E_BAD_ARGUMENT static_cast<HRESULT>(0x800A0BB9L)
 
-inline bool FAILED(HRESULT hr) { return hr < 0; }
-inline bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
+inline bool FAILED(HRESULT hr)
+{
+    return hr < 0;
+}
+inline bool SUCCEEDED(HRESULT hr)
+{
+    return hr >= 0;
+}
 
 // ---- Smart pointers ----
 

@@ -61,8 +61,8 @@ sqlite3_stmt* Prepare(sqlite3* db, const std::string& sql)
 {
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, &tail) != SQLITE_OK
-        || !stmt || !OnlyOneStatement(tail)) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, &tail) != SQLITE_OK || !stmt
+        || !OnlyOneStatement(tail)) {
         sqlite3_finalize(stmt);
         return nullptr;
     }
@@ -95,7 +95,8 @@ bool BindDecimal(sqlite3_stmt* stmt, int at, const DECIMAL& value)
         const auto whole = static_cast<std::int64_t>(value.Lo64);
         return sqlite3_bind_int64(stmt, at, negative ? -whole : whole) == SQLITE_OK;
     }
-    double number = static_cast<double>(value.Hi32) * 18446744073709551616.0 + static_cast<double>(value.Lo64);
+    double number
+        = static_cast<double>(value.Hi32) * 18446744073709551616.0 + static_cast<double>(value.Lo64);
     for (int i = 0; i < value.scale; ++i)
         number /= 10;
     return sqlite3_bind_double(stmt, at, negative ? -number : number) == SQLITE_OK;
@@ -156,7 +157,8 @@ bool DeclaredBigint(sqlite3_stmt* stmt, int column)
 VARIANT WholeNumber(std::int64_t number, bool asDecimal)
 {
     VARIANT value;
-    if (!asDecimal && number >= std::numeric_limits<LONG>::min() && number <= std::numeric_limits<LONG>::max()) {
+    if (!asDecimal && number >= std::numeric_limits<LONG>::min()
+        && number <= std::numeric_limits<LONG>::max()) {
         value.vt = VT_I4;
         value.lVal = static_cast<LONG>(number);
         return value;
@@ -185,7 +187,8 @@ VARIANT ColumnValue(sqlite3_stmt* stmt, int column)
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
         const int bytes = sqlite3_column_bytes(stmt, column);
         value.vt = VT_BSTR;
-        value.bstrVal = CString(MbToWide(std::string_view(text ? text : "", text ? bytes : 0), CP_UTF8).c_str());
+        value.bstrVal
+            = CString(MbToWide(std::string_view(text ? text : "", text ? bytes : 0), CP_UTF8).c_str());
         break;
     }
     default:
@@ -268,15 +271,17 @@ HRESULT _Connection::Execute(
 HRESULT _Connection::BeginTrans()
 {
     if (!m_database || !m_database->IsOpen()) return ADO_E_OBJECT_CLOSED;
-    return sqlite3_exec(m_database->db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK ? S_OK
-                                                                                         : DB_E_ERRORSINCOMMAND;
+    return sqlite3_exec(m_database->db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK
+        ? S_OK
+        : DB_E_ERRORSINCOMMAND;
 }
 
 HRESULT _Connection::CommitTrans()
 {
     if (!m_database || !m_database->IsOpen()) return ADO_E_OBJECT_CLOSED;
-    return sqlite3_exec(m_database->db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? S_OK
-                                                                                          : DB_E_ERRORSINCOMMAND;
+    return sqlite3_exec(m_database->db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK
+        ? S_OK
+        : DB_E_ERRORSINCOMMAND;
 }
 
 HRESULT _Connection::Close()

@@ -82,7 +82,8 @@ TEST_F(AdoceTest, ObjectsComeOnlyFromTheirProgIds)
 TEST_F(AdoceTest, CreateMakesANewFileAndTheActiveConnectionOpensAnExistingOne)
 {
     CreateWithTable(u"a.sdf");
-    ASSERT_EQ(Insert({ MakeBstrVariant(u"one"), MakeI4Variant(1), MakeI4Variant(2), MakeI4Variant(3) }), S_OK);
+    ASSERT_EQ(
+        Insert({ MakeBstrVariant(u"one"), MakeI4Variant(1), MakeI4Variant(2), MakeI4Variant(3) }), S_OK);
     ASSERT_EQ(connection->Close(), S_OK);
 
     _CatalogPtr again;
@@ -127,8 +128,10 @@ TEST_F(AdoceTest, StatementsTakeTheirValuesAsParametersOneStatementACall)
     EXPECT_EQ(connection->Execute(u"INSERT INTO t (name) VALUES (?)", nullptr, ADOCE::adCmdText, {}),
         DB_E_ERRORSINCOMMAND)
         << "a parameter without its value";
-    EXPECT_EQ(connection->Execute(u"DELETE FROM t; DROP TABLE t", nullptr, ADOCE::adCmdText), DB_E_ERRORSINCOMMAND);
-    EXPECT_EQ(connection->Execute(u"INSERT INTO nowhere VALUES (1)", nullptr, ADOCE::adCmdText), DB_E_ERRORSINCOMMAND);
+    EXPECT_EQ(
+        connection->Execute(u"DELETE FROM t; DROP TABLE t", nullptr, ADOCE::adCmdText), DB_E_ERRORSINCOMMAND);
+    EXPECT_EQ(connection->Execute(u"INSERT INTO nowhere VALUES (1)", nullptr, ADOCE::adCmdText),
+        DB_E_ERRORSINCOMMAND);
 
     _RecordsetPtr rows = Query(u"SELECT name FROM t");
     EXPECT_EQ(ValueOf(rows, 0).bstrVal, hostile);
@@ -143,10 +146,12 @@ TEST_F(AdoceTest, ValuesComeOutAsTheProviderTypesThem)
     VARIANT bigReal;
     bigReal.vt = VT_R8;
     bigReal.dblVal = 2.5;
-    ASSERT_EQ(Insert({ MakeBstrVariant(u"みどり"), MakeI4Variant(500400000), MakeI4Variant(-7), bigReal }), S_OK);
-    ASSERT_EQ(connection->Execute(u"INSERT INTO t (name, big, small, raw) VALUES (NULL, -9223372036854775807, "
-                                  u"4294967296, x'00ff')",
-                  nullptr, ADOCE::adCmdText),
+    ASSERT_EQ(
+        Insert({ MakeBstrVariant(u"みどり"), MakeI4Variant(500400000), MakeI4Variant(-7), bigReal }), S_OK);
+    ASSERT_EQ(
+        connection->Execute(u"INSERT INTO t (name, big, small, raw) VALUES (NULL, -9223372036854775807, "
+                            u"4294967296, x'00ff')",
+            nullptr, ADOCE::adCmdText),
         S_OK);
 
     _RecordsetPtr rows = Query(u"SELECT id, name, big, small, real, raw FROM t ORDER BY id");
@@ -198,7 +203,8 @@ TEST_F(AdoceTest, ATransactionKeepsTheStatementsThatRanAndSkipsAFailedOne)
     CreateWithTable(u"d.sdf");
     ASSERT_EQ(connection->BeginTrans(), S_OK);
     EXPECT_EQ(Insert({ MakeBstrVariant(u"a"), MakeI4Variant(1), MakeI4Variant(1), MakeI4Variant(1) }), S_OK);
-    EXPECT_EQ(connection->Execute(u"INSERT INTO nowhere VALUES (1)", nullptr, ADOCE::adCmdText), DB_E_ERRORSINCOMMAND);
+    EXPECT_EQ(connection->Execute(u"INSERT INTO nowhere VALUES (1)", nullptr, ADOCE::adCmdText),
+        DB_E_ERRORSINCOMMAND);
     EXPECT_EQ(Insert({ MakeBstrVariant(u"b"), MakeI4Variant(2), MakeI4Variant(2), MakeI4Variant(2) }), S_OK);
     EXPECT_EQ(connection->CommitTrans(), S_OK);
     EXPECT_EQ(connection->CommitTrans(), DB_E_ERRORSINCOMMAND) << "no transaction left";
