@@ -60,12 +60,17 @@ CUserPoiList::~CUserPoiList()
 
 void CUserPoiList::Load()
 {
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     Records.RemoveAll();
     DeletedRecords.RemoveAll();
+    WithDatabase(&CUserPoiList::ReadRows);
+}
+
+void CUserPoiList::WithDatabase(void (CUserPoiList::*work)())
+{
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     Database = std::make_unique<CUsrADOCE>();
     Opened = OpenDatabase(kFolder);
-    if (Opened) ReadRows();
+    if (Opened) (this->*work)();
     Database->CloseDatabase();
     Database.reset();
     CoUninitialize();
@@ -93,13 +98,7 @@ void CUserPoiList::ReadRows()
 
 void CUserPoiList::Save()
 {
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    Database = std::make_unique<CUsrADOCE>();
-    Opened = OpenDatabase(kFolder);
-    if (Opened) WriteChanges();
-    Database->CloseDatabase();
-    Database.reset();
-    CoUninitialize();
+    WithDatabase(&CUserPoiList::WriteChanges);
 }
 
 void CUserPoiList::WriteChanges()

@@ -82,6 +82,8 @@ public:
     CArray<UserPoi> DeletedRecords; // in the order of deletion
 
 private:
+    // One opening of the database around a piece of work, with COM started around it.
+    void WithDatabase(void (CUserPoiList::*work)());
     void ReadRows();
     void WriteChanges();
 };

@@ -38,6 +38,13 @@ void ComIssueErrorEx(HRESULT hr)
     Debug(line);
 }
 
+// Whether an object is there; the hook's line when it is not.
+template <class T> bool Present(const ComPtr<T>& object)
+{
+    if (!object) ComIssueError(E_POINTER);
+    return static_cast<bool>(object);
+}
+
 // hr, after the hook when it failed.
 HRESULT Checked(HRESULT hr)
 {
@@ -138,10 +145,7 @@ bool CUsrADOCE::TakeConnection()
 
 bool CUsrADOCE::CreateDatabase(const CString& path)
 {
-    if (!pCatalog) {
-        ComIssueError(E_POINTER);
-        return false;
-    }
+    if (!Present(pCatalog)) return false;
     VARIANT created;
     Checked(pCatalog->Create(path, &created));
     vConnection = created;
@@ -150,10 +154,7 @@ bool CUsrADOCE::CreateDatabase(const CString& path)
 
 bool CUsrADOCE::ConnectDatabase(const CString& path)
 {
-    if (!pCatalog) {
-        ComIssueError(E_POINTER);
-        return false;
-    }
+    if (!Present(pCatalog)) return false;
     Checked(pCatalog->put_ActiveConnection(MakeBstrVariant(path)));
     Checked(pCatalog->get_ActiveConnection(&vConnection));
     return TakeConnection();
@@ -169,49 +170,34 @@ bool CUsrADOCE::CreateTable()
 
 void CUsrADOCE::ExecuteSql(const CString& text, const std::vector<VARIANT>& parameters)
 {
-    if (!pConnection) {
-        ComIssueError(E_POINTER);
-        return;
-    }
+    if (!Present(pConnection)) return;
     VARIANT rowsAffected;
     Checked(pConnection->Execute(text, &rowsAffected, ADOCE::adCmdText, parameters));
 }
 
 void CUsrADOCE::BeginTrans()
 {
-    if (!pConnection) {
-        ComIssueError(E_POINTER);
-        return;
-    }
+    if (!Present(pConnection)) return;
     Checked(pConnection->BeginTrans());
 }
 
 void CUsrADOCE::CommitTrans()
 {
-    if (!pConnection) {
-        ComIssueError(E_POINTER);
-        return;
-    }
+    if (!Present(pConnection)) return;
     Checked(pConnection->CommitTrans());
 }
 
 void CUsrADOCE::OpenRecordset(const CString& text)
 {
     CloseRecordset();
-    if (!pRecordset) {
-        ComIssueError(E_POINTER);
-        return;
-    }
+    if (!Present(pRecordset)) return;
     hrLast = Checked(pRecordset->Open(
         MakeBstrVariant(text), vConnection, ADOCE::adOpenStatic, ADOCE::adLockReadOnly, ADOCE::adCmdText));
 }
 
 int CUsrADOCE::GetRecordCount()
 {
-    if (!pRecordset) {
-        ComIssueError(E_POINTER);
-        return 0;
-    }
+    if (!Present(pRecordset)) return 0;
     long count = 0;
     if (FAILED(Checked(pRecordset->get_RecordCount(&count)))) return 0;
     return static_cast<int>(count);
@@ -227,10 +213,7 @@ bool CUsrADOCE::AtEndOfRecordset()
 
 bool CUsrADOCE::GetFieldValue(int index, CString& text)
 {
-    if (!pRecordset) {
-        ComIssueError(E_POINTER);
-        return false;
-    }
+    if (!Present(pRecordset)) return false;
     FieldsPtr fields;
     if (FAILED(Checked(pRecordset->get_Fields(&fields)))) return false;
     pField.Release();
@@ -258,10 +241,7 @@ bool CUsrADOCE::IsConnectionOpen()
 bool CUsrADOCE::CloseDatabase()
 {
     Debug(u"++ CUsrADOCE::CloseDatabase() \r\n");
-    if (!pConnection) {
-        ComIssueError(E_POINTER);
-        return false;
-    }
+    if (!Present(pConnection)) return false;
     hrLast = Checked(pConnection->Close());
     if (FAILED(hrLast)) {
         CString line;
