@@ -5,6 +5,7 @@
 #include "FormatFiles.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace pgmt {
 
@@ -18,9 +19,10 @@ CString SplitBrlLine(const CString& text, int start, int width)
     if (start + width >= n) return text.Mid(start);
     auto blank = [&](int i) { return i < n && s[i] == u' '; };
     if (blank(start + width) || blank(start + width + 1)) return text.Mid(start, width);
-    std::size_t last = s.find_last_of(u' ', start + width - 1);
-    if (last == std::u16string::npos || static_cast<int>(last) < start) return text.Mid(start, width);
-    return text.Mid(start, static_cast<int>(last) - start + 1);
+    // Only the piece's own cells are searched, so a long line is cut in linear time.
+    std::size_t last = std::u16string_view(s).substr(start, width).find_last_of(u' ');
+    if (last == std::u16string_view::npos) return text.Mid(start, width);
+    return text.Mid(start, static_cast<int>(last) + 1);
 }
 
 } // namespace pgmt

@@ -14,6 +14,7 @@
 //   patch FMT AT HEX...   overwrites bytes of one format's file from offset AT (below 0:
 //                         from the end); FMT is nab, bse, bes, bet, brl or bmt
 //   insert FMT AT HEX...  puts bytes in before offset AT
+//   fill FMT AT N HEX...  puts the bytes in N times over before offset AT (N up to 16 Mi)
 //   truncate FMT SIZE     cuts the file to SIZE bytes
 //
 // Text lines before the first "page" go to page 1. Byte edits run in their order, after the

@@ -383,6 +383,43 @@ TEST_F(Formats, BrlLinesFillThePages)
     }
 }
 
+// A text saved without line breaks: one line of a mebibyte. Without a blank every piece is
+// the width's characters; a blank cuts only the piece it stands in.
+TEST_F(Formats, BrlLongLineLoadsPieceByPiece)
+{
+    constexpr int kLength = 1 << 20;
+    std::string letters(kLength, 'A');
+    for (int i = 0; i < kLength; ++i)
+        letters[i] = static_cast<char>('A' + i % 26);
+    std::string blanked = letters;
+    blanked[kLength - 40] = ' '; // the piece from kLength - 64 ends after it
+    struct {
+        const char* why;
+        std::string line;
+        int pages;
+        int lastLine;
+        std::string last;
+        std::string beforeLast;
+    } rows[] = {
+        // 32,768 pieces: 1,560 pages of 21 and 8 lines on the last.
+        { "no blank", letters, 1561, 8, letters.substr(kLength - 32), letters.substr(kLength - 64, 32) },
+        { "a blank near the end", blanked, 1561, 9, letters.substr(kLength - 7),
+            letters.substr(kLength - 39, 32) },
+    };
+    CString path(BookPath(u"long.brl"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        PutFile(path.str(), row.line + "\n");
+        auto document = formats.LoadBrl(path, 32, 22);
+        ASSERT_TRUE(document);
+        ASSERT_EQ(document->PageCount(), row.pages);
+        EXPECT_EQ(Text(*document, 1, 1), letters.substr(0, 32));
+        EXPECT_EQ(Text(*document, 1, 21), letters.substr(20 * 32, 32));
+        EXPECT_EQ(Text(*document, row.pages, row.lastLine), Padded(row.last));
+        EXPECT_EQ(Text(*document, row.pages, row.lastLine - 1), Padded(row.beforeLast));
+    }
+}
+
 TEST_F(Formats, BrlSavesTextLinesAndInsertsOnANewPage)
 {
     std::string lines;
