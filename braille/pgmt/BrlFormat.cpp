@@ -60,7 +60,8 @@ void LayLines(BookFile& file, BookDocument& document)
 std::unique_ptr<BookDocument> BookFormats::LoadBrl(const CString& path, int width, int lines)
 {
     BookFile file;
-    if (!pgmt::IsBookGeometry(width, lines) || !pgmt::OpenForReading(file, path, true)) return nullptr;
+    if (!pgmt::IsBookGeometry(width, lines, pgmt::kNewBookSize) || !pgmt::OpenForReading(file, path, true))
+        return nullptr;
     auto document = std::make_unique<BookDocument>(width, lines);
     LayLines(file, *document);
     file.Close();
@@ -69,10 +70,12 @@ std::unique_ptr<BookDocument> BookFormats::LoadBrl(const CString& path, int widt
 }
 
 // Any BRL file fits: its text is laid out in the document's own geometry, from a new page.
+// A book of one line per page has no text line for it and takes nothing.
 BookDocument& BookFormats::InsertBrl(BookDocument& document, const CString& path)
 {
     BookFile file;
-    if (!pgmt::IsBookGeometry(document.Width(), document.Lines()) || !pgmt::OpenForReading(file, path, true))
+    if (!pgmt::IsBookGeometry(document.Width(), document.Lines(), pgmt::kBrlTextSize)
+        || !pgmt::OpenForReading(file, path, true))
         return document;
     int pages = document.PageCount();
     LayLines(file, document);
