@@ -39,6 +39,9 @@ public:
     CString GetFileName();
     void SetFileName(const CString& path);
     CString GetContentType();
+    // Kept when the options ask for it (HttpRequestOptions::keepRawHeaders); see CHttpRequest.
+    CString GetResponseHeaders();
+    CString GetContentEncoding();
     DWORD GetStatusCode();
     // Valid after the end message.
     HttpError* GetError() { return &m_error; }
@@ -46,6 +49,8 @@ public:
     int GetPort() const { return m_port; }
     // Waits for the worker to end; at once when there is none.
     void WaitForThread();
+    // The same, at most ms; false when the worker had not ended by then.
+    bool WaitForThread(DWORD ms);
 
 private:
     CWinThread* m_pThread = nullptr;
@@ -71,3 +76,8 @@ inline CString GetWinInetErrorText(const HttpError* error)
 {
     return error ? GetWinInetErrorText(*error) : CString();
 }
+
+// What the user hears of a failed request, by its stage: 1 an invalid address, 3 a time-out,
+// 4 to 7 the stage (connection, send, receive, system) with the code and its
+// GetWinInetErrorText; empty for 0, for 2 (cancelled) and for any other stage.
+CString GetHttpErrorText(const HttpError& error);
