@@ -19,25 +19,26 @@ constexpr const char16_t* kLogFolder = u"\\My Documents\\WKS_LOG";
 constexpr std::size_t kLogTextBytes = 1024;
 
 // In the system code page when written.
-constexpr const char16_t* kDataLogHeader = u"時間,地磁気X,地磁気Y,地磁気Z,加速度X,加速度Y,加速度Z,歩数,歩行フラグ,方位"
-                                       u",GPS緯度,GPS経度,GPS精度,歩行速度DR緯度,歩行速度DR経度,歩行速度DR精度,"
-                                       u"歩数DR緯度,歩数DR経度,歩数DR精度,歩行速度ハイブリッド緯度,"
-                                       u"歩行速度ハイブリッド経度,歩行速度ハイブリッド精度,歩数ハイブリッド緯度,"
-                                       u"歩数ハイブリッド経度,歩数ハイブリッド精度,GPS情報更新フラグ"
-                                       u",歩行速度,歩幅"
-                                       u",衛星数,GPSクオリティ,仰角70度以上の衛星数,衛星最大仰角,PDOP,HDOP,VDOP,高度"
-                                       u",iPhone高度,iPhone高度の精度"
-                                       u",通信状態"
-                                       u",磁方位,真方位"
-                                       u",施設自動案内"
-                                       u",MM-GPS緯度,MM-GPS経度,MM-GPS方位,MM-歩行速度DR緯度,MM-歩行速度DR経度,"
-                                       u"MM-歩行速度DR精度,MM-歩数DR緯度,MM-歩数DR経度,MM-歩数DR精度,"
-                                       u"MM-歩行速度ハイブリッド緯度,MM-歩行速度ハイブリッド経度,"
-                                       u"MM-歩行速度ハイブリッド精度,MM-歩数ハイブリッド緯度,"
-                                       u"MM-歩数ハイブリッド経度,MM-歩数ハイブリッド精度"
-                                       u",仮想モード経過時間,仮想歩行フラグ,仮想方位,仮想緯度,仮想経度,仮想移動距離,"
-                                       u"仮想交差点フラグ,仮想移動速度"
-                                       u"\n";
+constexpr const char16_t* kDataLogHeader
+    = u"時間,地磁気X,地磁気Y,地磁気Z,加速度X,加速度Y,加速度Z,歩数,歩行フラグ,方位"
+      u",GPS緯度,GPS経度,GPS精度,歩行速度DR緯度,歩行速度DR経度,歩行速度DR精度,"
+      u"歩数DR緯度,歩数DR経度,歩数DR精度,歩行速度ハイブリッド緯度,"
+      u"歩行速度ハイブリッド経度,歩行速度ハイブリッド精度,歩数ハイブリッド緯度,"
+      u"歩数ハイブリッド経度,歩数ハイブリッド精度,GPS情報更新フラグ"
+      u",歩行速度,歩幅"
+      u",衛星数,GPSクオリティ,仰角70度以上の衛星数,衛星最大仰角,PDOP,HDOP,VDOP,高度"
+      u",iPhone高度,iPhone高度の精度"
+      u",通信状態"
+      u",磁方位,真方位"
+      u",施設自動案内"
+      u",MM-GPS緯度,MM-GPS経度,MM-GPS方位,MM-歩行速度DR緯度,MM-歩行速度DR経度,"
+      u"MM-歩行速度DR精度,MM-歩数DR緯度,MM-歩数DR経度,MM-歩数DR精度,"
+      u"MM-歩行速度ハイブリッド緯度,MM-歩行速度ハイブリッド経度,"
+      u"MM-歩行速度ハイブリッド精度,MM-歩数ハイブリッド緯度,"
+      u"MM-歩数ハイブリッド経度,MM-歩数ハイブリッド精度"
+      u",仮想モード経過時間,仮想歩行フラグ,仮想方位,仮想緯度,仮想経度,仮想移動距離,"
+      u"仮想交差点フラグ,仮想移動速度"
+      u"\n";
 
 constexpr const char* kTrackLogHeader
     = "I  PCX5 2.09\n"
@@ -45,9 +46,8 @@ constexpr const char* kTrackLogHeader
       "M  G WGS 84               121 +0.000000e+00 +0.000000e+00 +0.000000e+00 +0.000000e+00 +0.000000e+00\n"
       "H  LATITUDE    LONGITUDE    DATE      TIME     ALT\n";
 
-constexpr const char16_t* kTrackMethodNames[CMainFrame::kTrackLogCount]
-    = { u"GPS", u"SPDR", u"STDR", u"SPHB", u"STHB", u"MM_GPS", u"MM_SPDR", u"MM_STDR", u"MM_SPHB", u"MM_STHB",
-          u"VRTL" };
+constexpr const char16_t* kTrackMethodNames[CMainFrame::kTrackLogCount] = { u"GPS", u"SPDR", u"STDR", u"SPHB",
+    u"STHB", u"MM_GPS", u"MM_SPDR", u"MM_STDR", u"MM_SPHB", u"MM_STHB", u"VRTL" };
 
 constexpr const char* kMonthNames[12]
     = { "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC" };
@@ -110,8 +110,9 @@ void WriteDataRow(std::FILE* file, const CMainFrame::LogEntry& entry)
         WritePosition(file, *p);
     std::fprintf(file, ",%d", n.GpsUpdated);
     std::fprintf(file, ",%d,%d", n.WalkSpeed, n.WalkStride);
-    std::fprintf(file, ",%d,%d,%d,%d,%012.8lf,%012.8lf,%012.8lf,%012.8lf", n.Fix.SatellitesUsed, n.Fix.FixQuality,
-        n.Fix.HighSatellites, n.Fix.MaxElevation, n.Fix.Pdop, n.Fix.Hdop, n.Fix.Vdop, n.Fix.Altitude);
+    std::fprintf(file, ",%d,%d,%d,%d,%012.8lf,%012.8lf,%012.8lf,%012.8lf", n.Fix.SatellitesUsed,
+        n.Fix.FixQuality, n.Fix.HighSatellites, n.Fix.MaxElevation, n.Fix.Pdop, n.Fix.Hdop, n.Fix.Vdop,
+        n.Fix.Altitude);
     std::fprintf(file, ",%lf,%lf", n.Phone.Altitude, n.Phone.AltitudeAccuracy);
     std::fprintf(file, ",%d", n.SourceFlags);
     std::fprintf(file, ",%d,%d", n.MagneticHeading, n.TrueHeading);
@@ -120,8 +121,8 @@ void WriteDataRow(std::FILE* file, const CMainFrame::LogEntry& entry)
     for (const PositionRecord& p : n.MmTrack)
         WritePosition(file, p);
     const VwData& v = entry.virtualWalk;
-    std::fprintf(file, ",%ld,%d,%d,%012.8lf,%012.8lf,%012.8lf,%d,%d\n", static_cast<long>(v.ElapsedMs), v.Walking,
-        v.Heading, v.Latitude, v.Longitude, v.Distance, v.Event, v.WalkSpeed);
+    std::fprintf(file, ",%ld,%d,%d,%012.8lf,%012.8lf,%012.8lf,%d,%d\n", static_cast<long>(v.ElapsedMs),
+        v.Walking, v.Heading, v.Latitude, v.Longitude, v.Distance, v.Event, v.WalkSpeed);
 }
 
 struct TrackPoint {
@@ -149,9 +150,9 @@ void WriteTrackPoint(std::FILE* file, const CMainFrame::LogEntry& entry, int met
 {
     const TrackPoint p = TrackPointOf(entry, method);
     const std::tm t = LocalTime(static_cast<std::time_t>(entry.time));
-    std::fprintf(file, "T  N%.7lf E%.7lf %02d-%s-%02d %02d:%02d:%02d %d\n", p.latitude, p.longitude, t.tm_mday,
-        kMonthNames[t.tm_mon >= 0 && t.tm_mon < 12 ? t.tm_mon : 0], t.tm_year + 1900, t.tm_hour, t.tm_min,
-        t.tm_sec, p.heading / 100);
+    std::fprintf(file, "T  N%.7lf E%.7lf %02d-%s-%02d %02d:%02d:%02d %d\n", p.latitude, p.longitude,
+        t.tm_mday, kMonthNames[t.tm_mon >= 0 && t.tm_mon < 12 ? t.tm_mon : 0], t.tm_year + 1900, t.tm_hour,
+        t.tm_min, t.tm_sec, p.heading / 100);
 }
 
 } // namespace
@@ -186,7 +187,8 @@ void CMainFrame::OpenLogs()
         return;
     }
     for (int i = 0; i < kTrackLogCount; ++i) {
-        TrackLogPaths[i].Format(u"%s\\WKS_TRKLOG_%s_%s%s.trk", kLogFolder, kTrackMethodNames[i], when, suffix);
+        TrackLogPaths[i].Format(
+            u"%s\\WKS_TRKLOG_%s_%s%s.trk", kLogFolder, kTrackMethodNames[i], when, suffix);
         TrackLogFile[i] = DeviceFopen(std::u16string_view(TrackLogPaths[i].str()), "w");
         if (TrackLogFile[i]) {
             std::fputs(kTrackLogHeader, TrackLogFile[i]);

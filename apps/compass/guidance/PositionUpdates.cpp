@@ -153,7 +153,8 @@ void CMainFrame::ReportLinkChanges(const NavData& previous)
         AnnounceSpeechOnly(text, FALSE);
         AnnounceBrailleOnly(text, -1, -1);
     };
-    if (RunningCompassSource == kPhone && lost(kPhoneDelivers)) tellLost(u"スマートフォンとの通信が切断しました");
+    if (RunningCompassSource == kPhone && lost(kPhoneDelivers))
+        tellLost(u"スマートフォンとの通信が切断しました");
     if (RunningGpsSource == kPhone) {
         if (lost(kGpsDelivers)) tellLost(u"スマートフォンとの通信が切断しました");
         if (now & kGpsDelivers) GpsDataSeen = 1;
@@ -161,7 +162,8 @@ void CMainFrame::ReportLinkChanges(const NavData& previous)
     }
     if (RunningGpsSource != kBluetoothGps && RunningGpsSource != kInternalGps) return;
     if (lost(kGpsDelivers))
-        tellLost(RunningGpsSource == kBluetoothGps ? u"BLUETOOTHとの通信が切断しました" : u"内蔵GPSとの通信が切断しました");
+        tellLost(RunningGpsSource == kBluetoothGps ? u"BLUETOOTHとの通信が切断しました"
+                                                   : u"内蔵GPSとの通信が切断しました");
     if (!GpsReceptionAnnounced && now != 0 && CurrentNavData.Fix.FixQuality != 0) {
         GpsDataSeen = 1;
         // Said again at the next update when another announcement held it back.
@@ -261,8 +263,8 @@ void CMainFrame::ReportMatchingState(const NavData& previous)
     CString moving;
     moving.Format(u"%s方向へマッチング移動中", CompassPointNames[index]);
     if (now.state != before) {
-        static const char16_t* const kStateTexts[] = { u"マッチング領域外へ離脱しました", u"マッチング領域内です",
-            u"マッチング発生", nullptr, u"交差点付近です" };
+        static const char16_t* const kStateTexts[] = { u"マッチング領域外へ離脱しました",
+            u"マッチング領域内です", u"マッチング発生", nullptr, u"交差点付近です" };
         if (now.state == 3)
             AnnounceThrottled(moving, -1, -1, FALSE);
         else if (now.state >= 0 && now.state <= 4)
@@ -279,7 +281,8 @@ void CMainFrame::AnnounceRoad(const GeoPosition& position)
     char name[kEngineTextBytes] = {};
     NVE_GetRoadName(position.latitude, position.longitude, CurrentNavData.TrueHeading, name);
     int kind = -1, routeNumber = -1, oneWay = -1;
-    NVE_GetRoadKind(position.latitude, position.longitude, CurrentNavData.TrueHeading, &kind, &routeNumber, &oneWay);
+    NVE_GetRoadKind(
+        position.latitude, position.longitude, CurrentNavData.TrueHeading, &kind, &routeNumber, &oneWay);
     AnnounceRoadName(WideOf(name), kind, routeNumber);
 }
 
@@ -312,7 +315,8 @@ void CMainFrame::GuideAlongRoute(const GeoPosition& position, int32_t heading)
     CString text = WideOf(current);
     text.Replace(u"し、ルート上を進行中です", u"しました");
     const INT_PTR pending = PendingGuidanceTexts.GetSize();
-    if (!text.IsEmpty() && text != LastGuidanceText && (pending == 0 || text != PendingGuidanceTexts[pending - 1])) {
+    if (!text.IsEmpty() && text != LastGuidanceText
+        && (pending == 0 || text != PendingGuidanceTexts[pending - 1])) {
         if (pending == kMostPendingTexts) PendingGuidanceTexts.RemoveAt(0);
         PendingGuidanceTexts.Add(text);
         if (text.Find(u"ルートを再検索してください") >= 0) OffRoutePosition = position;

@@ -31,7 +31,8 @@ void CMainFrame::RunRouteSearch(const CArray<PlacePoint>& points, bool frameQuie
         const PlacePoint& point = points[i];
         latitudes.push_back(point.latitude);
         longitudes.push_back(point.longitude);
-        names.push_back(NarrowWithin(point.detail.IsEmpty() ? point.name : point.detail, kRoutePointNameBytes));
+        names.push_back(
+            NarrowWithin(point.detail.IsEmpty() ? point.name : point.detail, kRoutePointNameBytes));
     }
     std::vector<const char*> namePointers;
     for (const std::string& name : names)

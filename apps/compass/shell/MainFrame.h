@@ -5,10 +5,11 @@
 //   (MainFrameMessages.cpp), output (MainFrameOutput.cpp), settings (MainFrameSettings.cpp and
 //   NavigatorSettings.h, whose members the frame has as its own), the screens
 //   (ScreenRefresh.cpp) and the busy cue;
-// - guidance/: positioning start and stop (Positioning.cpp), position updates and logs
-//   (PositionUpdates.cpp), link kind names, calibration and the braille map screens;
-// - search/: the place records, the Bluetooth device list and the steps of the search side
-//   (SearchSteps.cpp).
+// - guidance/: positioning start and stop (Positioning.cpp), position updates
+//   (PositionUpdates.cpp), guidance cues, route searches, the positioning logs
+//   (PositionLogs.cpp), link kind names, calibration and the braille map screens;
+// - search/: the place records, the Bluetooth device list, the steps of the search side
+//   (SearchSteps.cpp) and its work at each position (AutoSearch.cpp).
 #pragma once
 
 #include "Announce.h"
@@ -151,8 +152,8 @@ public:
     // address, and the facility radar (text: what to say, empty for nothing).
     void AutoSearchIfMoved(double latitude, double longitude);
     void GetChangedAddressText(CString& text, int first);
-    void UpdateFacilityRadar(
-        CString& text, double latitude, double longitude, int32_t heading, CArray<PlacePoint>& radar, int first);
+    void UpdateFacilityRadar(CString& text, double latitude, double longitude, int32_t heading,
+        CArray<PlacePoint>& radar, int first);
     // A braille map shown follows the walker's position.
     void FollowPositionOnMap(const GeoPosition& position);
 

@@ -39,7 +39,8 @@ TEST_F(CompassTest, AGuidanceTextPlaysTheCueOfItsFirstMatchingWords)
         { u"歩道情報がありません。", u"ContinueStraight.wav" },
         { u"ルートを逆方向に進んでいます。", u"WalkingReverse.wav" },
         { u"ルートを外れました。ルートを再検索してください。", u"RouteWarningOffRoute.wav" },
-        { u"ルートを外れました。西40メートル先、駅前を左折して進んでください。", u"RouteWarningOffRoute.wav" },
+        { u"ルートを外れました。西40メートル先、駅前を左折して進んでください。",
+            u"RouteWarningOffRoute.wav" },
         { u"ルートを再検索します", u"RecalculatingPedestrian.wav" },
         { u"現在地付近、駅前を右折して進んでください。", u"WalkingReverse.wav" },
         { u"西40メートル先、駅前を左折して進んでください。", u"WalkingReverse.wav" },
@@ -55,8 +56,8 @@ TEST_F(CompassTest, AGuidanceTextPlaysTheCueOfItsFirstMatchingWords)
         SCOPED_TRACE(tiv::test::Utf8(c.text));
         h.ClearTranscript();
         Frame().AnnounceRouteGuidance(c.text);
-        const std::vector<std::u16string> expected = c.cue ? std::vector<std::u16string> { c.cue }
-                                                           : std::vector<std::u16string> {};
+        const std::vector<std::u16string> expected
+            = c.cue ? std::vector<std::u16string> { c.cue } : std::vector<std::u16string> {};
         EXPECT_EQ(Cues(), expected);
         EXPECT_TRUE(Spoken().empty()) << "the cue only";
     }

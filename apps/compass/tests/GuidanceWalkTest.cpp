@@ -106,7 +106,8 @@ private:
         for (;;) {
             GpsData data {};
             getData(&data);
-            if (std::fabs(data.latitude - newest.first) < 1e-7 && std::fabs(data.longitude - newest.second) < 1e-7)
+            if (std::fabs(data.latitude - newest.first) < 1e-7
+                && std::fabs(data.longitude - newest.second) < 1e-7)
                 return;
             ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the receiver did not take the fix";
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -187,7 +188,8 @@ protected:
     {
         mapgen::MapDescription town;
         std::string text, error;
-        EXPECT_TRUE(mapgen::ParseDescription(tiv::test::ReadHostFile(COMPASS_SAMPLE_TOWN), town, error)) << error;
+        EXPECT_TRUE(mapgen::ParseDescription(tiv::test::ReadHostFile(COMPASS_SAMPLE_TOWN), town, error))
+            << error;
         EXPECT_TRUE(mapgen::WalkLogText(town, nodes, speed, text, error)) << error;
         const std::string path = GetDeviceRoot() + "/walk.nmea";
         std::ofstream(path, std::ios::binary) << text;
@@ -209,8 +211,8 @@ TEST_F(GuidanceWalkTest, ASampleTownWalkTellsHeadingsAndRoads)
     ASSERT_TRUE(h.RunScript("compass 0")); // the corner at 公園前
     walk.Walk(h, 60000); // north on 公園通り
     walk.Steps(h, 1);
-    EXPECT_TRUE(HeardInOrder({ "speech: GPSデータの受信を開始しました", "speech: 中央通り", "speech: 東方向停止中",
-        "speech: 北方向停止中", "speech: 公園通り" }));
+    EXPECT_TRUE(HeardInOrder({ "speech: GPSデータの受信を開始しました", "speech: 中央通り",
+        "speech: 東方向停止中", "speech: 北方向停止中", "speech: 公園通り" }));
 }
 
 TEST_F(GuidanceWalkTest, TheRouteIsGuidedAtItsCrossings)
@@ -229,9 +231,9 @@ TEST_F(GuidanceWalkTest, TheRouteIsGuidedAtItsCrossings)
     // Joined at once, the first text waits for the second of "地図を読み込み中" to pass.
     EXPECT_TRUE(HeardInOrder({ "speech: 地図を読み込み中", "sound: GetIntoRoute.wav",
         "speech: ルートに乗りました。ルートガイダンスを開始します。次は右折。", "sound: TurningWayPoint.wav",
-        "speech: まもなく右折。",
-        "speech: 南方向停止中", "sound: ArrivedNearDestination.wav", "speech: 分岐を通過しました。まもなく南方向目的地",
-        "sound: ArrivedNearDestination.wav", "speech: 目的地は" }));
+        "speech: まもなく右折。", "speech: 南方向停止中", "sound: ArrivedNearDestination.wav",
+        "speech: 分岐を通過しました。まもなく南方向目的地", "sound: ArrivedNearDestination.wav",
+        "speech: 目的地は" }));
     EXPECT_EQ(frame.OffRoutePosition.latitude, 0);
     EXPECT_EQ(frame.OffRoutePosition.longitude, 0);
 }
@@ -253,11 +255,12 @@ TEST_F(GuidanceWalkTest, GoingOnPastTheTurnLeavesTheRouteThenSearchesAgain)
     EXPECT_NE(Heard().back().find("メートル先、"), std::string::npos);
     EXPECT_EQ(frame.OffRoutePosition.latitude, 0) << "no new route asked for yet";
     // Off every road of the route.
-    ASSERT_TRUE(walk.StepUntil(h, [&] { return heardLast("speech: ルートを外れました。ルートを再検索してください。"); }));
-    EXPECT_TRUE(HeardInOrder({ "sound: GetIntoRoute.wav", "speech: ルートに乗りました。", "sound: TurningWayPoint.wav",
-        "speech: まもなく右折。", "sound: RouteWarningOffRoute.wav", "speech: ルートを外れました。西",
-        "sound: WalkingReverse.wav", "speech: 西", "sound: RouteWarningOffRoute.wav",
-        "speech: ルートを外れました。ルートを再検索してください。" }));
+    ASSERT_TRUE(walk.StepUntil(
+        h, [&] { return heardLast("speech: ルートを外れました。ルートを再検索してください。"); }));
+    EXPECT_TRUE(HeardInOrder({ "sound: GetIntoRoute.wav", "speech: ルートに乗りました。",
+        "sound: TurningWayPoint.wav", "speech: まもなく右折。", "sound: RouteWarningOffRoute.wav",
+        "speech: ルートを外れました。西", "sound: WalkingReverse.wav", "speech: 西",
+        "sound: RouteWarningOffRoute.wav", "speech: ルートを外れました。ルートを再検索してください。" }));
     const GeoPosition offRoute = frame.OffRoutePosition;
     EXPECT_NE(offRoute.latitude, 0);
 
@@ -278,7 +281,8 @@ TEST_F(GuidanceWalkTest, GoingOnPastTheTurnLeavesTheRouteThenSearchesAgain)
     ASSERT_GE(points, 2);
     EXPECT_LT(NVE_GetGeoDistance(latitudes[0], longitudes[0], offRoute.latitude, offRoute.longitude), 150)
         << "the new route starts near the walker";
-    EXPECT_LT(NVE_GetGeoDistance(latitudes.back(), longitudes.back(), kRouteLatitudes[1], kRouteLongitudes[1]), 30);
+    EXPECT_LT(
+        NVE_GetGeoDistance(latitudes.back(), longitudes.back(), kRouteLatitudes[1], kRouteLongitudes[1]), 30);
 }
 
 } // namespace

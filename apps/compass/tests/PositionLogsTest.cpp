@@ -17,8 +17,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr const char* kMethods[] = { "GPS", "SPDR", "STDR", "SPHB", "STHB", "MM_GPS", "MM_SPDR", "MM_STDR",
-    "MM_SPHB", "MM_STHB", "VRTL" };
+constexpr const char* kMethods[]
+    = { "GPS", "SPDR", "STDR", "SPHB", "STHB", "MM_GPS", "MM_SPDR", "MM_STDR", "MM_SPHB", "MM_STHB", "VRTL" };
 
 // The lines of a device file, decoded from the system code page.
 Lines DeviceLines(const CString& path)
@@ -37,8 +37,8 @@ std::string NameTime()
     SYSTEMTIME t {};
     GetLocalTime(&t);
     char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d%02d_%02d%02d%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
-        t.wSecond);
+    std::snprintf(text, sizeof text, "%04d%02d%02d_%02d%02d%02d", t.wYear, t.wMonth, t.wDay, t.wHour,
+        t.wMinute, t.wSecond);
     return text;
 }
 
@@ -49,13 +49,14 @@ Lines CsvRows(const CString& path)
     const std::string python = tiv::test::PythonWith("csv");
     if (python.empty()) return { "no python" };
     const std::string script = GetDeviceRoot() + "/csv_rows.py";
-    std::ofstream(script) << "import csv, json, sys\n"
-                             "sys.stdout.reconfigure(encoding='utf-8')\n"
-                             "for r in csv.reader(open(sys.argv[1], encoding='cp932', newline='')):\n"
-                             "    print(len(r), json.dumps(r[41] if len(r) > 41 else None, ensure_ascii=False))\n";
+    std::ofstream(script)
+        << "import csv, json, sys\n"
+           "sys.stdout.reconfigure(encoding='utf-8')\n"
+           "for r in csv.reader(open(sys.argv[1], encoding='cp932', newline='')):\n"
+           "    print(len(r), json.dumps(r[41] if len(r) > 41 else None, ensure_ascii=False))\n";
     bool ok = false;
-    const std::string out
-        = tiv::test::CommandOutput(python + " '" + script + "' '" + DevicePathToHost(path.str()) + "' 2>&1", ok);
+    const std::string out = tiv::test::CommandOutput(
+        python + " '" + script + "' '" + DevicePathToHost(path.str()) + "' 2>&1", ok);
     Lines rows;
     std::istringstream text(out);
     for (std::string line; std::getline(text, line);)
@@ -86,8 +87,11 @@ protected:
         NavData& n = Frame().CurrentNavData;
         n = NavData {};
         n.ElapsedMs = 123456;
-        n.Magnetometer[0] = 1, n.Magnetometer[1] = 2, n.Magnetometer[2] = 3;
-        n.Accelerometer[0] = -4, n.Accelerometer[1] = 5, n.Accelerometer[2] = -6;
+        const int32_t acceleration[3] = { -4, 5, -6 };
+        for (int i = 0; i < 3; ++i) {
+            n.Magnetometer[i] = i + 1;
+            n.Accelerometer[i] = acceleration[i];
+        }
         n.StepCount = 7;
         n.Walking = 1;
         n.TrueHeading = 9050;
@@ -159,7 +163,8 @@ TEST_F(PositionLogsTest, LoggingWithoutEntriesLeavesTheHeadersUnderNamesOfTheSou
         frame.CloseLogs();
         for (int i = 0; i < CMainFrame::kTrackLogCount; ++i) {
             EXPECT_EQ(tiv::test::Utf8(frame.TrackLogPaths[i].str()),
-                std::string("\\My Documents\\WKS_LOG\\WKS_TRKLOG_") + kMethods[i] + "_" + when + c.suffix + ".trk");
+                std::string("\\My Documents\\WKS_LOG\\WKS_TRKLOG_") + kMethods[i] + "_" + when + c.suffix
+                    + ".trk");
             EXPECT_EQ(DeviceLines(frame.TrackLogPaths[i]),
                 (Lines { "I  PCX5 2.09", "U  LAT LON DEG",
                     "M  G WGS 84               121 +0.000000e+00 +0.000000e+00 +0.000000e+00 +0.000000e+00 "
@@ -226,8 +231,8 @@ TEST_F(PositionLogsTest, TrackLogsGoOnWithoutTheOneThatCannotOpenAndReadBack)
     CMainFrame& frame = Frame();
     frame.LogKind = 1;
     const std::string when = NameTime();
-    const std::string blocked = DevicePathToHost(std::u16string(u"\\My Documents\\WKS_LOG\\WKS_TRKLOG_SPDR_"))
-        + when + "_o.trk";
+    const std::string blocked
+        = DevicePathToHost(std::u16string(u"\\My Documents\\WKS_LOG\\WKS_TRKLOG_SPDR_")) + when + "_o.trk";
     std::filesystem::create_directories(blocked); // a folder where the file would go
     frame.OpenLogs();
     FillRecords();
@@ -239,12 +244,18 @@ TEST_F(PositionLogsTest, TrackLogsGoOnWithoutTheOneThatCannotOpenAndReadBack)
     frame.WriteLogRows();
     frame.CloseLogs();
 
-    char time[32];
-    std::snprintf(time, sizeof time, "%02d-APR-%02d %02d:%02d:%02d", t.wDay, t.wYear, t.wHour, t.wMinute, t.wSecond);
-    const std::string points[CMainFrame::kTrackLogCount] = { "N35.6898656 E139.6916794 %s 90", "",
-        "N35.2000000 E139.2000000 %s 90", "N35.3000000 E139.3000000 %s 90", "N35.4000000 E139.4000000 %s 90",
-        "N35.5000000 E139.5000000 %s 91", "N35.6000000 E139.6000000 %s 1", "N35.6100000 E139.6100000 %s 2",
-        "N35.6200000 E139.6200000 %s 3", "N35.6300000 E139.6300000 %s 4", "N35.7000000 E139.7000000 %s 180" };
+    char time[64];
+    std::snprintf(
+        time, sizeof time, "%02d-APR-%02d %02d:%02d:%02d", t.wDay, t.wYear, t.wHour, t.wMinute, t.wSecond);
+    struct Point {
+        double latitude;
+        double longitude;
+        const char* heading;
+    };
+    const Point points[CMainFrame::kTrackLogCount]
+        = { { 35.6898656, 139.6916794, "90" }, {}, { 35.2, 139.2, "90" }, { 35.3, 139.3, "90" },
+              { 35.4, 139.4, "90" }, { 35.5, 139.5, "91" }, { 35.6, 139.6, "1" }, { 35.61, 139.61, "2" },
+              { 35.62, 139.62, "3" }, { 35.63, 139.63, "4" }, { 35.7, 139.7, "180" } };
     const std::string style = COMPASS_PCX5_STYLE;
     for (int i = 0; i < CMainFrame::kTrackLogCount; ++i) {
         SCOPED_TRACE(kMethods[i]);
@@ -255,13 +266,14 @@ TEST_F(PositionLogsTest, TrackLogsGoOnWithoutTheOneThatCannotOpenAndReadBack)
         const Lines lines = DeviceLines(frame.TrackLogPaths[i]);
         ASSERT_EQ(lines.size(), 6u);
         char expected[128];
-        std::snprintf(expected, sizeof expected, points[i].c_str(), time);
-        EXPECT_EQ(lines[4], std::string("T  ") + expected);
+        std::snprintf(expected, sizeof expected, "T  N%.7f E%.7f %s %s", points[i].latitude,
+            points[i].longitude, time, points[i].heading);
+        EXPECT_EQ(lines[4], expected);
 
         bool ok = false;
         const std::string track = DevicePathToHost(frame.TrackLogPaths[i].str());
-        const std::string out = tiv::test::CommandOutput("gpsbabel -i xcsv,style=" + style + " -f '" + track
-                + "' -o xcsv,style=" + style + " -F - 2>&1",
+        const std::string out = tiv::test::CommandOutput(
+            "gpsbabel -i xcsv,style=" + style + " -f '" + track + "' -o xcsv,style=" + style + " -F - 2>&1",
             ok);
         ASSERT_TRUE(ok) << out;
         std::istringstream read(out);
@@ -271,10 +283,8 @@ TEST_F(PositionLogsTest, TrackLogsGoOnWithoutTheOneThatCannotOpenAndReadBack)
         ASSERT_EQ(rows.size(), 6u) << out; // the four header lines read as points at 0, 0
         double latitude = 0, longitude = 0;
         ASSERT_EQ(std::sscanf(rows[4].c_str(), "%lf %lf", &latitude, &longitude), 2) << rows[4];
-        double expectedLatitude = 0, expectedLongitude = 0;
-        std::sscanf(expected, "N%lf E%lf", &expectedLatitude, &expectedLongitude);
-        EXPECT_NEAR(latitude, expectedLatitude, 1e-7);
-        EXPECT_NEAR(longitude, expectedLongitude, 1e-7);
+        EXPECT_NEAR(latitude, points[i].latitude, 1e-7);
+        EXPECT_NEAR(longitude, points[i].longitude, 1e-7);
     }
     EXPECT_EQ(DeviceLines(frame.TrackLogPaths[0])[5].rfind("T  N35.6900000 E139.6916794", 0), 0u);
 }

@@ -103,7 +103,8 @@ TEST_F(PositionUpdatesTest, TheHeadingTextHoldsAtTheEdgesOfTheLastDirection)
     };
     const Case cases[] = {
         { "eight points, 6800 next to north-east: held", 0, 0, 2, 6800, 0, "東方向停止中", 2, {} },
-        { "sixteen points, 6800: the next point", 1, 0, 2, 6800, 0, "東北東方向停止中", 3, { "東北東方向停止中" } },
+        { "sixteen points, 6800: the next point", 1, 0, 2, 6800, 0, "東北東方向停止中", 3,
+            { "東北東方向停止中" } },
         { "eight points, well inside east", 0, 0, 2, 9000, 0, "東方向停止中", 4, { "東方向停止中" } },
         { "eight points, 5800 next to east: held", 0, 0, 4, 5800, 0, "北東方向停止中", 4, {} },
         { "the walking state alone", 0, 0, 0, 0, 1, "北方向移動中", 0, { "北方向移動中" } },
@@ -209,10 +210,12 @@ TEST_F(PositionUpdatesTest, BehindAMenuOrAnotherScreenOnlyTheStateFollows)
         { "the menu", [](CMainFrame& f) { f.InputLayer = LayerMenu; }, 1 },
         { "a yes/no prompt", [](CMainFrame& f) { f.InputLayer = LayerPrompt; }, 1 },
         { "a settings screen", [](CMainFrame& f) { f.ScreenId = ScreenSensorSettings; }, 0 },
-        { "the point map", [](CMainFrame& f) {
-              f.ScreenId = ScreenPointMap;
-              f.ViewKind = ViewBrailleMap;
-          }, 0 },
+        { "the point map",
+            [](CMainFrame& f) {
+                f.ScreenId = ScreenPointMap;
+                f.ViewKind = ViewBrailleMap;
+            },
+            0 },
         { "a search the user asked for", [](CMainFrame& f) { f.PendingSearchFlags = 1; }, 1 },
     };
     CMainFrame& frame = Frame();
@@ -313,18 +316,12 @@ TEST_F(PositionUpdatesTest, RoadNamesAndKindsAsTheWalkerComesToThem)
         Texts spoken;
     };
     const Step steps[] = {
-        { u"中央通り", 4, 11, { "中央通り" } },
-        { u"中央通り", 4, 11, {} },
+        { u"中央通り", 4, 11, { "中央通り" } }, { u"中央通り", 4, 11, {} },
         { u"", 10002, 0, {} }, // a crossing's links keep the road's name
-        { u"横断歩道", 10004, 0, {} },
-        { u"歩道", 30002, 0, {} },
+        { u"横断歩道", 10004, 0, {} }, { u"歩道", 30002, 0, {} },
         { u"", 2, 412, {} }, // a road without a name: its kind at the next update
-        { u"", 2, 412, { "国道412号" } },
-        { u"", 2, 412, {} },
-        { u"", 3, 0, { "主要県道" } },
-        { u"", 10001, 0, {} },
-        { u"駅前大通り", 2, 412, { "駅前大通り" } },
-        { u"", 7, 0, {} },
+        { u"", 2, 412, { "国道412号" } }, { u"", 2, 412, {} }, { u"", 3, 0, { "主要県道" } },
+        { u"", 10001, 0, {} }, { u"駅前大通り", 2, 412, { "駅前大通り" } }, { u"", 7, 0, {} },
         { u"", 7, 0, {} }, // no kind text for other kinds
     };
     CMainFrame& frame = Frame();
