@@ -39,6 +39,9 @@ public:
     CString GetFileName();
     void SetFileName(const CString& path);
     CString GetContentType();
+    // Kept when the options ask for it (HttpRequestOptions::keepRawHeaders); see CHttpRequest.
+    CString GetResponseHeaders();
+    CString GetContentEncoding();
     DWORD GetStatusCode();
     // Valid after the end message.
     HttpError* GetError() { return &m_error; }
@@ -73,3 +76,8 @@ inline CString GetWinInetErrorText(const HttpError* error)
 {
     return error ? GetWinInetErrorText(*error) : CString();
 }
+
+// What the user hears of a failed request, by its stage: 1 an invalid address, 3 a time-out,
+// 4 to 7 the stage (connection, send, receive, system) with the code and its
+// GetWinInetErrorText; empty for 0, for 2 (cancelled) and for any other stage.
+CString GetHttpErrorText(const HttpError& error);

@@ -15,12 +15,14 @@
 #include "Announce.h"
 #include "BtDeviceList.h"
 #include "BusySoundThread.h"
+#include "CityLocationTable.h"
 #include "HttpSession.h"
 #include "NavEngine.h"
 #include "NavigatorSettings.h"
 #include "PlaceRecords.h"
 #include "Screens.h"
 #include "TivFrameWnd.h"
+#include "UserPoiList.h"
 #include "tivctrl.h"
 
 #include "afxmt.h"
@@ -157,6 +159,30 @@ public:
     // A braille map shown follows the walker's position.
     void FollowPositionOnMap(const GeoPosition& position);
 
+    // The local search (the worker is CLocalSearchJob). A request of the user (isUser 1) or of
+    // the automatic search (0) with the job's flags (kSearchAddress, kSearchSpots), a condition
+    // in WGS 84 and the maps folder: it is recorded as PendingSearch/PendingSearchFlags or in
+    // AutoSearchFlags, and starts a job at once unless one runs. A user request made while an
+    // automatic job runs starts when that job's answer has been handled; any other request
+    // made while a job runs is not started.
+    void StartFacilitySearch(int isUser, int flags, SearchCondition condition, const CString& mapsFolder);
+    // The answer of the ended job in RunningSearchJob, before the job is deleted.
+    void OnEstabsSearchDone();
+
+    // The landmark lists. LandmarkOrderIndex from a position: [0] the list order, [1] by
+    // whole metres from it (equal distances in list order). The caller has put the position
+    // into LandmarkReferencePosition.
+    void SortLandmarksByDistance(double latitude, double longitude);
+    // After a landmark was added, changed or deleted, under NavigationLock: the landmarks of
+    // RadarList and ResultList replaced by those the running automatic and user searches take
+    // now (every other entry kept, in order; the radar's state carried over to equal places), and
+    // the result lines built again. A radar list left without any entry keeps its old entries;
+    // the results of a web search take no landmarks.
+    void RefreshLandmarkResults();
+    // ResultLinesByDirection and ResultLinesByDistance for ResultList around ResultCentre,
+    // relative to the current heading; under NavigationLock.
+    void BuildResultLines();
+
     // ---- The frame's state, by group ----
 
     // Platform controls, made at the window's creation.
@@ -232,6 +258,13 @@ public:
 
     // Lists.
     CBtDeviceList BtDevices;
+    CCityLocationTable CityLocations;
+    // The walker's landmarks, and the two orders and selected lines of the landmark lists.
+    CUserPoiList UserLandmarks;
+    CArray<uint16_t> LandmarkOrderIndex[2]; // [0] list order, [1] by distance
+    GeoPosition LandmarkReferencePosition; // what order [1] was measured from
+    int32_t MapLandmarkOrder = 0; // the order shown: 0 list order, 1 by distance
+    int32_t MapLandmarkLine[2] = {}; // the selected line in each order
     int ListSelection = -1;
     CStringArray GpsInfoLines;
     int GpsInfoLineIndex = 0;

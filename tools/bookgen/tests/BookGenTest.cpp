@@ -25,6 +25,9 @@ TEST(BookGen, RefusesBrokenStatementsNamingTheLine)
         { "patch doc 3 41", "line 1: bad byte edit" },
         { "insert bes 3 4G", "line 1: bad byte edit" },
         { "truncate bet -1", "line 1: bad byte edit" },
+        { "s|{FE}", "line 1: body bytes without 'stream'" },
+        { "stream\ns|{FE 1G}", "line 2: bad body bytes" },
+        { "record", "line 1: bad arguments to 'record'" },
     };
     for (const auto& row : rows) {
         bookgen::BookDescription book;
@@ -47,6 +50,18 @@ TEST(BookGen, LinesPlaceAndEditsApplyToTheirFormatOnly)
     EXPECT_EQ(bookgen::WriteBook(book, "nab").size(), 10u);
     EXPECT_EQ(bookgen::WriteBook(book, "bse").substr(513), "   #A   p\n        p\nAB      cp\n   #B\nX\n \n");
     EXPECT_EQ(bookgen::WriteBook(book, "doc"), "");
+}
+
+TEST(BookGen, ConverterFormBodiesAndHeaderCells)
+{
+    auto book = Parse("title|AB\nstream\ns|{F4}A\nrecord\ns|{FE}B\nrecord 6\ns|{0D}\n");
+    const std::string bes = bookgen::WriteBook(book, "bes");
+    ASSERT_EQ(bes.size(), 1024u + 2 + 1 + 4 + 7 + 1);
+    EXPECT_EQ(bes.substr(47, 3), "\xA1\xA3 ");
+    EXPECT_EQ(
+        bes.substr(1024), std::string("\xF4\xA1\xFF\x04\x00\xFE\xA3\x00\x00\x07\x00\x00\x00\x0D\xFF", 15));
+    const std::string bet = bookgen::WriteBook(book, "bet");
+    EXPECT_EQ(bet.substr(512), "\xF4\xA1\xFE\xA3\x0D\xFF");
 }
 
 } // namespace
