@@ -285,7 +285,7 @@ TEST_F(Screens, SavingAsTextAsSourceAndAsAFavorite)
         Join({ Said("ファイル"), Said("URLを入力 ent^^u"),
             Said("保存するファイル \\flashdisk\\download\\ブラウザの練習ページ.html"),
             Said("ページのソースを保存しました") }));
-    EXPECT_EQ(DeviceBytes(source), HostFile(SAMPLESITES_DIR "/pagewalk/index.html"));
+    EXPECT_EQ(DeviceBytes(source), HostFile(std::string(SAMPLESITES_DIR) + "/pagewalk/index.html"));
 
     // A folder that cannot be made: message 53, the file in its way left alone.
     ASSERT_TRUE(ReplaceDeviceFile(u"\\flashdisk\\download\\blocker", "old"));

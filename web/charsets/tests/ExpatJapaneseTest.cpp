@@ -12,7 +12,7 @@ namespace {
 // Rows: outcome (ok or an expat error), document, the character data expat gives (UTF-8).
 std::vector<CaseRow> Rows()
 {
-    return ReadCaseRows(WEB_CHARSETS_TEST_DATA "/expat.tsv");
+    return ReadCaseRows(std::string(WEB_CHARSETS_TEST_DATA) + "/expat.tsv");
 }
 
 const std::map<std::string, XML_Error> kOutcomes = {
