@@ -146,7 +146,7 @@ void RtreeNearest(benchmark::State& state)
     state.counters["segments"] = static_cast<double>(segments.size());
 }
 
-const bool kRegistered = [] {
+const bool kMatchRegistered = [] {
     for (int links : { 50000, 200000 }) {
         if (tiv::bench::Smoke() && links > 50000) break;
         benchmark::RegisterBenchmark("MatchPositionCached", Match, 30, false)

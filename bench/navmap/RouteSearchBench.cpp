@@ -220,7 +220,7 @@ void BoostAStar(benchmark::State& state)
     }
 }
 
-const bool kRegistered = [] {
+const bool kRouteSearchRegistered = [] {
     for (int links : { 50000, 200000 }) {
         if (tiv::bench::Smoke() && links > 50000) break;
         benchmark::RegisterBenchmark("RouteSearchOracleSettings", Search, false, false)
