@@ -1,5 +1,5 @@
 // libFuzzer entry for settings files: the input is an INI file, read by CIniFile and by the
-// escaping radio::CIniFile. A value is written and the file saved; read again, the value must
+// escaping CEscapedIniFile. A value is written and the file saved; read again, the value must
 // be as written and, in a file of Shift-JIS text, every key read before must read the same.
 #include "EscapingIniFile.h"
 #include "IniFile.h"
@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::u16string text(bytes.size() / 2 > 24 ? 24 : bytes.size() / 2, u'\0');
     for (std::size_t i = 0; i < text.size(); ++i)
         text[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
-    radio::CIniFile escaping(kPath);
+    CEscapedIniFile escaping(kPath);
     if (escaping.WriteString(u"RADIO", u"NAME", CString(text), 1) != 0) return 0;
-    if (radio::CIniFile(kPath).GetString(u"RADIO", u"NAME", u"\x01missing") != CString(text)) std::abort();
+    if (CEscapedIniFile(kPath).GetString(u"RADIO", u"NAME", u"\x01missing") != CString(text)) std::abort();
     return 0;
 }

@@ -46,6 +46,8 @@ public:
     int GetPort() const { return m_port; }
     // Waits for the worker to end; at once when there is none.
     void WaitForThread();
+    // The same, at most ms; false when the worker had not ended by then.
+    bool WaitForThread(DWORD ms);
 
 private:
     CWinThread* m_pThread = nullptr;

@@ -4,9 +4,20 @@
 #include "Announce.h"
 #include "afxwin.h"
 
+#include <memory>
+
 // Body of CMainFrame::PreCreateWindow: no style, no extended style, the frame's default
 // preparation, then a plain window class (no class style, cursor, brush or icon).
 BOOL MainFramePreCreateWindow(CFrameWnd& frame, CREATESTRUCT& cs);
+
+// Makes one of a frame's controls when it does not exist yet, as a child window of parent
+// (a window of its own for null).
+template <class Control> void CreateControlOnce(std::unique_ptr<Control>& control, CWnd* parent)
+{
+    if (control) return;
+    control = std::make_unique<Control>();
+    control->Create(parent);
+}
 
 // Body of CMainFrame::OnWinInetRecvProgress: plays "copy.wav" for every message; wParam 0
 // (length unknown) shows the whole mebibytes received ("%dmb") in braille; 100 is spoken

@@ -2,8 +2,6 @@
 
 #include "TivWinApp.h"
 
-namespace radio {
-
 namespace {
 
 bool StandsAsIs(char16_t c)
@@ -72,7 +70,8 @@ CString UnescapeIniValue(const CString& text)
     return CString(out);
 }
 
-CString CIniFile::GetString(const CString& section, const CString& key, const CString& defaultValue) const
+CString CEscapedIniFile::GetString(
+    const CString& section, const CString& key, const CString& defaultValue) const
 {
     static const CString kMissing = u"\x01missing";
     CString raw = ::CIniFile::GetString(section, key, kMissing);
@@ -80,19 +79,17 @@ CString CIniFile::GetString(const CString& section, const CString& key, const CS
     return UnescapeIniValue(raw);
 }
 
-int CIniFile::GetInt(const CString& section, const CString& key, int defaultValue) const
+int CEscapedIniFile::GetInt(const CString& section, const CString& key, int defaultValue) const
 {
     CString value = GetString(section, key, u"__error__");
     if (value == u"__error__") return defaultValue;
     return static_cast<int>(WideStrToLong(value.str().c_str()));
 }
 
-int CIniFile::WriteString(const CString& section, const CString& key, const CString& value, int save)
+int CEscapedIniFile::WriteString(const CString& section, const CString& key, const CString& value, int save)
 {
     if (!IsLoaded()) return -1;
     SetString(section, key, EscapeIniValue(value));
     if (save && !Save()) return -1;
     return 0;
 }
-
-} // namespace radio

@@ -146,6 +146,11 @@ void CHttpSession::WaitForThread()
     if (m_pThread) WaitForSingleObject(m_pThread->m_hThread, INFINITE);
 }
 
+bool CHttpSession::WaitForThread(DWORD ms)
+{
+    return !m_pThread || WaitForSingleObject(m_pThread->m_hThread, ms) == WAIT_OBJECT_0;
+}
+
 CString GetWinInetErrorText(const HttpError& error)
 {
     if (error.code == ERROR_INTERNET_EXTENDED_ERROR) {

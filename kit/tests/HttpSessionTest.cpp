@@ -419,9 +419,10 @@ TEST_F(HttpSessionTest, CancelAndWaitFromTheOwnerWhileTheWorkerSends)
     owner.session = &session;
     owner.ends = 0;
     ASSERT_TRUE(PumpUntil([&] { return !owner.progress.empty(); }, 10000));
+    EXPECT_FALSE(session.WaitForThread(50)) << "an endless body is still being read";
     // The worker is likely inside its next synchronous send; the wait handles it.
     session.Cancel();
-    session.WaitForThread();
+    EXPECT_TRUE(session.WaitForThread(10000));
     EXPECT_TRUE(PumpUntil([&] { return owner.ends == 1; }, 5000));
     EXPECT_TRUE(session.IsCancelled());
     owner.session = nullptr;

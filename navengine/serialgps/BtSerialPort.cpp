@@ -1,6 +1,6 @@
 #include "BtSerialPort.h"
 
-#include "BtAddress.h"
+#include "PairedSerialDevices.h"
 
 #include "wincomm.h"
 #include "winfile.h"
@@ -15,31 +15,6 @@ namespace {
 
 constexpr LPCWSTR kDeviceKey = u"software\\microsoft\\bluetooth\\device";
 constexpr LPCWSTR kDriver = u"btd.dll";
-constexpr int32_t kDefaultChannel = 4;
-constexpr DWORD kMaxKeyChars = 50; // a device subkey's name
-constexpr DWORD kMaxNameBytes = 256; // a device's "name"
-
-// A DWORD value; nothing when missing, of another type or of another size.
-bool ReadDword(HKEY key, LPCWSTR name, DWORD& value)
-{
-    DWORD data = 0, size = sizeof data, type = 0;
-    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(&data), &size) != ERROR_SUCCESS
-        || type != REG_DWORD || size != sizeof data)
-        return false;
-    value = data;
-    return true;
-}
-
-// The device's "name", or "unknown" when it is missing, not a text or longer than 256 bytes.
-CString ReadName(HKEY key)
-{
-    char16_t text[kMaxNameBytes / sizeof(char16_t) + 1] = {};
-    DWORD size = kMaxNameBytes, type = 0;
-    if (RegQueryValueExW(key, u"name", nullptr, &type, reinterpret_cast<LPBYTE>(text), &size) != ERROR_SUCCESS
-        || type != REG_SZ)
-        return CString(u"unknown");
-    return CString(text);
-}
 
 // "SerialPort\%04x%08x" (or "ActiveSync\..."): the device's key below kDeviceKey.
 std::u16string DeviceKeyPath(const BtDevice& device)
@@ -54,28 +29,6 @@ std::u16string DeviceKeyPath(const BtDevice& device)
     return path;
 }
 
-// The paired device under its subkey, when it is trusted.
-bool ReadDevice(HKEY serialPorts, LPCWSTR subkey, uint64_t address, DWORD mtu, BtDevice& device)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(serialPorts, subkey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    DWORD trusted = 0, active = 0, channel = 0;
-    const bool listed = ReadDword(key, u"trusted", trusted) && trusted != 0;
-    if (listed) {
-        device.Name = ReadName(key);
-        device.Registered = ReadDword(key, u"active", active) ? static_cast<int32_t>(active) : 0;
-        device.PortParams.Channel = ReadDword(key, u"channel", channel) && channel != 0
-            ? static_cast<int32_t>(channel)
-            : kDefaultChannel;
-        device.PortParams.AddressLow = static_cast<uint32_t>(address);
-        device.PortParams.AddressHigh = static_cast<uint16_t>(address >> 32);
-        device.PortParams.Mtu = static_cast<int32_t>(mtu);
-        device.ServiceType = CBtSerialPort::kSerialPort;
-    }
-    RegCloseKey(key);
-    return listed;
-}
-
 } // namespace
 
 CBtSerialPort::~CBtSerialPort()
@@ -87,28 +40,17 @@ CBtSerialPort::~CBtSerialPort()
 void CBtSerialPort::ScanPairedDevices()
 {
     m_devices.clear();
-    HKEY root = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDeviceKey, 0, KEY_READ, &root) != ERROR_SUCCESS) return;
-    DWORD mtu = 0;
-    if (!ReadDword(root, u"DefaultMtu", mtu)) mtu = 0;
-    HKEY serialPorts = nullptr;
-    const bool opened
-        = RegOpenKeyExW(root, u"SerialPort", 0, KEY_ENUMERATE_SUB_KEYS, &serialPorts) == ERROR_SUCCESS;
-    RegCloseKey(root);
-    if (!opened) return;
-    for (DWORD index = 0;; ++index) {
-        char16_t name[kMaxKeyChars + 1] = {};
-        DWORD chars = kMaxKeyChars + 1;
-        const LONG result
-            = RegEnumKeyExW(serialPorts, index, name, &chars, nullptr, nullptr, nullptr, nullptr);
-        if (result == ERROR_MORE_DATA) continue;
-        if (result != ERROR_SUCCESS) break;
-        uint64_t address = 0;
+    for (const PairedDevice& paired : serialgps::ScanPairedDevices()) {
         BtDevice device;
-        if (ParseBtAddress(nullptr, name, &address) && ReadDevice(serialPorts, name, address, mtu, device))
-            m_devices.push_back(device);
+        device.Name = paired.name;
+        device.Registered = paired.active;
+        device.ServiceType = kSerialPort;
+        device.PortParams.Channel = paired.channel;
+        device.PortParams.AddressLow = static_cast<uint32_t>(paired.address);
+        device.PortParams.AddressHigh = static_cast<uint16_t>(paired.address >> 32);
+        device.PortParams.Mtu = paired.defaultMtu;
+        m_devices.push_back(device);
     }
-    RegCloseKey(serialPorts);
 }
 
 int CBtSerialPort::FindDevice(const CString& name) const

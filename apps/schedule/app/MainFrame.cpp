@@ -77,21 +77,13 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 
 void CMainFrame::CreateControls()
 {
-    auto make = [this](auto& control) {
-        if (control) return;
-        control = std::make_unique<typename std::remove_reference_t<decltype(control)>::element_type>();
-        control->Create(this);
-    };
-    make(m_pMenu);
-    if (!m_pFileDialog) {
-        m_pFileDialog = std::make_unique<CTivFileDialog>();
-        m_pFileDialog->Create(nullptr);
-    }
-    make(m_pEdit);
+    CreateControlOnce(m_pMenu, this);
+    CreateControlOnce(m_pFileDialog, nullptr);
+    CreateControlOnce(m_pEdit, this);
     for (auto& button : m_pButtons)
-        make(button);
-    make(m_pList);
-    make(m_pPrompt);
+        CreateControlOnce(button, this);
+    CreateControlOnce(m_pList, this);
+    CreateControlOnce(m_pPrompt, this);
 }
 
 void CMainFrame::AttachControls()

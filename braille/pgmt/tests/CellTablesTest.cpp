@@ -11,8 +11,8 @@ namespace {
 
 TEST(CellTables, EqualLibloiusBrailleAscii)
 {
-    std::map<int, char> oracle = tiv::test::ReadBrailleDisplayTable(PGMT_BRF_TABLE);
-    ASSERT_EQ(oracle.size(), 64u) << PGMT_BRF_TABLE;
+    std::map<int, char> oracle = tiv::test::ReadBrailleDisplayTable(LOU_BRF_TABLE);
+    ASSERT_EQ(oracle.size(), 64u) << LOU_BRF_TABLE;
     for (const auto& [bits, character] : oracle) {
         SCOPED_TRACE(testing::Message() << "dots " << bits << " '" << character << "'");
         EXPECT_EQ(pgmt::CellToAscii[bits], character);

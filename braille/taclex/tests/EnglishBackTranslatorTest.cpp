@@ -2,9 +2,9 @@
 // on the whole-word and prefix tables.
 #include "EnglishBackTranslator.h"
 #include "BackTranslationTables.h"
-#include "Liblouis.h"
 #include "TestData.h"
 
+#include "tivlouis.h"
 #include "tivtest.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +79,8 @@ TEST(EnglishBackTranslator, AgreesWithLiblouis)
     std::vector<std::string> lines;
     for (const auto& word : words)
         lines.push_back(Utf8(word));
-    const std::vector<std::string> louis = test::LouTranslate("--backward en-us-brf.dis,en-us-g2.ctb", lines);
+    const std::vector<std::string> louis
+        = tiv::test::LouTranslate("--backward en-us-brf.dis,en-us-g2.ctb", lines);
     ASSERT_EQ(louis.size(), words.size()) << "lou_translate did not run";
     const EnglishBackTranslator translator;
     for (std::size_t i = 0; i < words.size(); ++i)

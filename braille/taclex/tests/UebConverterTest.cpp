@@ -3,9 +3,9 @@
 #include "UebConverter.h"
 
 #include "DicIndexFile.h"
-#include "Liblouis.h"
 #include "TestData.h"
 
+#include "tivlouis.h"
 #include "tivtest.h"
 
 #include <gtest/gtest.h>
@@ -203,8 +203,8 @@ std::vector<OracleRow> Oracle(const std::vector<std::vector<std::string>>& rows)
     std::vector<std::string> prints;
     for (const auto& row : rows)
         prints.push_back(row[0]);
-    const auto ebae = test::LouTranslate("--forward en-us-brf.dis,en-us-g2.ctb", prints);
-    const auto ueb = test::LouTranslate("--forward en-us-brf.dis,en-ueb-g2.ctb", prints);
+    const auto ebae = tiv::test::LouTranslate("--forward en-us-brf.dis,en-us-g2.ctb", prints);
+    const auto ueb = tiv::test::LouTranslate("--forward en-us-brf.dis,en-ueb-g2.ctb", prints);
     std::vector<OracleRow> oracle;
     if (ebae.size() != rows.size() || ueb.size() != rows.size()) return oracle;
     for (std::size_t i = 0; i < rows.size(); ++i)

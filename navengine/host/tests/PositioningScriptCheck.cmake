@@ -2,8 +2,8 @@
 # device root and checks that the positioning lines give the walk's positions snapped onto
 # 中央通り with its name.
 # cmake -DCONSOLE=... -DKEYS=... -DSEED=... -DDEVICE_ROOT=... -P PositioningScriptCheck.cmake
-include("${CMAKE_CURRENT_LIST_DIR}/SensorSession.cmake")
-run_sensor_session("${SEED}")
+include("${TIV_CMAKE_DIR}/SensorSession.cmake")
+run_sensor_session(NavHost "${SEED}")
 expect("note: mm: on, result 0\n")
 expect("note: start: sensor ONHAND, GPS type 2, result 0\n")
 expect("note: near: result 0, ")

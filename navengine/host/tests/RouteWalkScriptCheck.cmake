@@ -2,22 +2,13 @@
 # root and checks that the route is found and that the guidance texts follow the played walk:
 # the route taken up, then the corner at 駅前 passed.
 # cmake -DCONSOLE=... -DKEYS=... -DTOP=... -DDEVICE_ROOT=... -P RouteWalkScriptCheck.cmake
-include("${CMAKE_CURRENT_LIST_DIR}/SensorSession.cmake")
-run_sensor_session("${TOP}")
+include("${TIV_CMAKE_DIR}/SensorSession.cmake")
+run_sensor_session(NavHost "${TOP}")
 
-# Each text must come after the one before.
-set(from 0)
-foreach(text
-    "note: route: status 1\n"
-    "note: route guidance 2: 交差点,右折。"
-    "note: start: sensor ONHAND, GPS type 2, result 0\n"
-    "note: guide: ルートに乗りました。ルートガイダンスを開始します。次は右折。"
-    "note: guide: 分岐を通過しました。南"
-    "note: stop: result 0\n")
-  string(SUBSTRING "${printed}" ${from} -1 rest)
-  string(FIND "${rest}" "${text}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "missing \"${text}\" (in order) in ${DEVICE_ROOT}.printed")
-  endif()
-  math(EXPR from "${from} + ${at}")
-endforeach()
+expect_in_order(
+  "note: route: status 1\n"
+  "note: route guidance 2: 交差点,右折。"
+  "note: start: sensor ONHAND, GPS type 2, result 0\n"
+  "note: guide: ルートに乗りました。ルートガイダンスを開始します。次は右折。"
+  "note: guide: 分岐を通過しました。南"
+  "note: stop: result 0\n")

@@ -2,8 +2,8 @@
 # device root and checks that the walker, placed west of 駅前 and walking east on the real
 # clock, moves along 中央通り and stops at the crossing, however many ticks the wait held.
 # cmake -DCONSOLE=... -DKEYS=... -DDEVICE_ROOT=... -P VwScriptCheck.cmake
-include("${CMAKE_CURRENT_LIST_DIR}/SensorSession.cmake")
-run_sensor_session("${CMAKE_CURRENT_LIST_DIR}")
+include("${TIV_CMAKE_DIR}/SensorSession.cmake")
+run_sensor_session(NavHost "${CMAKE_CURRENT_LIST_DIR}")
 expect("note: vw start: result 0\n")
 expect("note: vw take: result 0\n")
 expect("note: vw speed: 10000 mm/s\n")

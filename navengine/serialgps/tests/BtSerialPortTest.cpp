@@ -1,7 +1,9 @@
-// The paired-device scan as a table of registry subkeys, and the port's registration at a
-// sensor start and its release, with the registry's "active" values.
+// The paired-device scan as a table of registry subkeys, with the engine's records made from
+// it, and the port's registration at a sensor start and its release, with the registry's
+// "active" values.
 #include "BtSerialPort.h"
 #include "PairedDevices.h"
+#include "PairedSerialDevices.h"
 
 #include "codepage.h"
 #include "serialdevice.h"
@@ -49,6 +51,17 @@ TEST_F(BtSerialPortTest, ScanListsTrustedDevicesOfTwelveDigitSubkeys)
     ASSERT_GE(expected.size(), 3u);
     SetDefaultMtu(672);
 
+    // The scan the navigator's device list takes, and the engine's port records made from it.
+    std::vector<std::string> scanned;
+    for (const PairedDevice& d : ScanPairedDevices()) {
+        char entry[512];
+        std::snprintf(entry, sizeof entry, "%s,%d,%d,0x%x,0x%x", WideToMb(d.name.str(), CP_UTF8).c_str(),
+            d.channel, d.active, unsigned(d.address >> 32), unsigned(d.address & 0xFFFFFFFFu));
+        scanned.push_back(entry);
+        EXPECT_EQ(d.defaultMtu, 672);
+    }
+    EXPECT_EQ(scanned, expected);
+
     CBtSerialPort port;
     port.ScanPairedDevices();
     std::vector<std::string> listed;
@@ -73,6 +86,7 @@ TEST_F(BtSerialPortTest, AMissingBranchGivesNoDevices)
     CBtSerialPort port;
     port.ScanPairedDevices();
     EXPECT_TRUE(port.Devices().empty());
+    EXPECT_TRUE(ScanPairedDevices().empty());
     SetDefaultMtu(0); // the branch without "SerialPort"
     port.ScanPairedDevices();
     EXPECT_TRUE(port.Devices().empty());

@@ -1,5 +1,6 @@
-// liblouis's command-line translator as an oracle: lines through lou_translate with the given
-// options and tables, output in capitals.
+// liblouis's command-line translator as an oracle of the braille tests: lines through
+// lou_translate (its path is LOU_TRANSLATE, given by the tiv_louis target) with the given
+// options and tables.
 #pragma once
 
 #include "tivtest.h"
@@ -12,11 +13,12 @@
 #include <string>
 #include <vector>
 
-namespace taclex::test {
+namespace tiv::test {
 
-// One output line per input line; empty when lou_translate did not run.
+// One output line per input line, in capitals unless keepCase is set; empty when
+// lou_translate did not run.
 inline std::vector<std::string> LouTranslate(
-    const std::string& arguments, const std::vector<std::string>& lines)
+    const std::string& arguments, const std::vector<std::string>& lines, bool keepCase = false)
 {
     const std::filesystem::path dir = std::filesystem::path(DevicePathToHost(u"\\temp")) / "louis";
     std::filesystem::create_directories(dir);
@@ -35,11 +37,12 @@ inline std::vector<std::string> LouTranslate(
     std::ifstream out(dir / "out.txt");
     std::vector<std::string> result;
     for (std::string line; std::getline(out, line);) {
-        for (char& ch : line)
-            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        if (!keepCase)
+            for (char& ch : line)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         result.push_back(line);
     }
     return result;
 }
 
-} // namespace taclex::test
+} // namespace tiv::test

@@ -1,0 +1,12 @@
+#include "EngineSeam.h"
+
+EngineSeam& Engine()
+{
+    static EngineSeam seam;
+    return seam;
+}
+
+void ResetEngineSeam()
+{
+    Engine() = EngineSeam();
+}

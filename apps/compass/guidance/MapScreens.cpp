@@ -1,0 +1,6 @@
+// The braille map screens' state held by the frame.
+#include "MainFrame.h"
+
+void CMainFrame::ResetMapScreenStates()
+{
+}

@@ -1,0 +1,273 @@
+// The navigator's one window: it owns every control and the whole state of the program, and
+// every piece of work reaches it as a window message, a timer or an engine callback on its
+// thread. The frame's operations are spread over the three folders by subsystem:
+// - shell/: start and close (MainFrame.cpp), platform messages, timer and keys
+//   (MainFrameMessages.cpp), output (MainFrameOutput.cpp), settings (MainFrameSettings.cpp and
+//   NavigatorSettings.h, whose members the frame has as its own), the screens
+//   (ScreenRefresh.cpp) and the busy cue;
+// - guidance/: positioning start and stop (Positioning.cpp), position updates and logs
+//   (PositionUpdates.cpp), link kind names, calibration and the braille map screens;
+// - search/: the place records, the Bluetooth device list and the steps of the search side
+//   (SearchSteps.cpp).
+#pragma once
+
+#include "Announce.h"
+#include "BtDeviceList.h"
+#include "BusySoundThread.h"
+#include "HttpSession.h"
+#include "NavEngine.h"
+#include "NavigatorSettings.h"
+#include "PlaceRecords.h"
+#include "Screens.h"
+#include "TivFrameWnd.h"
+#include "tivctrl.h"
+
+#include "afxmt.h"
+
+#include <cstdint>
+#include <memory>
+
+class CLocalSearchJob;
+
+class CMainFrame : public CTivFrameWnd, public CAnnouncer, public NavigatorSettings {
+public:
+    static constexpr int kButtonCount = 23;
+    // The 250 ms timer of the busy cue.
+    static constexpr UINT_PTR kBusyTimerId = 4369;
+    static constexpr UINT kBusyTimerMs = 250;
+    // The calibration's progress message.
+    static constexpr UINT kCalibrationStepMessage = 1324;
+    static constexpr const char16_t* kGetEstabsEndThread = u"GetEstabsEndThread";
+    // The registered messages of the search worker and the web download worker.
+    static UINT s_getEstabsEndThreadMessage;
+    static UINT s_winInetEndThreadMessage;
+    static UINT s_winInetRecvProgressMessage;
+
+    CMainFrame();
+    ~CMainFrame() override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+    // Start and close.
+    int OnCreate(LPCREATESTRUCT cs);
+    void OnClose();
+    // The maps-folder dialog: a folder chosen becomes the maps folder and positioning starts
+    // again on it.
+    void ChooseMapsFolder();
+
+    // Platform messages, the timer and the keys.
+    BOOL OnCopyData(CWnd* wnd, COPYDATASTRUCT* data);
+    void OnTimer(UINT_PTR id);
+    LRESULT OnKeyMessage(WPARAM key, LPARAM value);
+    LRESULT OnCursorKeyMessage(WPARAM cell, LPARAM value);
+    LRESULT OnSpeechOutput(WPARAM off, LPARAM);
+    LRESULT OnReadingOptions(WPARAM option, LPARAM value);
+    LRESULT OnReadAll(WPARAM ended, LPARAM);
+    LRESULT OnReadStop(WPARAM offset, LPARAM value);
+    LRESULT OnCalibrationResult(WPARAM stage, LPARAM);
+    LRESULT OnGetEstabsEndThread(WPARAM, LPARAM);
+    LRESULT OnWebRequestDone(WPARAM, LPARAM);
+    LRESULT OnWinInetRecvProgress(WPARAM percent, LPARAM bytes);
+
+    // Output: every text is shown on the braille line and spoken through the output edit,
+    // only while output is on. Announce notes when it spoke (also while output is off), which
+    // holds back the navigation callbacks' throttled texts for a second.
+    void Announce(const CString& text, int position, int mode, BOOL wait) override;
+    void AnnounceBrailleOnly(const CString& text, int position, int mode) override;
+    void AnnounceSpeechOnly(const CString& text, BOOL wait);
+    // 1 when the text was passed on (on the main screen's status line, spoken only on a braille
+    // map, swallowed elsewhere), 0 when it came within a second of an Announce.
+    int AnnounceThrottled(const CString& text, int position, int mode, BOOL wait);
+
+    // The settings and the engine's values they take.
+    void LoadSettings();
+
+    // Screens: the current view drawn on the controls, and a screen key to its handler.
+    void RefreshScreen();
+    // A screen's key handler: not 0 when it used the key, 0 to hand it to the focused control.
+    using ScreenKeyHandler = int (CMainFrame::*)(UINT key, LPARAM value);
+    static ScreenKeyHandler ScreenHandler(int screen);
+    void RouteScreenKey(UINT key, LPARAM value);
+
+    // Positioning. StartPositioning: 0 started; -1 already running or no heading source
+    // came up; else the result of the fallback start it made.
+    int StartPositioning(int source, int gpsType);
+    void StopPositioning();
+    void OnMeshLoad(int kind);
+    void OnSensorUpdate(const NavData* data);
+    void OpenLogs();
+    void WriteLogRows();
+    void CloseLogs();
+    // The braille maps' screen state as at the window's creation.
+    void ResetMapScreenStates();
+    // The engine's name of a heading source (CompassSource), null for an unknown one.
+    static const char* HeadingSourceName(int source);
+    // The dead-reckoning track (0 to 3) that the low byte of WalkDrMode names, -1 for the GPS.
+    static int DrTrackOf(int32_t walkDrMode);
+    // "GPSモード" or "仮想モード" with the walker mode, as the main screen's status says it.
+    CString NavigationModeText() const;
+    // The name of a walkway link kind walked plainly (0), upwards (1) or downwards (2); empty
+    // when the code names none.
+    static CString GetLinkKindName(int code, int direction);
+
+    // The search side's steps of the start and close.
+    void LoadUserLandmarks();
+    void SaveUserLandmarks();
+    void LoadCityLocations();
+    void OpenRadarLog();
+    bool ManualSearchBusy() const { return PendingSearchFlags != 0; }
+
+    // ---- The frame's state, by group ----
+
+    // Platform controls, made at the window's creation.
+    std::unique_ptr<CTivFileDialog> FileDialog;
+    std::unique_ptr<CTivMenuCtrl> Menu;
+    std::unique_ptr<CTivEdit> Edit; // the output device and every edit field
+    std::unique_ptr<CTivButtonCtrl> Buttons[kButtonCount];
+    std::unique_ptr<CTivListboxCtrl> List;
+    std::unique_ptr<CTivPromptCtrl> Prompt;
+
+    // Edit texts.
+    CString PhoneAddressEditText;
+    CString EditKeyword;
+    LandmarkForm EditedLandmark;
+    LandmarkForm EditedLandmarkOriginal; // the form's values when the editing started
+    CString LevelEditText[6];
+    CString FullAddressText;
+
+    // Screen state.
+    int InputLayer = LayerScreen;
+    int OutputEnabled = 1;
+    HMODULE MenuModule = nullptr; // loaded for the whole run
+    int EditInputMode = 0;
+    int ScreenId = ScreenMain;
+    int PreviousScreenId = ScreenMain;
+    int ViewKind = ViewMainStatus;
+    int PromptPurpose = 0;
+
+    // Searches (the set-ups and the automatic search's condition are settings).
+    SearchCondition PendingSearch; // the last local search the user asked for
+    int32_t PendingSearchFlags = 0; // not 0 from the request until its answer was handled
+    SearchCondition RunningUserSearch;
+    SearchCondition RunningAutoSearch;
+    int32_t AutoSearchFlags = 0;
+    int32_t RunningSearchKind = 0; // 1 the user's, 0 automatic
+    CLocalSearchJob* RunningSearchJob = nullptr;
+    SearchCondition WebSearchCondition;
+
+    // Calibration.
+    int CalibrationDevice = 0;
+    int CalibrationStep = 0;
+
+    // Positioning.
+    NavData CurrentNavData {};
+    int PositioningRunning = 0;
+    int RunningCompassSource = 0;
+    int RunningGpsSource = 0;
+    int GpsReceptionAnnounced = 0;
+    int GpsDataSeen = 0;
+    int MapMatchingOn = 0;
+    // The internal compass's last headings, their 16-point sectors and the next slot.
+    struct {
+        int32_t headings[16];
+        int8_t sectors[16];
+        uint8_t next;
+    } HeadingHistory {};
+    int LastDirectionIndex = 255; // 255: nothing announced yet
+    int LastMovingState = 255;
+    CString DirectionText;
+    int ExtendedGpsMode = 0;
+    int RouteState = 0; // 1 while a searched route is guided
+    CString LastGuidanceText;
+    CString LastRoadName;
+    CString LastRoadKindText;
+    CString LastRadarText;
+    GeoPosition OffRoutePosition; // where the guidance asked for a new route; 0, 0 none
+    int FrameReady = 0;
+    int KeepPointLoading = 0;
+
+    // Lists.
+    CBtDeviceList BtDevices;
+    int ListSelection = -1;
+    CStringArray GpsInfoLines;
+    int GpsInfoLineIndex = 0;
+
+    // The one lock: the search state that the search worker and the callbacks share.
+    CCriticalSection NavigationLock;
+
+    // Place results and route points.
+    CArray<PlacePoint> ResultList;
+    CArray<ResultLine> ResultLinesByDirection;
+    CArray<ResultLine> ResultLinesByDistance;
+    GeoPosition ResultCentre;
+    CArray<PlacePoint> RadarList;
+    GeoPosition LastAutoSearchPosition;
+    CString CurrentAddressParts[6];
+    CString VirtualAddressParts[6];
+    CString AnnouncedAddressParts[6];
+    CString AnnouncedVirtualAddressParts[6];
+    PlacePoint CurrentPoint;
+    PlacePoint RouteStart;
+    CArray<PlacePoint> RouteViaPoints;
+    PlacePoint RouteDestination;
+    int RouteStartKeep = 0; // the engine's mesh keep points of the route points
+    CArray<int> RouteViaKeeps;
+    int RouteDestinationKeep = 0;
+    PlacePoint VirtualRouteStart;
+    CArray<PlacePoint> VirtualRouteViaPoints;
+    PlacePoint VirtualRouteDestination;
+    int VirtualRouteStartKeep = 0;
+    CArray<int> VirtualRouteViaKeeps;
+    int VirtualRouteDestinationKeep = 0;
+
+    // Main screen: what its next refresh announces.
+    CString MainStatusText;
+
+    // Virtual walk.
+    VwData VwDataCopy {};
+    int VirtualMode = 0; // 0 real positioning, 1 virtual position, 2 walking, 3 route guidance
+
+    // Web.
+    std::unique_ptr<CHttpSession> WebSession; // while a request runs
+    CString GenreListFetchedFor[3]; // " ": the genre list of that level is still to be fetched
+
+    // Output.
+    DWORD LastAnnounceTick = 0; // 0: no announcement holds the throttled texts back
+    int MessageShown = 0;
+
+    // Busy cue.
+    std::unique_ptr<CBusySoundThread> BusyCue;
+    UINT_PTR BusyTimerId = 0;
+    DWORD LastTimerCueTick = 0;
+
+    // The device's alarm option as found at the start, put back at the close.
+    int SavedAlarmStatus = 0;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Start-up steps.
+    void CreateControls();
+    void LoadTextModules();
+    void AttachControls();
+    void LabelButtons();
+    void ResetGuidanceState();
+    void CheckHoldingDirections();
+    void ClearAddressParts();
+    void StartOrChooseDevice();
+    // Close steps.
+    void HandBackSensorChoice() const;
+    void StopWorkers();
+
+    // Positioning steps.
+    void ChooseHeadingSource(int source);
+    bool ChooseBluetoothGps();
+    void OpenMaps();
+    int ReportHeadingFailure(int source, int gpsType);
+    GeoPosition PositionToKeep() const;
+    // The search job's stop and its bounded wait at the close.
+    void StopSearchJob();
+    void WaitForSearchJob(DWORD ms);
+};
+
+// The one frame, for the engine's callbacks and the functions called without a frame.
+extern CMainFrame* g_pMainFrame;

@@ -1,0 +1,6 @@
+// The current view drawn on the controls.
+#include "MainFrame.h"
+
+void CMainFrame::RefreshScreen()
+{
+}

@@ -1,0 +1,11 @@
+# Starts compass through the console executable with the first minutes' key script on a fresh
+# device root (the sample town) and checks what the newcomer hears, in order.
+# cmake -DCONSOLE=... -DKEYS=... -DDEVICE_ROOT=... -DTIV_CMAKE_DIR=... -P FirstMinutesCheck.cmake
+include("${TIV_CMAKE_DIR}/SensorSession.cmake")
+run_sensor_session(compass "${CMAKE_CURRENT_LIST_DIR}")
+expect_in_order(
+  "speech: センサ起動中\n"
+  "speech: 内蔵GPSの起動に失敗しました\n"
+  "speech: 内蔵コンパスを起動しました\n"
+  "speech: 終了\n"
+  "braille: 終了\n")
