@@ -66,9 +66,33 @@ function(tiv_build_paths target scope)
   target_compile_options(${target} ${scope} "SHELL:-include tivbuildpath.h")
 endfunction()
 
+# Warns of a target that compiles in a path of the checkout or of the build: every object of
+# it then differs from one clone or build folder to the next, and the compiler cache misses.
+function(tiv_check_compiled_paths dir)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    foreach(property COMPILE_DEFINITIONS INTERFACE_COMPILE_DEFINITIONS)
+      get_property(definitions TARGET ${target} PROPERTY ${property})
+      foreach(definition ${definitions})
+        string(FIND "${definition}" "${CMAKE_SOURCE_DIR}" in_source)
+        string(FIND "${definition}" "${CMAKE_BINARY_DIR}" in_build)
+        if(in_source GREATER -1 OR in_build GREATER -1 OR definition MATCHES "\\$<TARGET_FILE")
+          message(WARNING "${target} compiles in a path (${definition}): hand it over with "
+            "tiv_build_paths() (cmake/TivHelpers.cmake) so that the compiler cache serves other clones")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    tiv_check_compiled_paths("${subdir}")
+  endforeach()
+endfunction()
+
 # Writes the table of tiv_build_paths() into the build folder, where tiv_build_path() finds
 # it above the executable; called once, after every folder is added.
 function(tiv_write_build_paths)
+  tiv_check_compiled_paths("${CMAKE_SOURCE_DIR}")
   get_property(names GLOBAL PROPERTY TIV_BUILD_PATH_NAMES)
   set(lines "")
   foreach(name ${names})
