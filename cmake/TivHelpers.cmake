@@ -181,16 +181,17 @@ function(tiv_add_program name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
 endfunction()
 
-# Environment of every test: a fresh device root of its own, the device seed, Tokyo time.
+# Environment of every test: a fresh device root of its own, the device seed, Tokyo time, and
+# no sound output (the media player plays to nothing).
 function(tiv_test_environment test root)
   set_tests_properties(${test} PROPERTIES
-    ENVIRONMENT "TIV_DEVICE_ROOT=${root};TIV_DEVICE_SEED=${TIV_DEVICE_SEED_DIR};TZ=Asia/Tokyo")
+    ENVIRONMENT "TIV_DEVICE_ROOT=${root};TIV_DEVICE_SEED=${TIV_DEVICE_SEED_DIR};TZ=Asia/Tokyo;TIV_AUDIO_OUTPUT=null")
 endfunction()
 
 # tiv_add_script_test(<name> CHECK <script> [TIMEOUT <s>] [DEFINES -DX=... ...])
 # A test that runs a check script with `cmake -P` on a device root of its own
 # (DEVICE_ROOT, <name>.device in the current binary folder), with the device seed and Tokyo
-# time. The script may include TranscriptCompare.cmake from TIV_CMAKE_DIR.
+# time, and no sound output. The script may include TranscriptCompare.cmake from TIV_CMAKE_DIR.
 function(tiv_add_script_test name)
   cmake_parse_arguments(ARG "" "CHECK;TIMEOUT" "DEFINES" ${ARGN})
   if(NOT TIV_BUILD_TESTS)
@@ -203,7 +204,7 @@ function(tiv_add_script_test name)
     COMMAND ${CMAKE_COMMAND} ${ARG_DEFINES} -DDEVICE_ROOT=${CMAKE_CURRENT_BINARY_DIR}/${name}.device
             -DTIV_CMAKE_DIR=${PROJECT_SOURCE_DIR}/cmake -P ${ARG_CHECK})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "TIV_DEVICE_SEED=${TIV_DEVICE_SEED_DIR};TZ=Asia/Tokyo")
+    ENVIRONMENT "TIV_DEVICE_SEED=${TIV_DEVICE_SEED_DIR};TZ=Asia/Tokyo;TIV_AUDIO_OUTPUT=null")
 endfunction()
 
 # tiv_add_fuzzer(<name> SOURCES ... [LIBS ...] [INCLUDES ...] CORPUS <folder or file> ...)

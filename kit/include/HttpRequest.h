@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "afxmt.h"
+#include "afxstr.h"
 #include "afxwin.h"
 #include "wininet.h"
 
@@ -29,6 +30,28 @@ struct HttpRequestOptions {
     DWORD readSize = 4096;
     // A Content-Disposition file name without quotes runs to the end of the header.
     bool unquotedNameToEnd = false;
+
+    // The radio players' client:
+    // Header lines (CR LF separated) that every GET and POST sends; with them a POST carries
+    // exactly these lines (no form Content-Type of the kit's).
+    bool ownHeaders = false;
+    CString headers {};
+    // Every body is kept in memory, whatever its type; no file-name or progress message goes out.
+    bool memoryOnly = false;
+    // The longest wait for each asynchronous step, in ms (0: the process's only); the
+    // process's limit (SetStepTimeout) still applies when it is shorter.
+    DWORD stepTimeout = 0;
+    // A POST body goes out in UTF-8 instead of the system's code page.
+    bool postUtf8 = false;
+    // The raw header block of the final response is kept (GetResponseHeaders). When it cannot
+    // be read, the request fails and "HttpQueryInfoW ERR:" and the URL (through maskForLog,
+    // when set) are appended as a line to headerFailureLog, a device path, when one is named.
+    bool keepRawHeaders = false;
+    CString headerFailureLog {};
+    CString (*maskForLog)(const CString&) = nullptr;
+    // The process's cookie store is used (cookies set by a server go back with later
+    // requests); false: a request sends only the cookies its own header lines name.
+    bool sharedCookies = true;
 };
 
 class CHttpRequest {
@@ -50,6 +73,11 @@ public:
     CString GetUrl();
     CString GetFileName();
     CString GetContentType();
+    // The final response's Content-Encoding, lower-cased; empty when absent.
+    CString GetContentEncoding();
+    // The final response's status line and header lines, each ended by CR LF, when the options
+    // keep them; else empty.
+    CString GetResponseHeaders();
     // The HTTP status code of the final response, 0 before its headers came.
     DWORD GetStatusCode();
     void SetFileName(const CString& path);
@@ -83,6 +111,9 @@ private:
     };
 
     void SetError(int stage, int code);
+    DWORD StepTimeout() const;
+    BOOL ReadRawHeaders();
+    void LogHeaderFailure();
     void ReadHeaders();
     BOOL BeginBody();
     // Puts a complete file body in place of the target, or removes an incomplete one.
@@ -111,6 +142,8 @@ private:
     CString m_url;
     CString m_fileName;
     CString m_contentType;
+    CString m_contentEncoding;
+    CString m_rawHeaders;
     DWORD m_statusCode = 0;
     HINTERNET m_hConnect = nullptr;
     HINTERNET m_hRequest = nullptr;

@@ -39,6 +39,9 @@ public:
     CString GetFileName();
     void SetFileName(const CString& path);
     CString GetContentType();
+    // Kept when the options ask for it (HttpRequestOptions::keepRawHeaders); see CHttpRequest.
+    CString GetResponseHeaders();
+    CString GetContentEncoding();
     DWORD GetStatusCode();
     // Valid after the end message.
     HttpError* GetError() { return &m_error; }

@@ -78,8 +78,8 @@ BOOL CHttpRequest::Get(const CString& host, const CString& object, INTERNET_PORT
 
 BOOL CHttpRequest::Post(const CString& host, const CString& object, INTERNET_PORT port, const CString& body)
 {
-    return SendRequest(
-        host, object, port, u"POST", u"Content-Type: application/x-www-form-urlencoded", &body);
+    return SendRequest(host, object, port, u"POST",
+        m_options.ownHeaders ? nullptr : u"Content-Type: application/x-www-form-urlencoded", &body);
 }
 
 void CHttpRequest::Cancel()
@@ -122,6 +122,16 @@ CString CHttpRequest::GetContentType()
     return m_contentType;
 }
 
+CString CHttpRequest::GetContentEncoding()
+{
+    return m_contentEncoding;
+}
+
+CString CHttpRequest::GetResponseHeaders()
+{
+    return m_rawHeaders;
+}
+
 DWORD CHttpRequest::GetStatusCode()
 {
     return m_statusCode;
@@ -144,6 +154,12 @@ void CHttpRequest::SetError(int stage, int code)
 {
     CSingleLock lock(&m_lock, TRUE);
     m_error = { stage, code };
+}
+
+DWORD CHttpRequest::StepTimeout() const
+{
+    const DWORD process = GetStepTimeout();
+    return m_options.stepTimeout != 0 && m_options.stepTimeout < process ? m_options.stepTimeout : process;
 }
 
 BOOL CHttpRequest::WaitForEvent(HANDLE event, DWORD ms)
@@ -214,6 +230,7 @@ BOOL CHttpRequest::SendRequest(const CString& host, const CString& object, INTER
     DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP
         | INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS;
     if (m_secure == 1 || (m_secure < 0 && port == INTERNET_DEFAULT_HTTPS_PORT)) flags |= INTERNET_FLAG_SECURE;
+    if (!m_options.sharedCookies) flags |= INTERNET_FLAG_NO_COOKIES;
     LPCWSTR acceptTypes[] = { u"*/*", nullptr };
     HINTERNET opened = HttpOpenRequestW(m_hConnect, verb, object, nullptr, nullptr,
         m_options.acceptAnyType ? acceptTypes : nullptr, flags, reinterpret_cast<DWORD_PTR>(this));
@@ -226,11 +243,12 @@ BOOL CHttpRequest::SendRequest(const CString& host, const CString& object, INTER
             SetError(4, static_cast<int>(error));
             return FALSE;
         }
-        if (!WaitForEvent(m_hCreated, GetStepTimeout())) return FALSE;
+        if (!WaitForEvent(m_hCreated, StepTimeout())) return FALSE;
     }
 
     // The whole body goes out, however long.
-    std::string bytes = body ? WideToMb(body->str(), CP_ACP) : std::string();
+    std::string bytes = body ? WideToMb(body->str(), m_options.postUtf8 ? CP_UTF8 : CP_ACP) : std::string();
+    if (m_options.ownHeaders) headers = m_options.headers.IsEmpty() ? nullptr : m_options.headers.GetString();
     BOOL sent = HttpSendRequestW(m_hRequest, headers,
         headers ? static_cast<DWORD>(std::char_traits<char16_t>::length(headers)) : 0,
         body ? bytes.data() : nullptr, static_cast<DWORD>(bytes.size()));
@@ -243,11 +261,39 @@ BOOL CHttpRequest::SendRequest(const CString& host, const CString& object, INTER
             return FALSE;
         }
     }
-    if (!WaitForEvent(m_hComplete, GetStepTimeout())) return FALSE;
+    if (!WaitForEvent(m_hComplete, StepTimeout())) return FALSE;
 
+    if (m_options.keepRawHeaders && !ReadRawHeaders()) return FALSE;
     ReadHeaders();
     if (!BeginBody()) return FALSE;
     return EndFile(ReadBody(slot));
+}
+
+BOOL CHttpRequest::ReadRawHeaders()
+{
+    DWORD size = 0;
+    if (!HttpQueryInfoW(m_hRequest, HTTP_QUERY_RAW_HEADERS_CRLF, nullptr, &size, nullptr)
+        && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+        std::u16string block(size / sizeof(WCHAR) + 1, u'\0');
+        if (HttpQueryInfoW(m_hRequest, HTTP_QUERY_RAW_HEADERS_CRLF, block.data(), &size, nullptr)) {
+            block.resize(size / sizeof(WCHAR));
+            m_rawHeaders = CString(block);
+            return TRUE;
+        }
+    }
+    LogHeaderFailure();
+    return FALSE;
+}
+
+void CHttpRequest::LogHeaderFailure()
+{
+    if (m_options.headerFailureLog.IsEmpty()) return;
+    const CString url = m_options.maskForLog ? m_options.maskForLog(GetUrl()) : GetUrl();
+    FILE* file = DeviceFopen(std::u16string_view(m_options.headerFailureLog.str()), "ab");
+    if (!file) return;
+    const std::string line = WideToMb((u"HttpQueryInfoW ERR:" + url + u"\r\n").str(), CP_ACP);
+    std::fwrite(line.data(), 1, line.size(), file);
+    std::fclose(file);
 }
 
 void CHttpRequest::ReadHeaders()
@@ -255,6 +301,11 @@ void CHttpRequest::ReadHeaders()
     WCHAR text[512] = {};
     DWORD size = sizeof text;
     if (HttpQueryInfoW(m_hRequest, HTTP_QUERY_CONTENT_TYPE, text, &size, nullptr)) m_contentType = text;
+    size = sizeof text;
+    if (HttpQueryInfoW(m_hRequest, HTTP_QUERY_CONTENT_ENCODING, text, &size, nullptr)) {
+        m_contentEncoding = text;
+        m_contentEncoding.MakeLower();
+    }
     size = sizeof text;
     if (!HttpQueryInfoW(m_hRequest, HTTP_QUERY_CONTENT_DISPOSITION, text, &size, nullptr)) text[0] = 0;
     CString disposition(text);
@@ -292,8 +343,8 @@ BOOL CHttpRequest::BeginBody()
         return TRUE;
     }
     // Without a file-name message nobody can name a file: the body stays in memory.
-    const bool memory
-        = m_options.fileModeByFlag ? !m_bFileMode : IsTextType(m_contentType) || m_fileNameMessage == 0;
+    const bool memory = m_options.memoryOnly
+        || (m_options.fileModeByFlag ? !m_bFileMode : IsTextType(m_contentType) || m_fileNameMessage == 0);
     if (memory) {
         m_bFileMode = FALSE;
         return TRUE;
@@ -355,7 +406,7 @@ BOOL CHttpRequest::ReadBody(ReadSlot& slot)
                 SetError(6, static_cast<int>(error));
                 return FALSE;
             }
-            if (!WaitForEvent(m_hComplete, GetStepTimeout())) return FALSE;
+            if (!WaitForEvent(m_hComplete, StepTimeout())) return FALSE;
         }
         if (IsCancelled()) return FALSE;
         if (read.dwBufferLength == 0) break;

@@ -136,6 +136,16 @@ CString CHttpSession::GetContentType()
     return m_pRequest ? m_pRequest->GetContentType() : CString();
 }
 
+CString CHttpSession::GetResponseHeaders()
+{
+    return m_pRequest ? m_pRequest->GetResponseHeaders() : CString();
+}
+
+CString CHttpSession::GetContentEncoding()
+{
+    return m_pRequest ? m_pRequest->GetContentEncoding() : CString();
+}
+
 DWORD CHttpSession::GetStatusCode()
 {
     return m_pRequest ? m_pRequest->GetStatusCode() : 0;

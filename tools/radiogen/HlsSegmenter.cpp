@@ -13,7 +13,7 @@ std::vector<HlsSegment> SegmentAdts(std::string_view adts, const HlsOptions& opt
     if (frames.empty()) return segments;
     const int rate = AdtsSampleRate(frames.front());
     if (rate == 0) return segments;
-    const double frameSeconds = 1024.0 / rate;
+    const double frameSeconds = static_cast<double>(kSamplesPerFrame) / rate;
     const std::size_t perSegment = std::max<std::size_t>(
         1, static_cast<std::size_t>(std::lround(options.segmentSeconds / frameSeconds)));
     for (std::size_t first = 0; first < frames.size(); first += perSegment) {

@@ -12,9 +12,6 @@ constexpr int kNetworkPid = 0x0010;
 constexpr std::size_t kPayloadBytes = kTsPacketBytes - 4;
 constexpr std::int64_t kFirstPts = 126000; // 1.4 s, so that the PCR can run 0.7 s ahead
 constexpr std::int64_t kPcrLead = 63000;
-constexpr int kSamplesPerAdtsFrame = 1024;
-constexpr int kAdtsRates[13]
-    = { 96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000, 7350 };
 
 // CRC-32 of MPEG-2 sections: polynomial 0x04C11DB7, most significant bit first, start all ones.
 std::uint32_t SectionCrc(const std::string& bytes)
@@ -218,28 +215,6 @@ std::string LeadingPayload(int streamType)
 
 } // namespace
 
-int AdtsSampleRate(std::string_view frame)
-{
-    if (frame.size() < 7) return 0;
-    const int index = (static_cast<unsigned char>(frame[2]) >> 2) & 0x0F;
-    return index < 13 ? kAdtsRates[index] : 0;
-}
-
-std::vector<std::string_view> SplitAdtsFrames(std::string_view adts)
-{
-    std::vector<std::string_view> frames;
-    std::size_t pos = 0;
-    while (adts.size() - pos >= 7) {
-        const auto* h = reinterpret_cast<const unsigned char*>(adts.data() + pos);
-        if (h[0] != 0xFF || (h[1] & 0xF6) != 0xF0) break;
-        const std::size_t length = ((h[3] & 0x03) << 11) | (h[4] << 3) | (h[5] >> 5);
-        if (length < 7 || length > adts.size() - pos) break;
-        frames.push_back(adts.substr(pos, length));
-        pos += length;
-    }
-    return frames;
-}
-
 std::string MuxTs(const std::vector<std::string_view>& frames, const TsMuxOptions& options)
 {
     std::string out;
@@ -255,7 +230,7 @@ std::string MuxTs(const std::vector<std::string_view>& frames, const TsMuxOption
 
     for (std::size_t first = 0, group = 0; first < frames.size(); first += perPes, ++group) {
         const std::int64_t pts = kFirstPts
-            + (options.firstFrame + static_cast<std::int64_t>(first)) * kSamplesPerAdtsFrame * 90000 / rate;
+            + (options.firstFrame + static_cast<std::int64_t>(first)) * kSamplesPerFrame * 90000 / rate;
         if (group % tablesEvery == 0) {
             writer.Section(0x0000, pat);
             writer.Section(options.pmtPid, pmt);

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Adts.h"
+
 namespace radiogen {
 
 inline constexpr std::size_t kTsPacketBytes = 188;
@@ -44,13 +46,6 @@ struct TsMuxOptions {
     std::uint8_t firstContinuity = 0;
     std::int64_t firstFrame = 0; // number of frames before these (for the timestamps)
 };
-
-// The frames of an ADTS stream, as views into it; reading stops at bytes that are not a whole
-// frame.
-std::vector<std::string_view> SplitAdtsFrames(std::string_view adts);
-
-// The sampling rate an ADTS header names; 0 when it names none.
-int AdtsSampleRate(std::string_view frame);
 
 // The transport stream of the frames (an empty string for none).
 std::string MuxTs(const std::vector<std::string_view>& frames, const TsMuxOptions& options = {});

@@ -1,6 +1,7 @@
 // Start-up, close, the platform's messages and the output operations.
 #include "MainFrame.h"
 
+#include "EditSetUp.h"
 #include "HtmlText.h"
 #include "JapaneseTextInput.h"
 #include "KeyNameStrings.h"
@@ -250,20 +251,7 @@ void CMainFrame::AnnounceBrailleOnly(const CString& text, int position, int mode
 
 void CMainFrame::ShowTextView(const CString& label, const CString& text)
 {
-    CTivEdit& edit = *OutputEdit;
-    edit.Empty();
-    edit.SetMask(0);
-    edit.SetAsciiOnly(0);
-    edit.SetMultiLine(1);
-    edit.SetViewMode(1);
-    edit.SetControl(7);
-    edit.SetLanguMode(0);
-    edit.SetReadOnlyMode(0);
-    edit.SetLabel(label);
-    edit.SetText(text, 0);
-    edit.SetReadOnlyMode(1);
-    CString spoken = label + u" " + text;
-    spoken.Replace(u"\r\n", u" ");
+    const CString spoken = SetUpTextView(*OutputEdit, label, text);
     Announce(spoken, spoken.GetLength(), 1, FALSE);
 }
 

@@ -3,6 +3,7 @@
 #include <mmsystem.h>
 
 #include "Announce.h"
+#include "EditSetUp.h"
 #include "JapaneseTextInput.h"
 #include "KeyNameStrings.h"
 #include "LabelVoiceKeys.h"
@@ -214,49 +215,28 @@ void CMainFrame::AnnounceBrailleOnly(const CString& text, int position, int mode
 
 // ---- field views ----
 
-// The calls every field view begins with, in the edit's order.
-void CMainFrame::SetUpEdit(
-    const CString& label, const CString& text, int mask, BOOL asciiOnly, BOOL multiLine, int control)
-{
-    CTivEdit& e = *m_edit;
-    e.Empty();
-    e.SetMask(mask);
-    e.SetAsciiOnly(asciiOnly);
-    e.SetMultiLine(multiLine);
-    e.SetViewMode(1);
-    e.SetControl(control);
-    e.SetLanguMode(0);
-    e.SetReadOnlyMode(0);
-    e.SetLabel(label);
-    e.SetText(text, 0);
-}
-
 void CMainFrame::ShowEditField(const CString& label, const CString& text, BOOL asciiOnly)
 {
-    SetUpEdit(label, text, 0, asciiOnly, 0, asciiOnly ? 6 : 4);
+    SetUpEdit(*m_edit, label, text, { .asciiOnly = asciiOnly, .control = asciiOnly ? 6 : 4 });
     m_edit->SetFocus(label, 1);
 }
 
 void CMainFrame::ShowPasswordField(const CString& label, const CString& text)
 {
-    SetUpEdit(label, text, 8, 1, 0, 6);
+    SetUpEdit(*m_edit, label, text, { .mask = 8, .asciiOnly = TRUE, .control = 6 });
     m_edit->SetFocus(label, 1);
 }
 
 void CMainFrame::ShowReadOnlyLine(const CString& label, const CString& text)
 {
-    SetUpEdit(label, text, 0, 0, 0, 4);
+    SetUpEdit(*m_edit, label, text, {});
     m_edit->SetReadOnlyMode(1);
     m_edit->SetFocus(label, 1);
 }
 
 void CMainFrame::ShowTextView(const CString& label, const CString& text)
 {
-    SetUpEdit(label, text, 0, 0, 1, 7);
-    m_edit->SetReadOnlyMode(1);
-    CString spoken = label + u" " + text;
-    spoken.Replace(u"\r\n", u" ");
-    AnnounceSpeechOnly(spoken, FALSE);
+    AnnounceSpeechOnly(SetUpTextView(*m_edit, label, text), FALSE);
 }
 
 void CMainFrame::ShowFocusedItem()

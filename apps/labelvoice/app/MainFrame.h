@@ -48,8 +48,6 @@ public:
     void AnnounceSpeechOnly(const CString& text, BOOL wait);
     void AnnounceBrailleOnly(const CString& text, int position, int mode);
 
-    void SetUpEdit(
-        const CString& label, const CString& text, int mask, BOOL asciiOnly, BOOL multiLine, int control);
     void ShowEditField(const CString& label, const CString& text, BOOL asciiOnly);
     void ShowPasswordField(const CString& label, const CString& text);
     void ShowReadOnlyLine(const CString& label, const CString& text);

@@ -1,5 +1,6 @@
 // What the screens show: a form field by its type, the route list, a route's detail and
 // the menu.
+#include "EditSetUp.h"
 #include "KeyNameStrings.h"
 #include "MainFrame.h"
 
@@ -10,7 +11,6 @@ constexpr int kControlCheckOn = 1;
 constexpr int kControlCheckOff = 2;
 constexpr int kControlRadioOn = 15;
 constexpr int kControlRadioOff = 16;
-constexpr int kControlTextView = 7;
 constexpr int kListMaskSelect = 3;
 constexpr UINT kMenuRootHotKey = 44; // "f"
 constexpr UINT kMenuCloseHotKey = 202; // "z"
@@ -57,18 +57,8 @@ void CMainFrame::ShowFocusedItem()
 
 void CMainFrame::ShowTextField(const FormField& field)
 {
-    CTivEdit& e = *OutputEdit;
-    e.Empty();
-    e.SetMask(0);
-    e.SetAsciiOnly(0);
-    e.SetMultiLine(0);
-    e.SetViewMode(1);
-    e.SetControl(kControlTextField);
-    e.SetLanguMode(0);
-    e.SetReadOnlyMode(0);
-    e.SetLabel(field.Label);
-    e.SetText(field.Value, 0);
-    e.SetFocus(field.Label, 1);
+    SetUpEdit(*OutputEdit, field.Label, field.Value, { .control = kControlTextField });
+    OutputEdit->SetFocus(field.Label, 1);
 }
 
 void CMainFrame::ShowCheckboxField(const FormField& field)
@@ -139,20 +129,7 @@ void CMainFrame::ShowRouteList()
 
 void CMainFrame::ShowTextView(const CString& title, const CString& text)
 {
-    CTivEdit& e = *OutputEdit;
-    e.Empty();
-    e.SetMask(0);
-    e.SetAsciiOnly(0);
-    e.SetMultiLine(1);
-    e.SetViewMode(1);
-    e.SetControl(kControlTextView);
-    e.SetLanguMode(0);
-    e.SetReadOnlyMode(0);
-    e.SetLabel(title);
-    e.SetText(text, 0);
-    e.SetReadOnlyMode(1);
-    CString spoken = title + u" " + text;
-    spoken.Replace(u"\r\n", u" ");
+    const CString spoken = SetUpTextView(*OutputEdit, title, text);
     Announce(spoken, spoken.GetLength(), 1, FALSE);
 }
 

@@ -10,9 +10,11 @@
 namespace tiv {
 
 struct DeviceEvent {
-    enum Kind { Speech, Braille, Sound, Beep, Run, Note };
+    enum Kind { Speech, Braille, Sound, Beep, Run, Note, Media };
     Kind kind;
-    std::u16string text; // spoken or shown text, cue file, program path
+    // spoken or shown text, cue file, program path; for Media the player's call ("load PATH",
+    // "play", "stop", "volume LEVEL")
+    std::u16string text;
     std::u16string extra; // run-program argument
     int value = 0; // beep kind, braille cursor position
 };

@@ -32,6 +32,8 @@ const char* DeviceEventKindName(DeviceEvent::Kind kind)
         return "run";
     case DeviceEvent::Note:
         return "note";
+    case DeviceEvent::Media:
+        return "media";
     }
     return "?";
 }

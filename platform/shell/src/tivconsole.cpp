@@ -390,6 +390,8 @@ std::string ConsoleLine(const DeviceEvent& e)
         return "beep: " + std::to_string(e.value);
     case DeviceEvent::Run:
         return "run: " + Utf8(e.text) + " " + Utf8(e.extra);
+    case DeviceEvent::Media:
+        return "media: " + Utf8(e.text);
     case DeviceEvent::Note:
         break;
     }

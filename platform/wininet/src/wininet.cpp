@@ -20,6 +20,7 @@
 #include <mutex>
 #include <openssl/crypto.h>
 #include <string>
+#include <strings.h>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -606,6 +607,13 @@ void SetupEasy(RequestState& st, const std::string& body)
     }
     st.headerList = curl_slist_append(st.headerList, st.accept.c_str());
     st.headerList = curl_slist_append(st.headerList, "Expect:");
+    // WinInet sends a body's Content-Type only when the caller's header lines name one.
+    if (st.verb == "POST" || !body.empty()) {
+        bool typed = false;
+        for (const curl_slist* line = st.headerList; line && !typed; line = line->next)
+            typed = strncasecmp(line->data, "Content-Type:", 13) == 0;
+        if (!typed) st.headerList = curl_slist_append(st.headerList, "Content-Type:");
+    }
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, st.headerList);
 }
 
@@ -670,6 +678,9 @@ bool QueryText(RequestState& st, DWORD level, LPVOID buffer, std::string& text)
         break;
     case HTTP_QUERY_CONTENT_LENGTH:
         name = "Content-Length";
+        break;
+    case HTTP_QUERY_CONTENT_ENCODING:
+        name = "Content-Encoding";
         break;
     case HTTP_QUERY_CONTENT_DISPOSITION:
         name = "Content-Disposition";
