@@ -27,7 +27,9 @@ const EscType& EscTypeOf(int type)
 
 Frame EscFrame(std::uint8_t offset, std::uint8_t count, const std::vector<std::uint8_t>& cells)
 {
-    Frame frame = { 0x1B, 0x42, offset, count };
+    Frame frame;
+    frame.reserve(cells.size() + 5);
+    frame.assign({ 0x1B, 0x42, offset, count });
     frame.insert(frame.end(), cells.begin(), cells.end());
     frame.push_back(0x0D);
     return frame;
