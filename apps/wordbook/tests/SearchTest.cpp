@@ -146,8 +146,8 @@ TEST_F(Search, TextIsShownFiltered)
 
 TEST_F(Search, AFolderWithoutADictionaryIsAnnounced)
 {
-    CreateDirectoryW(u"\\SD\\epwing\\empty", nullptr);
-    WriteDeviceText(kSettingsPath, "[WORDBOOK_LIST]\nLIST_SIZE=1\nTITLE_0000=空\nPATH_0000=\\SD\\epwing\\empty\n");
+    CreateDirectoryW(u"\\SD\\nodictionary", nullptr);
+    WriteDeviceText(kSettingsPath, "[WORDBOOK_LIST]\nLIST_SIZE=1\nTITLE_0000=空\nPATH_0000=\\SD\\nodictionary\n");
     WriteDeviceText(kWorkFile, "前の検索\n<次項目:1>\n");
     SearchFor(u"さくら", 2);
     EXPECT_EQ(Spoken(), (Lines { "検索開始", "辞書が見つかりませんでした", "検索ワード: さくら" }));

@@ -1,10 +1,14 @@
 #include "WordbookTestSupport.h"
 
+#include <chrono>
 #include <filesystem>
+#include <sstream>
+#include <thread>
 
 #include "LexBuild.h"
 #include "codepage.h"
 #include "tivdevice.h"
+#include "tivkeys.h"
 #include "winfile.h"
 
 namespace wordbooktest {
@@ -38,8 +42,9 @@ bool Contains(const Lines& lines, const std::string& text)
     return false;
 }
 
-void WriteDictionary(const std::u16string& folder, const std::string& source)
+void WordbookTest::WriteDictionary(const std::u16string& folder, const std::string& source)
 {
+    m_written.push_back(folder);
     lexbuild::Source parsed;
     std::string error;
     ASSERT_TRUE(lexbuild::ParseSource(source, parsed, error)) << error;
@@ -57,6 +62,8 @@ void WordbookTest::TearDown()
     if (app && Running()) Close();
     for (const std::u16string& folder : m_hidden)
         std::filesystem::rename(DevicePathToHost(folder + u".hidden"), DevicePathToHost(folder));
+    for (const std::u16string& folder : m_written)
+        std::filesystem::remove_all(DevicePathToHost(folder));
 }
 
 void WordbookTest::Start()
@@ -89,12 +96,18 @@ Lines WordbookTest::SpokenAfter(const std::string& keys)
     return Spoken();
 }
 
-Lines WordbookTest::SpokenAfterQueued(const std::string& keys)
+Lines WordbookTest::SpokenAfterAnswering(const std::string& keys, const std::string& answers)
 {
-    h.ClearTranscript();
-    EXPECT_TRUE(h.QueueKeys(keys)) << keys;
-    h.Pump();
-    return Spoken();
+    std::thread user([this, answers] {
+        for (int i = 0; i < 2000 && !Frame().FileDialog().IsRunning(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::istringstream names(answers);
+        for (std::string name; names >> name;)
+            h.Shell().SendBrailleKey(*tiv::ParseKeyName(name));
+    });
+    const Lines spoken = SpokenAfter(keys);
+    user.join();
+    return spoken;
 }
 
 int WordbookTest::Beeps() const

@@ -26,8 +26,6 @@ std::string DeviceText(const std::u16string& path);
 void WriteDeviceText(const std::u16string& path, const std::string& utf8);
 bool DeviceFileExists(const std::u16string& path);
 bool Contains(const Lines& lines, const std::string& text);
-// Writes a dictionary folder at the device path from a lexbuild source.
-void WriteDictionary(const std::u16string& folder, const std::string& source);
 
 class WordbookTest : public testing::Test {
 protected:
@@ -42,9 +40,9 @@ protected:
     Lines Spoken() const;
     // What the keys made the device speak.
     Lines SpokenAfter(const std::string& keys);
-    // The same for keys that open the folder dialog and the keys that answer it: all are
-    // queued before any is handled.
-    Lines SpokenAfterQueued(const std::string& keys);
+    // The same for keys that open the folder dialog, while a user answers it with the answer
+    // keys.
+    Lines SpokenAfterAnswering(const std::string& keys, const std::string& answers);
     int Beeps() const;
     // Writes the text into the focused edit as if it had been typed there.
     void Fill(const std::u16string& text);
@@ -52,12 +50,15 @@ protected:
     Lines SearchFor(const std::u16string& word, int book = 0);
     // Moves a default folder out of the way for one test (put back at the end).
     void HideFolder(const std::u16string& folder);
+    // Writes a dictionary folder for one test at the device path, from a lexbuild source.
+    void WriteDictionary(const std::u16string& folder, const std::string& source);
 
     std::unique_ptr<CMainApp> app; // outlives the harness, which closes its program
     tiv::ShellHarness h;
 
 private:
     std::vector<std::u16string> m_hidden;
+    std::vector<std::u16string> m_written;
 };
 
 } // namespace wordbooktest
