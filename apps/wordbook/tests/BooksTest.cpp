@@ -46,6 +46,7 @@ TEST_F(Books, AFolderWithOneBookOpensItsTitle)
     h.Keys("sp+4-5");
     Fill(u"category");
     EXPECT_EQ(SpokenAfter("ent"), (Lines { "検索開始", "検索結果: category" }));
+    EXPECT_EQ(Frame().GaijiReplacements.size(), 3u) << "the folder's own list";
     h.Keys("ent");
     EXPECT_EQ(Utf8(Frame().Edit().GetText()), "category\r\n【名】部類、分類。catalog");
 }

@@ -149,7 +149,12 @@ TEST_F(Search, AFolderWithoutADictionaryIsAnnounced)
     CreateDirectoryW(u"\\SD\\nodictionary", nullptr);
     WriteDeviceText(kSettingsPath, "[WORDBOOK_LIST]\nLIST_SIZE=1\nTITLE_0000=空\nPATH_0000=\\SD\\nodictionary\n");
     WriteDeviceText(kWorkFile, "前の検索\n<次項目:1>\n");
+    // The engine's complaint about the missing catalog reaches no one.
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     SearchFor(u"さくら", 2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(Spoken(), (Lines { "検索開始", "辞書が見つかりませんでした", "検索ワード: さくら" }));
     EXPECT_EQ(Frame().ScreenId, M::SearchScreen);
     EXPECT_EQ(DeviceText(kWorkFile), "前の検索\n<次項目:1>\n") << "the work file is left alone";
