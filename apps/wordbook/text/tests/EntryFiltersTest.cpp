@@ -3,27 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "codepage.h"
+#include "TextTestSupport.h"
 
 namespace {
 
+using namespace wordbooktext;
+
 using wordbook::DisplayOptions;
 using wordbook::GaijiReplacement;
-
-CString W(const std::string& utf8)
-{
-    return CString(MbToWide(utf8, CP_UTF8));
-}
-
-std::string Utf8(const CString& text)
-{
-    return WideToMb(text.str(), CP_UTF8);
-}
-
-std::string Sjis(const std::string& utf8)
-{
-    return WideToMb(MbToWide(utf8, CP_UTF8), CP_ACP);
-}
 
 const std::vector<GaijiReplacement> kReplacements = {
     { u"[A121]", u"ae" },
@@ -90,7 +77,7 @@ TEST(EntryFilters, ByOptions)
         { "lpsrv", "<→a|1> /b/ c･d [A121]", "<→a|1> /b/ c-d ae" },
     };
     for (const FilterCase& c : cases)
-        EXPECT_EQ(Utf8(wordbook::FilterEntryText(W(c.text), Options(c.options), kReplacements)), c.shown)
+        EXPECT_EQ(Utf8(wordbook::FilterEntryText(Wide(c.text), Options(c.options), kReplacements)), c.shown)
             << c.options << " " << c.text;
 }
 
@@ -101,7 +88,7 @@ TEST(EntryFilters, GaijiMarks)
         { "[A1211]", false }, { "(A121)", false }, { "[Ａ121]", false }, { "", false },
     };
     for (const auto& [text, mark] : rows)
-        EXPECT_EQ(wordbook::IsGaijiMark(W(text), 0), mark) << text;
+        EXPECT_EQ(wordbook::IsGaijiMark(Wide(text), 0), mark) << text;
     EXPECT_TRUE(wordbook::IsGaijiMark(u"ab[0123]", 2));
     EXPECT_FALSE(wordbook::IsGaijiMark(u"ab[0123]", 3));
     EXPECT_FALSE(wordbook::IsGaijiMark(u"[0123]", -1));

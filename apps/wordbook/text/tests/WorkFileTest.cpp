@@ -3,22 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "codepage.h"
+#include "TextTestSupport.h"
 
 namespace {
 
+using namespace wordbooktext;
+
 using wordbook::CandidateEntry;
 using wordbook::ResultEntry;
-
-std::string Sjis(const std::string& utf8)
-{
-    return WideToMb(MbToWide(utf8, CP_UTF8), CP_ACP);
-}
-
-std::string Utf8(const CString& text)
-{
-    return WideToMb(text.str(), CP_UTF8);
-}
 
 // Each result as "heading=text" with the text's CR LF shown as "|"; each candidate "line=word".
 std::vector<std::string> Shown(const std::vector<ResultEntry>& results)
@@ -124,7 +116,7 @@ TEST(WorkFile, CandidateWords)
         { "-", "" },
     };
     for (const auto& [line, word] : rows)
-        EXPECT_EQ(Utf8(wordbook::CandidateWord(CString(MbToWide(line, CP_UTF8)))), word) << line;
+        EXPECT_EQ(Utf8(wordbook::CandidateWord(Wide(line))), word) << line;
 }
 
 } // namespace
