@@ -16,7 +16,8 @@ constexpr const char16_t* kMenuModule = u"EPWING_MENU.lng";
 constexpr const char16_t* kPromptModule = u"\\windows\\tivwrdJpn.lng";
 constexpr const char16_t* kBrowseFolder = u"\\SD\\epwing";
 
-constexpr const char16_t* kListLabels[] = { u"辞書選択:", u"ブック選択:", u"検索結果:", u"前方一致検索候補:" };
+constexpr const char16_t* kListLabels[]
+    = { u"辞書選択:", u"ブック選択:", u"検索結果:", u"前方一致検索候補:" };
 
 struct OptionTexts {
     const char16_t* label;
@@ -170,7 +171,8 @@ void CMainFrame::RefreshScreen()
         ShowEditField(u"検索ワード:", SearchWord);
     } else if (item == ItemBookTitle) {
         const int k = ListSelections[ItemNewBooks].nIndex;
-        ShowEditField(u"辞書名:", k >= 0 && k < static_cast<int>(NewBookTitles.size()) ? NewBookTitles[k] : CString());
+        ShowEditField(
+            u"辞書名:", k >= 0 && k < static_cast<int>(NewBookTitles.size()) ? NewBookTitles[k] : CString());
     } else if (item == ItemEntryText) {
         ShowTextView(u"検索結果:", FilterEntryText(EntryText));
     }

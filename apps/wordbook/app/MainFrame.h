@@ -132,8 +132,8 @@ public:
     bool TypingMode = false;
     int ScreenId = SearchScreen;
     int FocusItem = ItemBooks;
-    std::array<int, kScreenCount> SavedFocus { ItemBooks, ItemResults, ItemEntryText, ItemBooks, ItemBookTitle,
-        ItemGaijiReplace };
+    std::array<int, kScreenCount> SavedFocus { ItemBooks, ItemResults, ItemEntryText, ItemBooks,
+        ItemBookTitle, ItemGaijiReplace };
     int SettingsReturnScreen = SearchScreen;
     int SettingsReturnItem = ItemGaijiReplace;
     std::array<CListSelection, kListCount> ListSelections;
@@ -191,7 +191,6 @@ private:
     After CmdOpenEntry();
     After CmdSearchCandidate();
     After CmdToResultScreen();
-    After CmdToggleEntryItem();
     After CmdAddDictionary();
     After CmdAskDelete();
     After CmdToNewBooks();

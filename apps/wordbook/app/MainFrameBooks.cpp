@@ -1,5 +1,7 @@
 // The book list: the books of the two default folders, the registered books of
 // epwingwordbook.ini with the display options, and adding, registering and removing books.
+#include <algorithm>
+
 #include "CatalogList.h"
 #include "FolderChoice.h"
 #include "IniFile.h"
@@ -56,7 +58,8 @@ std::vector<std::string> CMainFrame::ListBooks(const std::string& folder)
         needed = LexListBooks(folder.c_str(), m_listBuffer.data(), size);
         if (needed > size) return {}; // the catalog grew meanwhile: the buffer is zeroed
     }
-    return wordbook::CatalogLines(std::string_view(m_listBuffer.data(), static_cast<std::size_t>(needed - 1)));
+    return wordbook::CatalogLines(
+        std::string_view(m_listBuffer.data(), static_cast<std::size_t>(needed - 1)));
 }
 
 void CMainFrame::ProbeDefaultBooks()
@@ -86,7 +89,8 @@ void CMainFrame::LoadSettings()
     for (const OptionKey& option : kOptionKeys)
         Options.*option.flag = ini.GetInt(kOptionSection, option.key, option.defaultValue);
     // A count past the file's lines cannot name a book of the file; it is held to them.
-    const int count = std::min(ini.GetInt(kListSection, u"LIST_SIZE", 0), static_cast<int>(ini.Lines().GetSize()));
+    const int count
+        = std::min(ini.GetInt(kListSection, u"LIST_SIZE", 0), static_cast<int>(ini.Lines().GetSize()));
     for (int i = 0; i < count; ++i) {
         BookRecord book;
         book.Title = ini.GetString(kListSection, NumberedKey(u"TITLE_", i), CString());

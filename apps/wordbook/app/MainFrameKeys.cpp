@@ -27,8 +27,10 @@ constexpr std::uint32_t kOptionItems
 
 // The focus cycles of key 112 on screens 0 to 4 (key 28 walks them backwards), each beginning
 // with the item where a key from outside the cycle goes.
-constexpr int kSearchCycle[] = { M::ItemBooks, M::ItemSearchWord, M::ItemSearch, M::ItemDictionaries, M::ItemClose };
-constexpr int kResultCycle[] = { M::ItemResults, M::ItemOpen, M::ItemCandidates, M::ItemSearch, M::ItemClose };
+constexpr int kSearchCycle[]
+    = { M::ItemBooks, M::ItemSearchWord, M::ItemSearch, M::ItemDictionaries, M::ItemClose };
+constexpr int kResultCycle[]
+    = { M::ItemResults, M::ItemOpen, M::ItemCandidates, M::ItemSearch, M::ItemClose };
 constexpr int kEntryCycle[] = { M::ItemEntryText, M::ItemClose };
 constexpr int kBookListCycle[] = { M::ItemBooks, M::ItemAdd, M::ItemDelete, M::ItemClose };
 constexpr int kBookChoiceCycle[] = { M::ItemBookTitle, M::ItemRegister, M::ItemCancel, M::ItemNewBooks };
@@ -163,8 +165,8 @@ bool CMainFrame::OnEntryScreenKey(UINT key)
         { MainMenu, kAnyItem, &M::CmdOpenMenu },
         { Close, kAnyItem, &M::CmdToResultScreen },
         { Back, kAnyItem, &M::CmdToResultScreen },
-        { NextItem, kAnyItem, &M::CmdToggleEntryItem },
-        { PrevItem, kAnyItem, &M::CmdToggleEntryItem },
+        { NextItem, kAnyItem, &M::CmdNextItem },
+        { PrevItem, kAnyItem, &M::CmdPreviousItem },
         { Activate, Items({ ItemClose }), &M::CmdToResultScreen },
         { Activate, kAnyItem, &M::CmdBeep },
     };
@@ -216,8 +218,10 @@ bool CMainFrame::OnSettingsScreenKey(UINT key)
         { NextOption, Items({ ItemGaijiReplace, ItemGaijiVisible, ItemSyllableVisible }), &M::CmdNextOption },
         { ScrollDown, Items({ ItemPhSignsVisible }), &M::CmdBeep },
         { NextOption, Items({ ItemPhSignsVisible }), &M::CmdBeep },
-        { ScrollUp, Items({ ItemGaijiVisible, ItemSyllableVisible, ItemPhSignsVisible }), &M::CmdPreviousOption },
-        { PrevOption, Items({ ItemGaijiVisible, ItemSyllableVisible, ItemPhSignsVisible }), &M::CmdPreviousOption },
+        { ScrollUp, Items({ ItemGaijiVisible, ItemSyllableVisible, ItemPhSignsVisible }),
+            &M::CmdPreviousOption },
+        { PrevOption, Items({ ItemGaijiVisible, ItemSyllableVisible, ItemPhSignsVisible }),
+            &M::CmdPreviousOption },
         { ScrollUp, Items({ ItemGaijiReplace }), &M::CmdBeep },
         { PrevOption, Items({ ItemGaijiReplace }), &M::CmdBeep },
         { Toggle, kOptionItems, &M::CmdToggleOption },
@@ -380,12 +384,6 @@ CMainFrame::After CMainFrame::CmdToResultScreen()
     return After::Refresh;
 }
 
-CMainFrame::After CMainFrame::CmdToggleEntryItem()
-{
-    ToScreen(EntryScreen, FocusItem == ItemEntryText ? ItemClose : ItemEntryText);
-    return After::Refresh;
-}
-
 CMainFrame::After CMainFrame::CmdAddDictionary()
 {
     AddDictionary();
@@ -510,7 +508,8 @@ CMainFrame::After CMainFrame::CmdLeaveSettings()
 void CMainFrame::OpenSettings()
 {
     SettingsReturnScreen = ScreenId;
-    const int flags[] = { Options.GaijiReplace, Options.GaijiVisible, Options.SyllableVisible, Options.PhSignsVisible };
+    const int flags[]
+        = { Options.GaijiReplace, Options.GaijiVisible, Options.SyllableVisible, Options.PhSignsVisible };
     for (int i = 0; i < 4; ++i)
         ListSelections[ItemGaijiReplace + i].nIndex = flags[i] != 0 ? 1 : 0;
     ToScreen(SettingsScreen, ItemGaijiReplace);
@@ -518,8 +517,9 @@ void CMainFrame::OpenSettings()
 
 void CMainFrame::LeaveSettings()
 {
-    ToSavedItem(SettingsReturnScreen == ResultScreen || SettingsReturnScreen == EntryScreen ? SettingsReturnScreen
-                                                                                           : SearchScreen);
+    ToSavedItem(SettingsReturnScreen == ResultScreen || SettingsReturnScreen == EntryScreen
+            ? SettingsReturnScreen
+            : SearchScreen);
 }
 
 // ---- the menu ----

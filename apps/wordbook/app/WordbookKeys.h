@@ -19,6 +19,7 @@ constexpr UINT NextItem = frame_keys::NextItem; // 112
 constexpr UINT Close = Exit; // 218
 constexpr UINT Activate = Enter; // 256
 
-static_assert(Toggle == 16 && PrevOption == 24 && NextOption == 48 && ScrollUp == 8192 && ScrollDown == 16384);
+static_assert(
+    Toggle == 16 && PrevOption == 24 && NextOption == 48 && ScrollUp == 8192 && ScrollDown == 16384);
 
 } // namespace wordbook_keys

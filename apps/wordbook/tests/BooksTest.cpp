@@ -13,8 +13,9 @@ protected:
     void ToAddButton()
     {
         Start();
-        EXPECT_EQ(SpokenAfter("sp+4-5 sp+4-5 sp+4-5 ent"), (Lines { "検索ワード: ", "検索開始", "辞書の追加と削除",
-                                                              "辞書選択: サンプル国語辞典/ことわざ辞典" }));
+        EXPECT_EQ(SpokenAfter("sp+4-5 sp+4-5 sp+4-5 ent"),
+            (Lines {
+                "検索ワード: ", "検索開始", "辞書の追加と削除", "辞書選択: サンプル国語辞典/ことわざ辞典" }));
         EXPECT_EQ(Frame().ScreenId, M::BookListScreen);
         EXPECT_EQ(SpokenAfter("sp+4-5"), Lines { "追加" });
     }
@@ -104,7 +105,8 @@ TEST_F(Books, RemovingBooks)
 {
     WriteDeviceText(kSettingsPath,
         "[WORDBOOK_LIST]\nLIST_SIZE=3\nTITLE_0000=一\nPATH_0000=\\SD\\epwing\\wadai\nBOOKNUM_0000=0\n"
-        "TITLE_0001=二\nPATH_0001=\\SD\\epwing\\plus\nBOOKNUM_0001=1\nTITLE_0002=三\nPATH_0002=\\SD\\epwing\\plus\n");
+        "TITLE_0001=二\nPATH_0001=\\SD\\epwing\\plus\nBOOKNUM_0001=1\nTITLE_0002=三\nPATH_0002="
+        "\\SD\\epwing\\plus\n");
     Start();
     ASSERT_EQ(Frame().BookList.size(), 5u);
     EXPECT_EQ(Frame().BookList[3].BookNumber, 1);
@@ -136,11 +138,13 @@ TEST_F(Books, TheSettingsFileAcrossCloses)
     Start();
     Close();
     EXPECT_EQ(DeviceText(kSettingsPath),
-        "[OPTION_SETTING]\nGAIJI_REPLACE=1\nGAIJI_VISIBLE=0\nSYLLABLE_VISIBLE=0\nPH_SIGNS_VISIBLE=0\nLINK_VISIBLE=0\n"
+        "[OPTION_SETTING]\nGAIJI_REPLACE=1\nGAIJI_VISIBLE=0\nSYLLABLE_VISIBLE=0\nPH_SIGNS_VISIBLE=0\nLINK_"
+        "VISIBLE=0\n"
         "[WORDBOOK_LIST]\nLIST_SIZE=0\n");
 
     WriteDeviceText(kSettingsPath,
-        "[OPTION_SETTING]\nGAIJI_VISIBLE=2\n[WORDBOOK_LIST]\nLIST_SIZE=2\nTITLE_0000=A B\nPATH_0000=\\SD\\epwing\\wadai\n"
+        "[OPTION_SETTING]\nGAIJI_VISIBLE=2\n[WORDBOOK_LIST]\nLIST_SIZE=2\nTITLE_0000=A "
+        "B\nPATH_0000=\\SD\\epwing\\wadai\n"
         "BOOKNUM_0000=0\nTITLE_0001=消す本\nPATH_0001=\\SD\\epwing\\wadai\nBOOKNUM_0001=0\n");
     Start();
     EXPECT_EQ(Utf8(Frame().BookList[2].Title), "AB");
@@ -150,7 +154,9 @@ TEST_F(Books, TheSettingsFileAcrossCloses)
     Close();
     const std::string text = DeviceText(kSettingsPath);
     EXPECT_NE(text.find("GAIJI_VISIBLE=2\n"), std::string::npos);
-    EXPECT_NE(text.find("LIST_SIZE=1\nTITLE_0000=AB\nPATH_0000=\\SD\\epwing\\wadai\nBOOKNUM_0000=0\nTITLE_0001=消す本\n"),
+    EXPECT_NE(
+        text.find(
+            "LIST_SIZE=1\nTITLE_0000=AB\nPATH_0000=\\SD\\epwing\\wadai\nBOOKNUM_0000=0\nTITLE_0001=消す本\n"),
         std::string::npos)
         << text;
 
@@ -169,7 +175,8 @@ TEST_F(Books, TheSettingsFileAcrossCloses)
 
 TEST_F(Books, ListSizesTheFileCannotHold)
 {
-    WriteDeviceText(kSettingsPath, "[WORDBOOK_LIST]\nLIST_SIZE=2147483647\nTITLE_0000=一\nPATH_0000=\\SD\\epwing\\wadai\n");
+    WriteDeviceText(kSettingsPath,
+        "[WORDBOOK_LIST]\nLIST_SIZE=2147483647\nTITLE_0000=一\nPATH_0000=\\SD\\epwing\\wadai\n");
     Start();
     // Each line of the file could name one book at most; the records past the file are empty.
     EXPECT_LE(Frame().BookList.size(), 2u + 4u);

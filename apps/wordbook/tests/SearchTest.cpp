@@ -147,7 +147,8 @@ TEST_F(Search, TextIsShownFiltered)
 TEST_F(Search, AFolderWithoutADictionaryIsAnnounced)
 {
     CreateDirectoryW(u"\\SD\\nodictionary", nullptr);
-    WriteDeviceText(kSettingsPath, "[WORDBOOK_LIST]\nLIST_SIZE=1\nTITLE_0000=空\nPATH_0000=\\SD\\nodictionary\n");
+    WriteDeviceText(
+        kSettingsPath, "[WORDBOOK_LIST]\nLIST_SIZE=1\nTITLE_0000=空\nPATH_0000=\\SD\\nodictionary\n");
     WriteDeviceText(kWorkFile, "前の検索\n<次項目:1>\n");
     // The engine's complaint about the missing catalog reaches no one.
     testing::internal::CaptureStdout();
@@ -186,7 +187,8 @@ TEST_F(Search, OutputOffSilencesTheSearchWhileTheScreensChange)
     EXPECT_EQ(SpokenAfter("ent"), Lines { "検索結果: さくら【桜】" }) << "the list box still speaks";
     EXPECT_EQ(Frame().ScreenId, M::ResultScreen);
     Frame().SendMessage(WM_TIV_OUTPUT_OFF, 0, 0);
-    EXPECT_EQ(SpokenAfter("sp+1-5 ent"), (Lines { "検索ワード: さくら", "検索開始", "検索結果: さくら【桜】" }));
+    EXPECT_EQ(
+        SpokenAfter("sp+1-5 ent"), (Lines { "検索ワード: さくら", "検索開始", "検索結果: さくら【桜】" }));
 }
 
 } // namespace

@@ -15,7 +15,8 @@ class Window : public WordbookTest { };
 
 TEST_F(Window, SettingsFromTheEntryScreenAreAppliedThere)
 {
-    WriteDeviceText(kSettingsPath, "[WORDBOOK_LIST]\nLIST_SIZE=1\nTITLE_0000=英和\nPATH_0000=\\SD\\epwing\\eiwa\nBOOKNUM_0000=1\n");
+    WriteDeviceText(kSettingsPath,
+        "[WORDBOOK_LIST]\nLIST_SIZE=1\nTITLE_0000=英和\nPATH_0000=\\SD\\epwing\\eiwa\nBOOKNUM_0000=1\n");
     SearchFor(u"category", 2);
     h.Keys("ent");
     EXPECT_EQ(Utf8(Frame().Edit().GetText()), "category\r\n【名】部類、分類。catalog");
@@ -39,8 +40,10 @@ TEST_F(Window, SettingsFromTheEntryScreenAreAppliedThere)
     EXPECT_EQ(SpokenAfter("down"), Lines {});
     EXPECT_EQ(Beeps(), 1);
     // To the buttons and back to the list left.
-    EXPECT_EQ(SpokenAfter("sp+4-5 sp+4-5 sp+4-5"), (Lines { "設定", "キャンセル", "発音記号の表示: 表示する" }));
-    EXPECT_EQ(SpokenAfter("sp+1-2 sp+1-2 sp+1-2"), (Lines { "キャンセル", "設定", "発音記号の表示: 表示する" }));
+    EXPECT_EQ(
+        SpokenAfter("sp+4-5 sp+4-5 sp+4-5"), (Lines { "設定", "キャンセル", "発音記号の表示: 表示する" }));
+    EXPECT_EQ(
+        SpokenAfter("sp+1-2 sp+1-2 sp+1-2"), (Lines { "キャンセル", "設定", "発音記号の表示: 表示する" }));
     EXPECT_EQ(SpokenAfter("up sp+4-5"), (Lines { "音節の表示: 表示する", "設定" }));
     EXPECT_EQ(SpokenAfter("ent"), (Lines { "設定しました", "検索結果: cat-e-go-ry" }));
     EXPECT_EQ(Frame().ScreenId, M::EntryScreen);
@@ -50,7 +53,8 @@ TEST_F(Window, SettingsFromTheEntryScreenAreAppliedThere)
 
     // Cancelled: nothing changes; exit leaves without a word.
     h.Keys("sp+1-3-4 sp+4 sp+4 ent ent");
-    EXPECT_EQ(SpokenAfter("sp sp+1-2 ent"), (Lines { "外字の置換: 置換しない", "キャンセル", "キャンセル", "検索結果: cat-e-go-ry" }));
+    EXPECT_EQ(SpokenAfter("sp sp+1-2 ent"),
+        (Lines { "外字の置換: 置換しない", "キャンセル", "キャンセル", "検索結果: cat-e-go-ry" }));
     EXPECT_EQ(Frame().Options.GaijiReplace, 1);
     h.Keys("sp+1-3-4 sp+4 sp+4 ent ent sp");
     EXPECT_EQ(SpokenAfter("sp+1-3-5-6"), Lines { "検索結果: cat-e-go-ry" });
@@ -92,7 +96,8 @@ TEST_F(Window, TheMenuByScreen)
     // Leaving the menu with exit carries out nothing.
     h.Keys("sp+1-5");
     EXPECT_EQ(Frame().ScreenId, M::SearchScreen);
-    EXPECT_EQ(SpokenAfter("sp+1-3-4 sp+1-3-5-6"), (Lines { "ファイル", "辞書選択: サンプル国語辞典/ことわざ辞典" }));
+    EXPECT_EQ(SpokenAfter("sp+1-3-4 sp+1-3-5-6"),
+        (Lines { "ファイル", "辞書選択: サンプル国語辞典/ことわざ辞典" }));
     EXPECT_EQ(Frame().InputLayer, M::LayerScreen);
     // The quit entry closes, and the settings are written.
     h.Keys("sp+1-3-4 ent ent");
@@ -119,9 +124,11 @@ TEST_F(Window, CyclesAndKeysThatMeanNothingThere)
 {
     Start();
     EXPECT_EQ(SpokenAfter("sp+4-5 sp+4-5 sp+4-5 sp+4-5 sp+4-5"),
-        (Lines { "検索ワード: ", "検索開始", "辞書の追加と削除", "閉じる", "辞書選択: サンプル国語辞典/ことわざ辞典" }));
+        (Lines { "検索ワード: ", "検索開始", "辞書の追加と削除", "閉じる",
+            "辞書選択: サンプル国語辞典/ことわざ辞典" }));
     EXPECT_EQ(SpokenAfter("sp+1-2 sp+1-2"), (Lines { "閉じる", "辞書の追加と削除" }));
-    EXPECT_EQ(SpokenAfter("sp+1-2 sp+1-2 sp+1-2"), (Lines { "検索開始", "検索ワード: ", "辞書選択: サンプル国語辞典/ことわざ辞典" }));
+    EXPECT_EQ(SpokenAfter("sp+1-2 sp+1-2 sp+1-2"),
+        (Lines { "検索開始", "検索ワード: ", "辞書選択: サンプル国語辞典/ことわざ辞典" }));
     h.ClearTranscript();
     EXPECT_EQ(SpokenAfter("ent"), Lines { "辞書選択: サンプル国語辞典/ことわざ辞典" });
     EXPECT_EQ(Beeps(), 0);

@@ -14,7 +14,8 @@ std::string_view CutOnCharacter(std::string_view line, std::size_t most)
 {
     std::size_t end = 0;
     while (end < line.size()) {
-        const std::size_t width = IsDBCSLeadByte(static_cast<BYTE>(line[end])) && end + 1 < line.size() ? 2 : 1;
+        const std::size_t width
+            = IsDBCSLeadByte(static_cast<BYTE>(line[end])) && end + 1 < line.size() ? 2 : 1;
         if (end + width > most) break;
         end += width;
     }

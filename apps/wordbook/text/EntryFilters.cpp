@@ -81,8 +81,8 @@ private:
         const std::size_t start = m_at;
         std::size_t kept = 0;
         while (m_at < m_b.size() && !IsSpace(m_b[m_at])) {
-            const std::size_t width
-                = IsDBCSLeadByte(static_cast<BYTE>(m_b[m_at])) && m_at + 1 < m_b.size() && !IsSpace(m_b[m_at + 1])
+            const std::size_t width = IsDBCSLeadByte(static_cast<BYTE>(m_b[m_at])) && m_at + 1 < m_b.size()
+                    && !IsSpace(m_b[m_at + 1])
                 ? 2
                 : 1;
             if (m_at + width - start <= kGaijiTextBytes) kept = m_at + width - start;

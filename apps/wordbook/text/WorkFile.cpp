@@ -17,9 +17,21 @@ constexpr std::u16string_view kItemEnd = u"<次項目:";
 
 // Bracket pairs in the order they are cut.
 constexpr char16_t kBracketPairs[][2] = {
-    { u'〔', u'〕' }, { u'(', u')' }, { u'<', u'>' }, { u'《', u'》' }, { u'[', u']' }, { u'{', u'}' },
-    { u'（', u'）' }, { u'［', u'］' }, { u'｛', u'｝' }, { u'〈', u'〉' }, { u'【', u'】' }, { u'「', u'」' },
-    { u'『', u'』' }, { u'＜', u'＞' }, { u'≪', u'≫' },
+    { u'〔', u'〕' },
+    { u'(', u')' },
+    { u'<', u'>' },
+    { u'《', u'》' },
+    { u'[', u']' },
+    { u'{', u'}' },
+    { u'（', u'）' },
+    { u'［', u'］' },
+    { u'｛', u'｝' },
+    { u'〈', u'〉' },
+    { u'【', u'】' },
+    { u'「', u'」' },
+    { u'『', u'』' },
+    { u'＜', u'＞' },
+    { u'≪', u'≫' },
 };
 constexpr char16_t kCutToEnd = u'【';
 constexpr std::u16string_view kDashes = u"-･―－‐・";
@@ -110,7 +122,8 @@ bool ReadHalfWidth(char16_t c, bool& halfWidth)
 
 } // namespace
 
-void ParseWorkFile(std::string_view bytes, std::vector<ResultEntry>& results, std::vector<CandidateEntry>& candidates)
+void ParseWorkFile(
+    std::string_view bytes, std::vector<ResultEntry>& results, std::vector<CandidateEntry>& candidates)
 {
     results.clear();
     candidates.clear();

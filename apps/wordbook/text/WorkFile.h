@@ -25,7 +25,8 @@ struct CandidateEntry {
 // lines count for nothing. Entries end with a line beginning "<次項目:"; an entry that the file
 // ends before its closing line is dropped. After a line "<項目一覧>" the lines up to the next
 // "<次項目:" line are candidates, each line once.
-void ParseWorkFile(std::string_view bytes, std::vector<ResultEntry>& results, std::vector<CandidateEntry>& candidates);
+void ParseWorkFile(
+    std::string_view bytes, std::vector<ResultEntry>& results, std::vector<CandidateEntry>& candidates);
 
 // The line with its bracketed parts cut out, one kind of bracket pair after another; "【" cuts
 // to the end of the line.

@@ -23,10 +23,22 @@ TEST(CharClass, WidthFlagsOfTheThirdTypeSet)
         char16_t c;
         WORD type;
     } rows[] = {
-        { u'\r', C3_HALFWIDTH }, { u' ', C3_HALFWIDTH }, { u'a', C3_HALFWIDTH }, { u'~', C3_HALFWIDTH },
-        { u'\x7f', C3_HALFWIDTH }, { u'\xff61', C3_HALFWIDTH }, { u'ｶ', C3_HALFWIDTH }, { u'\xff9f', C3_HALFWIDTH },
-        { u'\xff60', C3_FULLWIDTH }, { u'\xffa0', C3_FULLWIDTH }, { u'ａ', C3_FULLWIDTH }, { u'あ', C3_FULLWIDTH },
-        { u'\x3000', C3_FULLWIDTH }, { u'○', C3_FULLWIDTH }, { u'é', C3_FULLWIDTH }, { u'\xd800', C3_FULLWIDTH },
+        { u'\r', C3_HALFWIDTH },
+        { u' ', C3_HALFWIDTH },
+        { u'a', C3_HALFWIDTH },
+        { u'~', C3_HALFWIDTH },
+        { u'\x7f', C3_HALFWIDTH },
+        { u'\xff61', C3_HALFWIDTH },
+        { u'ｶ', C3_HALFWIDTH },
+        { u'\xff9f', C3_HALFWIDTH },
+        { u'\xff60', C3_FULLWIDTH },
+        { u'\xffa0', C3_FULLWIDTH },
+        { u'ａ', C3_FULLWIDTH },
+        { u'あ', C3_FULLWIDTH },
+        { u'\x3000', C3_FULLWIDTH },
+        { u'○', C3_FULLWIDTH },
+        { u'é', C3_FULLWIDTH },
+        { u'\xd800', C3_FULLWIDTH },
     };
     for (const Row& row : rows)
         EXPECT_EQ(Type3(row.c), row.type) << std::hex << static_cast<unsigned>(row.c);
@@ -70,17 +82,31 @@ TEST(CharClass, LettersAndDigitsWhateverTheLocale)
         bool alpha;
         bool digit;
     } rows[] = {
-        { u'a', true, false }, { u'Z', true, false }, { u'0', false, true }, { u'9', false, true },
-        { u'あ', true, false }, { u'ア', true, false }, { u'ｱ', true, false }, { u'漢', true, false },
-        { u'é', true, false }, { u'ａ', true, false }, { u'１', true, false }, { u'･', false, false },
-        { u'・', false, false }, { u'|', false, false }, { u' ', false, false }, { u'-', false, false },
+        { u'a', true, false },
+        { u'Z', true, false },
+        { u'0', false, true },
+        { u'9', false, true },
+        { u'あ', true, false },
+        { u'ア', true, false },
+        { u'ｱ', true, false },
+        { u'漢', true, false },
+        { u'é', true, false },
+        { u'ａ', true, false },
+        { u'１', true, false },
+        { u'･', false, false },
+        { u'・', false, false },
+        { u'|', false, false },
+        { u' ', false, false },
+        { u'-', false, false },
         { u'\xd800', false, false },
     };
     for (const char* locale : { "C", "C.UTF-8" }) {
         std::setlocale(LC_CTYPE, locale);
         for (const Row& row : rows) {
-            EXPECT_EQ(iswalpha(row.c) != 0, row.alpha) << locale << " " << std::hex << static_cast<unsigned>(row.c);
-            EXPECT_EQ(iswdigit(row.c) != 0, row.digit) << locale << " " << std::hex << static_cast<unsigned>(row.c);
+            EXPECT_EQ(iswalpha(row.c) != 0, row.alpha)
+                << locale << " " << std::hex << static_cast<unsigned>(row.c);
+            EXPECT_EQ(iswdigit(row.c) != 0, row.digit)
+                << locale << " " << std::hex << static_cast<unsigned>(row.c);
         }
     }
     std::setlocale(LC_CTYPE, "C");

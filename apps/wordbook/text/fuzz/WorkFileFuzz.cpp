@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const wordbook::CandidateEntry& c : candidates)
         if (c.Word.IsEmpty()) __builtin_trap();
     for (const std::string& line : wordbook::CatalogLines(bytes))
-        if (line.size() > 511) __builtin_trap();
+        if (line.size() > 511)
+            __builtin_trap();
         else
             wordbook::CatalogTitle(line);
     return 0;

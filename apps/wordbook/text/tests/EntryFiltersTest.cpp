@@ -84,8 +84,15 @@ TEST(EntryFilters, ByOptions)
 TEST(EntryFilters, GaijiMarks)
 {
     const std::pair<const char*, bool> rows[] = {
-        { "[A121]", true }, { "[0000]", true }, { "[FFFF]x", true }, { "[a121]", false }, { "[A12]", false },
-        { "[A1211]", false }, { "(A121)", false }, { "[Ａ121]", false }, { "", false },
+        { "[A121]", true },
+        { "[0000]", true },
+        { "[FFFF]x", true },
+        { "[a121]", false },
+        { "[A12]", false },
+        { "[A1211]", false },
+        { "(A121)", false },
+        { "[Ａ121]", false },
+        { "", false },
     };
     for (const auto& [text, mark] : rows)
         EXPECT_EQ(wordbook::IsGaijiMark(Wide(text), 0), mark) << text;

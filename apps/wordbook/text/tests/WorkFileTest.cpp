@@ -43,7 +43,8 @@ TEST(WorkFile, EntriesAndCandidates)
 {
     const FileCase cases[] = {
         { "an entry and its list, as the engine writes them",
-            "愛【あい】\n人を大切に思う心。<恋|2146>を見よ。\n\n<次項目:2102>\n\n<項目一覧>\n合鍵【あいかぎ】\n"
+            "愛【あい】\n人を大切に思う心。<恋|2146>を見よ。\n\n<次項目:2102>\n\n<項目一覧>"
+            "\n合鍵【あいかぎ】\n"
             "学校【がっこう】\n\n<次項目:8282>\n\n",
             { "愛【あい】=愛【あい】|人を大切に思う心。<恋|2146>を見よ。" },
             { "合鍵【あいかぎ】=合鍵", "学校【がっこう】=学校" } },
@@ -53,7 +54,8 @@ TEST(WorkFile, EntriesAndCandidates)
         { "an entry the file cuts off is dropped", "一\n<次項目:1>\n二\n三\n", { "一=一" }, {} },
         { "blank lines inside an entry vanish, ends are trimmed",
             "\n　見出し　\r\n\r\n \t\n本文 \r\n\n<次項目:5>\n", { "見出し=見出し|\t|本文" }, {} },
-        { "<次項目: inside the list ends it", "<項目一覧>\nあ\n<次項目:5>\nい\n<項目一覧>\nう\n", {}, { "あ=あ" } },
+        { "<次項目: inside the list ends it", "<項目一覧>\nあ\n<次項目:5>\nい\n<項目一覧>\nう\n", {},
+            { "あ=あ" } },
         { "each candidate line once", "<項目一覧>\nさくら\nさくら\nさくら〔桜〕\n", {},
             { "さくら=さくら", "さくら〔桜〕=さくら" } },
         { "a line that gives no word is no candidate", "<項目一覧>\n〔桜〕\n・\ncat\n", {}, { "cat=cat" } },
