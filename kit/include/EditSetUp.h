@@ -12,9 +12,10 @@ struct EditLayout {
     BOOL asciiOnly = FALSE;
     BOOL multiLine = FALSE;
     int control = 4;
+    int viewMode = 1; // below 0: not set (a check box or radio button)
 };
 
-// Empty, SetMask, SetAsciiOnly, SetMultiLine, SetViewMode(1), SetControl, SetLanguMode(0),
+// Empty, SetMask, SetAsciiOnly, SetMultiLine, SetViewMode, SetControl, SetLanguMode(0),
 // SetReadOnlyMode(0), SetLabel and SetText(text, 0) on the edit.
 void SetUpEdit(CTivEdit& edit, const CString& label, const CString& text, const EditLayout& layout);
 

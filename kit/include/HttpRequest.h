@@ -30,6 +30,9 @@ struct HttpRequestOptions {
     DWORD readSize = 4096;
     // A Content-Disposition file name without quotes runs to the end of the header.
     bool unquotedNameToEnd = false;
+    // A redirect from https to plain http fails the request (stage 7, 12040) instead of being
+    // followed, so that cookies and form bodies never leave in clear.
+    bool refuseRedirectToHttp = false;
 
     // The radio players' client:
     // Header lines (CR LF separated) that every GET and POST sends; with them a POST carries

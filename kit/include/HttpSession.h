@@ -76,3 +76,8 @@ inline CString GetWinInetErrorText(const HttpError* error)
 {
     return error ? GetWinInetErrorText(*error) : CString();
 }
+
+// What the user hears of a failed request, by its stage: 1 an invalid address, 3 a time-out,
+// 4 to 7 the stage (connection, send, receive, system) with the code and its
+// GetWinInetErrorText; empty for 0, for 2 (cancelled) and for any other stage.
+CString GetHttpErrorText(const HttpError& error);

@@ -12,7 +12,7 @@ void SetUpEdit(CTivEdit& edit, const CString& label, const CString& text, const 
     edit.SetMask(layout.mask);
     edit.SetAsciiOnly(layout.asciiOnly);
     edit.SetMultiLine(layout.multiLine);
-    edit.SetViewMode(1);
+    if (layout.viewMode >= 0) edit.SetViewMode(layout.viewMode);
     edit.SetControl(layout.control);
     edit.SetLanguMode(0);
     edit.SetReadOnlyMode(0);

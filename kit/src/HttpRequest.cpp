@@ -227,8 +227,8 @@ BOOL CHttpRequest::SendRequest(const CString& host, const CString& object, INTER
     }
     InternetSetStatusCallbackW(m_hConnect, &CHttpRequest::StatusCallback);
 
-    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP
-        | INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS;
+    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS;
+    if (!m_options.refuseRedirectToHttp) flags |= INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP;
     if (m_secure == 1 || (m_secure < 0 && port == INTERNET_DEFAULT_HTTPS_PORT)) flags |= INTERNET_FLAG_SECURE;
     if (!m_options.sharedCookies) flags |= INTERNET_FLAG_NO_COOKIES;
     LPCWSTR acceptTypes[] = { u"*/*", nullptr };

@@ -175,3 +175,23 @@ CString GetWinInetErrorText(const HttpError& error)
     }
     return CString(InternetErrorMessage(static_cast<DWORD>(error.code)));
 }
+
+CString GetHttpErrorText(const HttpError& error)
+{
+    struct StageText {
+        int stage;
+        const char16_t* text;
+    };
+    static constexpr StageText kStageTexts[] = {
+        { 1, u"無効なURLが指定されました" },
+        { 3, u"タイムアウト サーバーに接続できませんでした" },
+        { 4, u"接続エラー エラーコード：%d\r\nエラー詳細：%s" },
+        { 5, u"送信エラー エラーコード：%d\r\nエラー詳細：%s" },
+        { 6, u"受信エラー エラーコード：%d\r\nエラー詳細：%s" },
+        { 7, u"システムエラー エラーコード：%d\r\nエラー詳細：%s" },
+    };
+    CString text;
+    for (const StageText& row : kStageTexts)
+        if (row.stage == error.stage) text.Format(row.text, error.code, GetWinInetErrorText(error).GetString());
+    return text;
+}

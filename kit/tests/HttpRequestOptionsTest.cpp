@@ -66,4 +66,50 @@ TEST_F(HttpSessionTest, OptionsLeaveOutTheAcceptedTypesAndKeepOnlyText)
     EXPECT_EQ(accept, "*/*");
 }
 
+// The kit follows a redirect from https to plain http; a program that sends a login or cookies
+// asks for the request to fail there instead, before anything reaches the plain server.
+TEST_F(HttpSessionTest, ARedirectToPlainHttpIsRefusedWhenAsked)
+{
+    LoopbackServer plain([](const LoopbackRequest&, LoopbackReply& reply) {
+        reply.Send(200, "Content-Type: text/html\r\n", "in clear");
+    });
+    LoopbackServer secure(
+        [&](const LoopbackRequest&, LoopbackReply& reply) {
+            reply.Send(302, "Location: " + plain.Url("/landed") + "\r\n", "");
+        },
+        &s_certs->good);
+    const std::u16string start = secure.WideUrl("/login");
+    HttpRequestOptions refusing;
+    refusing.refuseRedirectToHttp = true;
+    Received r = Fetch(owner, start, refusing);
+    EXPECT_EQ(r.error.stage, 7);
+    EXPECT_EQ(r.error.code, ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR);
+    EXPECT_EQ(r.data, "");
+    EXPECT_EQ(plain.RequestCount(), 0);
+
+    r = Fetch(owner, start, HttpRequestOptions());
+    EXPECT_EQ(r.error.stage, 0);
+    EXPECT_EQ(r.data, "in clear");
+    EXPECT_EQ(plain.RequestCount(), 1);
+}
+
 } // namespace
+
+TEST(HttpErrorText, ByStage)
+{
+    const struct {
+        HttpError error;
+        const char16_t* text;
+    } cases[] = {
+        { { 0, 0 }, u"" },
+        { { 1, 0 }, u"無効なURLが指定されました" },
+        { { 2, 0 }, u"" },
+        { { 3, 12002 }, u"タイムアウト サーバーに接続できませんでした" },
+        { { 4, 12029 }, u"接続エラー エラーコード：12029\r\nエラー詳細：サーバーへの接続を確立できませんでした。" },
+        { { 6, 29 }, u"受信エラー エラーコード：29\r\nエラー詳細：指定されたデバイスに書き込めません。" },
+        { { 7, 12040 }, u"システムエラー エラーコード：12040\r\nエラー詳細：セキュリティで保護されたページから保護されていないページへのリダイレクトは拒否されました。" },
+        { { 8, 1 }, u"" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetHttpErrorText(c.error), CString(c.text)) << c.error.stage;
+}

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "LibrarySite.h"
 #include "LookupService.h"
 #include "codepage.h"
 #include "winfile.h"
@@ -72,22 +73,6 @@ bool ParseRoute(const std::string& site, const fs::path& folder, const std::stri
     return route.status >= 100 && route.status <= 599;
 }
 
-std::string EscapeHtml(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else
-            out += c;
-    }
-    return out;
-}
-
 int HexValue(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
@@ -139,6 +124,8 @@ std::map<std::string, Handler>& Handlers()
         { "lookup-login", LookupLogin },
         { "lookup-query", LookupQuery },
         { "transit", RouteSiteAnswer },
+        { "tomeport-member", LibraryMember },
+        { "tomeport-library", LibraryPages },
     };
     return handlers;
 }
@@ -177,6 +164,22 @@ std::string PercentDecode(const std::string& text)
         } else {
             out += text[i];
         }
+    }
+    return out;
+}
+
+std::string EscapeHtml(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
     }
     return out;
 }
@@ -252,7 +255,9 @@ void SiteServer::Answer(const tiv::test::LoopbackRequest& request, tiv::test::Lo
         if (route.body.size() > 1 && route.body[0] == '@') {
             Handler handler = FindHandler(route.body.substr(1));
             HandlerAnswer answer = handler ? handler(route, request) : HandlerAnswer { 500, "", "" };
-            reply.Send(answer.status, HeaderLines(answer.contentType, route.headers), answer.body);
+            std::vector<std::string> headers = route.headers;
+            headers.insert(headers.end(), answer.headers.begin(), answer.headers.end());
+            reply.Send(answer.status, HeaderLines(answer.contentType, headers), answer.body);
             return;
         }
         std::string body;

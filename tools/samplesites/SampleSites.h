@@ -51,6 +51,9 @@ std::vector<Route> LoadRoutes(const std::string& sitesFolder, std::vector<std::s
 // Form data decoded: "+" a blank, "%XX" a byte; anything else as it is.
 std::string PercentDecode(const std::string& text);
 
+// Text for a page: "&", "<" and ">" written as their entities.
+std::string EscapeHtml(const std::string& text);
+
 // UTF-8 text in an encoding of the route table; "bytes" and unknown names leave it as it is.
 std::string EncodeText(const std::string& utf8, const std::string& encoding);
 
@@ -59,6 +62,7 @@ struct HandlerAnswer {
     int status = 200;
     std::string contentType;
     std::string body;
+    std::vector<std::string> headers {}; // further header lines (a Set-Cookie), after the route's
 };
 using Handler = std::function<HandlerAnswer(const Route& route, const tiv::test::LoopbackRequest& request)>;
 // Adds a handler that routes name "@name"; "echo" is there from the start.

@@ -12,19 +12,6 @@ namespace {
 constexpr int kHttpsPort = 443;
 constexpr DWORD kProgressInterval = 2000;
 
-struct StageText {
-    int stage;
-    const char16_t* text;
-};
-const StageText kStageTexts[] = {
-    { 1, u"無効なURLが指定されました" },
-    { 3, u"タイムアウト サーバーに接続できませんでした" },
-    { 4, u"接続エラー エラーコード：%d\r\nエラー詳細：%s" },
-    { 5, u"送信エラー エラーコード：%d\r\nエラー詳細：%s" },
-    { 6, u"受信エラー エラーコード：%d\r\nエラー詳細：%s" },
-    { 7, u"システムエラー エラーコード：%d\r\nエラー詳細：%s" },
-};
-
 } // namespace
 
 // ---- starting ----
@@ -201,15 +188,7 @@ void CMainFrame::RecordFeedUrl(const CString& address, int state)
 
 CString CMainFrame::GetHttpErrorText() const
 {
-    if (!Session) return CString();
-    const HttpError& error = *Session->GetError();
-    for (const StageText& row : kStageTexts) {
-        if (row.stage != error.stage) continue;
-        CString text;
-        text.Format(row.text, error.code, GetWinInetErrorText(error).GetString());
-        return text;
-    }
-    return CString();
+    return Session ? ::GetHttpErrorText(*Session->GetError()) : CString();
 }
 
 LRESULT CMainFrame::OnWinInetRecvProgress(WPARAM wParam, LPARAM lParam)

@@ -64,18 +64,3 @@ template <std::size_t N> constexpr bool IsOneOf(const std::array<UINT, N>& keys,
 }
 
 } // namespace labelvoice_keys
-
-namespace labelvoice_menu {
-
-using namespace tiv::brlkey;
-
-// The menu's commands; their captions are the texts of these numbers in LabelVoice_MENU.lng.
-constexpr UINT CommandFile = 1;
-constexpr UINT CommandEnd = 2;
-constexpr UINT CommandForgetLogin = 5;
-// Their hot keys: f, z, d.
-constexpr UINT HotFile = Dot1 | Dot2 | Dot4;
-constexpr UINT HotEnd = Dot1 | Dot3 | Dot5 | Dot6;
-constexpr UINT HotForget = Dot1 | Dot4 | Dot5;
-
-} // namespace labelvoice_menu

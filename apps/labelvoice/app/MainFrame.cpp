@@ -5,7 +5,7 @@
 #include "Announce.h"
 #include "EditSetUp.h"
 #include "JapaneseTextInput.h"
-#include "KeyNameStrings.h"
+#include "FileMenu.h"
 #include "LabelVoiceKeys.h"
 #include "MainFrameWindow.h"
 #include "ReadAllHandlers.h"
@@ -16,12 +16,6 @@ namespace {
 
 constexpr const char16_t* kMenuModule = u"LabelVoice_MENU.lng";
 constexpr const char16_t* kPromptModule = u"\\windows\\tivwrdJpn.lng";
-constexpr const char16_t* kButtonLabels[CMainFrame::kButtonCount] = {
-    u"ログイン",
-    u"デモ版起動",
-    u"検索",
-    u"閉じる",
-};
 
 } // namespace
 
@@ -70,12 +64,11 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 {
     if (CTivFrameWnd::OnCreate(cs) == -1) return -1;
-    CreateControls();
-    AttachControls();
-    for (int i = 0; i < kButtonCount; ++i) {
-        m_buttons[i]->SetMask(0);
-        m_buttons[i]->SetLabel(kButtonLabels[i]);
-    }
+    m_controls.Create(this);
+    m_controls.Menu().OpenRes(kMenuModule);
+    m_controls.Prompt().OpenRes(kPromptModule);
+    m_controls.Attach(m_hWnd, m_hShellWnd);
+    m_controls.LabelButtons({ u"ログイン", u"デモ版起動", u"検索", u"閉じる" });
     SaveLoginOnClose = 0;
     AccessKey.Empty();
     JanCode.Empty();
@@ -86,43 +79,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     ShowFocusedItem();
     Idle = 1;
     return 0;
-}
-
-void CMainFrame::CreateControls()
-{
-    if (!m_menu) {
-        m_menu = std::make_unique<CTivMenuCtrl>();
-        m_menu->Create(this);
-        m_menu->OpenRes(kMenuModule);
-    }
-    if (!m_fileDialog) {
-        m_fileDialog = std::make_unique<CTivFileDialog>();
-        m_fileDialog->Create(nullptr);
-    }
-    if (!m_edit) {
-        m_edit = std::make_unique<CTivEdit>();
-        m_edit->Create(this);
-    }
-    for (auto& button : m_buttons)
-        if (!button) {
-            button = std::make_unique<CTivButtonCtrl>();
-            button->Create(this);
-        }
-    if (!m_prompt) {
-        m_prompt = std::make_unique<CTivPromptCtrl>();
-        m_prompt->Create(this);
-        m_prompt->OpenRes(kPromptModule);
-    }
-}
-
-void CMainFrame::AttachControls()
-{
-    CTivCtrlBase* controls[] = { m_menu.get(), m_edit.get(), m_buttons[0].get(), m_buttons[1].get(),
-        m_buttons[2].get(), m_buttons[3].get(), m_prompt.get() };
-    for (CTivCtrlBase* control : controls) {
-        control->SetLocalWnd(m_hWnd);
-        control->SetTaskWnd(m_hShellWnd);
-    }
 }
 
 void CMainFrame::OnClose()
@@ -142,7 +98,7 @@ void CMainFrame::OnClose()
 
 BOOL CMainFrame::OnCopyData(CWnd* wnd, COPYDATASTRUCT* data)
 {
-    HandJapaneseText(*this, *m_fileDialog, *m_edit, wnd, data);
+    HandJapaneseText(*this, m_controls.FileDialog(), Edit(), wnd, data);
     return CTivFrameWnd::OnCopyData(wnd, data);
 }
 
@@ -154,18 +110,17 @@ LRESULT CMainFrame::OnOutputOff(WPARAM wParam, LPARAM)
 
 LRESULT CMainFrame::OnReadingOptions(WPARAM option, LPARAM value)
 {
-    return ApplyReadingOption(
-        { m_edit.get(), m_menu.get(), m_prompt.get(), m_fileDialog.get() }, option, value);
+    return ApplyReadingOption(m_controls.ReadingOptions(), option, value);
 }
 
 LRESULT CMainFrame::OnReadAll(WPARAM wParam, LPARAM)
 {
-    return HandleReadAll(*m_edit, wParam);
+    return HandleReadAll(Edit(), wParam);
 }
 
 LRESULT CMainFrame::OnPositionAtReadStop(WPARAM wParam, LPARAM lParam)
 {
-    return HandleReadStop(*m_edit, wParam, lParam);
+    return HandleReadStop(Edit(), wParam, lParam);
 }
 
 LRESULT CMainFrame::OnWinInetRecvProgress(WPARAM wParam, LPARAM lParam)
@@ -195,48 +150,48 @@ LRESULT CMainFrame::OnWinInetFileName(WPARAM, LPARAM)
 
 void CMainFrame::Announce(const CString& text, int position, int mode, BOOL wait)
 {
-    AnnounceOnEdit(*m_edit, OutputOn != 0, text, position, mode, wait, true);
+    AnnounceOnEdit(Edit(), OutputOn != 0, text, position, mode, wait, true);
 }
 
 void CMainFrame::AnnounceSpeechOnly(const CString& text, BOOL wait)
 {
     if (!OutputOn) return;
-    m_edit->SetAsciiOnly(0);
-    m_edit->SetControl(4);
-    if (wait) m_edit->SetSync(1);
-    m_edit->PlayTts(text);
-    if (wait) m_edit->SetSync(0);
+    Edit().SetAsciiOnly(0);
+    Edit().SetControl(4);
+    if (wait) Edit().SetSync(1);
+    Edit().PlayTts(text);
+    if (wait) Edit().SetSync(0);
 }
 
 void CMainFrame::AnnounceBrailleOnly(const CString& text, int position, int mode)
 {
-    AnnounceOnEdit(*m_edit, OutputOn != 0, text, position, mode, FALSE, false);
+    AnnounceOnEdit(Edit(), OutputOn != 0, text, position, mode, FALSE, false);
 }
 
 // ---- field views ----
 
 void CMainFrame::ShowEditField(const CString& label, const CString& text, BOOL asciiOnly)
 {
-    SetUpEdit(*m_edit, label, text, { .asciiOnly = asciiOnly, .control = asciiOnly ? 6 : 4 });
-    m_edit->SetFocus(label, 1);
+    SetUpEdit(Edit(), label, text, { .asciiOnly = asciiOnly, .control = asciiOnly ? 6 : 4 });
+    Edit().SetFocus(label, 1);
 }
 
 void CMainFrame::ShowPasswordField(const CString& label, const CString& text)
 {
-    SetUpEdit(*m_edit, label, text, { .mask = 8, .asciiOnly = TRUE, .control = 6 });
-    m_edit->SetFocus(label, 1);
+    SetUpEdit(Edit(), label, text, { .mask = 8, .asciiOnly = TRUE, .control = 6 });
+    Edit().SetFocus(label, 1);
 }
 
 void CMainFrame::ShowReadOnlyLine(const CString& label, const CString& text)
 {
-    SetUpEdit(*m_edit, label, text, {});
-    m_edit->SetReadOnlyMode(1);
-    m_edit->SetFocus(label, 1);
+    SetUpEdit(Edit(), label, text, {});
+    Edit().SetReadOnlyMode(1);
+    Edit().SetFocus(label, 1);
 }
 
 void CMainFrame::ShowTextView(const CString& label, const CString& text)
 {
-    AnnounceSpeechOnly(SetUpTextView(*m_edit, label, text), FALSE);
+    AnnounceSpeechOnly(SetUpTextView(Edit(), label, text), FALSE);
 }
 
 void CMainFrame::ShowFocusedItem()
@@ -259,7 +214,7 @@ void CMainFrame::ShowFocusedItem()
         ShowTextView(u"詳細", Details);
         break;
     default:
-        if (FocusItem >= 0 && FocusItem < kButtonCount) m_buttons[FocusItem]->DisplayItem(1);
+        if (FocusItem >= 0 && FocusItem < kButtonCount) m_controls.Button(FocusItem).DisplayItem(1);
         break;
     }
 }
@@ -268,21 +223,15 @@ void CMainFrame::StoreEditText()
 {
     if (InputLayer != LayerScreen) return;
     if (FocusItem == ItemUserId)
-        UserId = m_edit->GetText(0);
+        UserId = Edit().GetText(0);
     else if (FocusItem == ItemPassword)
-        Password = m_edit->GetText(0);
+        Password = Edit().GetText(0);
     else if (FocusItem == ItemJanCode)
-        JanCode = m_edit->GetText(0);
+        JanCode = Edit().GetText(0);
 }
 
 void CMainFrame::ShowMenu()
 {
-    using namespace labelvoice_menu;
     InputLayer = LayerMenu;
-    m_menu->InitPrompt();
-    HTIVMENU root = m_menu->AddMenu(nullptr, CommandFile, HotFile, 1, CString());
-    m_menu->AddMenu(root, CommandEnd, HotEnd, 0, KeyNameStrings[KEYNAME_SP] + u"z");
-    m_menu->AddMenu(root, CommandForgetLogin, HotForget, 0, CString());
-    m_menu->SetFocus();
-    m_menu->DoModal();
+    file_menu::Open(Menu(), true);
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "FrameControls.h"
 #include "HttpSession.h"
 #include "TivFrameWnd.h"
 #include "tivctrl.h"
@@ -62,16 +63,15 @@ public:
     void RequestLookup(const CString& body);
     BOOL ReadLoginAnswer();
     int ParseLookupAnswer();
-    CString GetHttpErrorText(const HttpError& error) const;
     void OfferWebSearchPrompt();
     void OpenWebSearch();
 
     void LoadSettings();
     void SaveSettings();
 
-    CTivEdit& Edit() { return *m_edit; }
-    CTivPromptCtrl& Prompt() { return *m_prompt; }
-    CTivMenuCtrl& Menu() { return *m_menu; }
+    CTivEdit& Edit() { return m_controls.Edit(); }
+    CTivPromptCtrl& Prompt() { return m_controls.Prompt(); }
+    CTivMenuCtrl& Menu() { return m_controls.Menu(); }
     CHttpSession* Session() { return m_session.get(); }
 
     int InputLayer = LayerScreen;
@@ -102,9 +102,6 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void CreateControls();
-    void AttachControls();
-
     void OnMenuKey(UINT key);
     void OnScreenKey(UINT key);
     void OnPromptKey(UINT key);
@@ -129,11 +126,7 @@ private:
     CString ServiceSetting(const char16_t* key, const char16_t* defaultValue) const;
     void EndRequest();
 
-    std::unique_ptr<CTivMenuCtrl> m_menu;
-    std::unique_ptr<CTivFileDialog> m_fileDialog;
-    std::unique_ptr<CTivEdit> m_edit;
-    std::unique_ptr<CTivButtonCtrl> m_buttons[kButtonCount];
-    std::unique_ptr<CTivPromptCtrl> m_prompt;
+    CFrameControls m_controls { kButtonCount, false };
     std::unique_ptr<CHttpSession> m_session;
     int m_lastProgressStep = -1;
 };

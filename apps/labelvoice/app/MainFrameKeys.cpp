@@ -1,4 +1,5 @@
 // LabelVoice's keys: the input layers, the three screens and their focus cycles.
+#include "FileMenu.h"
 #include "LabelVoiceKeys.h"
 #include "MainFrame.h"
 #include "ShellRequests.h"
@@ -40,13 +41,13 @@ LRESULT CMainFrame::OnBrailleKey(WPARAM key, LPARAM)
 LRESULT CMainFrame::OnCursorKey(WPARAM cell, LPARAM lParam)
 {
     if (InputLayer == LayerMenu)
-        m_menu->OnBrailleCursor(cell, lParam);
+        Menu().OnBrailleCursor(cell, lParam);
     else if (InputLayer == LayerPrompt)
-        m_prompt->OnBrailleCursor(cell, lParam);
+        Prompt().OnBrailleCursor(cell, lParam);
     else if (FocusItem >= 0 && FocusItem < kButtonCount)
-        m_buttons[FocusItem]->OnCursorKeyProc(cell, lParam);
+        m_controls.Button(FocusItem).OnCursorKeyProc(cell, lParam);
     else
-        m_edit->OnBrailleCursor(cell, lParam);
+        Edit().OnBrailleCursor(cell, lParam);
     return 0;
 }
 
@@ -81,7 +82,7 @@ void CMainFrame::OnScreenKey(UINT key)
         return;
     }
     if (EditInputMode) {
-        m_edit->OnBrailleKey(key == Close ? No : key);
+        Edit().OnBrailleKey(key == Close ? No : key);
         if (IsOneOf(kDirectEntryEnd, key)) EditInputMode = 0;
         return;
     }
@@ -103,10 +104,10 @@ void CMainFrame::PassToFocusedControl(UINT key)
     if (key == Repeat) {
         ShowFocusedItem();
     } else if (FocusItem >= 0 && FocusItem < kButtonCount) {
-        m_buttons[FocusItem]->OnBrailleKeyProc(key);
+        m_controls.Button(FocusItem).OnBrailleKeyProc(key);
     } else {
         if (key == DirectEntry) EditInputMode = 1;
-        m_edit->OnBrailleKey(key);
+        Edit().OnBrailleKey(key);
     }
 }
 
@@ -225,7 +226,7 @@ void CMainFrame::TypeInComputerBraille(UINT key)
     SavedBrailleMode = GetComputerBrlMode();
     SetComputerBrlMode(1);
     RegOptionClose();
-    m_edit->OnBrailleKey(key);
+    Edit().OnBrailleKey(key);
     RegOptionOpen();
     SetComputerBrlMode(SavedBrailleMode);
     RegOptionClose();
@@ -262,26 +263,16 @@ void CMainFrame::StartNewCode(UINT key)
 
 void CMainFrame::OnMenuKey(UINT key)
 {
-    if (m_menu->OnBrailleKey(key) != 0) return;
+    const file_menu::Choice choice = file_menu::OnKey(Menu(), key);
+    if (choice == file_menu::Choice::Open) return;
     InputLayer = LayerScreen;
-    if (key == Close || key == Back) {
-        ShowFocusedItem();
-        return;
-    }
-    switch (m_menu->GetSelectID()) {
-    case labelvoice_menu::CommandEnd:
-        PostClose();
-        break;
-    case labelvoice_menu::CommandForgetLogin:
+    if (choice == file_menu::Choice::Left) return ShowFocusedItem();
+    if (choice == file_menu::Choice::ForgetLogin) {
         UserId.Empty();
         Password.Empty();
         SaveLoginOnClose = 1;
-        PostClose();
-        break;
-    default:
-        ShowFocusedItem();
-        break;
     }
+    PostClose();
 }
 
 void CMainFrame::OnPromptKey(UINT key)
@@ -290,9 +281,9 @@ void CMainFrame::OnPromptKey(UINT key)
         StartNewCode(key);
         return;
     }
-    if (m_prompt->OnBrailleKey(key) != 0) return;
+    if (Prompt().OnBrailleKey(key) != 0) return;
     InputLayer = LayerScreen;
-    if (key != Back && key != Close && m_prompt->GetSelectKey() == Yes && OfferWebSearch) {
+    if (key != Back && key != Close && Prompt().GetSelectKey() == Yes && OfferWebSearch) {
         OpenWebSearch();
         return;
     }

@@ -65,7 +65,6 @@ bool CMainFrame::StartRequest(const CString& announcement, int kind, const CStri
 // Every value is form-encoded, so that "&", "+" or "=" in a password reach the service as typed.
 void CMainFrame::Login(const CString& userId, const CString& password)
 {
-    using labelvoice::FormEncode;
     const CString body = u"appid=" + FormEncode(ServiceSetting(u"APP_ID", u"")) + u"&userid="
         + FormEncode(userId) + u"&password=" + FormEncode(password);
     StartRequest(u"ログインします", RequestLogin, kLoginPath, body);
@@ -73,7 +72,6 @@ void CMainFrame::Login(const CString& userId, const CString& password)
 
 void CMainFrame::StartDemo()
 {
-    using labelvoice::FormEncode;
     const CString body = u"appid=" + FormEncode(ServiceSetting(u"APP_ID", u"")) + u"&userid="
         + FormEncode(ServiceSetting(u"TRIAL_USER_ID", u"")) + u"&password=";
     StartRequest(u"デモ版で起動します", RequestDemo, kLoginPath, body);
@@ -81,7 +79,6 @@ void CMainFrame::StartDemo()
 
 void CMainFrame::RequestLookup(const CString& janCode)
 {
-    using labelvoice::FormEncode;
     const CString body = u"appid=" + FormEncode(ServiceSetting(u"APP_ID", u"")) + u"&barcode="
         + FormEncode(janCode) + u"&accesskey=" + FormEncode(AccessKey);
     StartRequest(u"検索中", RequestQuery, kQueryPath, body);
@@ -97,7 +94,7 @@ LRESULT CMainFrame::OnWinInetEndThread(WPARAM, LPARAM)
     // A cancelled request counts as a failure of its kind.
     if (error.stage == 0 && m_session->IsCancelled()) error = { 2, 0 };
     if (error.stage != 0) {
-        Announce(GetHttpErrorText(error), -1, -1, TRUE);
+        Announce(::GetHttpErrorText(error), -1, -1, TRUE);
         m_session.reset();
         Announce(kKindTexts[kind].transportFailure, -1, -1, TRUE);
         ShowFocusedItem();
@@ -137,36 +134,17 @@ int CMainFrame::ParseLookupAnswer()
     return result.result;
 }
 
-CString CMainFrame::GetHttpErrorText(const HttpError& error) const
-{
-    static constexpr const char16_t* kDetailed[] = {
-        u"接続エラー エラーコード：%d\r\nエラー詳細：%s",
-        u"送信エラー エラーコード：%d\r\nエラー詳細：%s",
-        u"受信エラー エラーコード：%d\r\nエラー詳細：%s",
-        u"システムエラー エラーコード：%d\r\nエラー詳細：%s",
-    };
-    CString text;
-    if (error.stage == 1) {
-        text = u"無効なURLが指定されました";
-    } else if (error.stage == 3) {
-        text = u"タイムアウト サーバーに接続できませんでした";
-    } else if (error.stage >= 4 && error.stage <= 7) {
-        text.Format(kDetailed[error.stage - 4], error.code, GetWinInetErrorText(error).GetString());
-    }
-    return text;
-}
-
 void CMainFrame::OfferWebSearchPrompt()
 {
     InputLayer = LayerPrompt;
     OfferWebSearch = 1;
-    m_prompt->SetPrompt(u"Googleで検索しますか？", 1, 0);
-    m_prompt->SetFocus();
+    Prompt().SetPrompt(u"Googleで検索しますか？", 1, 0);
+    Prompt().SetFocus();
 }
 
 void CMainFrame::OpenWebSearch()
 {
     const CString address
-        = ServiceSetting(u"WEB_SEARCH_BASE", u"") + kSearchPath + labelvoice::FormEncode(JanCode);
+        = ServiceSetting(u"WEB_SEARCH_BASE", u"") + kSearchPath + FormEncode(JanCode);
     OpenUrlInBrowser(m_hShellWnd, m_hWnd, address);
 }

@@ -18,10 +18,10 @@ void CMainFrame::LoadSettings()
     CIniFile ini(GetProgramFilePath(kSettingsName));
     UserId = ini.GetString(kSection, kUserIdKey, CString());
     const CString stored = ini.GetString(kSection, kPasswordKey, CString());
-    Password = labelvoice::UnprotectPassword(stored);
+    Password = UnprotectPassword(stored);
     // A password that an older file holds in the clear is written back protected at once.
-    if (!stored.IsEmpty() && !labelvoice::IsProtectedPassword(stored)) {
-        const CString sealed = labelvoice::ProtectPassword(Password);
+    if (!stored.IsEmpty() && !IsProtectedPassword(stored)) {
+        const CString sealed = ProtectPassword(Password);
         if (!sealed.IsEmpty()) ini.WriteString(kSection, kPasswordKey, sealed);
     }
 }
@@ -31,5 +31,5 @@ void CMainFrame::SaveSettings()
     if (!SaveLoginOnClose) return;
     CIniFile ini(GetProgramFilePath(kSettingsName));
     ini.WriteString(kSection, kUserIdKey, UserId);
-    ini.WriteString(kSection, kPasswordKey, labelvoice::ProtectPassword(Password));
+    ini.WriteString(kSection, kPasswordKey, ProtectPassword(Password));
 }

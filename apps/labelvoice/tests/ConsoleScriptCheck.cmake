@@ -1,26 +1,8 @@
-# Runs LabelVoice under the console shell with the sample sites and a key script, and
-# compares what it prints with the kept transcript. LabelVoice.ini is written first, pointing
-# at the sites' ports (a free pair is looked for).
+# Runs LabelVoice under the console shell with the sample sites and a key script, and compares
+# what it prints with the kept transcript. LabelVoice.ini points at the sites.
 # cmake -DSITES=... -DPROGRAM=... -DKEYS=... -DEXPECTED=... -DDEVICE_ROOT=... -P ConsoleScriptCheck.cmake
 include("${TIV_CMAKE_DIR}/TranscriptCompare.cmake")
-set(ENV{TIV_DEVICE_ROOT} "${DEVICE_ROOT}")
-foreach(attempt RANGE 1 8)
-  file(REMOVE_RECURSE "${DEVICE_ROOT}")
-  string(RANDOM LENGTH 4 ALPHABET 0123456789 n)
-  math(EXPR https "20000 + (${n} % 20000) * 2")
-  math(EXPR http "${https} + 1")
-  file(WRITE "${DEVICE_ROOT}/flashdisk/program/LabelVoice.ini"
-    "[SETTING]\nUSER_ID=\nPASSWORD=\n[SERVICE]\nAPP_ID=3c7f2a90b16e4d58a0c9e7f31b2d6a84\n"
-    "SERVICE_BASE=https://127.0.0.1:${https}/labelvoice\nTRIAL_USER_ID=trial\n"
-    "WEB_SEARCH_BASE=http://127.0.0.1:${http}/labelvoice\n")
-  execute_process(
-    COMMAND "${SITES}" --http-port ${http} --https-port ${https} -- "${PROGRAM}" --script "${KEYS}"
-    OUTPUT_VARIABLE actual ERROR_VARIABLE errors RESULT_VARIABLE rc TIMEOUT 120)
-  if(NOT errors MATCHES "cannot both be served")
-    break()
-  endif()
-endforeach()
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "LabelVoice ended with ${rc}:\n${actual}\n${errors}")
-endif()
+include("${TIV_CMAKE_DIR}/SampleSitesSession.cmake")
+tiv_run_with_sample_sites(actual LabelVoice flashdisk/program/LabelVoice.ini
+  "[SETTING]\nUSER_ID=\nPASSWORD=\n[SERVICE]\nAPP_ID=3c7f2a90b16e4d58a0c9e7f31b2d6a84\nSERVICE_BASE=https://127.0.0.1:@HTTPS@/labelvoice\nTRIAL_USER_ID=trial\nWEB_SEARCH_BASE=http://127.0.0.1:@HTTP@/labelvoice\n")
 tiv_expect_transcript("${actual}" "${EXPECTED}")

@@ -6,7 +6,9 @@
 //  - HttpSendRequestW returns FALSE with ERROR_IO_PENDING; the transfer runs on a thread of
 //    its own; each redirect followed is reported as INTERNET_STATUS_REDIRECT (110) with the
 //    new URL as a terminated UTF-16 text (statusLength: its length in characters) as its
-//    request goes out (one past the 20th is refused with 12156, unreported); when the final
+//    request goes out (one past the 20th is refused with 12156, unreported; one from https to
+//    plain http with 12040, unreported, unless the request was opened with
+//    INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP); when the final
 //    response's headers are in (or the transfer failed first), INTERNET_STATUS_REQUEST_COMPLETE
 //    (100) comes with dwResult TRUE, or FALSE and the WinInet error code in dwError;
 //  - InternetReadFileExA copies what has arrived and returns TRUE (0 bytes at the end, with
@@ -120,6 +122,7 @@ using INTERNET_STATUS_CALLBACK = void (*)(
 #define ERROR_INTERNET_CONNECTION_RESET 12031L
 #define ERROR_INTERNET_SEC_CERT_DATE_INVALID 12037L
 #define ERROR_INTERNET_SEC_CERT_CN_INVALID 12038L
+#define ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR 12040L
 #define ERROR_INTERNET_INVALID_CA 12045L
 #define ERROR_HTTP_HEADER_NOT_FOUND 12150L
 #define ERROR_HTTP_INVALID_SERVER_RESPONSE 12152L

@@ -99,6 +99,7 @@ std::u16string InternetErrorMessage(DWORD code)
         { ERROR_INTERNET_CONNECTION_RESET, u"サーバーとの接続がリセットされました。" },
         { ERROR_INTERNET_SEC_CERT_DATE_INVALID, u"サーバーのセキュリティ証明書の日付が無効です。" },
         { ERROR_INTERNET_SEC_CERT_CN_INVALID, u"サーバーのセキュリティ証明書の名前が無効です。" },
+        { ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR, u"セキュリティで保護されたページから保護されていないページへのリダイレクトは拒否されました。" },
         { ERROR_INTERNET_INVALID_CA, u"証明機関が無効か、正しくありません。" },
         { ERROR_HTTP_HEADER_NOT_FOUND, u"要求されたヘッダーが見つかりませんでした。" },
         { ERROR_HTTP_INVALID_SERVER_RESPONSE, u"サーバーの応答が無効です。" },

@@ -112,6 +112,7 @@ struct RequestState {
     bool transferDone = false;
     bool aborted = false;
     bool foreignRedirect = false; // a redirect to a scheme other than http or https
+    bool redirectToHttp = false; // a redirect from https to plain http, which the flags refuse
     bool badReply = false; // headers over their bound, or a Content-Length that cannot be trusted
     DWORD transferError = 0;
     std::string redirectTo; // a redirect target, reported once curl goes there
@@ -305,6 +306,12 @@ size_t EndOfHeaders(TransferContext& ctx, std::unique_lock<std::mutex>& lock, si
         if (!StartsWithNoCase(target, "http://") && !StartsWithNoCase(target, "https://")) {
             st.foreignRedirect = true; // curl refuses to follow it
             return n;
+        }
+        if (StartsWithNoCase(st.url, "https://") && StartsWithNoCase(target, "http://")
+            && !(st.flags & INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP)) {
+            // Nothing more goes out: the next request would carry cookies and a body in clear.
+            st.redirectToHttp = true;
+            return 0;
         }
         // Reported when curl sends the request there: it refuses the one past its limit.
         st.redirectTo = target;
@@ -510,6 +517,8 @@ void RunTransfer(Object* object)
         std::lock_guard lock(st.mu);
         if (st.badReply) {
             error = ERROR_HTTP_INVALID_SERVER_RESPONSE;
+        } else if (st.redirectToHttp) {
+            error = ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR;
         } else if (result == CURLE_UNSUPPORTED_PROTOCOL) {
             // Only http and https are asked for: this is a redirect elsewhere or an HTTP/0.9 reply.
             error = st.foreignRedirect ? ERROR_HTTP_REDIRECT_FAILED : ERROR_HTTP_INVALID_SERVER_RESPONSE;

@@ -62,7 +62,7 @@ TEST(AfxParseURL, Splits)
 TEST(WinInetErrors, EveryCodeTheStandInGivesHasAText)
 {
     for (DWORD code : { 3u, 5u, 6u, 8u, 29u, 87u, 122u, 12002u, 12004u, 12005u, 12006u, 12007u, 12017u,
-             12018u, 12019u, 12029u, 12030u, 12037u, 12038u, 12045u, 12150u, 12152u, 12156u, 12157u })
+             12018u, 12019u, 12029u, 12030u, 12037u, 12038u, 12040u, 12045u, 12150u, 12152u, 12156u, 12157u })
         EXPECT_FALSE(InternetErrorMessage(code).empty()) << code;
     EXPECT_TRUE(InternetErrorMessage(12999).empty());
 }
@@ -249,6 +249,35 @@ TEST(CombineUrl, AResultThatDoesNotFitFails)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
+namespace {
+
+// One request over TLS to 127.0.0.1 at the port, opened with INTERNET_FLAG_SECURE and the
+// flags: the WinInet error it ended with (0 for none, 1 when it did not end), and the
+// redirects it reported.
+DWORD FetchSecure(int port, DWORD flags, LPCWSTR verb = u"GET", std::string body = {},
+    std::vector<std::u16string>* redirects = nullptr)
+{
+    Recorder recorder;
+    HINTERNET internet = InternetOpenW(u"Probe", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, INTERNET_FLAG_ASYNC);
+    HINTERNET connect = InternetConnectW(internet, u"127.0.0.1", static_cast<INTERNET_PORT>(port), nullptr, nullptr,
+        INTERNET_SERVICE_HTTP, 0, 0);
+    InternetSetStatusCallbackW(connect, &Recorder::Callback);
+    HINTERNET request = HttpOpenRequestW(connect, verb, u"/", nullptr, nullptr, nullptr, INTERNET_FLAG_SECURE | flags,
+        reinterpret_cast<DWORD_PTR>(&recorder));
+    HttpSendRequestW(request, nullptr, 0, body.empty() ? nullptr : body.data(), static_cast<DWORD>(body.size()));
+    DWORD error = WaitForSingleObject(recorder.complete, 10000) == WAIT_OBJECT_0
+        ? (recorder.last.dwResult ? 0 : recorder.last.dwError)
+        : 1;
+    InternetCloseHandle(request);
+    InternetCloseHandle(connect);
+    InternetCloseHandle(internet);
+    std::lock_guard lock(recorder.mu);
+    if (redirects) *redirects = recorder.redirects;
+    return error;
+}
+
+} // namespace
+
 // A request over TLS to a server whose CA the system does not know: the device setting of a
 // further CA file lets it through, with verification still on.
 TEST(WinInetTrust, TheDeviceCaFileIsTrustedBesideTheSystems)
@@ -260,24 +289,7 @@ TEST(WinInetTrust, TheDeviceCaFileIsTrustedBesideTheSystems)
         [](const LoopbackRequest&, LoopbackReply& reply) { reply.Send(200, "", "ok"); }, &certs.good);
     LoopbackServer wrongName(
         [](const LoopbackRequest&, LoopbackReply& reply) { reply.Send(200, "", "ok"); }, &certs.wrongName);
-    auto fetch = [](int port) {
-        Recorder recorder;
-        HINTERNET internet
-            = InternetOpenW(u"Probe", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, INTERNET_FLAG_ASYNC);
-        HINTERNET connect = InternetConnectW(internet, u"127.0.0.1", static_cast<INTERNET_PORT>(port),
-            nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
-        InternetSetStatusCallbackW(connect, &Recorder::Callback);
-        HINTERNET request = HttpOpenRequestW(connect, u"GET", u"/", nullptr, nullptr, nullptr,
-            INTERNET_FLAG_SECURE, reinterpret_cast<DWORD_PTR>(&recorder));
-        HttpSendRequestW(request, nullptr, 0, nullptr, 0);
-        DWORD error = WaitForSingleObject(recorder.complete, 10000) == WAIT_OBJECT_0
-            ? (recorder.last.dwResult ? 0 : recorder.last.dwError)
-            : 1;
-        InternetCloseHandle(request);
-        InternetCloseHandle(connect);
-        InternetCloseHandle(internet);
-        return error;
-    };
+    auto fetch = [](int port) { return FetchSecure(port, 0); };
     InternetSetTrustedCaFile("");
     EXPECT_EQ(fetch(good.Port()), static_cast<DWORD>(ERROR_INTERNET_INVALID_CA));
 
@@ -294,4 +306,30 @@ TEST(WinInetTrust, TheDeviceCaFileIsTrustedBesideTheSystems)
     RegDeleteValueW(key, kTrustedCaFileValue);
     RegCloseKey(key);
     EXPECT_EQ(fetch(good.Port()), static_cast<DWORD>(ERROR_INTERNET_INVALID_CA));
+}
+
+// A redirect from https to plain http goes out only when the request's flags let it: without
+// INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP it fails before anything reaches the plain server.
+TEST(WinInetRedirect, HttpsToHttpNeedsTheFlag)
+{
+    const tiv::test::TestCertificates certs = tiv::test::MakeTestCertificates(ResolveDevicePath(u"\\windows"));
+    ASSERT_FALSE(certs.caFile.empty());
+    InternetSetTrustedCaFile(certs.caFile);
+    LoopbackServer plain([](const LoopbackRequest&, LoopbackReply& reply) { reply.Send(200, "", "plain"); });
+    LoopbackServer secure(
+        [&](const LoopbackRequest&, LoopbackReply& reply) {
+            reply.Send(302, "Location: " + plain.Url("/landed") + "\r\n", "");
+        },
+        &certs.good);
+    auto fetch = [&](DWORD flags, std::vector<std::u16string>& redirects) {
+        return FetchSecure(secure.Port(), flags, u"POST", "password=secret", &redirects);
+    };
+    std::vector<std::u16string> redirects;
+    EXPECT_EQ(fetch(0, redirects), static_cast<DWORD>(ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR));
+    EXPECT_TRUE(redirects.empty());
+    EXPECT_EQ(plain.RequestCount(), 0);
+    EXPECT_EQ(fetch(INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP, redirects), 0u);
+    EXPECT_EQ(redirects.size(), 1u);
+    EXPECT_EQ(plain.RequestCount(), 1);
+    InternetSetTrustedCaFile("");
 }

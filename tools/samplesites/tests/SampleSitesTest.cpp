@@ -7,14 +7,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "LibrarySite.h"
 #include "SampleSites.h"
 #include "codepage.h"
 
 namespace {
 
 // One plain HTTP exchange on a socket: the whole reply as sent.
-std::string Get(
-    int port, const std::string& target, const std::string& method = "GET", const std::string& body = "")
+std::string Get(int port, const std::string& target, const std::string& method = "GET", const std::string& body = "",
+    const std::string& headers = "")
 {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr {};
@@ -25,8 +26,8 @@ std::string Get(
         ::close(fd);
         return {};
     }
-    const std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: "
-        + std::to_string(body.size()) + "\r\n\r\n" + body;
+    const std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers
+        + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     ::send(fd, request.data(), request.size(), 0);
     std::string reply;
     char buffer[4096];
@@ -84,6 +85,33 @@ TEST_F(Sites, PagesInTheirEncodingsHandlersAndStatuses)
     EXPECT_EQ(Get(port, "/nothing-here").rfind("HTTP/1.1 404", 0), 0u);
     EXPECT_NE(Get(port, "/").find("/pagewalk/"), std::string::npos) << "the start page lists the sites";
     EXPECT_EQ(sites.Http().Requests().size(), 6u);
+}
+
+// The sample library lets in only the session its login started.
+TEST_F(Sites, TheLibraryAsksForTheSessionCookie)
+{
+    samplesites::SampleSites sites(SAMPLESITES_DIR, folder.string());
+    ASSERT_TRUE(sites.Ok());
+    const int port = sites.Http().Port();
+    const std::string loginForm = samplesites::EncodeText("トームポートID", "shift_jis");
+    const std::string top = samplesites::EncodeText("点字データ検索", "shift_jis");
+    EXPECT_NE(Get(port, "/tomeport/library/").find(loginForm), std::string::npos);
+
+    std::string reply = Get(port, "/tomeport/member/login/endpoint", "POST", "uid=reader&password=wrong&tomeport_token=1");
+    EXPECT_EQ(reply.find("Set-Cookie"), std::string::npos);
+    EXPECT_EQ(reply.find(samplesites::EncodeText("ログアウト", "shift_jis")), std::string::npos);
+    reply = Get(port, "/tomeport/member/login/endpoint", "POST", "uid=symbols&password=p%26ss%3D%2B1%25&tomeport_token=1");
+    EXPECT_NE(reply.find(samplesites::EncodeText("ログアウト", "shift_jis")), std::string::npos);
+    const std::size_t at = reply.find("Set-Cookie: TOMEPORT_SESSION=");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(reply.find("; Path=/; Secure; HttpOnly\r\n", at), std::string::npos);
+    const std::string cookie = "Cookie: " + reply.substr(at + 12, reply.find(';', at) - at - 12) + "\r\n";
+
+    EXPECT_NE(Get(port, "/tomeport/library/", "GET", "", cookie).find(top), std::string::npos);
+    EXPECT_NE(Get(port, "/tomeport/library/", "GET", "", "Cookie: TOMEPORT_SESSION=forged\r\n").find(loginForm),
+        std::string::npos);
+    samplesites::ResetLibrarySessions();
+    EXPECT_NE(Get(port, "/tomeport/library/", "GET", "", cookie).find(loginForm), std::string::npos);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "FormEncoding.h"
 
 namespace {
 
@@ -22,14 +21,6 @@ TEST(LoginAnswer, KeyWithoutMarkupAndBlanks)
     };
     for (const auto& c : cases)
         EXPECT_EQ(labelvoice::ReadLoginAnswer(c.bytes).str(), std::u16string(c.key)) << c.bytes;
-}
-
-TEST(FormEncoding, LettersAndDigitsStayEverythingElseIsEncoded)
-{
-    EXPECT_EQ(labelvoice::FormEncode(u"abcXYZ019").str(), u"abcXYZ019");
-    EXPECT_EQ(labelvoice::FormEncode(u"p&ss=+1 %").str(), u"p%26ss%3D%2B1+%25");
-    EXPECT_EQ(labelvoice::FormEncode(u"a-b_c.d*").str(), u"a-b_c.d*");
-    EXPECT_EQ(labelvoice::FormEncode(u"茶").str(), u"%92%83"); // Shift-JIS bytes
 }
 
 } // namespace

@@ -4,8 +4,6 @@
 
 namespace {
 
-using namespace labelvoice;
-
 TEST(PasswordProtection, StoredFormsAndWhatTheyReadAs)
 {
     const CString sealed = ProtectPassword(u"p&ss=+1");

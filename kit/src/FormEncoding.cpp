@@ -2,8 +2,6 @@
 
 #include "codepage.h"
 
-namespace labelvoice {
-
 CString FormEncode(const CString& value)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -23,5 +21,3 @@ CString FormEncode(const CString& value)
     }
     return CString(out);
 }
-
-} // namespace labelvoice

@@ -5,8 +5,6 @@
 #include "codepage.h"
 #include "dpapi.h"
 
-namespace labelvoice {
-
 namespace {
 
 constexpr char16_t kMarker[] = u"DPAPI:";
@@ -70,5 +68,3 @@ CString UnprotectPassword(const CString& stored)
     std::fill(plain.begin(), plain.end(), '\0');
     return password;
 }
-
-} // namespace labelvoice

@@ -3,10 +3,6 @@
 
 #include "afx.h"
 
-namespace labelvoice {
-
 // The value in the ANSI code page, percent-encoded: letters, digits and "*-._" as they are,
 // a blank as "+", every other byte as "%XX".
 CString FormEncode(const CString& value);
-
-} // namespace labelvoice

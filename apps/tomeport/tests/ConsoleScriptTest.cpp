@@ -1,0 +1,41 @@
+// The console key script of Tomeport, played through the test shell against the sample
+// library in this process: its transcript, in the console's own lines, is the one kept
+// beside it.
+#include "TomeportTestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "tivconsole.h"
+#include "tivtest.h"
+
+namespace {
+
+using namespace tomeporttest;
+
+class ConsoleScript : public TomeportTest { };
+
+TEST_F(ConsoleScript, TranscriptOfTheSession)
+{
+    const std::string data = TOMEPORT_TEST_DATA;
+    const Lines script = tiv::test::ReadTextLines(data + "/tomeport_session.keys");
+    const Lines expected = tiv::test::ReadTextLines(data + "/tomeport_session.transcript");
+    ASSERT_FALSE(script.empty());
+    h.ClearTranscript();
+    Start();
+    EXPECT_EQ(h.RunScriptLines(script, [this] { WaitReady(); }), Lines {});
+    h.Pump();
+    EXPECT_FALSE(Running());
+    Lines actual;
+    for (const auto& e : tiv::DeviceTranscript())
+        actual.push_back(tiv::ConsoleLine(e));
+    if (const char* out = std::getenv("TOMEPORT_WRITE_TRANSCRIPT")) {
+        std::ofstream file(out);
+        for (const std::string& line : actual)
+            file << line << "\n";
+    }
+    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(NewRequests().back(), "POST /tomeport/library/cgi-bin/CN1RQ2") << "the request was sent";
+}
+
+} // namespace
