@@ -180,14 +180,13 @@ HandlerAnswer AirtunerAuth2(const Route& route, const tiv::test::LoopbackRequest
     auto token = site.tokens.find(request.Header("X-Airtuner-AuthToken"));
     if (token == site.tokens.end() || request.Header("X-Airtuner-App-Version").empty())
         return Refused(401, "unknown token");
+    // The token's first use carries the key stretch; a later one may only carry it right.
     const std::string partialKey = request.Header("X-Airtuner-PartialKey");
-    if (!token->second.keyChecked) {
+    if (!token->second.keyChecked || !partialKey.empty()) {
         const std::string key = ReadText(fs::path(route.generatedFolder) / kKeyImage);
         if (partialKey != Base64(key.substr(token->second.offset, token->second.length)))
             return Refused(403, "wrong partial key");
         token->second.keyChecked = true;
-    } else if (!partialKey.empty()) {
-        return Refused(400, "partial key sent again");
     }
     const std::string session = QueryValue(request.target, "airtuner_session");
     if (!session.empty() && !site.sessions.count(session)) return Refused(401, "unknown session");

@@ -155,7 +155,7 @@ TEST_F(Sites, TheRadioServiceAuthenticatesAndPlacesTheListener)
     };
     EXPECT_EQ(auth2("35.689866,139.691679,gps", "AAAA").rfind("HTTP/1.1 403", 0), 0u) << "wrong key";
     EXPECT_NE(auth2("35.689866,139.691679,gps", partial).find("\r\n\r\nJP13,東京都,TOKYO JAPAN\r\n"), std::string::npos);
-    EXPECT_EQ(auth2("35.689866,139.691679,gps", partial).rfind("HTTP/1.1 400", 0), 0u) << "the key once only";
+    EXPECT_EQ(auth2("35.689866,139.691679,gps", "AAAA").rfind("HTTP/1.1 403", 0), 0u) << "wrong later too";
     EXPECT_EQ(auth2("35.68,139.69,gps").rfind("HTTP/1.1 400", 0), 0u) << "six decimals";
     EXPECT_NE(auth2("35.568765,139.667071,gps").find("JP13,東京都,TOKYO JAPAN\r\nJP14,神奈川県,KANAGAWA JAPAN\r\n"),
         std::string::npos)
