@@ -75,8 +75,8 @@ int main(int argc, char** argv)
     if (command == "key" && argc == 5) {
         const long size = std::atol(argv[3]);
         if (size <= 0) return Usage();
-        const std::string bytes
-            = KeyBytes(static_cast<std::size_t>(size), static_cast<std::uint32_t>(std::strtoul(argv[4], nullptr, 10)));
+        const std::string bytes = KeyBytes(
+            static_cast<std::size_t>(size), static_cast<std::uint32_t>(std::strtoul(argv[4], nullptr, 10)));
         if (WriteFile(path, bytes)) return 0;
         std::cerr << "radiogen: cannot write " << path << "\n";
         return 1;

@@ -27,31 +27,31 @@ constexpr const char* kJson = "application/json; charset=utf-8";
 constexpr const char* kXml = "application/xml; charset=utf-8";
 constexpr const char* kText = "text/plain; charset=utf-8";
 
-struct Token {
+struct IssuedToken {
     std::size_t offset;
     std::size_t length;
     bool keyChecked = false;
 };
 
-struct Member {
+struct MemberAccount {
     std::string mail;
     int areaFree = 0;
 };
 
-struct State {
+struct ServiceState {
     std::mutex mu;
     int issued = 0;
-    std::map<std::string, Token> tokens;
-    std::map<std::string, Member> sessions;
+    std::map<std::string, IssuedToken> tokens;
+    std::map<std::string, MemberAccount> sessions;
 };
 
-State& Site()
+ServiceState& Service()
 {
-    static State state;
+    static ServiceState state;
     return state;
 }
 
-std::string ReadText(const fs::path& path)
+std::string SiteText(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -59,10 +59,10 @@ std::string ReadText(const fs::path& path)
     return out.str();
 }
 
-std::vector<std::vector<std::string>> Rows(const fs::path& path)
+std::vector<std::vector<std::string>> TableRows(const fs::path& path)
 {
     std::vector<std::vector<std::string>> rows;
-    std::istringstream in(ReadText(path));
+    std::istringstream in(SiteText(path));
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
@@ -76,14 +76,15 @@ std::vector<std::vector<std::string>> Rows(const fs::path& path)
 }
 
 // The query's value of a name, percent-decoded; empty when absent.
-std::string QueryValue(const std::string& target, const std::string& name)
+std::string QueryParameter(const std::string& target, const std::string& name)
 {
     const std::size_t question = target.find('?');
     if (question == std::string::npos) return {};
     std::istringstream in(target.substr(question + 1));
     for (std::string pair; std::getline(in, pair, '&');) {
         const std::size_t equals = pair.find('=');
-        if (equals != std::string::npos && pair.substr(0, equals) == name) return PercentDecode(pair.substr(equals + 1));
+        if (equals != std::string::npos && pair.substr(0, equals) == name)
+            return PercentDecode(pair.substr(equals + 1));
     }
     return {};
 }
@@ -135,9 +136,10 @@ double DistanceKm(double lat1, double lon1, double lat2, double lon2)
 std::string AreaLines(const Route& route, double latitude, double longitude)
 {
     std::vector<std::pair<double, std::string>> near;
-    for (const auto& row : Rows(fs::path(route.folder) / "areas.tsv"))
+    for (const auto& row : TableRows(fs::path(route.folder) / "areas.tsv"))
         if (row.size() >= 5)
-            near.emplace_back(DistanceKm(latitude, longitude, std::atof(row[2].c_str()), std::atof(row[3].c_str())),
+            near.emplace_back(
+                DistanceKm(latitude, longitude, std::atof(row[2].c_str()), std::atof(row[3].c_str())),
                 row[0] + "," + row[1] + "," + row[4] + "\r\n");
     std::sort(near.begin(), near.end());
     if (near.empty() || near[0].first > kOutOfAreaKm) return "OUT\r\n";
@@ -146,7 +148,7 @@ std::string AreaLines(const Route& route, double latitude, double longitude)
     return lines;
 }
 
-HandlerAnswer MemberAnswer(const std::string& session, const Member& member)
+HandlerAnswer MemberAnswer(const std::string& session, const MemberAccount& member)
 {
     return { 200, kJson,
         "{\"airtuner_session\":\"" + session + "\",\"areafree\":" + std::to_string(member.areaFree) + "}" };
@@ -157,11 +159,12 @@ HandlerAnswer MemberAnswer(const std::string& session, const Member& member)
 HandlerAnswer AirtunerAuth1(const Route& route, const tiv::test::LoopbackRequest& request)
 {
     if (request.Header("X-Airtuner-App") != kAppName || request.Header("X-Airtuner-App-Version").empty()
-        || request.Header("X-Airtuner-User").rfind("KV-", 0) != 0 || request.Header("X-Airtuner-Device").empty())
+        || request.Header("X-Airtuner-User").rfind("KV-", 0) != 0
+        || request.Header("X-Airtuner-Device").empty())
         return Refused(403, "unknown application");
-    const std::size_t keySize = ReadText(fs::path(route.generatedFolder) / kKeyImage).size();
+    const std::size_t keySize = SiteText(fs::path(route.generatedFolder) / kKeyImage).size();
     if (keySize <= kKeyStretch) return Refused(500, "no key image");
-    State& site = Site();
+    ServiceState& site = Service();
     std::lock_guard lock(site.mu);
     const int number = ++site.issued;
     const std::string token = "AT" + std::to_string(1000 + number) + "f3c9";
@@ -169,13 +172,13 @@ HandlerAnswer AirtunerAuth1(const Route& route, const tiv::test::LoopbackRequest
     site.tokens[token] = { offset, kKeyStretch };
     return { 200, kText, "",
         { "X-Airtuner-AuthToken: " + token, "X-Airtuner-AuthWait: 0",
-            "X-Airtuner-KeyOffset: " + std::to_string(offset), "X-Airtuner-KeyLength: " + std::to_string(kKeyStretch),
-            "X-Airtuner-AppType: standard" } };
+            "X-Airtuner-KeyOffset: " + std::to_string(offset),
+            "X-Airtuner-KeyLength: " + std::to_string(kKeyStretch), "X-Airtuner-AppType: standard" } };
 }
 
 HandlerAnswer AirtunerAuth2(const Route& route, const tiv::test::LoopbackRequest& request)
 {
-    State& site = Site();
+    ServiceState& site = Service();
     std::lock_guard lock(site.mu);
     auto token = site.tokens.find(request.Header("X-Airtuner-AuthToken"));
     if (token == site.tokens.end() || request.Header("X-Airtuner-App-Version").empty())
@@ -183,12 +186,12 @@ HandlerAnswer AirtunerAuth2(const Route& route, const tiv::test::LoopbackRequest
     // The token's first use carries the key stretch; a later one may only carry it right.
     const std::string partialKey = request.Header("X-Airtuner-PartialKey");
     if (!token->second.keyChecked || !partialKey.empty()) {
-        const std::string key = ReadText(fs::path(route.generatedFolder) / kKeyImage);
+        const std::string key = SiteText(fs::path(route.generatedFolder) / kKeyImage);
         if (partialKey != Base64(key.substr(token->second.offset, token->second.length)))
             return Refused(403, "wrong partial key");
         token->second.keyChecked = true;
     }
-    const std::string session = QueryValue(request.target, "airtuner_session");
+    const std::string session = QueryParameter(request.target, "airtuner_session");
     if (!session.empty() && !site.sessions.count(session)) return Refused(401, "unknown session");
     double latitude = 0, longitude = 0;
     if (!ReadLocation(request.Header("X-Airtuner-Location"), latitude, longitude))
@@ -201,9 +204,10 @@ HandlerAnswer AirtunerStations(const Route& route, const tiv::test::LoopbackRequ
     const std::string path = request.target.substr(0, request.target.find('?'));
     const std::size_t slash = path.rfind('/');
     const std::size_t dot = path.rfind(".xml");
-    const std::string area = dot == std::string::npos || dot < slash ? "" : path.substr(slash + 1, dot - slash - 1);
+    const std::string area
+        = dot == std::string::npos || dot < slash ? "" : path.substr(slash + 1, dot - slash - 1);
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<stations area_id=\"" + area + "\">\n";
-    for (const auto& row : Rows(fs::path(route.folder) / "stations.tsv"))
+    for (const auto& row : TableRows(fs::path(route.folder) / "stations.tsv"))
         if (row.size() >= 4 && row[0] == area)
             xml += "<station><id>" + row[1] + "</id><name>" + EscapeHtml(row[2]) + "</name><ascii_name>"
                 + EscapeHtml(row[3]) + "</ascii_name></station>\n";
@@ -212,7 +216,7 @@ HandlerAnswer AirtunerStations(const Route& route, const tiv::test::LoopbackRequ
 
 HandlerAnswer AirtunerPrograms(const Route&, const tiv::test::LoopbackRequest& request)
 {
-    State& site = Site();
+    ServiceState& site = Service();
     std::lock_guard lock(site.mu);
     if (!site.tokens.count(request.Header("X-Airtuner-AuthToken"))) return Refused(401, "unknown token");
     return { 200, kXml, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<stations></stations>\n" };
@@ -220,11 +224,11 @@ HandlerAnswer AirtunerPrograms(const Route&, const tiv::test::LoopbackRequest& r
 
 HandlerAnswer AirtunerLogin(const Route& route, const tiv::test::LoopbackRequest& request)
 {
-    const std::string mail = QueryValue(request.target, "mail");
-    const std::string password = QueryValue(request.target, "pass");
-    for (const auto& row : Rows(fs::path(route.folder) / "members.tsv"))
+    const std::string mail = QueryParameter(request.target, "mail");
+    const std::string password = QueryParameter(request.target, "pass");
+    for (const auto& row : TableRows(fs::path(route.folder) / "members.tsv"))
         if (row.size() >= 3 && row[0] == mail && row[1] == password) {
-            State& site = Site();
+            ServiceState& site = Service();
             std::lock_guard lock(site.mu);
             const std::string session = "MS" + std::to_string(7000 + ++site.issued) + "b2e8";
             site.sessions[session] = { mail, std::atoi(row[2].c_str()) };
@@ -235,9 +239,9 @@ HandlerAnswer AirtunerLogin(const Route& route, const tiv::test::LoopbackRequest
 
 HandlerAnswer AirtunerRefresh(const Route&, const tiv::test::LoopbackRequest& request)
 {
-    State& site = Site();
+    ServiceState& site = Service();
     std::lock_guard lock(site.mu);
-    const std::string session = QueryValue(request.target, "airtuner_session");
+    const std::string session = QueryParameter(request.target, "airtuner_session");
     auto it = site.sessions.find(session);
     if (it == site.sessions.end()) return { 401, kJson, JsonError("セッションが無効です") };
     return MemberAnswer(session, it->second);
@@ -245,16 +249,16 @@ HandlerAnswer AirtunerRefresh(const Route&, const tiv::test::LoopbackRequest& re
 
 HandlerAnswer AirtunerLogout(const Route&, const tiv::test::LoopbackRequest& request)
 {
-    State& site = Site();
+    ServiceState& site = Service();
     std::lock_guard lock(site.mu);
-    if (site.sessions.erase(QueryValue(request.target, "airtuner_session")) == 0)
+    if (site.sessions.erase(QueryParameter(request.target, "airtuner_session")) == 0)
         return { 401, kJson, JsonError("セッションが無効です") };
     return { 200, kJson, "{\"result\":\"ok\"}" };
 }
 
 void ResetAirtunerSite()
 {
-    State& site = Site();
+    ServiceState& site = Service();
     std::lock_guard lock(site.mu);
     site.tokens.clear();
     site.sessions.clear();

@@ -6,9 +6,9 @@
 // Authentication: "@airtuner-auth1" checks the application headers and issues a token with a
 // stretch (offset, length) of the key image that the build makes beside the sites;
 // "@airtuner-auth2" wants that token, the stretch's Base64 as the partial key on the token's
-// first use (later ones need none, and a wrong one is refused), and a location "LAT,LON,gps" with six decimals each. It answers the
-// prefecture of the nearest reference point (areas.tsv), both when two are about equally near,
-// and "OUT" far from all.
+// first use (later ones need none, and a wrong one is refused), and a location "LAT,LON,gps" with six
+// decimals each. It answers the prefecture of the nearest reference point (areas.tsv), both when two are
+// about equally near, and "OUT" far from all.
 #pragma once
 
 #include "SampleSites.h"

@@ -172,7 +172,8 @@ bool IsHeader(const std::string& line, const std::string& name)
 {
     if (line.size() <= name.size() || line[name.size()] != ':') return false;
     for (std::size_t i = 0; i < name.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(line[i])) != std::tolower(static_cast<unsigned char>(name[i])))
+        if (std::tolower(static_cast<unsigned char>(line[i]))
+            != std::tolower(static_cast<unsigned char>(name[i])))
             return false;
     return true;
 }

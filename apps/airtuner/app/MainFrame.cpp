@@ -33,7 +33,6 @@ constexpr RadioProgram kAirtuner {
 constexpr const char16_t* kMenuModule = u"Airtuner_MENU.lng";
 constexpr const char16_t* kPromptModule = u"\\windows\\tivwrdJpn.lng";
 constexpr const char16_t* kReplyCopy = u"\\windows\\Airtuner_Temp.txt";
-constexpr int kTokyoRegion = 3;
 
 } // namespace
 
@@ -118,8 +117,9 @@ void CMainFrame::ChooseFirstScreen()
 {
     if (m_nInitArea < 0 || m_nInitArea >= airtuner::kPrefectureCount) {
         Announce(u"初期設定", -1, -1, TRUE);
-        m_selInitRegion = { kTokyoRegion, airtuner::RegionName(kTokyoRegion) };
-        m_selInitPref = { 0, u"東京都" };
+        m_selInitRegion
+            = { airtuner::kFirstChoiceRegion, airtuner::RegionName(airtuner::kFirstChoiceRegion) };
+        m_selInitPref = { 0, airtuner::kFirstChoicePrefecture };
         GoTo(GroupInitArea, ListInitRegions);
         return;
     }

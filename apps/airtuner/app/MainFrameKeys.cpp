@@ -104,8 +104,10 @@ struct GroupRow {
 // By key group.
 constexpr GroupRow kGroups[F::GroupCount] = {
     { { F::ListAreas, F::ButtonSelect, F::ButtonUpdateArea, F::ButtonClose }, kAreaKeys },
-    { { F::ListStations, F::ButtonSelect, F::ButtonAreaFree, F::ButtonUpdateArea, F::ButtonClose }, kStationKeys },
-    { { F::ListYear, F::ListMonth, F::ListDay, F::ListHour, F::ListMinute, F::ButtonOpen, F::ButtonClose }, {} },
+    { { F::ListStations, F::ButtonSelect, F::ButtonAreaFree, F::ButtonUpdateArea, F::ButtonClose },
+        kStationKeys },
+    { { F::ListYear, F::ListMonth, F::ListDay, F::ListHour, F::ListMinute, F::ButtonOpen, F::ButtonClose },
+        {} },
     { { F::ListPrograms, F::ButtonClose }, {} },
     { { F::ScreenDetail, F::ListLinks, F::ButtonClose }, {} },
     { {}, {} },
@@ -129,10 +131,9 @@ constexpr bool MovesBetweenScreens(int group)
 
 bool Matches(const KeyRule& rule, UINT key, int screen)
 {
-    return rule.key == key && (rule.screens == kAny || (screen >= 0 && screen < 64 && (rule.screens >> screen) & 1));
+    return rule.key == key
+        && (rule.screens == kAny || (screen >= 0 && screen < 64 && (rule.screens >> screen) & 1));
 }
-
-constexpr int kTokyoRegion = 3;
 
 } // namespace
 
@@ -161,7 +162,8 @@ void CMainFrame::OnMenuKey(UINT key)
 void CMainFrame::OnPromptKey(UINT key)
 {
     if (m_pPrompt->OnBrailleKey(key)) return;
-    if (key != Cancel && key != Close && m_pPrompt->GetSelectKey() == Yes && m_nPromptPurpose == PromptLogout) {
+    if (key != Cancel && key != Close && m_pPrompt->GetSelectKey() == Yes
+        && m_nPromptPurpose == PromptLogout) {
         StartRequest(RequestLogout);
         m_nInputLayer = LayerScreen;
         return;
@@ -245,9 +247,11 @@ void CMainFrame::SaveListSelection()
         saved.SaveFrom(*m_pList);
         // A region list keeps its prefecture's name; the row follows the region.
         if (screen == ListInitRegions)
-            m_selInitPref.nIndex = airtuner::KeepPrefecturePosition(region, saved.nIndex, m_selInitPref.nIndex);
+            m_selInitPref.nIndex
+                = airtuner::KeepPrefecturePosition(region, saved.nIndex, m_selInitPref.nIndex);
         if (screen == ListFreeRegions)
-            m_selFreePref.nIndex = airtuner::KeepPrefecturePosition(region, saved.nIndex, m_selFreePref.nIndex);
+            m_selFreePref.nIndex
+                = airtuner::KeepPrefecturePosition(region, saved.nIndex, m_selFreePref.nIndex);
     }
 }
 
@@ -342,7 +346,8 @@ void CMainFrame::SetVolume(int volume)
 bool CMainFrame::ScreenInGroup(int group, int screen) const
 {
     if (group == GroupStation && screen == ButtonAreaFree) return m_member.areaFree != 0;
-    if ((group == GroupProgramDetail || group == GroupNoticeDetail) && screen == ListLinks) return !m_links.empty();
+    if ((group == GroupProgramDetail || group == GroupNoticeDetail) && screen == ListLinks)
+        return !m_links.empty();
     if (group == GroupGpsType && screen == ListBtDevices) return m_selGpsType.strText == u"Bluetooth";
     return true;
 }
@@ -371,7 +376,8 @@ bool CMainFrame::NextScreen()
     const auto& screens = kGroups[m_nKeyGroup].screens;
     const int count = static_cast<int>(std::find(screens.begin(), screens.end(), 0) - screens.begin());
     if (count == 0) return false;
-    const int at = static_cast<int>(std::find(screens.begin(), screens.begin() + count, m_nScreen) - screens.begin());
+    const int at
+        = static_cast<int>(std::find(screens.begin(), screens.begin() + count, m_nScreen) - screens.begin());
     for (int step = 1; step <= count; ++step) {
         const int next = screens[(at + step) % count];
         if (ScreenInGroup(m_nKeyGroup, next)) {
@@ -387,7 +393,8 @@ bool CMainFrame::PrevScreen()
     const auto& screens = kGroups[m_nKeyGroup].screens;
     const int count = static_cast<int>(std::find(screens.begin(), screens.end(), 0) - screens.begin());
     if (count == 0) return false;
-    int at = static_cast<int>(std::find(screens.begin(), screens.begin() + count, m_nScreen) - screens.begin());
+    int at
+        = static_cast<int>(std::find(screens.begin(), screens.begin() + count, m_nScreen) - screens.begin());
     if (at >= count) at = 0;
     for (int step = 1; step <= count; ++step) {
         const int next = screens[(at - step % count + count) % count];
@@ -525,8 +532,8 @@ bool CMainFrame::PlayStation()
 
 bool CMainFrame::OpenAreaFree()
 {
-    m_selFreeRegion = { kTokyoRegion, airtuner::RegionName(kTokyoRegion) };
-    m_selFreePref = { 0, u"東京都" };
+    m_selFreeRegion = { airtuner::kFirstChoiceRegion, airtuner::RegionName(airtuner::kFirstChoiceRegion) };
+    m_selFreePref = { 0, airtuner::kFirstChoicePrefecture };
     const int row = airtuner::FindAreaRow(m_homeArea.areaNumber);
     if (row >= 0) {
         const airtuner::PrefectureRow& p = airtuner::PrefectureTable()[row];

@@ -103,7 +103,8 @@ void CMainFrame::WriteErrorLog(const CString& errorText)
     CString record;
     record.Format(u"=====S=====\r\nURL:%s\r\n", m_strRequestLog);
     AppendLog(kErrorLog, record);
-    record.Format(u"=====R=====\r\nURL:%s\r\nERR:%02d:%s\r\n----------\r\nHeader:\r\n%s\r\n----------\r\nBody:\r\n%s\r\n"
+    record.Format(u"=====R=====\r\nURL:%s\r\nERR:%02d:%s\r\n----------\r\nHeader:\r\n%s\r\n----------"
+                  u"\r\nBody:\r\n%s\r\n"
                   u"----------\r\n",
         m_strSessionUrl, m_nCount, errorText, m_strResponseHeaders, m_strBody);
     AppendLog(kErrorLog, record);

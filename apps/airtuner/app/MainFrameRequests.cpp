@@ -126,7 +126,8 @@ void CMainFrame::InitServiceIds()
 CString CMainFrame::GetUserId()
 {
     RegisterNetworkAdapterDevice();
-    HANDLE adapter = CreateFileW(u"PWR1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE adapter
+        = CreateFileW(u"PWR1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (adapter == INVALID_HANDLE_VALUE) return CString();
     std::uint8_t mac[6] = {};
     DWORD returned = 0;
@@ -155,8 +156,9 @@ CString CMainFrame::ReadPartialKey(int offset, int length)
     if (!file) return CString();
     // Only a stretch that lies inside the file: a short file gives no key.
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-    const bool read = std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) >= static_cast<long>(offset) + length
-        && std::fseek(file, offset, SEEK_SET) == 0 && std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool read = std::fseek(file, 0, SEEK_END) == 0
+        && std::ftell(file) >= static_cast<long>(offset) + length && std::fseek(file, offset, SEEK_SET) == 0
+        && std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
     std::fclose(file);
     if (!read) return CString();
     std::string encoded(static_cast<std::size_t>(CBase64::EncodedLength(length)), '\0');
@@ -296,7 +298,7 @@ void CMainFrame::SendBeacon(int kind, const CString& stationId, const CString& v
     if (kind != RequestViewBeacon && kind != RequestClickBeacon && kind != RequestAccessBeacon) return;
     const CString key = kind == RequestAccessBeacon ? u"uri" : u"ad_id";
     const CString url = GetRequestUrl(kind) + u"?" + key + u"=" + airtuner::UrlEncode(value, m_strCharset)
-        + u"&station_id=" + stationId + u"&area_id=" + m_listenArea.id + u"&app_id=" + m_strAppName
-        + u"&uid=" + m_strDeviceUser + u"&device=" + m_strDeviceValue + u"&device_name=" + m_strDeviceModel;
+        + u"&station_id=" + stationId + u"&area_id=" + m_listenArea.id + u"&app_id=" + m_strAppName + u"&uid="
+        + m_strDeviceUser + u"&device=" + m_strDeviceValue + u"&device_name=" + m_strDeviceModel;
     ParkRequest(m_ring3, kind, url);
 }

@@ -8,14 +8,9 @@ namespace {
 
 constexpr const char16_t* kButtonLabels[] = {
     u"選択", // 6
-    u"キャンセル",
-    u"開く",
-    u"閉じる",
+    u"キャンセル", u"開く", u"閉じる",
     nullptr, // 10 is no screen
-    u"設定",
-    u"位置情報更新",
-    u"放送局情報",
-    u"ログイン",
+    u"設定", u"位置情報更新", u"放送局情報", u"ログイン",
     u"エリアフリー", // 15
 };
 
@@ -45,7 +40,8 @@ std::tm LocalTime(RadioTime time)
 void CMainFrame::RefreshScreen()
 {
     if (m_nInputLayer != LayerScreen) return;
-    if (m_pPlayer) m_pPlayer->hrSetVolume(PlayerVolume(m_nKeyGroup == GroupPlaying ? m_nVolume : m_nVolume >> 1));
+    if (m_pPlayer)
+        m_pPlayer->hrSetVolume(PlayerVolume(m_nKeyGroup == GroupPlaying ? m_nVolume : m_nVolume >> 1));
     if (m_nScreen >= ScreenUserId && m_nScreen <= ScreenAppInfo)
         ShowEditScreen();
     else if (m_nScreen >= ButtonSelect && m_nScreen <= ButtonAreaFree)
@@ -103,10 +99,14 @@ void CMainFrame::ShowListScreen()
     };
     static const ListScreen kScreens[] = {
         { ListAreas, u"エリア:",
-            [](const CMainFrame& f) { return Texts(f.m_areas, [](const airtuner::AreaInfo& a) { return a.name; }); },
+            [](const CMainFrame& f) {
+                return Texts(f.m_areas, [](const airtuner::AreaInfo& a) { return a.name; });
+            },
             &CMainFrame::m_selArea },
         { ListStations, u"放送局:",
-            [](const CMainFrame& f) { return Texts(f.m_stationList, [](const StationInfo& s) { return s.name; }); },
+            [](const CMainFrame& f) {
+                return Texts(f.m_stationList, [](const StationInfo& s) { return s.name; });
+            },
             &CMainFrame::m_selStation },
         { ListLinks, u"リンク:",
             [](const CMainFrame& f) { return Texts(f.m_links, [](const LinkItem& l) { return l.text; }); },
@@ -117,10 +117,13 @@ void CMainFrame::ShowListScreen()
             },
             &CMainFrame::m_selNotice },
         { ListSongs, u"楽曲:", [](const CMainFrame& f) { return f.m_songs; }, &CMainFrame::m_selSong },
-        { ListTopics, u"トピックス:", [](const CMainFrame& f) { return FeedTexts(f.m_topics); }, &CMainFrame::m_selTopic },
+        { ListTopics, u"トピックス:", [](const CMainFrame& f) { return FeedTexts(f.m_topics); },
+            &CMainFrame::m_selTopic },
         { ListCms, u"CM:", [](const CMainFrame& f) { return FeedTexts(f.m_cms); }, &CMainFrame::m_selCm },
-        { ListBanners, u"バナー:", [](const CMainFrame& f) { return FeedTexts(f.m_banners); }, &CMainFrame::m_selBanner },
-        { ListOthers, u"その他:", [](const CMainFrame& f) { return FeedTexts(f.m_others); }, &CMainFrame::m_selOther },
+        { ListBanners, u"バナー:", [](const CMainFrame& f) { return FeedTexts(f.m_banners); },
+            &CMainFrame::m_selBanner },
+        { ListOthers, u"その他:", [](const CMainFrame& f) { return FeedTexts(f.m_others); },
+            &CMainFrame::m_selOther },
         { ListGpsTypes, u"GPSデバイス選択", [](const CMainFrame& f) { return f.m_gpsTypeNames; },
             &CMainFrame::m_selGpsType },
         { ListBtDevices, u"デバイスリスト",
@@ -209,7 +212,8 @@ void CMainFrame::ShowPrefectureList(const CString& label, int region, CListSelec
     std::vector<CString> rows;
     int chosen = -1;
     for (int row : airtuner::PrefectureRows(region)) {
-        if (chosen < 0 && airtuner::PrefectureName(row) == selection.strText) chosen = static_cast<int>(rows.size());
+        if (chosen < 0 && airtuner::PrefectureName(row) == selection.strText)
+            chosen = static_cast<int>(rows.size());
         rows.push_back(airtuner::PrefectureName(row));
     }
     if (chosen < 0) {

@@ -165,12 +165,14 @@ int KeepPrefecturePosition(int oldRegion, int newRegion, int position)
 {
     if (oldRegion == newRegion) return position;
     if (oldRegion == kNoRegion) {
-        const bool inNew = position >= 0 && position < kPrefectureCount && kPrefectures[position].region == newRegion;
+        const bool inNew
+            = position >= 0 && position < kPrefectureCount && kPrefectures[position].region == newRegion;
         return inNew ? kPrefectures[position].indexInRegion : 0;
     }
     if (newRegion == kNoRegion) {
         for (int row = 0; row < kPrefectureCount; ++row)
-            if (kPrefectures[row].region == oldRegion && kPrefectures[row].indexInRegion == position) return row;
+            if (kPrefectures[row].region == oldRegion && kPrefectures[row].indexInRegion == position)
+                return row;
         return 0;
     }
     return 0;

@@ -14,6 +14,9 @@ namespace airtuner {
 inline constexpr int kRegionCount = 12; // region 0 means "no region chosen": every prefecture
 inline constexpr int kPrefectureCount = 47;
 inline constexpr int kNoRegion = 0;
+// Preselected when no area is known: 東京都 of 関東.
+inline constexpr int kFirstChoiceRegion = 3;
+inline constexpr const char16_t* kFirstChoicePrefecture = u"東京都";
 
 struct PrefectureRow {
     std::int16_t region; // 1 to 11

@@ -73,7 +73,8 @@ AreaReply ParseAreaReply(const CString& body)
 {
     AreaReply reply;
     const std::u16string& text = body.str();
-    for (std::size_t start = 0, end; (end = text.find(u"\r\n", start)) != std::u16string::npos; start = end + 2) {
+    for (std::size_t start = 0, end; (end = text.find(u"\r\n", start)) != std::u16string::npos;
+         start = end + 2) {
         const std::u16string_view line(text.data() + start, end - start);
         CString head(line.substr(0, 3));
         if (head.MakeUpper() == u"OUT") {
@@ -81,8 +82,8 @@ AreaReply ParseAreaReply(const CString& body)
             break;
         }
         std::vector<CString> fields;
-        for (std::size_t from = 0, comma; fields.size() < kMaxFields && (comma = line.find(u',', from)) != line.npos;
-             from = comma + 1)
+        for (std::size_t from = 0, comma;
+             fields.size() < kMaxFields && (comma = line.find(u',', from)) != line.npos; from = comma + 1)
             fields.emplace_back(line.substr(from, comma - from));
         if (fields.size() < 2) continue;
         reply.areas.push_back({ fields[1], fields[0], AreaNumberOfId(fields[0]) });
@@ -117,7 +118,8 @@ MemberInfo ParseMember(std::string_view json)
     MemberInfo member;
     picojson::object top;
     if (!ParseObject(json, top)) return member;
-    if (const picojson::value* session = Member(top, "airtuner_session"); session && session->is<std::string>())
+    if (const picojson::value* session = Member(top, "airtuner_session");
+        session && session->is<std::string>())
         member.session = Utf8Text(session->get<std::string>());
     int areaFree = 0;
     if (const picojson::value* value = Member(top, "areafree")) {
@@ -161,8 +163,8 @@ std::vector<StationInfo> BuildStationList(const AreaInfo& home, const AreaInfo& 
 {
     const std::vector<StationInfo>& homeStations = StationsOf(stationsByArea, home.areaNumber);
     if (home.areaNumber == listen.areaNumber) return homeStations;
-    auto exclusion = std::find_if(exclusions.begin(), exclusions.end(),
-        [&](const AreaExclusion& e) { return e.areaId == listen.id; });
+    auto exclusion = std::find_if(
+        exclusions.begin(), exclusions.end(), [&](const AreaExclusion& e) { return e.areaId == listen.id; });
     std::vector<StationInfo> shown;
     for (StationInfo station : StationsOf(stationsByArea, listen.areaNumber)) {
         if (HasStation(homeStations, station.id)) {

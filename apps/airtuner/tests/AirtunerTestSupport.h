@@ -69,6 +69,7 @@ protected:
     void SetUp() override
     {
         SitesTest::SetUp();
+        InstallDeviceSeed(); // what a test removed, such as the adapter's address
         samplesites::ResetAirtunerSite();
         samplesites::ClearRouteOverrides();
         s_httpSeen = s_sites->Http().Requests().size();
@@ -104,7 +105,8 @@ protected:
     {
         auto requests = server.Requests();
         const std::size_t seen = &server == &s_sites->Http() ? s_httpSeen : s_httpsSeen;
-        requests.erase(requests.begin(), requests.begin() + static_cast<std::ptrdiff_t>(std::min(seen, requests.size())));
+        requests.erase(requests.begin(),
+            requests.begin() + static_cast<std::ptrdiff_t>(std::min(seen, requests.size())));
         return requests;
     }
     // Their paths (query left out).

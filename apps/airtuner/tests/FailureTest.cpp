@@ -31,7 +31,8 @@ TEST_F(AirtunerTest, AFailureIsLoggedMaskedAndRetried)
     // The resend is the same request, partial key and all.
     EXPECT_EQ(sent[1].Header("X-Airtuner-PartialKey"), sent[0].Header("X-Airtuner-PartialKey"));
     const std::string log = DeviceText(kErrorLog);
-    EXPECT_NE(log.find("=====S=====\r\nURL:URL:" + s_sites->Https().Url("/airtuner/v2/api/auth2")), std::string::npos)
+    EXPECT_NE(log.find("=====S=====\r\nURL:URL:" + s_sites->Https().Url("/airtuner/v2/api/auth2")),
+        std::string::npos)
         << log;
     EXPECT_NE(log.find("ERR:01:\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("X-Airtuner-AuthToken: ****"), std::string::npos) << log;
@@ -53,8 +54,8 @@ TEST_F(AirtunerTest, GivingUpClosesTheProgram)
     } cases[] = {
         { "exclusions", "/airtuner/v2/station/exclude_areafree/list.json", { .status = 503 },
             "初期データが取得できませんでした", 3 },
-        { "exclusions without an area", "/airtuner/v2/station/exclude_areafree/list.json", { .body = "{\"JP1\":1}" },
-            "初期データが取得できませんでした", 1 },
+        { "exclusions without an area", "/airtuner/v2/station/exclude_areafree/list.json",
+            { .body = "{\"JP1\":1}" }, "初期データが取得できませんでした", 1 },
         { "application information", "/airtuner/v2/appinfo/xKovalin.txt", { .status = 404 },
             "アプリケーション情報が取得できませんでした", 3 },
         { "auth1", "/airtuner/v2/api/auth1", { .status = 403 }, "アプリケーションキー認証エラー", 3 },
@@ -96,7 +97,8 @@ TEST_F(AirtunerTest, TransportFailuresAreToldAtTheThirdOnly)
     EXPECT_NE(said[said.size() - 3].find("エラーコード：12029"), std::string::npos) << said[said.size() - 3];
     EXPECT_EQ(said[said.size() - 2], "ネットワークに接続できません");
     EXPECT_EQ(said.back(), "アプリケーションキー認証エラー");
-    EXPECT_EQ(std::count_if(said.begin(), said.end(), [](const std::string& s) { return s.find("12029") != s.npos; }),
+    EXPECT_EQ(std::count_if(
+                  said.begin(), said.end(), [](const std::string& s) { return s.find("12029") != s.npos; }),
         1);
     EXPECT_NE(DeviceText(kErrorLog).find("ERR:03:"), std::string::npos);
 }
@@ -105,8 +107,10 @@ TEST_F(AirtunerTest, OneFailureCountServesEveryKind)
 {
     // A refused login counts once and is not retried; auth2 then has two attempts left.
     WriteArea(7, 128483516, 502890045,
-        "[SETTING]\nSOUND_DEVICE=" + Utf8(CRadioFrame::EncodeWideBase64(CRadioFrame::EncodeWideBase64(u"taro@example.jp")))
-            + "\nDISPLAY_DEVICE=" + Utf8(CRadioFrame::EncodeWideBase64(CRadioFrame::EncodeWideBase64(u"wrong"))) + "\n");
+        "[SETTING]\nSOUND_DEVICE="
+            + Utf8(CRadioFrame::EncodeWideBase64(CRadioFrame::EncodeWideBase64(u"taro@example.jp")))
+            + "\nDISPLAY_DEVICE="
+            + Utf8(CRadioFrame::EncodeWideBase64(CRadioFrame::EncodeWideBase64(u"wrong"))) + "\n");
     samplesites::SetRouteOverride("/airtuner/v2/api/auth2", { .status = 500 });
     const Lines said = RunStart(h, app);
     EXPECT_TRUE(Contains(said, "ログインできませんでした"));

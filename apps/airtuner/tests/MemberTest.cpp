@@ -12,7 +12,8 @@ const std::string kPassword = "sakura 2012";
 // The older stored form: Base64 of the UTF-16 text, twice.
 std::string OlderForm(const std::string& text)
 {
-    return Utf8(CRadioFrame::EncodeWideBase64(CRadioFrame::EncodeWideBase64(CString(MbToWide(text, CP_UTF8)))));
+    return Utf8(
+        CRadioFrame::EncodeWideBase64(CRadioFrame::EncodeWideBase64(CString(MbToWide(text, CP_UTF8)))));
 }
 
 std::string StoredLogin(const std::string& mail, const std::string& password)
@@ -55,7 +56,8 @@ TEST_F(AirtunerTest, AStoredLoginLogsInAtStartAndIsKeptProtected)
     EXPECT_NE(ini.find("PASS=\n"), std::string::npos) << ini;
     // No password, mail address or session in the clear: not in any file, not in the transcript.
     const std::string everything = AllDeviceBytes();
-    for (const std::string& secret : { kPassword, std::string("sakura+2012"), session, OlderForm(kPassword) }) {
+    for (const std::string& secret :
+        { kPassword, std::string("sakura+2012"), session, OlderForm(kPassword) }) {
         EXPECT_EQ(everything.find(secret), std::string::npos) << secret;
         for (const std::string& line : h.ConsoleLines())
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
@@ -156,7 +158,8 @@ TEST_F(AirtunerTest, AreaFreeListingAndLogout)
     EXPECT_TRUE(Contains(chosen, "放送局を取得中"));
     EXPECT_EQ(Utf8(Frame().m_listenArea.id), "JP27");
     EXPECT_EQ(Utf8(Frame().m_homeArea.id), "JP13");
-    EXPECT_EQ(StationNames(), (std::vector<std::string> { "なにわ放送:1", "大阪ラジオ & 音楽:1", "日本放送ラジオ:0" }));
+    EXPECT_EQ(StationNames(),
+        (std::vector<std::string> { "なにわ放送:1", "大阪ラジオ & 音楽:1", "日本放送ラジオ:0" }));
     EXPECT_EQ(Frame().m_nScreen, CMainFrame::ListStations);
 
     // Logout from the menu: member, logout, yes.

@@ -43,7 +43,8 @@ TEST_F(AirtunerTest, ParkedRequestsAreBuiltWhenTheyStart)
     const auto view = RequestsTo("/airtuner/log/view.gif");
     ASSERT_EQ(view.size(), 1u);
     EXPECT_EQ(view[0].target,
-        "/airtuner/log/view.gif?ad_id=ad+1&station_id=TKR&area_id=JP13&app_id=xKovalin&uid=KV-02-54-49-56-4B-31"
+        "/airtuner/log/"
+        "view.gif?ad_id=ad+1&station_id=TKR&area_id=JP13&app_id=xKovalin&uid=KV-02-54-49-56-4B-31"
         "&device=&device_name=TS_TS32_2.4.1");
     EXPECT_EQ(RequestsTo("/airtuner/log/access.gif")[0].target.rfind(
                   "/airtuner/log/access.gif?uri=http%3A%2F%2Fexample.jp%2Fa%3Fb%3Dc%7E&station_id=TKR", 0),

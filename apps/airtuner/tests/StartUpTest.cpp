@@ -41,12 +41,14 @@ TEST_F(AirtunerTest, FirstStartSetsTheInitialAreaThenListsItsStations)
     EXPECT_EQ(Frame().m_nKeyGroup, CMainFrame::GroupStation);
     EXPECT_EQ(Frame().m_nScreen, CMainFrame::ListStations);
     EXPECT_EQ(StationNames(),
-        (std::vector<std::string> { "東都ラジオ:0", "文化放送ネット:0", "関東エフエム:0", "日本放送ラジオ:0" }));
+        (std::vector<std::string> {
+            "東都ラジオ:0", "文化放送ネット:0", "関東エフエム:0", "日本放送ラジオ:0" }));
     EXPECT_TRUE(Contains(spoken, "放送局: 東都ラジオ"));
 
     // The chain: exclusions, application information, auth1, auth2, the area's stations.
-    EXPECT_EQ(Paths(s_sites->Http()), (Lines { "/airtuner/v2/station/exclude_areafree/list.json",
-                                          "/airtuner/v2/appinfo/xKovalin.txt", "/airtuner/v2/station/list/JP13.xml" }));
+    EXPECT_EQ(Paths(s_sites->Http()),
+        (Lines { "/airtuner/v2/station/exclude_areafree/list.json", "/airtuner/v2/appinfo/xKovalin.txt",
+            "/airtuner/v2/station/list/JP13.xml" }));
     const auto https = Received(s_sites->Https());
     ASSERT_EQ(https.size(), 2u);
     EXPECT_EQ(https[0].target, "/airtuner/v2/api/auth1");
@@ -92,7 +94,8 @@ TEST_F(AirtunerTest, StoredPositionAndIdentity)
     const auto auth = RequestsTo("/airtuner/v2/api/auth1");
     ASSERT_EQ(auth.size(), 1u);
     EXPECT_EQ(auth[0].Header("X-Airtuner-User"), "KV-");
-    EXPECT_EQ(RequestsTo("/airtuner/v2/api/auth2").at(0).Header("X-Airtuner-Location"), "26.212509,127.681000,gps");
+    EXPECT_EQ(
+        RequestsTo("/airtuner/v2/api/auth2").at(0).Header("X-Airtuner-Location"), "26.212509,127.681000,gps");
     EXPECT_EQ(Utf8(Frame().m_homeArea.name), "沖縄県");
     h.Close();
     // 128736715 milliseconds of arc is 35.7601986 degrees, and goes back unchanged.
@@ -190,7 +193,8 @@ TEST_F(AirtunerTest, NoBufferFileLeavesTheCloseKeysWorking)
     WriteArea(7, 128483516, 502890045);
     CreateDirectoryW(u"\\flashdisk\\program\\AirtunerTemp.AAC", nullptr);
     Start();
-    EXPECT_TRUE(Contains(Spoken(), "初期化失敗：フラッシュディスクの空き容量が不足しています")) << ::testing::PrintToString(Spoken());
+    EXPECT_TRUE(Contains(Spoken(), "初期化失敗：フラッシュディスクの空き容量が不足しています"))
+        << ::testing::PrintToString(Spoken());
     EXPECT_TRUE(Received(s_sites->Http()).empty());
     h.Keys("sp+1-3-5-6");
     h.Pump();

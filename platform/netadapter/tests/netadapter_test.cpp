@@ -55,7 +55,8 @@ TEST_F(NetAdapter, DoesNotOpenWithoutAWholeAddress)
     std::remove(GetNetworkSettingsPath().c_str());
     EXPECT_EQ(OpenAdapter(), INVALID_HANDLE_VALUE);
     WriteSettings("MAC=02-54-49-56-4B-31\n");
-    EXPECT_EQ(CreateFileW(u"PWR2:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(
+        CreateFileW(u"PWR2:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
 }
 
 } // namespace

@@ -91,13 +91,14 @@ TEST(ServiceReplies, MemberReplies)
 
 TEST(ServiceReplies, StationList)
 {
-    const CString body = u"<?xml version=\"1.0\"?><stations area_id=\"JP13\" area_name=\"東京\">"
-                         u"<station><id>TBS</id><name>ラジオ &amp; 東京</name><ascii_name>RADIO TOKYO</ascii_name>"
-                         u"</station>"
-                         u"<station><name>名前だけ</name></station>"
-                         u"<station><id>QRR</id><name>文化&#x653E;送</name></station>"
-                         u"<station><id></id><name>空</name></station>"
-                         u"</stations>";
+    const CString body
+        = u"<?xml version=\"1.0\"?><stations area_id=\"JP13\" area_name=\"東京\">"
+          u"<station><id>TBS</id><name>ラジオ &amp; 東京</name><ascii_name>RADIO TOKYO</ascii_name>"
+          u"</station>"
+          u"<station><name>名前だけ</name></station>"
+          u"<station><id>QRR</id><name>文化&#x653E;送</name></station>"
+          u"<station><id></id><name>空</name></station>"
+          u"</stations>";
     const std::vector<StationInfo> stations = ParseStationList(body);
     ASSERT_EQ(stations.size(), 2u);
     EXPECT_EQ(stations[0].id, u"TBS");

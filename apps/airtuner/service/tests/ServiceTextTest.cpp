@@ -28,7 +28,8 @@ TEST(ServiceText, UrlEncodeMatchesTheCheckedTable)
         ASSERT_NE(b, std::string::npos) << line;
         const CString charset = U8(line.substr(0, a));
         const CString text = U8(line.substr(a + 1, b - a - 1));
-        EXPECT_EQ(UrlEncode(text, charset == u"utf-8" ? charset : CString(u"shift_jis")), U8(line.substr(b + 1)))
+        EXPECT_EQ(
+            UrlEncode(text, charset == u"utf-8" ? charset : CString(u"shift_jis")), U8(line.substr(b + 1)))
             << line;
         ++rows;
     }
@@ -37,8 +38,9 @@ TEST(ServiceText, UrlEncodeMatchesTheCheckedTable)
 
 TEST(ServiceText, XmlElementsWalkInOrder)
 {
-    const CString text = u"<list><item a=\"1\">x</item><items>no</items><item/><item /><item>y<item>z</item>w</item>"
-                         u"<item>open</list>";
+    const CString text
+        = u"<list><item a=\"1\">x</item><items>no</items><item/><item /><item>y<item>z</item>w</item>"
+          u"<item>open</list>";
     int position = 0;
     EXPECT_EQ(GetXmlElement(text, u"item", &position), u"<item a=\"1\">x</item>");
     EXPECT_EQ(position, 26);
@@ -95,8 +97,8 @@ TEST(ServiceText, AreaNumbersAndPositions)
     const struct {
         const char16_t* id;
         int number;
-    } cases[] = { { u"JP13", 13 }, { u"JP1", 1 }, { u"JP47", 47 }, { u"JP0", 0 }, { u"JP48", 0 }, { u"JP-3", 0 },
-        { u"JP", 0 }, { u"13", 0 }, { u"JP99999999999", 0 }, { u"jp13", 0 } };
+    } cases[] = { { u"JP13", 13 }, { u"JP1", 1 }, { u"JP47", 47 }, { u"JP0", 0 }, { u"JP48", 0 },
+        { u"JP-3", 0 }, { u"JP", 0 }, { u"13", 0 }, { u"JP99999999999", 0 }, { u"jp13", 0 } };
     for (const auto& c : cases)
         EXPECT_EQ(AreaNumberOfId(c.id), c.number) << CString(c.id);
 
