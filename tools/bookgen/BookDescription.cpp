@@ -1,5 +1,7 @@
 #include "BookDescription.h"
 
+#include "BookWriters.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -57,8 +59,49 @@ private:
     int m_next = -1; // the next line of the current page; -1 for its first text line
 };
 
+// Braille ASCII, with bytes in braces as hexadecimal.
+bool StreamBytes(std::string_view text, std::string& bytes)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '{') {
+            bytes += static_cast<char>(0xA0 + CellDots(text[i]));
+            continue;
+        }
+        const std::size_t close = text.find('}', i);
+        if (close == std::string_view::npos) return false;
+        std::istringstream in { std::string(text.substr(i + 1, close - i - 1)) };
+        std::vector<std::string> words;
+        for (std::string w; in >> w;)
+            words.push_back(w);
+        if (!HexBytes(words, 0, bytes)) return false;
+        i = close;
+    }
+    return true;
+}
+
 bool Parser::TextLine(std::string_view prefix, std::string_view text, std::string& error)
 {
+    const std::map<std::string_view, std::string HeaderCells::*> fields = {
+        { "title", &HeaderCells::title },
+        { "author", &HeaderCells::author },
+        { "publisher", &HeaderCells::publisher },
+        { "date", &HeaderCells::date },
+    };
+    if (auto field = fields.find(prefix); field != fields.end()) {
+        m_out.header.*field->second = std::string(text);
+        return true;
+    }
+    if (prefix == "s") {
+        if (!m_out.stream) {
+            error = "body bytes without 'stream'";
+            return false;
+        }
+        if (!StreamBytes(text, m_out.streamParts.back().bytes)) {
+            error = "bad body bytes";
+            return false;
+        }
+        return true;
+    }
     LineItem item { std::string(text), false };
     if (!prefix.empty() && prefix.back() == 'c') {
         item.mark = true;
@@ -80,12 +123,21 @@ bool Parser::TextLine(std::string_view prefix, std::string_view text, std::strin
     return true;
 }
 
+// A fill is an insert of its bytes repeated: "fill FMT AT N HEX...".
 bool Parser::Edit(const std::vector<std::string>& words, ByteEdit::Kind kind, std::string& error)
 {
+    const bool fill = words[0] == "fill";
     ByteEdit edit { kind, words.size() > 1 ? words[1] : "", 0, {} };
     bool ok = words.size() >= 3 && IsFormat(edit.format) && ToNumber(words[2], edit.at);
+    long long times = 1;
+    if (ok && fill) ok = words.size() >= 4 && ToNumber(words[3], times) && times >= 1 && times <= (1 << 24);
     if (ok && kind == ByteEdit::Kind::Truncate) ok = words.size() == 3 && edit.at >= 0;
-    if (ok && kind != ByteEdit::Kind::Truncate) ok = HexBytes(words, 3, edit.bytes);
+    if (ok && kind != ByteEdit::Kind::Truncate) ok = HexBytes(words, fill ? 4 : 3, edit.bytes);
+    if (ok && fill) {
+        std::string once = std::move(edit.bytes);
+        for (edit.bytes.reserve(once.size() * times); times > 0; --times)
+            edit.bytes += once;
+    }
     if (!ok) {
         error = "bad byte edit";
         return false;
@@ -124,8 +176,22 @@ bool Parser::Statement(const std::vector<std::string>& words, std::string& error
                 m_next = -1;
                 return true;
             } },
+        { "stream",
+            [&] {
+                if (!count(1) || m_out.stream) return false;
+                m_out.stream = true;
+                m_out.streamParts.emplace_back();
+                return true;
+            } },
+        { "record",
+            [&] {
+                if (!m_out.stream || !(count(1) || (count(2) && words[1] == "6"))) return false;
+                m_out.streamParts.push_back({ true, count(2), {} });
+                return true;
+            } },
         { "patch", [&] { return Edit(words, ByteEdit::Kind::Patch, error); } },
         { "insert", [&] { return Edit(words, ByteEdit::Kind::Insert, error); } },
+        { "fill", [&] { return Edit(words, ByteEdit::Kind::Insert, error); } },
         { "truncate", [&] { return Edit(words, ByteEdit::Kind::Truncate, error); } },
     };
     auto it = handlers.find(words[0]);

@@ -14,7 +14,21 @@
 //   patch FMT AT HEX...   overwrites bytes of one format's file from offset AT (below 0:
 //                         from the end); FMT is nab, bse, bes, bet, brl or bmt
 //   insert FMT AT HEX...  puts bytes in before offset AT
+//   fill FMT AT N HEX...  puts the bytes in N times over before offset AT (N up to 16 Mi)
 //   truncate FMT SIZE     cuts the file to SIZE bytes
+//   title|TEXT            BES and BET header cells, braille ASCII: the title at 47 (50 cells),
+//   author|TEXT           the author at 97 (20), the publisher at 137 (20), the date at 157
+//   publisher|TEXT        (3); longer texts are cut, the rest of a field stays blank
+//   date|TEXT
+//
+// The BES and BET bodies in the form the DAISY converter reads, in place of page records:
+//   stream                the bodies come from the statements below
+//   s|TEXT                body bytes: braille ASCII as cells (0xA0 + dots), and bytes in
+//                         braces as hexadecimal, e.g. s|{FE},KO{0D}NNI*I
+//   record                (BES) a new record; its 2-byte length counts the whole record
+//   record 6              the same with a 6-byte length (0 0, then 4 bytes)
+// BES: the header, the bytes before the first record, 0xFF, the records, 0xFF. BET: the
+// header, all body bytes without records or lengths, 0xFF.
 //
 // Text lines before the first "page" go to page 1. Byte edits run in their order, after the
 // file is written.
@@ -36,6 +50,20 @@ struct PageItem {
     bool pageBreak = false;
 };
 
+// Part of a converter-form body: the bytes before the first record, or one record.
+struct StreamPart {
+    bool record = false;
+    bool sixByteLength = false;
+    std::string bytes;
+};
+
+struct HeaderCells {
+    std::string title;
+    std::string author;
+    std::string publisher;
+    std::string date;
+};
+
 struct ByteEdit {
     enum class Kind { Patch, Insert, Truncate } kind;
     std::string format;
@@ -52,6 +80,9 @@ struct BookDescription {
     int rememberedLine = 1;
     std::vector<PageItem> pages;
     std::vector<ByteEdit> edits;
+    HeaderCells header;
+    bool stream = false;
+    std::vector<StreamPart> streamParts; // with stream: the part before any record first
 };
 
 // False with a message naming the line on a fault.

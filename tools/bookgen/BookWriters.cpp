@@ -1,6 +1,7 @@
 #include "BookWriters.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 
 namespace bookgen {
@@ -9,14 +10,6 @@ namespace {
 // Braille ASCII by dot bits (dot 1 = bit 0 ... dot 6 = bit 5), the North American table.
 constexpr std::string_view kBrailleAscii
     = " A1B'K2L@CIF/MSP\"E3H9O6R^DJG>NTQ,*5<-U8V.%[$+X!&;:4\\0Z7(_?W]#Y)=";
-
-// The dot bits of a character; lower case as upper case, anything else a blank cell.
-int Dots(char c)
-{
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    std::size_t at = kBrailleAscii.find(c);
-    return at == std::string_view::npos ? 0 : static_cast<int>(at);
-}
 
 std::string Digits(long long value, int width)
 {
@@ -83,6 +76,30 @@ std::string Nab(const BookDescription& book)
     return out;
 }
 
+// The converter's form: BES the bytes before the first record, FF, the records with their
+// lengths, FF; BET every byte without records, then FF.
+std::string StreamBody(const BookDescription& book, bool bes)
+{
+    std::string out;
+    bool recordsStarted = false;
+    for (const StreamPart& part : book.streamParts) {
+        if (!bes || !part.record) {
+            out += part.bytes;
+            continue;
+        }
+        if (!recordsStarted) out += '\xFF';
+        recordsStarted = true;
+        const std::size_t lengthBytes = part.sixByteLength ? 6 : 2;
+        const std::uint32_t length = static_cast<std::uint32_t>(part.bytes.size() + lengthBytes);
+        if (part.sixByteLength) out += std::string(2, '\0');
+        for (std::size_t i = 0; i < lengthBytes - (part.sixByteLength ? 2 : 0); ++i)
+            out += static_cast<char>((length >> (8 * i)) & 0xFF);
+        out += part.bytes;
+    }
+    if (bes && !recordsStarted) out += '\xFF';
+    return out + "\xFF";
+}
+
 // BES and BET: the header record, its end byte, a record per page, the end byte.
 std::string Binary(const BookDescription& book, bool bes)
 {
@@ -96,7 +113,20 @@ std::string Binary(const BookDescription& book, bool bes)
         header.replace(30, 5, Digits(pages - 1, 5));
     else
         header.replace(31, std::to_string(pages - 1).size(), std::to_string(pages - 1));
+    const std::pair<std::size_t, const std::string*> fields[] = {
+        { 47, &book.header.title },
+        { 97, &book.header.author },
+        { 137, &book.header.publisher },
+        { 157, &book.header.date },
+    };
+    const std::size_t fieldEnds[] = { 97, 117, 157, 160 };
+    for (std::size_t f = 0; f < 4; ++f) {
+        const std::string& text = *fields[f].second;
+        for (std::size_t i = 0; i < text.size() && fields[f].first + i < fieldEnds[f]; ++i)
+            header[fields[f].first + i] = static_cast<char>(0xA0 + CellDots(text[i]));
+    }
     if (bes) header.replace(512, 4, "\xFF\xFF\xFFT");
+    if (book.stream) return header + StreamBody(book, bes);
     std::string out = header + "\xFF";
     int length = book.lines * (book.width + 1) + 3;
     for (std::size_t page = 0; page < book.pages.size(); ++page) {
@@ -105,7 +135,7 @@ std::string Binary(const BookDescription& book, bool bes)
         out += '\xFD';
         for (int line = 0; line < book.lines; ++line) {
             for (char c : Cells(book, page, line))
-                out += static_cast<char>(0xA0 + Dots(c));
+                out += static_cast<char>(0xA0 + CellDots(c));
             out += '\xFE';
         }
     }
@@ -127,7 +157,7 @@ std::string Brl(const BookDescription& book)
 // Dots 1, 2, 3 in bits 4, 5, 6 and dots 4, 5, 6 in bits 0, 1, 2; a blank cell is 0x80.
 char DotByte(char c)
 {
-    int dots = Dots(c);
+    int dots = CellDots(c);
     if (dots == 0) return '\x80';
     return static_cast<char>(((dots & 0x07) << 4) | ((dots >> 3) & 0x07));
 }
@@ -165,6 +195,13 @@ void Apply(const ByteEdit& edit, std::string& bytes)
 }
 
 } // namespace
+
+int CellDots(char c)
+{
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    std::size_t at = kBrailleAscii.find(c);
+    return at == std::string_view::npos ? 0 : static_cast<int>(at);
+}
 
 const std::vector<std::string>& FormatNames()
 {
