@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,39 +26,10 @@ using samplesites::Lines;
 inline const std::u16string kSettingsPath = u"\\flashdisk\\program\\airtuner.ini";
 inline const std::u16string kErrorLog = u"\\flashdisk\\program\\AirtunerErrLog.txt";
 
-inline std::string Utf8(const CString& text)
-{
-    return WideToMb(text.str(), CP_UTF8);
-}
-
-// A device file as UTF-8 (it is kept in the system code page).
-inline std::string DeviceText(const std::u16string& path)
-{
-    std::string bytes;
-    ReadDeviceFile(path, bytes);
-    return WideToMb(MbToWide(bytes, CP_ACP), CP_UTF8);
-}
-
-// Every file under the device root, as bytes.
-inline std::string AllDeviceBytes()
-{
-    std::string all;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(GetDeviceRoot())) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        all += out.str();
-    }
-    return all;
-}
-
-inline bool Contains(const Lines& lines, const std::string& text)
-{
-    for (const std::string& line : lines)
-        if (line.find(text) != std::string::npos) return true;
-    return false;
-}
+using samplesites::AllDeviceBytes;
+using samplesites::Contains;
+using samplesites::DeviceText;
+using samplesites::Utf8;
 
 class AirtunerTest : public samplesites::SitesTest {
 protected:

@@ -19,6 +19,8 @@
 
 namespace tomeporttest {
 
+using samplesites::Contains;
+using samplesites::DeviceText;
 using samplesites::Lines;
 
 inline const std::u16string kSettingsPath = u"\\flashdisk\\program\\bindery.ini";
@@ -26,21 +28,6 @@ inline const std::u16string kSettingsPath = u"\\flashdisk\\program\\bindery.ini"
 inline std::string Utf8(const CString& text)
 {
     return WideToMb(text.str(), CP_UTF8);
-}
-
-// A device file's text, read in the multibyte code page.
-inline std::string DeviceText(const std::u16string& path)
-{
-    std::string bytes;
-    ReadDeviceFile(path, bytes);
-    return WideToMb(MbToWide(bytes, CP_ACP), CP_UTF8);
-}
-
-inline bool Contains(const Lines& lines, const std::string& text)
-{
-    for (const std::string& line : lines)
-        if (line.find(text) != std::string::npos) return true;
-    return false;
 }
 
 class TomeportTest : public samplesites::SitesTest {
