@@ -64,6 +64,24 @@ inline std::string AllDeviceBytes()
     return all;
 }
 
+// What the device spoke, in order.
+inline Lines Spoken(const tiv::ShellHarness& h)
+{
+    Lines lines;
+    for (const std::u16string& text : h.Texts(tiv::DeviceEvent::Speech))
+        lines.push_back(WideToMb(text, CP_UTF8));
+    return lines;
+}
+
+// What was spoken while the keys and the requests they start ran (until wait returns).
+inline Lines SpokenAfter(tiv::ShellHarness& h, const std::string& keys, const std::function<void()>& wait)
+{
+    h.ClearTranscript();
+    EXPECT_TRUE(h.Keys(keys)) << keys;
+    wait();
+    return Spoken(h);
+}
+
 // Plays a console key script through the harness ("wait" lines call onWait) and gives the
 // transcript as the console prints it. With the environment variable writeVariable set, the
 // transcript is also written to the file it names, to renew the one kept beside the script.

@@ -341,6 +341,11 @@ private:
     void ShowProgramTable();
     void ShowPrefectureList(const CString& label, int region, CListSelection& selection);
     void ShowRegionList(const CString& label, CListSelection& selection);
+    // The region and prefecture lists of the initial area and of area-free listening.
+    void ShowAreaRegionList();
+    void ShowAreaPrefectureList();
+    void ShowAreaFreeRegionList();
+    void ShowAreaFreePrefectureList();
     bool ScreenInGroup(int group, int screen) const;
 
     // Replies (MainFrameReplies.cpp).

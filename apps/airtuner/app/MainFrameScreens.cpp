@@ -140,40 +140,41 @@ void CMainFrame::ShowListScreen()
             ShowList(list.label, 0, list.rows(*this), this->*list.selection);
             return;
         }
-    switch (m_nScreen) {
-    case ListPrograms:
-        ShowProgramTable();
-        break;
-    case ListYear:
-        ShowYearList();
-        break;
-    case ListMonth:
-        ShowMonthList();
-        break;
-    case ListDay:
-        ShowDayList();
-        break;
-    case ListHour:
-        ShowHourList();
-        break;
-    case ListMinute:
-        ShowMinuteList();
-        break;
-    case ListInitRegions:
-        ShowRegionList(u"エリア設定 地方選択 ", m_selInitRegion);
-        break;
-    case ListInitPrefectures:
-        ShowPrefectureList(u"エリア設定 都道府県選択 ", m_selInitRegion.nIndex, m_selInitPref);
-        break;
-    case ListFreeRegions:
-        ShowRegionList(u"エリアフリー 地方選択 ", m_selFreeRegion);
-        break;
-    case ListFreePrefectures:
-        ShowPrefectureList(u"エリアフリー 都道府県選択 ", m_selFreeRegion.nIndex, m_selFreePref);
-        break;
-    default:
-        break;
-    }
+    using Draw = void (CMainFrame::*)();
+    static const std::pair<int, Draw> kDrawn[] = {
+        { ListPrograms, &CMainFrame::ShowProgramTable },
+        { ListYear, &CMainFrame::ShowYearList },
+        { ListMonth, &CMainFrame::ShowMonthList },
+        { ListDay, &CMainFrame::ShowDayList },
+        { ListHour, &CMainFrame::ShowHourList },
+        { ListMinute, &CMainFrame::ShowMinuteList },
+        { ListInitRegions, &CMainFrame::ShowAreaRegionList },
+        { ListInitPrefectures, &CMainFrame::ShowAreaPrefectureList },
+        { ListFreeRegions, &CMainFrame::ShowAreaFreeRegionList },
+        { ListFreePrefectures, &CMainFrame::ShowAreaFreePrefectureList },
+    };
+    for (const auto& [screen, draw] : kDrawn)
+        if (screen == m_nScreen) (this->*draw)();
+}
+
+void CMainFrame::ShowAreaRegionList()
+{
+    ShowRegionList(u"エリア設定 地方選択 ", m_selInitRegion);
+}
+
+void CMainFrame::ShowAreaPrefectureList()
+{
+    ShowPrefectureList(u"エリア設定 都道府県選択 ", m_selInitRegion.nIndex, m_selInitPref);
+}
+
+void CMainFrame::ShowAreaFreeRegionList()
+{
+    ShowRegionList(u"エリアフリー 地方選択 ", m_selFreeRegion);
+}
+
+void CMainFrame::ShowAreaFreePrefectureList()
+{
+    ShowPrefectureList(u"エリアフリー 都道府県選択 ", m_selFreeRegion.nIndex, m_selFreePref);
 }
 
 // The programmes of one station of the last programme table; the one on air at the chosen

@@ -113,18 +113,9 @@ protected:
     // What was spoken while the keys and the requests they start ran.
     Lines SpokenAfter(const std::string& keys)
     {
-        h.ClearTranscript();
-        EXPECT_TRUE(h.Keys(keys)) << keys;
-        WaitIdle();
-        return Spoken();
+        return samplesites::SpokenAfter(h, keys, [this] { WaitIdle(); });
     }
-    Lines Spoken() const
-    {
-        Lines lines;
-        for (const std::u16string& text : h.Texts(tiv::DeviceEvent::Speech))
-            lines.push_back(WideToMb(text, CP_UTF8));
-        return lines;
-    }
+    Lines Spoken() const { return samplesites::Spoken(h); }
     std::vector<std::string> StationNames()
     {
         std::vector<std::string> names;

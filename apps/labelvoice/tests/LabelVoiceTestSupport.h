@@ -90,18 +90,9 @@ protected:
     // What was spoken while the keys and the request they start ran.
     Lines SpokenAfter(const std::string& keys)
     {
-        h.ClearTranscript();
-        EXPECT_TRUE(h.Keys(keys)) << keys;
-        WaitIdle();
-        return Spoken();
+        return samplesites::SpokenAfter(h, keys, [this] { WaitIdle(); });
     }
-    Lines Spoken() const
-    {
-        Lines lines;
-        for (const std::u16string& text : h.Texts(tiv::DeviceEvent::Speech))
-            lines.push_back(Utf8(text));
-        return lines;
-    }
+    Lines Spoken() const { return samplesites::Spoken(h); }
     // Types into the focused field as if it had been written there.
     void Fill(const std::u16string& text) { Frame().Edit().SetText(CString(text), 0); }
     // Demo login, then the code-entry screen.

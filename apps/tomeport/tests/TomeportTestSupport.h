@@ -92,18 +92,9 @@ protected:
     // What was spoken while the keys and the requests they start ran.
     Lines SpokenAfter(const std::string& keys)
     {
-        h.ClearTranscript();
-        EXPECT_TRUE(h.Keys(keys)) << keys;
-        WaitReady();
-        return Spoken();
+        return samplesites::SpokenAfter(h, keys, [this] { WaitReady(); });
     }
-    Lines Spoken() const
-    {
-        Lines lines;
-        for (const std::u16string& text : h.Texts(tiv::DeviceEvent::Speech))
-            lines.push_back(WideToMb(text, CP_UTF8));
-        return lines;
-    }
+    Lines Spoken() const { return samplesites::Spoken(h); }
     // Writes into the focused field as if it had been typed there.
     void Fill(const std::u16string& text) { Frame().Edit().SetText(CString(text), 0); }
     // From the start: the ID and the password typed, enter on the password.
