@@ -49,6 +49,11 @@ char* ConvertIso2022JpToSjis(const char* text);
 // ends the conversion. Allocation and freeing as for ConvertIso2022JpToSjis.
 char* ConvertEucJpToSjis(const char* text);
 
+// Converts UTF-16 to Shift-JIS (code page 932) with the bytes of the platform's
+// WideToMb(text, 932): a character without Shift-JIS bytes becomes one "?", a surrogate pair
+// one "?" too. One table look-up a character, whatever the text holds.
+std::string Utf16ToShiftJis(std::u16string_view text);
+
 // Replace a Shift-JIS double-byte character in place by its JIS X 0208 row and cell bytes
 // (0x21-0x7E) or by its EUC-JP bytes (row and cell + 0x80). Plain byte arithmetic modulo
 // 256: bytes that are no Shift-JIS character give meaningless bytes.
