@@ -34,6 +34,12 @@ std::u16string EucJpToUnicode(std::string_view text);
 
 // ---- To Shift-JIS -------------------------------------------------------------------------
 
+// True for the first byte of a Shift-JIS double-byte character.
+inline bool IsSjisLeadByte(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
 // Converts a zero-terminated ISO-2022-JP text to Shift-JIS. ESC "$@" and ESC "$B" switch to
 // JIS X 0208 pairs, ESC "(I" to JIS X 0201 katakana (each byte b written as b + 0x80),
 // ESC "(B" and ESC "(J" back to single bytes; any other ESC is dropped alone. A pair cut by
