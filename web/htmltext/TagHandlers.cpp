@@ -65,8 +65,18 @@ template <ForwardFinder HtmlScan::*finder, std::size_t closeLength> const char* 
     return close ? close + closeLength : nullptr;
 }
 
+// "<a name="x"/>" or "<a id=x />": a start tag that closes itself. The slash of an unquoted
+// value ("<a href=/dir/>") is part of the value.
+bool ClosesItself(const HtmlScan& scan)
+{
+    const char* end = scan.tagEnd;
+    return end && end - scan.tag >= 4 && end[-1] == '/'
+        && (end[-2] == ' ' || end[-2] == '"' || end[-2] == '\'');
+}
+
 const char* Anchor(HtmlScan& scan)
 {
+    if (ClosesItself(scan)) return scan.AfterTag(); // no content, no link
     const char* close = scan.anchorClose.Find(scan.tag + 3, scan.end);
     return close ? HtmlExtractAnchor(scan, close) : nullptr;
 }
