@@ -72,6 +72,19 @@ std::u16string_view TwoCellLetters(std::u16string_view table, char16_t next)
     return table.substr(p + 2, end == std::u16string_view::npos ? std::u16string_view::npos : end - p - 2);
 }
 
+// A short form of the prefix list that a vowel follows is the start of another word spelled
+// out ("ALMOND", "2FALL" befall, "BOYFRI5D"), unless the vowel begins one of these endings.
+constexpr std::u16string_view kVowelSigns = uR"(AEIOU\)";
+constexpr std::u16string_view kVowelEndings[] = { u"E/", u"IE", u"IES" };
+
+bool StandsForItsWord(std::u16string_view rest)
+{
+    if (rest.empty() || kVowelSigns.find(rest.front()) == std::u16string_view::npos) return true;
+    for (std::u16string_view ending : kVowelEndings)
+        if (rest == ending) return true;
+    return false;
+}
+
 // "4#" with a digit letter after it is a number, not "dis".
 bool IsNumberAfterFour(const std::u16string& word, std::size_t i)
 {
@@ -163,6 +176,7 @@ CString EnglishBackTranslator::Translate(const CString& brailleWord) const
     std::size_t start = 0;
     for (const BackWordPair* pair = m_prefixes.get(); pair; pair = pair->next.get()) {
         if (CString print = pair->MatchPrefix(brailleWord); !print.IsEmpty()) {
+            if (!StandsForItsWord(std::u16string_view(word).substr(pair->BrailleLength()))) break;
             out = print.str();
             start = pair->BrailleLength();
             break;
