@@ -78,5 +78,14 @@ TEST(EnglishWords, BackTranslationGivesTheWord)
         [&](const std::string& ebae) { return Utf8(translator.Translate(CString(Wide(ebae))).str()); });
 }
 
+TEST(EnglishWords, UebRewriteAsLiblouis)
+{
+    const std::vector<std::string> ueb
+        = tiv::test::LouTranslate("--forward en-us-brf.dis,en-ueb-g2.ctb", Words().words);
+    const UebConverter converter;
+    CompareWords("english_ueb.tsv", ueb,
+        [&](const std::string& ebae) { return Utf8(converter.ConvertRunFull(CString(Wide(ebae))).str()); });
+}
+
 } // namespace
 } // namespace taclex
