@@ -255,12 +255,8 @@ const std::string& Check(Setup& s, int radius)
     return fault;
 }
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using navbench::Clock;
+using navbench::Seconds;
 
 void MatchBesidePeer(benchmark::State& state, int radius)
 {
@@ -309,7 +305,7 @@ void FollowRoute(benchmark::State& state)
     state.counters["onRoute"] = static_cast<double>(onRoute) / static_cast<double>(count);
 }
 
-const bool kRegistered = [] {
+const bool kMatchRegistered = [] {
     for (int links : { 50000, 200000, 400000 }) {
         if (tiv::bench::Smoke() && links > 50000) break;
         benchmark::RegisterBenchmark("MatchPositionCached", MatchBesidePeer, 30)

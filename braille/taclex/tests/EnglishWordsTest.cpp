@@ -36,7 +36,7 @@ struct WordList {
     std::vector<std::string> words, ebae;
 };
 
-const WordList& Words()
+const WordList& TheWordList()
 {
     static const WordList list = [] {
         WordList l;
@@ -52,7 +52,7 @@ const WordList& Words()
 void CompareWords(const std::string& dataFile, const std::vector<std::string>& reference,
     const std::function<std::string(const std::string&)>& result)
 {
-    const WordList& l = Words();
+    const WordList& l = TheWordList();
     ASSERT_GT(l.words.size(), 50000u) << "the word list is missing";
     ASSERT_EQ(l.ebae.size(), l.words.size()) << "lou_translate did not run";
     ASSERT_EQ(reference.size(), l.words.size()) << "lou_translate did not run";
@@ -69,7 +69,7 @@ void CompareWords(const std::string& dataFile, const std::vector<std::string>& r
 
 TEST(EnglishWords, BackTranslationGivesTheWord)
 {
-    std::vector<std::string> upper = Words().words;
+    std::vector<std::string> upper = TheWordList().words;
     for (std::string& word : upper)
         for (char& ch : word)
             ch = static_cast<char>(ch - 'a' + 'A');
@@ -81,7 +81,7 @@ TEST(EnglishWords, BackTranslationGivesTheWord)
 TEST(EnglishWords, UebRewriteAsLiblouis)
 {
     const std::vector<std::string> ueb
-        = tiv::test::LouTranslate("--forward en-us-brf.dis,en-ueb-g2.ctb", Words().words);
+        = tiv::test::LouTranslate("--forward en-us-brf.dis,en-ueb-g2.ctb", TheWordList().words);
     const UebConverter converter;
     CompareWords("english_ueb.tsv", ueb,
         [&](const std::string& ebae) { return Utf8(converter.ConvertRunFull(CString(Wide(ebae))).str()); });
