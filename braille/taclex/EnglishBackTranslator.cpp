@@ -85,6 +85,14 @@ bool StandsForItsWord(std::u16string_view rest)
     return false;
 }
 
+// The letter sign before a word of plain letters (";B", ";PD"): the letters stand for
+// themselves, no contraction.
+bool IsLetterSignWord(std::u16string_view word)
+{
+    return word.size() >= 2 && word[0] == u';'
+        && word.find_first_not_of(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1) == std::u16string_view::npos;
+}
+
 // "4#" with a digit letter after it is a number, not "dis".
 bool IsNumberAfterFour(const std::u16string& word, std::size_t i)
 {
@@ -168,6 +176,7 @@ CString EnglishBackTranslator::Translate(const CString& brailleWord) const
     const std::size_t n = word.size();
     if (n == 0) return CString();
     if (CString whole = LookupWholeWord(brailleWord); !whole.IsEmpty()) return whole;
+    if (IsLetterSignWord(word)) return CString(word.substr(1));
     // Lower wordsigns joined to the next word: the rest is a word of its own.
     if (n >= 3 && word[0] == u'9' && word[1] == u'6') return u"INTO " + Translate(CString(word.substr(2)));
     if (n >= 2 && word[0] == u'6') return u"TO " + Translate(CString(word.substr(1)));

@@ -58,13 +58,24 @@ bool IsLetterCell(char16_t ch)
     return (ch >= u'A' && ch <= u'Z') || IsIn(uR"(>*$5]<9\[%/?:)", ch);
 }
 
+// The digit letters of a number end at p ("#ABC" before p).
+bool NumberEndsAt(const Run& run, std::size_t p)
+{
+    std::size_t i = p;
+    while (i > 0 && IsDigitLetter(run[i - 1]))
+        --i;
+    return i < p && Before(run, i) == u'#';
+}
+
 // Joined wordsigns are words of their own: signs with letters before or after them ("B&AGE"
 // bandage, "V]&A" veranda) belong to a longer word and are not split, nor are those before
-// a final-letter sign ("P]=A;N" perforation).
+// a final-letter sign ("P]=A;N" perforation). The digits of a number before them are no
+// letters.
 bool StandsAlone(const Run& run, std::size_t p, std::size_t length)
 {
     const char16_t after = At(run, p + length);
-    return !IsLetterCell(Before(run, p)) && !IsLetterCell(after) && after != u';' && after != u'.';
+    return (!IsLetterCell(Before(run, p)) || NumberEndsAt(run, p)) && !IsLetterCell(after) && after != u';'
+        && after != u'.';
 }
 
 } // namespace
