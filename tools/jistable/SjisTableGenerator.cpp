@@ -5,6 +5,7 @@
 // the bytes that conversion gives. The table is paged by the high byte; pages without any
 // character share one page of kNoSjis.
 #include "SjisTable.h"
+#include "TableSource.h"
 
 #include <iconv.h>
 
@@ -75,13 +76,6 @@ bool Build(std::vector<Page>& pages, std::vector<int>& pageOf)
     return true;
 }
 
-std::string Hex(unsigned value, int digits)
-{
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "0x%0*X", digits, value);
-    return buf;
-}
-
 std::string Source(const std::vector<Page>& pages, const std::vector<int>& pageOf)
 {
     std::string out
@@ -94,7 +88,7 @@ std::string Source(const std::vector<Page>& pages, const std::vector<int>& pageO
     for (const Page& page : pages) {
         out += "    {\n";
         for (int i = 0; i < 256; ++i)
-            out += (i % 12 == 0 ? "        " : " ") + Hex(page[i], 4)
+            out += (i % 12 == 0 ? "        " : " ") + jistable::Hex(page[i], 4)
                 + (i % 12 == 11 || i == 255 ? ",\n" : ",");
         out += "    },\n";
     }
@@ -106,21 +100,11 @@ std::string Source(const std::vector<Page>& pages, const std::vector<int>& pageO
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: sjistable OUTPUT.cpp\n");
-        return 2;
-    }
-    std::vector<Page> pages;
-    std::vector<int> pageOf;
-    if (!Build(pages, pageOf)) return 1;
-    const std::string source = Source(pages, pageOf);
-    std::FILE* file = std::fopen(argv[1], "wb");
-    if (!file) {
-        std::perror(argv[1]);
-        return 1;
-    }
-    bool ok = std::fwrite(source.data(), 1, source.size(), file) == source.size();
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok) std::remove(argv[1]);
-    return ok ? 0 : 1;
+    return jistable::WriteTableSource(argc, argv, "sjistable", [](std::string& source) {
+        std::vector<Page> pages;
+        std::vector<int> pageOf;
+        if (!Build(pages, pageOf)) return false;
+        source = Source(pages, pageOf);
+        return true;
+    });
 }
