@@ -1,5 +1,5 @@
-// What the table generators share: hex constants for the source they write, and the program
-// around a generator (its usage, and the source written whole or not at all).
+// The table generators of web/charsets, one program: `jistable jis OUTPUT.cpp` writes the
+// JIS X 0208 tables, `jistable sjis OUTPUT.cpp` the UTF-16 to Shift-JIS table.
 #pragma once
 
 #include <string>
@@ -9,8 +9,8 @@ namespace jistable {
 // "0x" and the value in `digits` upper-case hex digits.
 std::string Hex(unsigned value, int digits);
 
-// `tool OUTPUT.cpp`: the source made by `make` goes to OUTPUT.cpp; the exit status of main.
-// `make` gives false, having said why on stderr, when the table is not as expected.
-int WriteTableSource(int argc, char** argv, const char* tool, bool (*make)(std::string& source));
+// The source of a table; false, having said why on stderr, when the table is not as expected.
+bool MakeJisSource(std::string& source);
+bool MakeSjisSource(std::string& source);
 
 } // namespace jistable
