@@ -151,14 +151,14 @@ void RunUtf8Page(benchmark::State& state, std::string (*convert)(const std::stri
     state.SetBytesProcessed(state.iterations() * page.size());
 }
 
-const std::size_t kPageBytes = tiv::bench::Smoke() ? 16 << 10 : 400 << 10;
+const std::size_t kUtf8PageBytes = tiv::bench::Smoke() ? 16 << 10 : 400 << 10;
 
 void BM_Utf8PageToSjis(benchmark::State& state)
 {
     RunUtf8Page(state, OurUtf8ToSjis);
 }
 BENCHMARK(BM_Utf8PageToSjis)
-    ->ArgsProduct({ { static_cast<std::int64_t>(kPageBytes) }, { 0, 1 } })
+    ->ArgsProduct({ { static_cast<std::int64_t>(kUtf8PageBytes) }, { 0, 1 } })
     ->ArgNames({ "bytes", "dense" });
 
 // The platform's code page conversion (iconv), which pages went through before.
@@ -167,7 +167,7 @@ void BM_PlatformUtf8PageToSjis(benchmark::State& state)
     RunUtf8Page(state, PlatformUtf8ToSjis);
 }
 BENCHMARK(BM_PlatformUtf8PageToSjis)
-    ->ArgsProduct({ { static_cast<std::int64_t>(kPageBytes) }, { 0, 1 } })
+    ->ArgsProduct({ { static_cast<std::int64_t>(kUtf8PageBytes) }, { 0, 1 } })
     ->ArgNames({ "bytes", "dense" })
     ->Unit(benchmark::kMillisecond);
 
