@@ -9,6 +9,7 @@
 
 #include "LibrarySite.h"
 #include "LookupService.h"
+#include "SkytunerSite.h"
 #include "codepage.h"
 #include "winfile.h"
 #include "winreg.h"
@@ -126,6 +127,10 @@ std::map<std::string, Handler>& Handlers()
         { "transit", RouteSiteAnswer },
         { "tomeport-member", LibraryMember },
         { "tomeport-library", LibraryPages },
+        { "skytuner-config", SkytunerConfig },
+        { "skytuner-live", SkytunerLive },
+        { "skytuner-now", SkytunerNowOnAir },
+        { "skytuner-list", SkytunerProgramLists },
     };
     return handlers;
 }
@@ -144,6 +149,33 @@ std::string HeaderLines(const std::string& contentType, const std::vector<std::s
     for (const std::string& header : headers)
         lines += header + "\r\n";
     return lines;
+}
+
+std::mutex& SwitchesMutex()
+{
+    static std::mutex mu;
+    return mu;
+}
+
+std::map<std::string, RouteSwitch>& Switches()
+{
+    static std::map<std::string, RouteSwitch> switches;
+    return switches;
+}
+
+RouteSwitch SwitchOf(const std::string& path)
+{
+    std::lock_guard lock(SwitchesMutex());
+    const auto it = Switches().find(path);
+    return it == Switches().end() ? RouteSwitch {} : it->second;
+}
+
+// The answer with a test's switch applied: its status and its content type in place of the
+// route's.
+std::string SwitchedHeaders(const RouteSwitch& change, const std::string& contentType,
+    const std::vector<std::string>& headers)
+{
+    return HeaderLines(change.contentType.empty() ? contentType : change.contentType, headers);
 }
 
 const char* kNotFound
@@ -207,11 +239,49 @@ std::vector<Route> LoadRoutes(const std::string& sitesFolder, std::vector<std::s
     return routes;
 }
 
+std::string ReadRouteFile(const Route& route, const std::string& name)
+{
+    std::string bytes;
+    ReadFile(fs::path(route.folder) / name, bytes);
+    return bytes;
+}
+
+std::vector<std::vector<std::string>> ReadRouteTable(const Route& route, const std::string& name)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(ReadRouteFile(route, name));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] != '#') rows.push_back(Split(line, '\t'));
+    }
+    return rows;
+}
+
 std::string EncodeText(const std::string& utf8, const std::string& encoding)
 {
     UINT codePage = CodePageOf(encoding);
     if (codePage == 0 || codePage == CP_UTF8) return utf8;
     return WideToMb(MbToWide(utf8, CP_UTF8), codePage);
+}
+
+bool RouteMatches(const Route& route, const std::string& path)
+{
+    if (!route.path.empty() && route.path.back() == '*')
+        return path.compare(0, route.path.size() - 1, route.path, 0, route.path.size() - 1) == 0;
+    return route.path == path;
+}
+
+void SetRouteSwitch(const std::string& path, const RouteSwitch& change)
+{
+    std::lock_guard lock(SwitchesMutex());
+    Switches()[path] = change;
+}
+
+void ClearRouteSwitches()
+{
+    std::lock_guard lock(SwitchesMutex());
+    Switches().clear();
 }
 
 void RegisterHandler(const std::string& name, Handler handler)
@@ -222,6 +292,7 @@ void RegisterHandler(const std::string& name, Handler handler)
 
 SiteServer::SiteServer(const std::string& sitesFolder, const tiv::test::TlsIdentity* tls, int port)
     : m_folder(sitesFolder)
+    , m_scheme(tls ? "https" : "http")
     , m_routes(LoadRoutes(sitesFolder))
 {
     m_server = std::make_unique<tiv::test::LoopbackServer>(
@@ -249,15 +320,19 @@ void SiteServer::Answer(const tiv::test::LoopbackRequest& request, tiv::test::Lo
         reply.Send(200, "Content-Type: text/html; charset=UTF-8\r\n", page);
         return;
     }
-    for (const Route& route : m_routes) {
-        if (route.path != path) continue;
-        if (route.stallMs > 0) reply.WaitForClose(route.stallMs);
+    for (Route route : m_routes) {
+        if (!RouteMatches(route, path)) continue;
+        route.scheme = m_scheme;
+        const RouteSwitch change = SwitchOf(path);
+        const int stallMs = change.stallMs > 0 ? change.stallMs : route.stallMs;
+        if (stallMs > 0) reply.WaitForClose(stallMs);
         if (route.body.size() > 1 && route.body[0] == '@') {
             Handler handler = FindHandler(route.body.substr(1));
             HandlerAnswer answer = handler ? handler(route, request) : HandlerAnswer { 500, "", "" };
             std::vector<std::string> headers = route.headers;
             headers.insert(headers.end(), answer.headers.begin(), answer.headers.end());
-            reply.Send(answer.status, HeaderLines(answer.contentType, headers), answer.body);
+            reply.Send(change.status ? change.status : answer.status,
+                SwitchedHeaders(change, answer.contentType, headers), answer.body);
             return;
         }
         std::string body;
@@ -265,7 +340,8 @@ void SiteServer::Answer(const tiv::test::LoopbackRequest& request, tiv::test::Lo
             && (ReadFile(fs::path(route.folder) / route.body, body)
                 || ReadFile(fs::path(route.generatedFolder) / route.body, body)))
             body = EncodeText(body, route.encoding);
-        reply.Send(route.status, HeaderLines(route.contentType, route.headers), body);
+        reply.Send(change.status ? change.status : route.status,
+            SwitchedHeaders(change, route.contentType, route.headers), body);
         return;
     }
     reply.Send(404, "Content-Type: text/html; charset=UTF-8\r\n", kNotFound);

@@ -8,7 +8,8 @@
 //
 //   path	body	encoding	status	content-type	headers	stall
 //
-//   path          under the site ("" is the site's own "/<site>/"), without a query
+//   path          under the site ("" is the site's own "/<site>/"), without a query; a path
+//                 ending in "*" answers every path that begins with what precedes the "*"
 //   body          a file of the site's folder (or of the files made for it at build time),
 //                 "@name" for a handler, "-" for none
 //   encoding      what the file is sent in: utf-8, shift_jis, euc-jp, iso-2022-jp, or
@@ -42,7 +43,22 @@ struct Route {
     int stallMs = 0;
     std::string folder; // the site's folder
     std::string generatedFolder; // the site's files made at build time
+    std::string scheme; // of the server answering: "http" or "https"
 };
+
+// True when the route answers the path (without its query).
+bool RouteMatches(const Route& route, const std::string& path);
+
+// What a test makes a path answer instead of its route's answer, on both servers: a status
+// (0 keeps the route's), a stall in milliseconds before the answer, and a content type ("" keeps
+// the route's).
+struct RouteSwitch {
+    int status = 0;
+    int stallMs = 0;
+    std::string contentType {};
+};
+void SetRouteSwitch(const std::string& path, const RouteSwitch& change);
+void ClearRouteSwitches();
 
 // Reads the route tables of every site under the folder; a line that cannot be read is
 // reported in errors and left out.
@@ -53,6 +69,12 @@ std::string PercentDecode(const std::string& text);
 
 // Text for a page: "&", "<" and ">" written as their entities.
 std::string EscapeHtml(const std::string& text);
+
+// A file of the route's site folder as it is; empty when it cannot be read.
+std::string ReadRouteFile(const Route& route, const std::string& name);
+// The rows of a table file of the route's site folder, cells split at tabs, "#" lines and empty
+// lines left out.
+std::vector<std::vector<std::string>> ReadRouteTable(const Route& route, const std::string& name);
 
 // UTF-8 text in an encoding of the route table; "bytes" and unknown names leave it as it is.
 std::string EncodeText(const std::string& utf8, const std::string& encoding);
@@ -84,6 +106,7 @@ private:
     void Answer(const tiv::test::LoopbackRequest& request, tiv::test::LoopbackReply& reply);
 
     std::string m_folder;
+    std::string m_scheme;
     std::vector<Route> m_routes;
     mutable std::mutex m_mu;
     std::vector<tiv::test::LoopbackRequest> m_requests;
