@@ -160,7 +160,7 @@ TEST_F(Config, AReplyWithoutAnAreaKeepsTheAreasInUse)
 TEST_F(Config, AnUpdateWhilePlayingStopsThePlayerWithoutAWord)
 {
     Start();
-    Play();
+    Play(2);
     ASSERT_TRUE(TickUntilPlaying());
     Keys("ent+1-3-6 1-3-4-5-6");
     EXPECT_EQ(Frame().m_nKeyGroup, CMainFrame::GroupArea);

@@ -114,7 +114,7 @@ TEST_F(Playback, APlayerThatRunsDryWaitsAgainForFourSegments)
 {
     samplesites::SetSkytunerSegmentMs(250);
     Start();
-    Play();
+    Play(2);
     ASSERT_TRUE(TickUntilPlaying());
     // A second and a half of audio plays out in real time while the clock stands.
     ASSERT_TRUE(h.WaitUntil([this] { return Frame().m_pPlayer->boIsStopped() != 0; }, 15000));
@@ -123,7 +123,7 @@ TEST_F(Playback, APlayerThatRunsDryWaitsAgainForFourSegments)
     Tick();
     EXPECT_EQ(Spoken(), Lines { "読み込み中" });
     EXPECT_EQ(Media(), Lines { "media: stop" });
-    EXPECT_EQ(CountWith(NewRequests(), "/skytuner/live/r1-130.m3u8"), 1) << "the playlist again, from its start";
+    EXPECT_EQ(CountWith(NewRequests(), "/skytuner/live/fm-130.m3u8"), 1) << "the playlist again, from its start";
     EXPECT_GE(Frame().m_nChunks, CMainFrame::kSegmentsBeforePlay);
     Tick();
     EXPECT_EQ(Media(), (Lines { "media: stop", kLoad, "media: play", "media: volume -140" }));
@@ -136,12 +136,12 @@ TEST_F(Playback, TheProgrammeOnAirIsToldAndANewTitleOnlyShown)
     Play(1); // the second station: absolute segment lines
     ASSERT_TRUE(TickUntilPlaying());
     EXPECT_EQ(Spoken().back(), "第2放送: 午後の講座");
-    EXPECT_GT(SegmentsAsked(NewRequests(), "r2").size(), 0u) << "absolute lines on the HTTPS site";
+    EXPECT_GT(SegmentsAsked(NewRequests(), "r2").size(), 0u) << "absolute lines";
     Tick(40 * 1000 / CMainFrame::kTimerPeriodMs); // past 17:00
 
     // The next segment is slow, and the programme on air falls due while it comes.
     const std::string next = "/skytuner/live/r2/" + std::to_string(NewestSegment() + 1) + ".ts";
-    samplesites::SetRouteSwitch(next, { .stallMs = 3000 });
+    samplesites::SetRouteSwitch(next, { .stallMs = 1500 });
     for (int i = 0; i < 40 && !Frame().m_pSession; ++i) {
         h.Advance(CMainFrame::kTimerPeriodMs);
         ASSERT_TRUE(h.WaitUntil([&] { return !Frame().m_pSession || Utf8(Frame().m_strNextSegment).find(next) != std::string::npos; }));
@@ -165,14 +165,14 @@ TEST_F(Playback, TheProgrammeOnAirIsToldAndANewTitleOnlyShown)
 TEST_F(Playback, StopAndCloseWhilePlaying)
 {
     Start();
-    Play();
+    Play(2);
     ASSERT_TRUE(TickUntilPlaying());
     h.ClearTranscript();
     Keys("sp+1-3-5-6");
     EXPECT_TRUE(Media().empty()) << "the tick stops";
     Tick();
     EXPECT_EQ(Media(), Lines { "media: stop" });
-    EXPECT_EQ(Spoken(), (Lines { "停止", "放送局: 第1放送" }));
+    EXPECT_EQ(Spoken(), (Lines { "停止", "放送局: FM放送" }));
     EXPECT_EQ(Frame().m_nKeyGroup, CMainFrame::GroupStation);
     EXPECT_TRUE(DeviceBytes(kAacPath).empty());
 

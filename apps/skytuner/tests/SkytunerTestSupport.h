@@ -71,9 +71,11 @@ protected:
 
     static std::string Https(const std::string& path) { return s_sites->Https().Url(path); }
     static std::string Http(const std::string& path) { return s_sites->Http().Url(path); }
-    // skytuner.ini: the lines of [SETTING], then [SERVICE] with the built-in areas' stations on
-    // the HTTPS site and the guide and the configuration on the HTTP site. A program still
-    // running is closed first: it writes the file when it closes.
+    // skytuner.ini: the lines of [SETTING], then [SERVICE] with the built-in areas' first
+    // stations on the HTTPS site, their second and FM stations, the guide and the configuration
+    // on the HTTP site (the tests that play long play these: under the sanitizers a secure
+    // connection for each request is slow). A program still running is closed first: it
+    // writes the file when it closes.
     void WriteSettings(const std::string& settingLines)
     {
         if (app && Running()) Close();
@@ -81,9 +83,9 @@ protected:
         for (int i = 0; i < 8; ++i) {
             const std::string key = kAreaKeys[i];
             text += "R1HLS_" + std::to_string(i) + "=" + Https("/skytuner/live/r1-" + key + ".m3u8") + "\n";
-            text += "FMHLS_" + std::to_string(i) + "=" + Https("/skytuner/live/fm-" + key + ".m3u8") + "\n";
+            text += "FMHLS_" + std::to_string(i) + "=" + Http("/skytuner/live/fm-" + key + ".m3u8") + "\n";
         }
-        text += "R2HLS=" + Https("/skytuner/live/r2.m3u8") + "\nGUIDE_BASE=" + Http("/skytuner/guide")
+        text += "R2HLS=" + Http("/skytuner/live/r2.m3u8") + "\nGUIDE_BASE=" + Http("/skytuner/guide")
             + "\nWEB_BASE=" + Http("/skytuner/web") + "\n";
         ReplaceDeviceFile(kSettingsPath, text);
     }

@@ -29,7 +29,7 @@ TEST_F(Startup, BuiltInAreasWithTheSavedRowSelectedAndNoRequest)
     EXPECT_EQ(Utf8(Frame().m_curArea.areakey), "340");
     ASSERT_EQ(Frame().m_stations.size(), 3u);
     EXPECT_EQ(Utf8(Frame().m_stations[2].text), "FM放送");
-    EXPECT_EQ(Utf8(Frame().m_stations[1].url), Https("/skytuner/live/r2.m3u8")) << "one second station for all";
+    EXPECT_EQ(Utf8(Frame().m_stations[1].url), Http("/skytuner/live/r2.m3u8")) << "one second station for all";
     EXPECT_EQ(Utf8(Frame().m_stations[0].url), Https("/skytuner/live/r1-340.m3u8"));
 }
 
