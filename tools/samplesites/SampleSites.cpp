@@ -172,8 +172,8 @@ RouteSwitch SwitchOf(const std::string& path)
 
 // The answer with a test's switch applied: its status and its content type in place of the
 // route's.
-std::string SwitchedHeaders(const RouteSwitch& change, const std::string& contentType,
-    const std::vector<std::string>& headers)
+std::string SwitchedHeaders(
+    const RouteSwitch& change, const std::string& contentType, const std::vector<std::string>& headers)
 {
     return HeaderLines(change.contentType.empty() ? contentType : change.contentType, headers);
 }

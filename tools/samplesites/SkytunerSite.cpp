@@ -80,13 +80,15 @@ std::string JsonText(const std::string& text)
 std::string SegmentTs(std::int64_t sequence)
 {
     const int frames = SkytunerFramesPerSegment();
-    const std::string adts = radiogen::AdtsFrames(kLiveSampleRate, kLiveChannels, SkytunerFirstFrame(sequence), frames);
+    const std::string adts
+        = radiogen::AdtsFrames(kLiveSampleRate, kLiveChannels, SkytunerFirstFrame(sequence), frames);
     radiogen::TsMuxOptions options;
     options.firstFrame = sequence * frames;
     return radiogen::MuxTs(radiogen::SplitAdtsFrames(adts), options);
 }
 
-std::string LivePlaylist(const Route& route, const tiv::test::LoopbackRequest& request, const std::string& station)
+std::string LivePlaylist(
+    const Route& route, const tiv::test::LoopbackRequest& request, const std::string& station)
 {
     const int segmentMs = SkytunerSegmentMs();
     const std::int64_t newest = WallMs() / segmentMs - 1;
@@ -101,7 +103,8 @@ std::string LivePlaylist(const Route& route, const tiv::test::LoopbackRequest& r
         std::snprintf(line, sizeof line, "#EXTINF:%.3f,", seconds);
         const std::string name = station + "/" + std::to_string(sequence) + ".ts";
         playlist += line + end;
-        playlist += (absolute ? route.scheme + "://" + request.Header("Host") + kLivePrefix + name : name) + end;
+        playlist
+            += (absolute ? route.scheme + "://" + request.Header("Host") + kLivePrefix + name : name) + end;
     }
     return playlist;
 }
@@ -129,7 +132,8 @@ std::vector<Programme> Schedule(const Route& route)
         if (cells.size() < 6) continue;
         for (int station = 0; station < 3; ++station)
             if (cells[0] == kStationKeys[station])
-                programmes.push_back({ station, Minutes(cells[1]), Minutes(cells[2]), cells[3], cells[4], cells[5] });
+                programmes.push_back(
+                    { station, Minutes(cells[1]), Minutes(cells[2]), cells[3], cells[4], cells[5] });
     }
     return programmes;
 }
@@ -233,7 +237,8 @@ HandlerAnswer SkytunerNowOnAir(const Route& route, const tiv::test::LoopbackRequ
     localtime_r(&now, &local);
     const int minute = local.tm_hour * 60 + local.tm_min;
     const chrono::sys_days today = chrono::year_month_day { chrono::year(local.tm_year + 1900),
-        chrono::month(static_cast<unsigned>(local.tm_mon + 1)), chrono::day(static_cast<unsigned>(local.tm_mday)) };
+        chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
+        chrono::day(static_cast<unsigned>(local.tm_mday)) };
     const std::vector<Programme> schedule = Schedule(route);
     std::string json = "{\"nowonair_list\":{";
     for (int station = 0; station < 3; ++station) {
@@ -260,7 +265,8 @@ HandlerAnswer SkytunerProgramLists(const Route& route, const tiv::test::Loopback
     const std::string area = PathPart(path, "/list/4/");
     unsigned year = 0, month = 0, dayOfMonth = 0;
     const std::string file = path.substr(path.rfind('/') + 1);
-    if (std::sscanf(file.c_str(), "%4u-%2u-%2u.json", &year, &month, &dayOfMonth) != 3) return { 404, "text/html; charset=UTF-8", "" };
+    if (std::sscanf(file.c_str(), "%4u-%2u-%2u.json", &year, &month, &dayOfMonth) != 3)
+        return { 404, "text/html; charset=UTF-8", "" };
     const chrono::year_month_day asked { chrono::year(static_cast<int>(year)), chrono::month(month),
         chrono::day(dayOfMonth) };
     if (!asked.ok()) return { 404, "text/html; charset=UTF-8", "" };

@@ -17,8 +17,8 @@ constexpr UINT HotD = Dot1 | Dot4 | Dot5; // 104
 constexpr UINT HotI = Dot2 | Dot4; // 36
 constexpr UINT HotP = Dot1 | Dot2 | Dot3 | Dot4; // 46
 constexpr UINT HotS = Dot2 | Dot3 | Dot4; // 38
-static_assert(HotF == 44 && HotZ == 202 && HotV == 142 && HotU == 138 && HotD == 104 && HotI == 36 && HotP == 46
-    && HotS == 38);
+static_assert(HotF == 44 && HotZ == 202 && HotV == 142 && HotU == 138 && HotD == 104 && HotI == 36
+    && HotP == 46 && HotS == 38);
 
 using GroupHandler = int (CMainFrame::*)(UINT key, LPARAM lParam);
 struct GroupKeys {

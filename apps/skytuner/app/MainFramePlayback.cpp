@@ -10,8 +10,8 @@
 #include "HtmlEntities.h"
 #include "codepage.h"
 #include "ts2es.h"
-#include "wininet.h"
 #include "winfile.h"
+#include "wininet.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void CMainFrame::StartRequest(int kind)
 {
     switch (kind) {
     case RequestConfig:
-        m_strRequestUrl = m_strConfigUrl;
+        m_strRequestUrl = GetBaseUrl(kind);
         break;
     case RequestPlaylist:
         m_strRequestUrl = m_strPlaylistUrl;
@@ -42,11 +42,10 @@ void CMainFrame::StartRequest(int kind)
         m_strRequestUrl = SegmentUrl(m_strPlaylistUrl, m_strNextSegment);
         break;
     case RequestNowOnAir:
-        m_strRequestUrl = skytuner::NowOnAirUrl(m_config.m_strNowUrlTemplate, m_curArea.areakey);
+        m_strRequestUrl = skytuner::NowOnAirUrl(GetBaseUrl(kind), m_curArea.areakey);
         break;
     case RequestProgramLists:
-        m_strRequestUrl
-            = skytuner::ProgramListUrl(m_config.m_strListUrlTemplate, m_curArea.areakey, m_chosenTime);
+        m_strRequestUrl = skytuner::ProgramListUrl(GetBaseUrl(kind), m_curArea.areakey, m_chosenTime);
         break;
     default:
         m_nRequestKind = kind; // an idle mark: no download

@@ -17,8 +17,8 @@ namespace {
 
 bool StartsWithAny(const CString& text, std::initializer_list<const char16_t*> prefixes)
 {
-    return std::any_of(prefixes.begin(), prefixes.end(),
-        [&](const char16_t* prefix) { return text.Find(prefix) == 0; });
+    return std::any_of(
+        prefixes.begin(), prefixes.end(), [&](const char16_t* prefix) { return text.Find(prefix) == 0; });
 }
 
 CString LowerContentType(CHttpSession& session)
@@ -83,7 +83,8 @@ void CMainFrame::TakeResponse()
 {
     CByteArray bytes;
     m_pSession->GetData(bytes);
-    m_replyBytes.assign(reinterpret_cast<const char*>(bytes.GetData()), static_cast<std::size_t>(bytes.GetSize()));
+    m_replyBytes.assign(
+        reinterpret_cast<const char*>(bytes.GetData()), static_cast<std::size_t>(bytes.GetSize()));
     m_strFinalUrl = m_pSession->GetUrl();
     m_strRequestUrl = m_strFinalUrl;
     m_strResponseHeaders = m_pSession->GetResponseHeaders();

@@ -12,7 +12,8 @@ namespace {
 
 // The rings of items that keys 112 and 28 walk.
 constexpr int kAreaRing[] = { CMainFrame::ListAreas, CMainFrame::ButtonSelect, CMainFrame::ButtonClose };
-constexpr int kStationRing[] = { CMainFrame::ListStations, CMainFrame::ButtonSelect, CMainFrame::ButtonClose };
+constexpr int kStationRing[]
+    = { CMainFrame::ListStations, CMainFrame::ButtonSelect, CMainFrame::ButtonClose };
 constexpr int kDateRing[] = { CMainFrame::ListYear, CMainFrame::ListMonth, CMainFrame::ListDay,
     CMainFrame::ListHour, CMainFrame::ListMinute, CMainFrame::ButtonOpen, CMainFrame::ButtonClose };
 
@@ -28,7 +29,8 @@ CString ProgramRow(const ProgramInfo& program)
     std::tm local {};
     const bool known = localtime_r(&start, &local) != nullptr;
     CString row;
-    row.Format(u"%02d:%02d %s", known ? local.tm_hour : -1, known ? local.tm_min : -1, program.title.GetString());
+    row.Format(
+        u"%02d:%02d %s", known ? local.tm_hour : -1, known ? local.tm_min : -1, program.title.GetString());
     return row;
 }
 
@@ -145,7 +147,8 @@ void CMainFrame::SaveListSelection()
     }
     CListSelection* const selections[] = { &m_selArea, &m_selStation, &m_selProgram, &m_selLink, &m_selYear,
         &m_selMonth, &m_selDay, &m_selHour, &m_selMinute };
-    if (m_nScreen >= ListAreas && m_nScreen <= ListMinute) selections[m_nScreen - ListAreas]->SaveFrom(*m_pList);
+    if (m_nScreen >= ListAreas && m_nScreen <= ListMinute)
+        selections[m_nScreen - ListAreas]->SaveFrom(*m_pList);
 }
 
 void CMainFrame::MoveInRing(const int* ring, int count, bool forward)
@@ -185,8 +188,8 @@ int CMainFrame::OnAreaScreenKey(UINT key, LPARAM)
     case VolumeDown:
         SaveListSelection();
         ExecuteCommand(key == UpdateConfig ? CommandUpdateConfig
-                : key == VolumeUp        ? CommandVolumeUp
-                                         : CommandVolumeDown);
+                : key == VolumeUp          ? CommandVolumeUp
+                                           : CommandVolumeDown);
         return 1;
     case Close:
         PostClose();
@@ -211,7 +214,8 @@ int CMainFrame::OnAreaScreenKey(UINT key, LPARAM)
         return 1;
     }
     m_curArea = m_config.m_areas[static_cast<std::size_t>(i)];
-    m_stations = { { u"第1放送", m_curArea.r1hls }, { u"第2放送", m_curArea.r2hls }, { u"FM放送", m_curArea.fmhls } };
+    m_stations = { { u"第1放送", m_curArea.r1hls }, { u"第2放送", m_curArea.r2hls },
+        { u"FM放送", m_curArea.fmhls } };
     m_nScreen = ListStations;
     m_selStation.nIndex = 0;
     m_bStopPlaying = 1;
@@ -338,7 +342,8 @@ int CMainFrame::OnProgramListKey(UINT key, LPARAM)
         // A programme chosen in one station's list sets the time the next list opens at.
         const int before = m_selProgram.nIndex;
         m_selProgram.SaveFrom(*m_pList);
-        const std::vector<ProgramInfo>& programs = m_programLists[static_cast<std::size_t>(m_nProgList)].programs;
+        const std::vector<ProgramInfo>& programs
+            = m_programLists[static_cast<std::size_t>(m_nProgList)].programs;
         const int now = m_selProgram.nIndex;
         if (now != before && now >= 0 && now < static_cast<int>(programs.size()))
             m_chosenTime = programs[static_cast<std::size_t>(now)].start;

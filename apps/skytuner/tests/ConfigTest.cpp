@@ -49,10 +49,13 @@ TEST_F(Config, UpdatedByItsKeyOrTheMenuWhenConfirmedAndReadAgainAtTheNextStart)
     EXPECT_TRUE(Contains(Spoken(), "チャンネル情報を取得中"));
     EXPECT_EQ(Spoken().back(), "エリア: 関東");
     EXPECT_TRUE(Contains(Spoken(), "チャンネル情報を更新しました"));
-    EXPECT_EQ(AreaNames(Frame()), (Lines { "北海道", "東北", "関東", "東海", "近畿", "中国", "四国", "九州" }));
+    EXPECT_EQ(
+        AreaNames(Frame()), (Lines { "北海道", "東北", "関東", "東海", "近畿", "中国", "四国", "九州" }));
     EXPECT_EQ(Utf8(Frame().m_config.m_areas[2].r1hls), Http("/skytuner/live/r1-130.m3u8")) << "CDATA gone";
-    EXPECT_EQ(Utf8(Frame().m_config.m_strNowUrlTemplate), Http("/skytuner/guide/r2/pg/now/4/{area}/netradio.json"));
-    EXPECT_EQ(DeviceBytes(kSavedConfigPath), SiteConfig("config_web.xml", Http(""))) << "the reply's own bytes";
+    EXPECT_EQ(
+        Utf8(Frame().m_config.m_strNowUrlTemplate), Http("/skytuner/guide/r2/pg/now/4/{area}/netradio.json"));
+    EXPECT_EQ(DeviceBytes(kSavedConfigPath), SiteConfig("config_web.xml", Http("")))
+        << "the reply's own bytes";
 
     // By the menu: its settings entry (s), then the update (u); no leaves it all as it was.
     h.ClearTranscript();
@@ -93,7 +96,7 @@ TEST_F(Config, AReplyDeclaredIso2022JpIsReadByItsDeclarationNowAndLater)
 
 TEST_F(Config, FailuresAreRetriedTwiceThenTold)
 {
-    tiv::test::LoopbackServer closed([](const tiv::test::LoopbackRequest&, tiv::test::LoopbackReply&) { });
+    tiv::test::LoopbackServer closed([](const tiv::test::LoopbackRequest&, tiv::test::LoopbackReply&) {});
     const std::string unreachable = closed.Url("/skytuner/web/radio/config/config_web.xml");
     closed.Stop();
     struct Case {
@@ -107,7 +110,9 @@ TEST_F(Config, FailuresAreRetriedTwiceThenTold)
         { "a server error each time", Http("/skytuner/web/radio/config/config_web.xml"), { .status = 500 },
             { "チャンネル情報が取得できませんでした", "エリア: 東京" }, 3 },
         { "no server", unreachable, {},
-            { "ERROR", "ネットワークに接続できません", "チャンネル情報が取得できませんでした", "エリア: 東京" }, 0 },
+            { "ERROR", "ネットワークに接続できません", "チャンネル情報が取得できませんでした",
+                "エリア: 東京" },
+            0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -133,7 +138,8 @@ TEST_F(Config, FailuresAreRetriedTwiceThenTold)
         }
         const std::string log = DeviceBytes(kErrorLogPath);
         int records = 0;
-        for (std::size_t at = log.find("----------"); at != std::string::npos; at = log.find("----------", at + 1))
+        for (std::size_t at = log.find("----------"); at != std::string::npos;
+             at = log.find("----------", at + 1))
             ++records;
         EXPECT_EQ(records, c.logged);
         if (c.logged) {

@@ -18,7 +18,9 @@ constexpr const char* kLoad = "media: load \\flashdisk\\program\\SkytunerTemp.AA
 std::int64_t NewestSegment()
 {
     const tiv::WallTime now = tiv::ClockWallTime();
-    return (static_cast<std::int64_t>(now.seconds) * 1000 + now.milliseconds) / samplesites::SkytunerSegmentMs() - 1;
+    return (static_cast<std::int64_t>(now.seconds) * 1000 + now.milliseconds)
+        / samplesites::SkytunerSegmentMs()
+        - 1;
 }
 
 // The frame numbers of the segments from `first` to `last`, as the site numbers them.
@@ -43,9 +45,10 @@ std::vector<std::int64_t> SegmentsAsked(const std::vector<std::string>& paths, c
 
 bool FfmpegDecodes(const std::string& adts, std::string& why)
 {
-    const tiv::test::ProcessResult run = tiv::test::RunProcess(
-        { SKYTUNER_FFMPEG, "-nostdin", "-v", "error", "-xerror", "-f", "aac", "-i", "pipe:0", "-f", "null", "-" },
-        adts);
+    const tiv::test::ProcessResult run
+        = tiv::test::RunProcess({ SKYTUNER_FFMPEG, "-nostdin", "-v", "error", "-xerror", "-f", "aac", "-i",
+                                    "pipe:0", "-f", "null", "-" },
+            adts);
     why = run.Describe();
     return run.Clean() && run.errors.empty();
 }
@@ -57,7 +60,8 @@ TEST_F(Playback, AStationLoadsUntilFourSegmentsWaitThenPlaysEveryFrameInOrder)
     Start();
     const std::int64_t first = NewestSegment() - samplesites::kLiveWindow + 1;
     // The fourth segment is slow to come: three wait while it is fetched.
-    samplesites::SetRouteSwitch("/skytuner/live/r1-130/" + std::to_string(first + 3) + ".ts", { .stallMs = 1500 });
+    samplesites::SetRouteSwitch(
+        "/skytuner/live/r1-130/" + std::to_string(first + 3) + ".ts", { .stallMs = 1500 });
     h.ClearTranscript();
     NewRequests();
     h.Keys("ent ent");
@@ -76,7 +80,8 @@ TEST_F(Playback, AStationLoadsUntilFourSegmentsWaitThenPlaysEveryFrameInOrder)
     EXPECT_EQ(Spoken(), (Lines { "放送局: 第1放送", "読み込み中", "番組名を取得中", "第1放送: 午前の音楽" }));
     const std::vector<std::string> asked = NewRequests();
     EXPECT_EQ(CountWith(asked, "/skytuner/live/r1-130.m3u8"), 1);
-    EXPECT_EQ(SegmentsAsked(asked, "r1-130"), (std::vector<std::int64_t> { first, first + 1, first + 2, first + 3, first + 4, first + 5 }));
+    EXPECT_EQ(SegmentsAsked(asked, "r1-130"),
+        (std::vector<std::int64_t> { first, first + 1, first + 2, first + 3, first + 4, first + 5 }));
     EXPECT_EQ(CountWith(asked, "/skytuner/guide/r2/pg/now/4/130/netradio.json"), 1);
 
     const std::string audio = DeviceBytes(kAacPath);
@@ -123,7 +128,8 @@ TEST_F(Playback, APlayerThatRunsDryWaitsAgainForFourSegments)
     Tick();
     EXPECT_EQ(Spoken(), Lines { "読み込み中" });
     EXPECT_EQ(Media(), Lines { "media: stop" });
-    EXPECT_EQ(CountWith(NewRequests(), "/skytuner/live/fm-130.m3u8"), 1) << "the playlist again, from its start";
+    EXPECT_EQ(CountWith(NewRequests(), "/skytuner/live/fm-130.m3u8"), 1)
+        << "the playlist again, from its start";
     EXPECT_GE(Frame().m_nChunks, CMainFrame::kSegmentsBeforePlay);
     Tick();
     EXPECT_EQ(Media(), (Lines { "media: stop", kLoad, "media: play", "media: volume -140" }));
@@ -144,7 +150,9 @@ TEST_F(Playback, TheProgrammeOnAirIsToldAndANewTitleOnlyShown)
     samplesites::SetRouteSwitch(next, { .stallMs = 1500 });
     for (int i = 0; i < 40 && !Frame().m_pSession; ++i) {
         h.Advance(CMainFrame::kTimerPeriodMs);
-        ASSERT_TRUE(h.WaitUntil([&] { return !Frame().m_pSession || Utf8(Frame().m_strNextSegment).find(next) != std::string::npos; }));
+        ASSERT_TRUE(h.WaitUntil([&] {
+            return !Frame().m_pSession || Utf8(Frame().m_strNextSegment).find(next) != std::string::npos;
+        }));
     }
     ASSERT_EQ(Frame().m_nRequestKind, CMainFrame::RequestSegment);
     Frame().m_tickProgramNow = GetTickCount() - CMainFrame::kNowOnAirPeriodMs;

@@ -82,10 +82,11 @@ TEST_F(ProgramLists, FailuresAreRetriedTwiceAndAReplyWithoutListsKeepsTheDay)
     };
     const Case cases[] = {
         { "a server error each time", { .status = 500 }, 3,
-            { "番組表を取得中", "番組表が取得できませんでした", "放送局: 第1放送" }, CMainFrame::GroupStation },
+            { "番組表を取得中", "番組表が取得できませんでした", "放送局: 第1放送" },
+            CMainFrame::GroupStation },
         // The gzip body read as text is no JSON.
-        { "no lists in the reply", { .contentType = "text/plain" }, 1, { "番組表を取得中", "番組表が取得できませんでした" },
-            CMainFrame::GroupDate },
+        { "no lists in the reply", { .contentType = "text/plain" }, 1,
+            { "番組表を取得中", "番組表が取得できませんでした" }, CMainFrame::GroupDate },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -98,7 +99,8 @@ TEST_F(ProgramLists, FailuresAreRetriedTwiceAndAReplyWithoutListsKeepsTheDay)
         EXPECT_EQ(static_cast<int>(NewRequests().size()), c.requests);
         EXPECT_EQ(Spoken(), c.spoken);
         EXPECT_EQ(Frame().m_nKeyGroup, c.keyGroup);
-        EXPECT_EQ(Media().size(), c.keyGroup == CMainFrame::GroupDate ? 0u : 1u) << "the volume back on leaving";
+        EXPECT_EQ(Media().size(), c.keyGroup == CMainFrame::GroupDate ? 0u : 1u)
+            << "the volume back on leaving";
     }
 }
 

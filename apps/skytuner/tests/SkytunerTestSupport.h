@@ -173,7 +173,8 @@ protected:
     std::vector<std::string> NewRequests()
     {
         std::vector<std::string> paths;
-        for (auto [server, seen] : { std::pair { &s_sites->Http(), &m_seenHttp }, { &s_sites->Https(), &m_seenHttps } }) {
+        for (auto [server, seen] :
+            { std::pair { &s_sites->Http(), &m_seenHttp }, { &s_sites->Https(), &m_seenHttps } }) {
             const auto all = server->Requests();
             for (std::size_t i = *seen; i < all.size(); ++i)
                 paths.push_back(all[i].target);

@@ -29,7 +29,8 @@ TEST_F(Startup, BuiltInAreasWithTheSavedRowSelectedAndNoRequest)
     EXPECT_EQ(Utf8(Frame().m_curArea.areakey), "340");
     ASSERT_EQ(Frame().m_stations.size(), 3u);
     EXPECT_EQ(Utf8(Frame().m_stations[2].text), "FM放送");
-    EXPECT_EQ(Utf8(Frame().m_stations[1].url), Http("/skytuner/live/r2.m3u8")) << "one second station for all";
+    EXPECT_EQ(Utf8(Frame().m_stations[1].url), Http("/skytuner/live/r2.m3u8"))
+        << "one second station for all";
     EXPECT_EQ(Utf8(Frame().m_stations[0].url), Https("/skytuner/live/r1-340.m3u8"));
 }
 
@@ -53,14 +54,11 @@ TEST_F(Startup, AreaAndStationScreensMoveThroughTheirItemsAndGoBack)
         int screen;
     };
     const Step steps[] = {
-        { "sp+4-5", "選択", CMainFrame::ButtonSelect },
-        { "sp+4-5", "閉じる", CMainFrame::ButtonClose },
-        { "sp+4-5", "エリア: 東京", CMainFrame::ListAreas },
-        { "sp+1-2", "閉じる", CMainFrame::ButtonClose },
+        { "sp+4-5", "選択", CMainFrame::ButtonSelect }, { "sp+4-5", "閉じる", CMainFrame::ButtonClose },
+        { "sp+4-5", "エリア: 東京", CMainFrame::ListAreas }, { "sp+1-2", "閉じる", CMainFrame::ButtonClose },
         { "sp+1-2", "選択", CMainFrame::ButtonSelect },
         { "ent", "放送局: 第1放送", CMainFrame::ListStations }, // enter on "選択" chooses the area
-        { "sp+4", "第2放送", CMainFrame::ListStations },
-        { "sp+1-2", "閉じる", CMainFrame::ButtonClose },
+        { "sp+4", "第2放送", CMainFrame::ListStations }, { "sp+1-2", "閉じる", CMainFrame::ButtonClose },
         { "sp+1-3-5-6", "エリア: 東京", CMainFrame::ListAreas }, // "閉じる" said first, then the areas
     };
     for (const Step& step : steps) {
