@@ -5,27 +5,32 @@
 //   (MainFrameMessages.cpp), output (MainFrameOutput.cpp), settings (MainFrameSettings.cpp and
 //   NavigatorSettings.h, whose members the frame has as its own), the screens
 //   (ScreenRefresh.cpp) and the busy cue;
-// - guidance/: positioning start and stop (Positioning.cpp), position updates and logs
-//   (PositionUpdates.cpp), link kind names, calibration and the braille map screens;
-// - search/: the place records, the Bluetooth device list and the steps of the search side
-//   (SearchSteps.cpp).
+// - guidance/: positioning start and stop (Positioning.cpp), position updates
+//   (PositionUpdates.cpp), guidance cues, route searches, the positioning logs
+//   (PositionLogs.cpp), link kind names, calibration and the braille map screens;
+// - search/: the place records, the Bluetooth device list, the steps of the search side
+//   (SearchSteps.cpp) and its work at each position (AutoSearch.cpp).
 #pragma once
 
 #include "Announce.h"
 #include "BtDeviceList.h"
 #include "BusySoundThread.h"
+#include "CityLocationTable.h"
 #include "HttpSession.h"
 #include "NavEngine.h"
 #include "NavigatorSettings.h"
 #include "PlaceRecords.h"
 #include "Screens.h"
 #include "TivFrameWnd.h"
+#include "UserPoiList.h"
 #include "tivctrl.h"
 
 #include "afxmt.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 class CLocalSearchJob;
 
@@ -77,6 +82,8 @@ public:
     // 1 when the text was passed on (on the main screen's status line, spoken only on a braille
     // map, swallowed elsewhere), 0 when it came within a second of an Announce.
     int AnnounceThrottled(const CString& text, int position, int mode, BOOL wait);
+    // True within a second of an Announce, when AnnounceThrottled drops its text.
+    bool ThrottledTextsHeldBack() const;
 
     // The settings and the engine's values they take.
     void LoadSettings();
@@ -94,6 +101,34 @@ public:
     void StopPositioning();
     void OnMeshLoad(int kind);
     void OnSensorUpdate(const NavData* data);
+    // The walker's position: the positioning method's position in the latest record.
+    GeoPosition WalkerMapPosition() const;
+
+    // The position updates' rules that the virtual walk shares. The heading text for a
+    // heading and walking state, with the walking word unless the heading comes from the GPS
+    // course; what changed against the last announced direction and walking state.
+    struct HeadingChange {
+        bool direction = false;
+        bool moving = false;
+    };
+    HeadingChange UpdateDirectionText(int32_t heading, bool moving, bool walkingWord);
+    // A road's name and kind as the walker reaches it: the name when it changed, the kind when
+    // the road has no name.
+    void AnnounceRoadName(const CString& name, int kind, int routeNumber);
+    // The route guidance at a position with a heading, and the automatic re-route.
+    void GuideAlongRoute(const GeoPosition& position, int32_t heading);
+    // The cue of a guidance text, played before the text is spoken.
+    void AnnounceRouteGuidance(const CString& text);
+
+    // Route searches: the engine's search of the points, the busy cue playing meanwhile, and its
+    // status reported to OnRouteSearchDone. frameQuiet: the map-loading callback is held back.
+    void RunRouteSearch(const CArray<PlacePoint>& points, bool frameQuiet);
+    void OnRouteSearchDone(int status);
+    static void RouteStatusEntry(int status);
+
+    // The log files and their buffer: an entry of the latest record and a radar text; the
+    // buffer is written out when full.
+    void AppendLogEntry(const CString& text);
     void OpenLogs();
     void WriteLogRows();
     void CloseLogs();
@@ -115,6 +150,38 @@ public:
     void LoadCityLocations();
     void OpenRadarLog();
     bool ManualSearchBusy() const { return PendingSearchFlags != 0; }
+    // The search side's work at each position: the automatic search after a move, the changed
+    // address, and the facility radar (text: what to say, empty for nothing).
+    void AutoSearchIfMoved(double latitude, double longitude);
+    void GetChangedAddressText(CString& text, int first);
+    void UpdateFacilityRadar(CString& text, double latitude, double longitude, int32_t heading,
+        CArray<PlacePoint>& radar, int first);
+    // A braille map shown follows the walker's position.
+    void FollowPositionOnMap(const GeoPosition& position);
+
+    // The local search (the worker is CLocalSearchJob). A request of the user (isUser 1) or of
+    // the automatic search (0) with the job's flags (kSearchAddress, kSearchSpots), a condition
+    // in WGS 84 and the maps folder: it is recorded as PendingSearch/PendingSearchFlags or in
+    // AutoSearchFlags, and starts a job at once unless one runs. A user request made while an
+    // automatic job runs starts when that job's answer has been handled; any other request
+    // made while a job runs is not started.
+    void StartFacilitySearch(int isUser, int flags, SearchCondition condition, const CString& mapsFolder);
+    // The answer of the ended job in RunningSearchJob, before the job is deleted.
+    void OnEstabsSearchDone();
+
+    // The landmark lists. LandmarkOrderIndex from a position: [0] the list order, [1] by
+    // whole metres from it (equal distances in list order). The caller has put the position
+    // into LandmarkReferencePosition.
+    void SortLandmarksByDistance(double latitude, double longitude);
+    // After a landmark was added, changed or deleted, under NavigationLock: the landmarks of
+    // RadarList and ResultList replaced by those the running automatic and user searches take
+    // now (every other entry kept, in order; the radar's state carried over to equal places), and
+    // the result lines built again. A radar list left without any entry keeps its old entries;
+    // the results of a web search take no landmarks.
+    void RefreshLandmarkResults();
+    // ResultLinesByDirection and ResultLinesByDistance for ResultList around ResultCentre,
+    // relative to the current heading; under NavigationLock.
+    void BuildResultLines();
 
     // ---- The frame's state, by group ----
 
@@ -175,9 +242,13 @@ public:
     int LastDirectionIndex = 255; // 255: nothing announced yet
     int LastMovingState = 255;
     CString DirectionText;
+    int LastMatchDirectionIndex = 0; // of the map-matched movement
+    int32_t PreviousAutoReadFlags = 0; // AutoReadFlags at the end of the last full update
     int ExtendedGpsMode = 0;
     int RouteState = 0; // 1 while a searched route is guided
     CString LastGuidanceText;
+    CStringArray PendingGuidanceTexts; // guidance texts still to say, held back by an announcement
+    CStringArray RouteGuidanceList; // the lines of the last route found
     CString LastRoadName;
     CString LastRoadKindText;
     CString LastRadarText;
@@ -187,6 +258,13 @@ public:
 
     // Lists.
     CBtDeviceList BtDevices;
+    CCityLocationTable CityLocations;
+    // The walker's landmarks, and the two orders and selected lines of the landmark lists.
+    CUserPoiList UserLandmarks;
+    CArray<uint16_t> LandmarkOrderIndex[2]; // [0] list order, [1] by distance
+    GeoPosition LandmarkReferencePosition; // what order [1] was measured from
+    int32_t MapLandmarkOrder = 0; // the order shown: 0 list order, 1 by distance
+    int32_t MapLandmarkLine[2] = {}; // the selected line in each order
     int ListSelection = -1;
     CStringArray GpsInfoLines;
     int GpsInfoLineIndex = 0;
@@ -221,6 +299,23 @@ public:
 
     // Main screen: what its next refresh announces.
     CString MainStatusText;
+
+    // Logs: one CSV data log, or a track log per positioning method.
+    static constexpr int kTrackLogCount = 11;
+    static constexpr int kLogBufferSize = 500;
+    struct LogEntry {
+        int64_t time = 0; // seconds since 1970
+        NavData nav {};
+        VwData virtualWalk {};
+        CString text; // the radar text of the moment
+    };
+    int8_t LogKind = 0; // 0 the data log, 1 the track logs
+    CString DataLogPath;
+    std::FILE* DataLogFile = nullptr;
+    CString TrackLogPaths[kTrackLogCount];
+    std::FILE* TrackLogFile[kTrackLogCount] = {};
+    std::vector<LogEntry> LogBuffer = std::vector<LogEntry>(kLogBufferSize);
+    int LogCount = 0;
 
     // Virtual walk.
     VwData VwDataCopy {};
@@ -263,7 +358,15 @@ private:
     bool ChooseBluetoothGps();
     void OpenMaps();
     int ReportHeadingFailure(int source, int gpsType);
-    GeoPosition PositionToKeep() const;
+    // The position rule over the latest record, which the stop keeps.
+    GeoPosition RecordedPosition() const;
+    // Steps of the position update.
+    void ReportLinkChanges(const NavData& previous);
+    bool UpdatesSpeak() const;
+    void SmoothHeading(const NavData& previous);
+    void ReportMatchingState(const NavData& previous);
+    void AnnounceRoad(const GeoPosition& position);
+    void RerouteFrom(const GeoPosition& position);
     // The search job's stop and its bounded wait at the close.
     void StopSearchJob();
     void WaitForSearchJob(DWORD ms);

@@ -1,0 +1,7 @@
+#include "Geodex2Lock.h"
+
+CCriticalSection& Geodex2Lock()
+{
+    static CCriticalSection lock;
+    return lock;
+}
