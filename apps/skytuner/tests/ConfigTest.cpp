@@ -102,21 +102,21 @@ TEST_F(Config, FailuresAreRetriedTwiceThenTold)
     struct Case {
         const char* why;
         std::string url;
-        samplesites::RouteSwitch change;
+        int status; // the server's status, 0 for its own
         Lines spoken; // after "チャンネル情報を取得中", each the start of a line
         int logged; // error log records
     };
     const Case cases[] = {
-        { "a server error each time", Http("/skytuner/web/radio/config/config_web.xml"), { .status = 500 },
+        { "a server error each time", Http("/skytuner/web/radio/config/config_web.xml"), 500,
             { "チャンネル情報が取得できませんでした", "エリア: 東京" }, 3 },
-        { "no server", unreachable, {},
+        { "no server", unreachable, 0,
             { "ERROR", "ネットワークに接続できません", "チャンネル情報が取得できませんでした",
                 "エリア: 東京" },
             0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        samplesites::SetRouteSwitch("/skytuner/web/radio/config/config_web.xml", c.change);
+        samplesites::SetRouteSwitch("/skytuner/web/radio/config/config_web.xml", { .status = c.status });
         WriteSettings("CONFIG_XML=" + c.url + "\n");
         Start();
         h.ClearTranscript();

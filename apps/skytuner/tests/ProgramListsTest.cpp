@@ -75,22 +75,23 @@ TEST_F(ProgramLists, FailuresAreRetriedTwiceAndAReplyWithoutListsKeepsTheDay)
 {
     struct Case {
         const char* why;
-        samplesites::RouteSwitch change;
+        int status; // the server's answer: its status, or 200 with this content type
+        const char* contentType;
         int requests;
         Lines spoken;
         int keyGroup;
     };
     const Case cases[] = {
-        { "a server error each time", { .status = 500 }, 3,
+        { "a server error each time", 500, "", 3,
             { "番組表を取得中", "番組表が取得できませんでした", "放送局: 第1放送" },
             CMainFrame::GroupStation },
         // The gzip body read as text is no JSON.
-        { "no lists in the reply", { .contentType = "text/plain" }, 1,
-            { "番組表を取得中", "番組表が取得できませんでした" }, CMainFrame::GroupDate },
+        { "no lists in the reply", 0, "text/plain", 1, { "番組表を取得中", "番組表が取得できませんでした" },
+            CMainFrame::GroupDate },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        samplesites::SetRouteSwitch(kListPath, c.change);
+        samplesites::SetRouteSwitch(kListPath, { .status = c.status, .contentType = c.contentType });
         Start();
         Keys("ent sp+1-2-3-4");
         h.ClearTranscript();
