@@ -196,6 +196,8 @@ private:
     void AnnounceFailure();
     void LogFailedReply();
     void LeaveDateScreen();
-    void MoveInRing(const int* ring, int count, bool forward);
+    // 112 and 28 along the group's ring of items; the menu and the command keys of the area,
+    // station and playing screens. False for a key the group answers itself.
+    bool OnSharedKey(UINT key);
     int MoveBetweenProgramLists(UINT key);
 };

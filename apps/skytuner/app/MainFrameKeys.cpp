@@ -48,6 +48,7 @@ void CMainFrame::OnScreenKey(UINT key, LPARAM lParam)
         if (frame_keys::EndsDirectEntry(key)) m_bTextEntry = 0;
         return;
     }
+    if (OnSharedKey(key)) return;
     for (const GroupKeys& group : kGroupKeys)
         if (group.group == m_nKeyGroup && (this->*group.handler)(key, lParam)) return;
     if (m_nScreen >= ItemSearchWord && m_nScreen <= ItemDetail) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <span>
 
 #include "SkytunerKeys.h"
 
@@ -10,17 +11,38 @@ using namespace skytuner_keys;
 
 namespace {
 
-// The rings of items that keys 112 and 28 walk.
+// The rings of items that keys 112 and 28 walk, by key group (the programme lists page
+// through the stations instead).
 constexpr int kAreaRing[] = { CMainFrame::ListAreas, CMainFrame::ButtonSelect, CMainFrame::ButtonClose };
 constexpr int kStationRing[]
     = { CMainFrame::ListStations, CMainFrame::ButtonSelect, CMainFrame::ButtonClose };
 constexpr int kDateRing[] = { CMainFrame::ListYear, CMainFrame::ListMonth, CMainFrame::ListDay,
     CMainFrame::ListHour, CMainFrame::ListMinute, CMainFrame::ButtonOpen, CMainFrame::ButtonClose };
+constexpr int kDetailRing[] = { CMainFrame::ItemDetail, CMainFrame::ButtonClose }; // no links to visit
+constexpr int kPlayingRing[] = { CMainFrame::ItemStatus, CMainFrame::ButtonClose };
 
-template <std::size_t N> constexpr int Count(const int (&)[N])
-{
-    return static_cast<int>(N);
-}
+struct ItemRing {
+    int group;
+    std::span<const int> items;
+};
+constexpr ItemRing kRings[] = {
+    { CMainFrame::GroupArea, kAreaRing },
+    { CMainFrame::GroupStation, kStationRing },
+    { CMainFrame::GroupDate, kDateRing },
+    { CMainFrame::GroupDetail, kDetailRing },
+    { CMainFrame::GroupPlaying, kPlayingRing },
+};
+
+// The keys of the area, station and playing screens that open the menu or run a command.
+struct KeyCommand {
+    UINT key;
+    UINT command;
+};
+constexpr KeyCommand kKeyCommands[] = {
+    { UpdateConfig, CMainFrame::CommandUpdateConfig },
+    { VolumeUp, CMainFrame::CommandVolumeUp },
+    { VolumeDown, CMainFrame::CommandVolumeDown },
+};
 
 // A programme row: the local start "HH:MM" (-1 each when it cannot be formed) and the title.
 CString ProgramRow(const ProgramInfo& program)
@@ -151,14 +173,34 @@ void CMainFrame::SaveListSelection()
         selections[m_nScreen - ListAreas]->SaveFrom(*m_pList);
 }
 
-void CMainFrame::MoveInRing(const int* ring, int count, bool forward)
+bool CMainFrame::OnSharedKey(UINT key)
 {
-    int at = 0;
-    while (at < count && ring[at] != m_nScreen)
-        ++at;
-    if (at == count) at = 0;
-    m_nScreen = ring[(at + (forward ? 1 : count - 1)) % count];
-    RefreshScreen();
+    if (key == NextItem || key == PrevItem) {
+        for (const ItemRing& ring : kRings) {
+            if (ring.group != m_nKeyGroup) continue;
+            const int count = static_cast<int>(ring.items.size());
+            const int at = static_cast<int>(
+                std::find(ring.items.begin(), ring.items.end(), m_nScreen) - ring.items.begin());
+            SaveListSelection();
+            m_nScreen = ring.items[((at == count ? 0 : at) + (key == NextItem ? 1 : count - 1)) % count];
+            RefreshScreen();
+            return true;
+        }
+        return false;
+    }
+    if (m_nKeyGroup != GroupArea && m_nKeyGroup != GroupStation && m_nKeyGroup != GroupPlaying) return false;
+    if (key == MainMenu) {
+        SaveListSelection();
+        ShowMenu();
+        return true;
+    }
+    for (const KeyCommand& row : kKeyCommands)
+        if (row.key == key) {
+            SaveListSelection();
+            ExecuteCommand(row.command);
+            return true;
+        }
+    return false;
 }
 
 void CMainFrame::LeaveDateScreen()
@@ -173,33 +215,8 @@ void CMainFrame::LeaveDateScreen()
 
 int CMainFrame::OnAreaScreenKey(UINT key, LPARAM)
 {
-    switch (key) {
-    case NextItem:
-    case PrevItem:
-        SaveListSelection();
-        MoveInRing(kAreaRing, Count(kAreaRing), key == NextItem);
-        return 1;
-    case MainMenu:
-        SaveListSelection();
-        ShowMenu();
-        return 1;
-    case UpdateConfig:
-    case VolumeUp:
-    case VolumeDown:
-        SaveListSelection();
-        ExecuteCommand(key == UpdateConfig ? CommandUpdateConfig
-                : key == VolumeUp          ? CommandVolumeUp
-                                           : CommandVolumeDown);
-        return 1;
-    case Close:
-        PostClose();
-        return 1;
-    case Choose:
-        break;
-    default:
-        return 0;
-    }
-    if (m_nScreen == ButtonClose) {
+    if (key != Choose && key != Close) return 0;
+    if (key == Close || m_nScreen == ButtonClose) {
         PostClose();
         return 1;
     }
@@ -226,7 +243,7 @@ int CMainFrame::OnAreaScreenKey(UINT key, LPARAM)
     return 1;
 }
 
-int CMainFrame::OnStationScreenKey(UINT key, LPARAM lParam)
+int CMainFrame::OnStationScreenKey(UINT key, LPARAM)
 {
     const auto chosen = [this] {
         SaveListSelection();
@@ -237,16 +254,6 @@ int CMainFrame::OnStationScreenKey(UINT key, LPARAM lParam)
         return true;
     };
     switch (key) {
-    case NextItem:
-    case PrevItem:
-        SaveListSelection();
-        MoveInRing(kStationRing, Count(kStationRing), key == NextItem);
-        return 1;
-    case MainMenu:
-    case UpdateConfig:
-    case VolumeUp:
-    case VolumeDown:
-        return OnAreaScreenKey(key, lParam);
     case ProgramLists:
         if (chosen())
             ExecuteCommand(CommandProgramLists);
@@ -289,22 +296,8 @@ int CMainFrame::OnStationScreenKey(UINT key, LPARAM lParam)
 
 int CMainFrame::OnDateScreenKey(UINT key, LPARAM)
 {
-    switch (key) {
-    case NextItem:
-    case PrevItem:
-        SaveListSelection();
-        MoveInRing(kDateRing, Count(kDateRing), key == NextItem);
-        return 1;
-    case Close:
-        SaveListSelection();
-        LeaveDateScreen();
-        return 1;
-    case Choose:
-        break;
-    default:
-        return 0;
-    }
-    if (m_nScreen == ButtonClose) {
+    if (key != Choose && key != Close) return 0;
+    if (key == Close || m_nScreen == ButtonClose) {
         SaveListSelection();
         LeaveDateScreen();
     } else if (m_nScreen == ButtonOpen || (m_nScreen >= ListYear && m_nScreen <= ListMinute)) {
@@ -390,12 +383,6 @@ int CMainFrame::OnProgramListKey(UINT key, LPARAM)
 int CMainFrame::OnDetailScreenKey(UINT key, LPARAM)
 {
     switch (key) {
-    case NextItem:
-    case PrevItem:
-        SaveListSelection();
-        m_nScreen = m_nScreen == ItemDetail ? ButtonClose : ItemDetail; // no links to visit
-        RefreshScreen();
-        return 1;
     case Back:
     case Close:
         break;
@@ -413,20 +400,9 @@ int CMainFrame::OnDetailScreenKey(UINT key, LPARAM)
     return 1;
 }
 
-int CMainFrame::OnPlayingScreenKey(UINT key, LPARAM lParam)
+int CMainFrame::OnPlayingScreenKey(UINT key, LPARAM)
 {
     switch (key) {
-    case NextItem:
-    case PrevItem:
-        SaveListSelection();
-        m_nScreen = m_nScreen == ItemStatus ? ButtonClose : ItemStatus;
-        RefreshScreen();
-        return 1;
-    case MainMenu:
-    case UpdateConfig:
-    case VolumeUp:
-    case VolumeDown:
-        return OnAreaScreenKey(key, lParam);
     case ProgramLists:
         SaveListSelection();
         ExecuteCommand(CommandProgramLists);
