@@ -2,11 +2,14 @@
 
 #include "RouteSite.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "AirtunerSite.h"
 #include "LibrarySite.h"
 #include "LookupService.h"
 #include "SkytunerSite.h"
@@ -127,6 +130,13 @@ std::map<std::string, Handler>& Handlers()
         { "transit", RouteSiteAnswer },
         { "tomeport-member", LibraryMember },
         { "tomeport-library", LibraryPages },
+        { "airtuner-auth1", AirtunerAuth1 },
+        { "airtuner-auth2", AirtunerAuth2 },
+        { "airtuner-stations", AirtunerStations },
+        { "airtuner-programs", AirtunerPrograms },
+        { "airtuner-login", AirtunerLogin },
+        { "airtuner-refresh", AirtunerRefresh },
+        { "airtuner-logout", AirtunerLogout },
         { "skytuner-config", SkytunerConfig },
         { "skytuner-live", SkytunerLive },
         { "skytuner-now", SkytunerNowOnAir },
@@ -142,6 +152,61 @@ Handler FindHandler(const std::string& name)
     return it == Handlers().end() ? Handler() : it->second;
 }
 
+// What a server sends for one request.
+struct Reply {
+    int status = 200;
+    std::string contentType;
+    std::vector<std::string> headers;
+    std::string body;
+    int stallMs = 0;
+};
+
+std::mutex& OverridesMutex()
+{
+    static std::mutex mu;
+    return mu;
+}
+
+std::map<std::string, RouteOverride>& Overrides()
+{
+    static std::map<std::string, RouteOverride> overrides;
+    return overrides;
+}
+
+bool IsHeader(const std::string& line, const std::string& name)
+{
+    if (line.size() <= name.size() || line[name.size()] != ':') return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(line[i]))
+            != std::tolower(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+// The test's change of this path, counted down.
+void ApplyOverride(const std::string& path, Reply& reply)
+{
+    std::lock_guard lock(OverridesMutex());
+    auto it = Overrides().find(path);
+    if (it == Overrides().end()) return;
+    const RouteOverride& change = it->second;
+    if (change.status) reply.status = change.status;
+    if (change.contentType) reply.contentType = *change.contentType;
+    if (change.body) reply.body = *change.body;
+    for (const std::string& name : change.dropHeaders)
+        std::erase_if(reply.headers, [&](const std::string& line) { return IsHeader(line, name); });
+    reply.headers.insert(reply.headers.end(), change.addHeaders.begin(), change.addHeaders.end());
+    reply.stallMs = std::max(reply.stallMs, change.stallMs);
+    if (it->second.times > 0 && --it->second.times == 0) Overrides().erase(it);
+}
+
+bool RouteMatches(const std::string& routePath, const std::string& path)
+{
+    if (!routePath.empty() && routePath.back() == '*')
+        return path.compare(0, routePath.size() - 1, routePath, 0, routePath.size() - 1) == 0;
+    return routePath == path;
+}
+
 std::string HeaderLines(const std::string& contentType, const std::vector<std::string>& headers)
 {
     std::string lines;
@@ -149,33 +214,6 @@ std::string HeaderLines(const std::string& contentType, const std::vector<std::s
     for (const std::string& header : headers)
         lines += header + "\r\n";
     return lines;
-}
-
-std::mutex& SwitchesMutex()
-{
-    static std::mutex mu;
-    return mu;
-}
-
-std::map<std::string, RouteSwitch>& Switches()
-{
-    static std::map<std::string, RouteSwitch> switches;
-    return switches;
-}
-
-RouteSwitch SwitchOf(const std::string& path)
-{
-    std::lock_guard lock(SwitchesMutex());
-    const auto it = Switches().find(path);
-    return it == Switches().end() ? RouteSwitch {} : it->second;
-}
-
-// The answer with a test's switch applied: its status and its content type in place of the
-// route's.
-std::string SwitchedHeaders(
-    const RouteSwitch& change, const std::string& contentType, const std::vector<std::string>& headers)
-{
-    return HeaderLines(change.contentType.empty() ? contentType : change.contentType, headers);
 }
 
 const char* kNotFound
@@ -265,23 +303,16 @@ std::string EncodeText(const std::string& utf8, const std::string& encoding)
     return WideToMb(MbToWide(utf8, CP_UTF8), codePage);
 }
 
-bool RouteMatches(const Route& route, const std::string& path)
+void SetRouteOverride(const std::string& path, RouteOverride change)
 {
-    if (!route.path.empty() && route.path.back() == '*')
-        return path.compare(0, route.path.size() - 1, route.path, 0, route.path.size() - 1) == 0;
-    return route.path == path;
+    std::lock_guard lock(OverridesMutex());
+    Overrides()[path] = std::move(change);
 }
 
-void SetRouteSwitch(const std::string& path, const RouteSwitch& change)
+void ClearRouteOverrides()
 {
-    std::lock_guard lock(SwitchesMutex());
-    Switches()[path] = change;
-}
-
-void ClearRouteSwitches()
-{
-    std::lock_guard lock(SwitchesMutex());
-    Switches().clear();
+    std::lock_guard lock(OverridesMutex());
+    Overrides().clear();
 }
 
 void RegisterHandler(const std::string& name, Handler handler)
@@ -292,9 +323,10 @@ void RegisterHandler(const std::string& name, Handler handler)
 
 SiteServer::SiteServer(const std::string& sitesFolder, const tiv::test::TlsIdentity* tls, int port)
     : m_folder(sitesFolder)
-    , m_scheme(tls ? "https" : "http")
     , m_routes(LoadRoutes(sitesFolder))
 {
+    for (Route& route : m_routes)
+        route.scheme = tls ? "https" : "http";
     m_server = std::make_unique<tiv::test::LoopbackServer>(
         [this](const tiv::test::LoopbackRequest& request, tiv::test::LoopbackReply& reply) {
             Answer(request, reply);
@@ -320,31 +352,27 @@ void SiteServer::Answer(const tiv::test::LoopbackRequest& request, tiv::test::Lo
         reply.Send(200, "Content-Type: text/html; charset=UTF-8\r\n", page);
         return;
     }
-    for (Route route : m_routes) {
-        if (!RouteMatches(route, path)) continue;
-        route.scheme = m_scheme;
-        const RouteSwitch change = SwitchOf(path);
-        const int stallMs = change.stallMs > 0 ? change.stallMs : route.stallMs;
-        if (stallMs > 0) reply.WaitForClose(stallMs);
+    Reply answer { 404, "text/html; charset=UTF-8", {}, kNotFound };
+    for (const Route& route : m_routes) {
+        if (!RouteMatches(route.path, path)) continue;
+        answer = { route.status, route.contentType, route.headers, {}, route.stallMs };
         if (route.body.size() > 1 && route.body[0] == '@') {
             Handler handler = FindHandler(route.body.substr(1));
-            HandlerAnswer answer = handler ? handler(route, request) : HandlerAnswer { 500, "", "" };
-            std::vector<std::string> headers = route.headers;
-            headers.insert(headers.end(), answer.headers.begin(), answer.headers.end());
-            reply.Send(change.status ? change.status : answer.status,
-                SwitchedHeaders(change, answer.contentType, headers), answer.body);
-            return;
+            HandlerAnswer made = handler ? handler(route, request) : HandlerAnswer { 500, "", "" };
+            answer.status = made.status;
+            answer.contentType = made.contentType;
+            answer.body = made.body;
+            answer.headers.insert(answer.headers.end(), made.headers.begin(), made.headers.end());
+        } else if (route.body != "-"
+            && (ReadFile(fs::path(route.folder) / route.body, answer.body)
+                || ReadFile(fs::path(route.generatedFolder) / route.body, answer.body))) {
+            answer.body = EncodeText(answer.body, route.encoding);
         }
-        std::string body;
-        if (route.body != "-"
-            && (ReadFile(fs::path(route.folder) / route.body, body)
-                || ReadFile(fs::path(route.generatedFolder) / route.body, body)))
-            body = EncodeText(body, route.encoding);
-        reply.Send(change.status ? change.status : route.status,
-            SwitchedHeaders(change, route.contentType, route.headers), body);
-        return;
+        break;
     }
-    reply.Send(404, "Content-Type: text/html; charset=UTF-8\r\n", kNotFound);
+    ApplyOverride(path, answer);
+    if (answer.stallMs > 0) reply.WaitForClose(answer.stallMs);
+    reply.Send(answer.status, HeaderLines(answer.contentType, answer.headers), answer.body);
 }
 
 SampleSites::SampleSites(

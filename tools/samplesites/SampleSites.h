@@ -8,8 +8,8 @@
 //
 //   path	body	encoding	status	content-type	headers	stall
 //
-//   path          under the site ("" is the site's own "/<site>/"), without a query; a path
-//                 ending in "*" answers every path that begins with what precedes the "*"
+//   path          under the site ("" is the site's own "/<site>/"), without a query; one
+//                 that ends in "*" answers every path beginning with the rest
 //   body          a file of the site's folder (or of the files made for it at build time),
 //                 "@name" for a handler, "-" for none
 //   encoding      what the file is sent in: utf-8, shift_jis, euc-jp, iso-2022-jp, or
@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,20 +46,6 @@ struct Route {
     std::string generatedFolder; // the site's files made at build time
     std::string scheme; // of the server answering: "http" or "https"
 };
-
-// True when the route answers the path (without its query).
-bool RouteMatches(const Route& route, const std::string& path);
-
-// What a test makes a path answer instead of its route's answer, on both servers: a status
-// (0 keeps the route's), a stall in milliseconds before the answer, and a content type ("" keeps
-// the route's).
-struct RouteSwitch {
-    int status = 0;
-    int stallMs = 0;
-    std::string contentType {};
-};
-void SetRouteSwitch(const std::string& path, const RouteSwitch& change);
-void ClearRouteSwitches();
 
 // Reads the route tables of every site under the folder; a line that cannot be read is
 // reported in errors and left out.
@@ -90,6 +77,20 @@ using Handler = std::function<HandlerAnswer(const Route& route, const tiv::test:
 // Adds a handler that routes name "@name"; "echo" is there from the start.
 void RegisterHandler(const std::string& name, Handler handler);
 
+// What a test changes in the answers of one path ("/<site>/...", as requested, without a
+// query), on both servers, until cleared.
+struct RouteOverride {
+    int status = 0; // 0: the route's own
+    std::optional<std::string> contentType {}; // "": none is sent
+    std::optional<std::string> body {};
+    std::vector<std::string> dropHeaders {}; // header names, any case
+    std::vector<std::string> addHeaders {}; // whole "Name: value" lines
+    int stallMs = 0; // waits (until the client goes) before it answers
+    int times = -1; // the answers it changes, then it is gone; -1: every one
+};
+void SetRouteOverride(const std::string& path, RouteOverride change);
+void ClearRouteOverrides();
+
 // One server of the sites: routes by path, the start page, "404" for the rest.
 class SiteServer {
 public:
@@ -106,7 +107,6 @@ private:
     void Answer(const tiv::test::LoopbackRequest& request, tiv::test::LoopbackReply& reply);
 
     std::string m_folder;
-    std::string m_scheme;
     std::vector<Route> m_routes;
     mutable std::mutex m_mu;
     std::vector<tiv::test::LoopbackRequest> m_requests;

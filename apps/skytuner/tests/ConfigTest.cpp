@@ -116,7 +116,7 @@ TEST_F(Config, FailuresAreRetriedTwiceThenTold)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        samplesites::SetRouteSwitch("/skytuner/web/radio/config/config_web.xml", { .status = c.status });
+        samplesites::SetRouteOverride("/skytuner/web/radio/config/config_web.xml", { .status = c.status });
         WriteSettings("CONFIG_XML=" + c.url + "\n");
         Start();
         h.ClearTranscript();
@@ -146,7 +146,7 @@ TEST_F(Config, FailuresAreRetriedTwiceThenTold)
             EXPECT_NE(log.find("URL:" + c.url + "\r\nERR:03:\r\n"), std::string::npos) << log;
         }
         EXPECT_EQ(AreaNames(Frame()), kBuiltInAreas);
-        samplesites::ClearRouteSwitches();
+        samplesites::ClearRouteOverrides();
     }
 }
 

@@ -60,7 +60,7 @@ TEST_F(Playback, AStationLoadsUntilFourSegmentsWaitThenPlaysEveryFrameInOrder)
     Start();
     const std::int64_t first = NewestSegment() - samplesites::kLiveWindow + 1;
     // The fourth segment is slow to come: three wait while it is fetched.
-    samplesites::SetRouteSwitch(
+    samplesites::SetRouteOverride(
         "/skytuner/live/r1-130/" + std::to_string(first + 3) + ".ts", { .stallMs = 1500 });
     h.ClearTranscript();
     NewRequests();
@@ -147,7 +147,7 @@ TEST_F(Playback, TheProgrammeOnAirIsToldAndANewTitleOnlyShown)
 
     // The next segment is slow, and the programme on air falls due while it comes.
     const std::string next = "/skytuner/live/r2/" + std::to_string(NewestSegment() + 1) + ".ts";
-    samplesites::SetRouteSwitch(next, { .stallMs = 1500 });
+    samplesites::SetRouteOverride(next, { .stallMs = 1500 });
     for (int i = 0; i < 40 && !Frame().m_pSession; ++i) {
         h.Advance(CMainFrame::kTimerPeriodMs);
         ASSERT_TRUE(h.WaitUntil([&] {

@@ -76,13 +76,13 @@ TEST_F(ProgramLists, FailuresAreRetriedTwiceAndAReplyWithoutListsKeepsTheDay)
     struct Case {
         const char* why;
         int status; // the server's answer: its status, or 200 with this content type
-        const char* contentType;
+        std::optional<std::string> contentType; // none: the route's own
         int requests;
         Lines spoken;
         int keyGroup;
     };
     const Case cases[] = {
-        { "a server error each time", 500, "", 3,
+        { "a server error each time", 500, {}, 3,
             { "番組表を取得中", "番組表が取得できませんでした", "放送局: 第1放送" },
             CMainFrame::GroupStation },
         // The gzip body read as text is no JSON.
@@ -91,7 +91,7 @@ TEST_F(ProgramLists, FailuresAreRetriedTwiceAndAReplyWithoutListsKeepsTheDay)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        samplesites::SetRouteSwitch(kListPath, { .status = c.status, .contentType = c.contentType });
+        samplesites::SetRouteOverride(kListPath, { .status = c.status, .contentType = c.contentType });
         Start();
         Keys("ent sp+1-2-3-4");
         h.ClearTranscript();
@@ -107,7 +107,7 @@ TEST_F(ProgramLists, FailuresAreRetriedTwiceAndAReplyWithoutListsKeepsTheDay)
 
 TEST_F(ProgramLists, WhileTheListsLoadOnlyTheTwoCloseKeysActAndBothClose)
 {
-    samplesites::SetRouteSwitch(kListPath, { .stallMs = 20000 });
+    samplesites::SetRouteOverride(kListPath, { .stallMs = 20000 });
     for (const char* closeKey : { "sp+1-3-5-6", "ent+1-3-5-6" }) {
         SCOPED_TRACE(closeKey);
         Start();

@@ -55,7 +55,7 @@ protected:
     void SetUp() override
     {
         SitesTest::SetUp();
-        samplesites::ClearRouteSwitches();
+        samplesites::ClearRouteOverrides();
         samplesites::SetSkytunerSegmentMs(samplesites::kDefaultSegmentMs);
         CHttpRequest::SetStepTimeout(60000);
         DeleteFileW(kSavedConfigPath.c_str());
@@ -64,7 +64,7 @@ protected:
     void TearDown() override
     {
         if (app && Running()) Close();
-        samplesites::ClearRouteSwitches();
+        samplesites::ClearRouteOverrides();
         samplesites::SetSkytunerSegmentMs(samplesites::kDefaultSegmentMs);
         CHttpRequest::SetStepTimeout(60000);
     }
