@@ -25,11 +25,6 @@ constexpr int kMinutesPerDay = 24 * 60;
 
 std::atomic<int> g_segmentMs { kDefaultSegmentMs };
 
-bool EndsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
 {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -217,11 +212,11 @@ HandlerAnswer SkytunerLive(const Route& route, const tiv::test::LoopbackRequest&
 {
     const std::string path = RequestPath(request);
     const std::string name = path.substr(std::string(kLivePrefix).size());
-    if (EndsWith(name, ".m3u8") && name.find('/') == std::string::npos)
+    if (name.ends_with(".m3u8") && name.find('/') == std::string::npos)
         return { 200, "application/vnd.apple.mpegurl",
             LivePlaylist(route, request, name.substr(0, name.size() - 5)) };
     const std::size_t slash = name.find('/');
-    if (slash != std::string::npos && EndsWith(name, ".ts")) {
+    if (slash != std::string::npos && name.ends_with(".ts")) {
         const std::string digits = name.substr(slash + 1, name.size() - slash - 4);
         if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos)
             return { 200, "video/mp2t", SegmentTs(std::stoll(digits)) };
