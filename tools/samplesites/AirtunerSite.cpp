@@ -59,6 +59,22 @@ std::string SiteText(const fs::path& path)
     return out.str();
 }
 
+std::vector<std::vector<std::string>> TableRows(const fs::path& path)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(SiteText(path));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> cells;
+        std::istringstream cellsIn(line);
+        for (std::string cell; std::getline(cellsIn, cell, '\t');)
+            cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
 // The query's value of a name, percent-decoded; empty when absent.
 std::string QueryParameter(const std::string& target, const std::string& name)
 {
@@ -120,7 +136,7 @@ double DistanceKm(double lat1, double lon1, double lat2, double lon2)
 std::string AreaLines(const Route& route, double latitude, double longitude)
 {
     std::vector<std::pair<double, std::string>> near;
-    for (const auto& row : ReadRouteTable(route, "areas.tsv"))
+    for (const auto& row : TableRows(fs::path(route.folder) / "areas.tsv"))
         if (row.size() >= 5)
             near.emplace_back(
                 DistanceKm(latitude, longitude, std::atof(row[2].c_str()), std::atof(row[3].c_str())),
@@ -191,7 +207,7 @@ HandlerAnswer AirtunerStations(const Route& route, const tiv::test::LoopbackRequ
     const std::string area
         = dot == std::string::npos || dot < slash ? "" : path.substr(slash + 1, dot - slash - 1);
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<stations area_id=\"" + area + "\">\n";
-    for (const auto& row : ReadRouteTable(route, "stations.tsv"))
+    for (const auto& row : TableRows(fs::path(route.folder) / "stations.tsv"))
         if (row.size() >= 4 && row[0] == area)
             xml += "<station><id>" + row[1] + "</id><name>" + EscapeHtml(row[2]) + "</name><ascii_name>"
                 + EscapeHtml(row[3]) + "</ascii_name></station>\n";
@@ -210,7 +226,7 @@ HandlerAnswer AirtunerLogin(const Route& route, const tiv::test::LoopbackRequest
 {
     const std::string mail = QueryParameter(request.target, "mail");
     const std::string password = QueryParameter(request.target, "pass");
-    for (const auto& row : ReadRouteTable(route, "members.tsv"))
+    for (const auto& row : TableRows(fs::path(route.folder) / "members.tsv"))
         if (row.size() >= 3 && row[0] == mail && row[1] == password) {
             ServiceState& site = Service();
             std::lock_guard lock(site.mu);

@@ -26,7 +26,6 @@ constexpr RadioProgram kSkytuner {
 };
 
 constexpr const char16_t* kMenuModule = u"Skytuner_MENU.lng";
-constexpr const char16_t* kPromptModule = u"\\windows\\tivwrdJpn.lng";
 constexpr int kBeepCode = 32;
 
 } // namespace
@@ -64,24 +63,12 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 {
     if (CTivFrameWnd::OnCreate(cs) == -1) return -1;
-    CreateControls();
-    m_hMenuModule = LoadLibraryW(kMenuModule);
-    m_pMenu->OpenRes(kMenuModule);
-    m_pPrompt->OpenRes(kPromptModule);
-    AttachControls();
-    m_pButton->SetMask(0);
-    m_pButton->SetLabel(CString());
-    m_bEditAsciiOnly = 0;
-    m_bTextEntry = 0;
-    CreatePlayer();
+    OpenControls(kMenuModule);
     LoadSettings();
     if (m_bUseDefaultParam) m_config.UseBuiltIn(skytuner::LoadServiceSettings());
     // Whatever USE_DEFAULT_PARAM says, a saved configuration replaces the built-in areas.
     m_config.LoadSavedConfig();
-    DeleteAacFile();
-    m_nAacBytes = 0;
-    m_chunk.RemoveAll();
-    m_nChunks = 0;
+    ClearAudioBuffer();
     m_tickPlaylist = m_tickProgramNow = GetTickCount();
     m_bPlaying = m_bStopPlaying = m_bLoading = 0;
     m_bTimerOn = 0;
@@ -93,15 +80,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     m_curArea.areakey.Empty();
     m_strStationName.Empty();
     m_strStationUrl.Empty();
-    m_chosenTime = CurrentTime();
-    m_nYearNow = static_cast<std::uint16_t>(LocalYear(m_chosenTime));
-    SplitDateTime(m_chosenTime);
-    m_nCount = 0;
-    m_strLastUrl.Empty();
-    m_strLastPost.Empty();
-    m_strLastHeader.Empty();
-    m_bNoPost = m_bNoHeader = 0;
-    if (FILE* log = DeviceFopen(std::u16string_view(kSkytuner.errorLog), "wb")) std::fclose(log);
+    ChooseNow();
+    ForgetRequests();
     if (!CreateAacFile()) {
         Announce(u"初期化失敗：フラッシュディスクの空き容量が不足しています", -1, -1, TRUE);
         return 0;
@@ -117,11 +97,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 
 void CMainFrame::OnClose()
 {
-    if (m_pPlayer && m_pPlayer->boIsPlaying()) m_pPlayer->hrStop();
-    CloseAacFile();
-    m_nAacBytes = 0;
-    m_chunk.RemoveAll();
-    DeleteAacFile();
+    CloseAudio();
     if (m_bTimerOn) {
         KillTimer(kTimerId);
         m_bTimerOn = 0;
@@ -146,18 +122,7 @@ LRESULT CMainFrame::OnBrailleKey(WPARAM key, LPARAM lParam)
 
 LRESULT CMainFrame::OnCursorKey(WPARAM cell, LPARAM lParam)
 {
-    if (m_nInputLayer == LayerMenu) {
-        m_pMenu->OnBrailleCursor(cell, lParam);
-    } else if (m_nInputLayer == LayerPrompt) {
-        m_pPrompt->OnBrailleCursor(cell, lParam);
-    } else if (m_nInputLayer == LayerScreen) {
-        if (m_nScreen >= ItemSearchWord && m_nScreen <= ItemDetail)
-            m_pEdit->OnBrailleCursor(cell, lParam);
-        else if (m_nScreen >= ButtonSelect && m_nScreen <= LastButton)
-            m_pButton->OnCursorKeyProc(cell, lParam);
-        else if (m_nScreen >= ListAreas && m_nScreen <= LastItem)
-            m_pList->OnCursorKeyProc(cell, lParam);
-    }
+    RouteCursorKey(cell, lParam, { ItemDetail, ButtonSelect, LastButton, ListAreas, LastItem });
     return 0;
 }
 

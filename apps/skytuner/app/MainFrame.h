@@ -12,7 +12,6 @@
 
 class CMainFrame : public CRadioFrame {
 public:
-    enum Layer { LayerMenu = 0, LayerScreen = 1, LayerPrompt = 2 };
     // Items (m_nScreen): 0 to 2 the edit, 3 to 9 the button, 10 to 20 the list.
     enum Item {
         ItemSearchWord = 0,
@@ -196,6 +195,8 @@ private:
     void AnnounceFailure();
     void LogFailedReply();
     void LeaveDateScreen();
+    // The close key (with backLeaves also the back key), and enter on "閉じる".
+    bool LeavesScreen(UINT key, bool backLeaves) const;
     // 112 and 28 along the group's ring of items; the menu and the command keys of the area,
     // station and playing screens. False for a key the group answers itself.
     bool OnSharedKey(UINT key);

@@ -117,9 +117,7 @@ int CMainFrame::ExecuteCommand(UINT id)
         SetPlayerVolume(m_nVolume);
         return 0;
     case CommandProgramLists:
-        m_chosenTime = CurrentTime();
-        m_nYearNow = static_cast<std::uint16_t>(LocalYear(m_chosenTime));
-        SplitDateTime(m_chosenTime);
+        ChooseNow();
         m_returnA = { m_nKeyGroup, m_nScreen };
         m_nKeyGroup = GroupDate;
         m_nScreen = ListYear;

@@ -213,13 +213,18 @@ void CMainFrame::LeaveDateScreen()
 
 // ---- key groups ----
 
+bool CMainFrame::LeavesScreen(UINT key, bool backLeaves) const
+{
+    return key == Close || (backLeaves && key == Back) || (key == Choose && m_nScreen == ButtonClose);
+}
+
 int CMainFrame::OnAreaScreenKey(UINT key, LPARAM)
 {
-    if (key != Choose && key != Close) return 0;
-    if (key == Close || m_nScreen == ButtonClose) {
+    if (LeavesScreen(key, false)) {
         PostClose();
         return 1;
     }
+    if (key != Choose) return 0;
     if ((m_nScreen != ListAreas && m_nScreen != ButtonSelect) || m_config.m_areas.empty()) {
         Beep();
         return 1;
@@ -253,54 +258,48 @@ int CMainFrame::OnStationScreenKey(UINT key, LPARAM)
         m_strStationUrl = m_stations[static_cast<std::size_t>(i)].url;
         return true;
     };
-    switch (key) {
-    case ProgramLists:
+    if (key == ProgramLists) {
         if (chosen())
             ExecuteCommand(CommandProgramLists);
         else
             Beep();
         return 1;
-    case Close:
-        break;
-    case Choose:
-        if (m_nScreen == ButtonClose) break;
-        if (m_nScreen != ListStations && m_nScreen != ButtonSelect) {
-            Beep();
-            return 1;
-        }
-        if (!chosen()) {
-            Beep();
-            return 1;
-        }
-        m_strShownStation = m_strStationName;
-        m_strProgTitle.Empty();
-        m_strLastTitle.Empty();
-        m_nKeyGroup = GroupPlaying;
-        m_nScreen = ItemStatus;
-        m_bLoading = m_bStopPlaying = 0;
-        m_bNewStation = 1;
-        m_bPlaying = 1;
-        m_strPlaylistUrl = m_strStationUrl;
-        StartRequest(RequestPlaylist); // the first tick says that it loads
-        return 1;
-    default:
-        return 0;
     }
-    SaveListSelection();
-    m_nKeyGroup = GroupArea;
-    m_nScreen = ListAreas;
-    Announce(u"閉じる", -1, -1, TRUE);
-    RefreshScreen();
+    if (LeavesScreen(key, false)) {
+        SaveListSelection();
+        m_nKeyGroup = GroupArea;
+        m_nScreen = ListAreas;
+        Announce(u"閉じる", -1, -1, TRUE);
+        RefreshScreen();
+        return 1;
+    }
+    if (key != Choose) return 0;
+    if ((m_nScreen != ListStations && m_nScreen != ButtonSelect) || !chosen()) {
+        Beep();
+        return 1;
+    }
+    m_strShownStation = m_strStationName;
+    m_strProgTitle.Empty();
+    m_strLastTitle.Empty();
+    m_nKeyGroup = GroupPlaying;
+    m_nScreen = ItemStatus;
+    m_bLoading = m_bStopPlaying = 0;
+    m_bNewStation = 1;
+    m_bPlaying = 1;
+    m_strPlaylistUrl = m_strStationUrl;
+    StartRequest(RequestPlaylist); // the first tick says that it loads
     return 1;
 }
 
 int CMainFrame::OnDateScreenKey(UINT key, LPARAM)
 {
-    if (key != Choose && key != Close) return 0;
-    if (key == Close || m_nScreen == ButtonClose) {
+    if (LeavesScreen(key, false)) {
         SaveListSelection();
         LeaveDateScreen();
-    } else if (m_nScreen == ButtonOpen || (m_nScreen >= ListYear && m_nScreen <= ListMinute)) {
+        return 1;
+    }
+    if (key != Choose) return 0;
+    if (m_nScreen == ButtonOpen || (m_nScreen >= ListYear && m_nScreen <= ListMinute)) {
         SaveListSelection();
         m_nProgList = 0;
         m_chosenTime = GetChosenTime();
@@ -341,25 +340,13 @@ int CMainFrame::OnProgramListKey(UINT key, LPARAM)
         if (now != before && now >= 0 && now < static_cast<int>(programs.size()))
             m_chosenTime = programs[static_cast<std::size_t>(now)].start;
     }
-    switch (key) {
-    case NextItem:
-    case PrevItem:
-        return MoveBetweenProgramLists(key);
-    case Back:
-    case Close:
-        SaveListSelection();
-        LeaveDateScreen();
-        return 1;
-    case Choose:
-        break;
-    default:
-        return 0;
-    }
-    if (m_nScreen == ButtonClose) {
+    if (key == NextItem || key == PrevItem) return MoveBetweenProgramLists(key);
+    if (LeavesScreen(key, true)) {
         SaveListSelection();
         LeaveDateScreen();
         return 1;
     }
+    if (key != Choose) return 0;
     if (m_nScreen != ListPrograms || m_programLists.empty()) {
         Beep();
         return 1;
@@ -382,46 +369,36 @@ int CMainFrame::OnProgramListKey(UINT key, LPARAM)
 
 int CMainFrame::OnDetailScreenKey(UINT key, LPARAM)
 {
-    switch (key) {
-    case Back:
-    case Close:
-        break;
-    case Choose:
-        if (m_nScreen == ButtonClose) break;
-        Beep();
+    if (LeavesScreen(key, true)) {
+        SaveListSelection();
+        m_nScreen = ListPrograms;
+        m_nKeyGroup = GroupProgramLists;
+        RefreshScreen();
         return 1;
-    default:
-        return 0;
     }
-    SaveListSelection();
-    m_nScreen = ListPrograms;
-    m_nKeyGroup = GroupProgramLists;
-    RefreshScreen();
+    if (key != Choose) return 0;
+    Beep(); // the text itself
     return 1;
 }
 
 int CMainFrame::OnPlayingScreenKey(UINT key, LPARAM)
 {
-    switch (key) {
-    case ProgramLists:
+    if (key == ProgramLists) {
         SaveListSelection();
         ExecuteCommand(CommandProgramLists);
         return 1;
-    case SayAgain:
+    }
+    if (key == SayAgain) {
         SaveListSelection();
         RefreshScreen();
         return 1;
-    case Close:
-        break;
-    case Choose:
-        if (m_nScreen == ItemStatus) return 1;
-        if (m_nScreen == ButtonClose) break;
-        Beep();
-        return 1;
-    default:
-        return 0;
     }
-    SaveListSelection();
-    m_bStopPlaying = 1; // the next tick stops, says so and goes back to the stations
+    if (LeavesScreen(key, false)) {
+        SaveListSelection();
+        m_bStopPlaying = 1; // the next tick stops, says so and goes back to the stations
+        return 1;
+    }
+    if (key != Choose) return 0;
+    if (m_nScreen != ItemStatus) Beep();
     return 1;
 }

@@ -43,13 +43,8 @@ TEST_F(ProgramLists, PagedThroughTheStationsWithTheTimeOnAirCarriedAcross)
         { "sp+4-5", "閉じる" },
         { "sp+4-5", "詳細: 一日の出来事をまとめてお伝えします。" },
     };
-    for (const Step& step : steps) {
-        h.ClearTranscript();
-        Keys(step.keys);
-        const Lines spoken = Spoken();
-        ASSERT_FALSE(spoken.empty()) << step.keys;
-        EXPECT_EQ(spoken.back(), step.spoken) << step.keys;
-    }
+    for (const Step& step : steps)
+        EXPECT_EQ(LastSaid(step.keys), step.spoken) << step.keys;
     // Text entry on the details: a letter stays in it, the exit key reaches the edit as "n".
     Keys("bs+1-4");
     EXPECT_TRUE(Frame().m_bTextEntry);

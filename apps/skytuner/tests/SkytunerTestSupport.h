@@ -21,25 +21,15 @@
 
 namespace skytunertest {
 
+using samplesites::Contains;
 using samplesites::Lines;
+using samplesites::Utf8;
 
 inline const std::u16string kSettingsPath = u"\\flashdisk\\program\\skytuner.ini";
 inline const std::u16string kAacPath = u"\\flashdisk\\program\\SkytunerTemp.AAC";
 inline const std::u16string kSavedConfigPath = u"\\flashdisk\\program\\skytuner_config.xml";
 inline const std::u16string kErrorLogPath = u"\\flashdisk\\program\\SkytunerErrLog.txt";
 inline constexpr const char* kAreaKeys[] = { "010", "040", "130", "230", "270", "340", "380", "400" };
-
-inline std::string Utf8(const CString& text)
-{
-    return WideToMb(text.str(), CP_UTF8);
-}
-
-inline bool Contains(const Lines& lines, const std::string& text)
-{
-    for (const std::string& line : lines)
-        if (line.find(text) != std::string::npos) return true;
-    return false;
-}
 
 inline std::string DeviceBytes(const std::u16string& path)
 {
@@ -145,12 +135,14 @@ protected:
         WaitIdle();
     }
 
-    Lines Spoken() const
+    Lines Spoken() const { return samplesites::Spoken(h); }
+    // What was said last after the keys and the downloads they started; empty for nothing.
+    std::string LastSaid(const std::string& keys)
     {
-        Lines lines;
-        for (const std::u16string& text : h.Texts(tiv::DeviceEvent::Speech))
-            lines.push_back(WideToMb(text, CP_UTF8));
-        return lines;
+        h.ClearTranscript();
+        Keys(keys);
+        const Lines spoken = Spoken();
+        return spoken.empty() ? std::string() : spoken.back();
     }
     Lines Shown() const
     {

@@ -62,11 +62,7 @@ TEST_F(Startup, AreaAndStationScreensMoveThroughTheirItemsAndGoBack)
         { "sp+1-3-5-6", "エリア: 東京", CMainFrame::ListAreas }, // "閉じる" said first, then the areas
     };
     for (const Step& step : steps) {
-        h.ClearTranscript();
-        Keys(step.keys);
-        const Lines spoken = Spoken();
-        ASSERT_FALSE(spoken.empty()) << step.keys;
-        EXPECT_EQ(spoken.back(), step.spoken) << step.keys;
+        EXPECT_EQ(LastSaid(step.keys), step.spoken) << step.keys;
         EXPECT_EQ(Frame().m_nScreen, step.screen) << step.keys;
     }
     h.ClearTranscript();
