@@ -84,20 +84,15 @@ bool StartedPrograms::Forward(const std::string& line, const ConsoleInput& in)
         const Program front = m_programs.back();
         lock.unlock();
         const std::string sent = line + "\n";
-        bool taken = ::send(front.keys, sent.data(), sent.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(sent.size());
-        char answer = taken ? NextAnswer(front, &in) : 0;
-        if (answer == 'r')
-            answer = NextAnswer(front, &in);
-        else
-            taken = false;
-        if (in.Stopped()) return true;
-        if (answer == 'd') return true;
-        // It has ended: the line went to it when it took the line, else to the one before it.
+        const bool written
+            = ::send(front.keys, sent.data(), sent.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(sent.size());
+        const char answer = written ? NextAnswer(front, &in) : 0;
+        if (in.Stopped() || answer == 'd') return true;
+        // It ended without handling the line, which goes to the program before it.
         lock.lock();
         std::erase_if(m_programs, [&](const Program& p) { return p.pid == front.pid; });
         lock.unlock();
         Reap(front);
-        if (taken) return true;
         lock.lock();
     }
     return false;

@@ -1,8 +1,9 @@
 // Programs that a program under the console started (the shell's run-program request) run
 // in processes of their own, and the console's key lines go to the one started last until
 // it ends, then to the one before it, as the device shell sends keys to the program in
-// front. Each started program reads its lines from a socket and answers each: 'r' when it
-// has taken the line, 'd' when the line and what it caused are handled.
+// front. Each started program reads its lines from a socket and answers 'd' once a line and
+// what it caused are handled; a program that ends without that answer has not handled the
+// line, which then goes to the program before it.
 #pragma once
 
 #include <mutex>

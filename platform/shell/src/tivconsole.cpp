@@ -1,5 +1,6 @@
 #include "tivconsole.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -155,7 +156,11 @@ public:
                 std::string line = std::move(m_pending.front());
                 m_pending.pop_front();
                 m_lineOpen = true;
-                Handle(line);
+                // A started program that has closed hands its lines back to the one before it.
+                if (StartedPrograms::IsStarted() && !RegisteredFrame())
+                    m_frameGone = true;
+                else
+                    Handle(line);
                 DrainQueue();
                 FinishLine();
             }
@@ -173,6 +178,8 @@ public:
         if (m_failure.empty()) m_failure = what;
     }
     const std::string& Failure() const { return m_failure; }
+    // Set once a line came after the program's frame had gone (started programs only).
+    const std::atomic<bool>& FrameGone() const { return m_frameGone; }
 
     void Quit()
     {
@@ -182,6 +189,7 @@ public:
 
 private:
     HANDLE m_lineDone;
+    std::atomic<bool> m_frameGone { false };
     std::deque<std::string> m_pending;
     bool m_lineOpen = false; // a line is being handled and the reader waits for it
 
@@ -293,11 +301,11 @@ bool PauseUntilIdle(ConsoleInput& in, HWND shell)
 
 // Lines go to the program in front: the last one started from here that still runs, else
 // the console's own.
-void ReadLines(ConsoleInput& in, StartedPrograms& started, HWND shell, HANDLE lineDone)
+void ReadLines(ConsoleInput& in, StartedPrograms& started, HWND shell, HANDLE lineDone,
+    const std::atomic<bool>& frameGone)
 {
     std::string line;
     while (in.Next(line)) {
-        StartedPrograms::Answer('r');
         ScriptLine parsed = ParseScriptLine(line);
         if (parsed.kind == ScriptLine::Wait) {
             if (!in.Pause(parsed.number)) return;
@@ -305,7 +313,7 @@ void ReadLines(ConsoleInput& in, StartedPrograms& started, HWND shell, HANDLE li
             // "idle" waits for the console's own program; the one in front waits for itself.
             if (parsed.kind == ScriptLine::Idle) {
                 if (!PauseUntilIdle(in, shell)) return;
-            } else if (!SendLine(in, shell, lineDone, line)) {
+            } else if (!SendLine(in, shell, lineDone, line) || frameGone) {
                 return;
             }
         }
@@ -323,13 +331,13 @@ void ReadLines(ConsoleInput& in, StartedPrograms& started, HWND shell, HANDLE li
 class ReaderThread {
 public:
     // failure receives the description of an error on the thread.
-    ReaderThread(
-        int fd, bool owned, StartedPrograms& started, HWND shell, HANDLE lineDone, std::string& failure)
+    ReaderThread(int fd, bool owned, StartedPrograms& started, HWND shell, HANDLE lineDone,
+        const std::atomic<bool>& frameGone, std::string& failure)
         : m_input(fd, owned)
         , m_done(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
-        , m_thread([this, &started, shell, lineDone, &failure] {
+        , m_thread([this, &started, shell, lineDone, &frameGone, &failure] {
             try {
-                ReadLines(m_input, started, shell, lineDone);
+                ReadLines(m_input, started, shell, lineDone, frameGone);
             } catch (...) {
                 failure = CurrentError();
                 std::string quit = "quit";
@@ -402,7 +410,8 @@ int RunProgram(
     int code = 0;
     std::string readerFailure;
     {
-        ReaderThread reader(fd, fd != STDIN_FILENO, started, shell.m_hWnd, shell.LineDone(), readerFailure);
+        ReaderThread reader(
+            fd, fd != STDIN_FILENO, started, shell.m_hWnd, shell.LineDone(), shell.FrameGone(), readerFailure);
         try {
             code = app.Run();
         } catch (...) {
