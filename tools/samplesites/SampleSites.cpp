@@ -2,6 +2,7 @@
 
 #include "RouteSite.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -146,6 +147,19 @@ std::string HeaderLines(const std::string& contentType, const std::vector<std::s
     return lines;
 }
 
+// A handler's answer sent in two parts around its hold, or without a length.
+void SendInParts(tiv::test::LoopbackReply& reply, const HandlerAnswer& answer, const std::string& headerLines)
+{
+    std::string head = "HTTP/1.1 " + std::to_string(answer.status) + (answer.status == 200 ? " OK" : " Answer");
+    head += "\r\n" + headerLines;
+    if (!answer.withoutLength) head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    const std::size_t first = answer.hold ? std::min(answer.holdAfter, answer.body.size()) : answer.body.size();
+    if (!reply.Write(head) || !reply.Write(std::string_view(answer.body).substr(0, first))) return;
+    if (answer.hold) answer.hold();
+    reply.Write(std::string_view(answer.body).substr(first));
+}
+
 const char* kNotFound
     = "<html><head><title>見つかりません</title></head><body><p>このページはありません。</p></body></html>";
 
@@ -257,7 +271,10 @@ void SiteServer::Answer(const tiv::test::LoopbackRequest& request, tiv::test::Lo
             HandlerAnswer answer = handler ? handler(route, request) : HandlerAnswer { 500, "", "" };
             std::vector<std::string> headers = route.headers;
             headers.insert(headers.end(), answer.headers.begin(), answer.headers.end());
-            reply.Send(answer.status, HeaderLines(answer.contentType, headers), answer.body);
+            if (answer.withoutLength || answer.hold)
+                SendInParts(reply, answer, HeaderLines(answer.contentType, headers));
+            else
+                reply.Send(answer.status, HeaderLines(answer.contentType, headers), answer.body);
             return;
         }
         std::string body;
