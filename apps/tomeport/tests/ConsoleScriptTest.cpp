@@ -4,9 +4,14 @@
 #include "TomeportTestSupport.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "FolderPath.h"
 #include "tivconsole.h"
+#include "tivkeys.h"
+#include "tivnestedloop.h"
 #include "tivtest.h"
 
 namespace {
@@ -21,9 +26,38 @@ TEST_F(ConsoleScript, TranscriptOfTheSession)
     const Lines script = tiv::test::ReadTextLines(data + "/tomeport_session.keys");
     const Lines expected = tiv::test::ReadTextLines(data + "/tomeport_session.transcript");
     ASSERT_FALSE(script.empty());
+    // The download and DAISY folders as on a fresh device.
+    for (const char16_t* folder : { u"\\flashdisk\\download", u"\\flashdisk\\daisy" })
+        std::filesystem::remove_all(ResolveDevicePath(folder));
     h.ClearTranscript();
     Start();
-    EXPECT_EQ(h.RunScriptLines(script, [this] { WaitReady(); }), Lines {});
+    // Lines run in order. While the folder dialog waits for its keys, the next line of keys is
+    // handed to it, and its own loop handles them, as at the console.
+    Lines failed;
+    std::size_t next = 0;
+    tiv::SetNestedLoopWaitHook([&] {
+        while (next < script.size()) {
+            const std::string& line = script[next++];
+            const tiv::ScriptLine parsed = tiv::ParseScriptLine(line);
+            if (parsed.kind != tiv::ScriptLine::Keys) continue;
+            std::istringstream names { std::string(parsed.rest) };
+            for (std::string name; names >> name;)
+                if (const auto code = tiv::ParseKeyName(name))
+                    h.Shell().SendBrailleKey(*code);
+                else
+                    failed.push_back(line);
+            return;
+        }
+    });
+    while (next < script.size()) {
+        const std::string& line = script[next++];
+        if (tiv::ParseScriptLine(line).kind == tiv::ScriptLine::Wait)
+            WaitReady();
+        else if (!h.RunLine(line))
+            failed.push_back(line);
+    }
+    tiv::SetNestedLoopWaitHook({});
+    EXPECT_EQ(failed, Lines {});
     h.Pump();
     EXPECT_FALSE(Running());
     Lines actual;
@@ -35,7 +69,10 @@ TEST_F(ConsoleScript, TranscriptOfTheSession)
             file << line << "\n";
     }
     EXPECT_EQ(actual, expected);
-    EXPECT_EQ(NewRequests().back(), "POST /tomeport/library/cgi-bin/CN1RQ2") << "the request was sent";
+    const Lines requests = NewRequests();
+    EXPECT_TRUE(samplesites::Has(requests, "POST /tomeport/library/cgi-bin/CN1RQ2")) << "the request was sent";
+    EXPECT_EQ(requests.back(), "POST /tomeport/library/cgi-bin/CN1DL1") << "the book was downloaded";
+    EXPECT_TRUE(PathExists(u"\\flashdisk\\daisy\\BOOK\\Bindery.opf")) << "and converted";
 }
 
 } // namespace
