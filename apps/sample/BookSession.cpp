@@ -130,7 +130,8 @@ int BookSession::OpenBook(const CString& path)
     int line = Position(POS_REMEMBERED_LINE);
     if (page > 0 && line >= 0) {
         SetPosition(page, POS_PAGE);
-        SetPosition(line, POS_LINE);
+        // A file's remembered line may lie past its pages (line 1 of a book of one line per page).
+        SetPosition(std::min(line, Position(POS_LINES) - 1), POS_LINE);
     }
     return result;
 }

@@ -1,7 +1,7 @@
 // The positioning step replayed over an hour of 20 ms compass samples with a GPS fix each
 // second, walking round the benchmark city (the argument: its links) with map matching on.
-// One iteration is one step; the counters give the 99th percentile and the longest step in
-// microseconds.
+// One iteration is one step; the counters give the 99th and 99.9th percentiles and the
+// longest step in microseconds, and the sample period they must stay under.
 #include "BenchCity.h"
 #include "Geodesy.h"
 #include "NavEngineApp.h"
@@ -116,10 +116,14 @@ void BM_PositioningStep(benchmark::State& state)
     engine.EndSensor();
     engine.ExitInstance();
     tiv::UseRealClock();
+    const auto worst = std::max_element(micros.begin(), micros.end());
+    if (worst != micros.end()) state.counters["worst_step"] = static_cast<double>(worst - micros.begin());
     std::sort(micros.begin(), micros.end());
     if (!micros.empty()) {
         state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+        state.counters["p999_us"] = micros[micros.size() * 999 / 1000];
         state.counters["max_us"] = micros.back();
+        state.counters["period_us"] = kSampleMs * 1000.0;
     }
 }
 

@@ -1,10 +1,17 @@
-// Route search in mode 0 between crossings 2 to 5 km apart across the generated benchmark
-// city (meshes preloaded): once with turn penalties 0, regulations off and no expressways
-// (the settings of the test oracle), once with the design's defaults. Beside them, Boost
-// Graph's Dijkstra and A* (geodesic estimate) on the same graph and costs, read from the
-// loaded meshes; the search benchmarks report their time per route over A*'s, by the wall
-// clock (with the result file written and flushed each time) and by processor time. The cold
-// runs search each route with a new search object, which has read nothing of the map yet.
+// Route search across the generated benchmark city (meshes preloaded), between crossings 2 to
+// 5 km apart that lie on no mesh border.
+//
+// Equal work beside Boost Graph's A* (geodesic estimate, the path built) on the same graph
+// and costs, read from the loaded meshes: the search alone between the two crossings with no
+// turn penalties, no regulations and no main-road rule, where both solve the same problem.
+// Before timing, every pair's cost must equal A*'s. Warm runs keep one search object, which
+// has searched every pair once before timing and keeps what it has read of the crossings;
+// cold runs make a new one per route, which reads the map afresh. The counter over_astar is
+// the search's time over A*'s on the same pairs, timed in turn.
+//
+// Work no peer does is timed without a ratio: the engine's whole call (snapping both ends,
+// route points and names, the result file written), and searches with the defaults (turn
+// penalties, regulations and the main-road rule).
 #include "BenchCity.h"
 #include "Geodesy.h"
 #include "RoadNetwork.h"
@@ -18,9 +25,11 @@
 #include <boost/graph/dijkstra_shortest_paths.hpp>
 
 #include <chrono>
-#include <ctime>
+#include <cmath>
+#include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <unordered_map>
 
 namespace {
@@ -28,19 +37,17 @@ namespace {
 using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
     boost::property<boost::edge_weight_t, double>>;
 using Vertex = Graph::vertex_descriptor;
-
-struct Place {
-    double lat, lon;
-    Vertex vertex;
-};
+using Place = CRouteSearch::NodePlace;
 
 // The city opened as the engine opens it, its graph and the pairs to route.
-struct Setup {
+struct RouteSetup {
     std::unique_ptr<CRoadNetwork> net = std::make_unique<CRoadNetwork>();
     navbench::City city;
     Graph graph;
-    std::vector<double> lats, lons; // per vertex
-    std::vector<std::pair<Place, Place>> pairs;
+    std::vector<Place> places; // per vertex
+    std::vector<bool> border; // per vertex: a node with a twin across a mesh border
+    std::vector<std::pair<Vertex, Vertex>> pairs;
+    std::string fault; // why the pairs cannot be timed; empty when every cost agrees
 };
 
 std::uint64_t Key(int mesh, int node)
@@ -49,7 +56,7 @@ std::uint64_t Key(int mesh, int node)
         | static_cast<std::uint32_t>(node);
 }
 
-void BuildGraph(Setup& s)
+void BuildGraph(RouteSetup& s)
 {
     const CMeshDatabase& db = s.net->Database();
     std::unordered_map<std::uint64_t, Vertex> vertices;
@@ -58,13 +65,13 @@ void BuildGraph(Setup& s)
         const std::uint64_t key = Key(code, node);
         if (const auto it = vertices.find(key); it != vertices.end()) return it->second;
         const Vertex v = boost::add_vertex(s.graph);
-        s.lats.push_back(lat);
-        s.lons.push_back(lon);
+        s.places.push_back({ lat, lon, code, node });
         vertices[key] = v;
         // The node's twin across a mesh border is the same crossing.
         const int at = db.FindNode(m, node);
-        if (at >= 0 && db.GetNodeNeighbourNode(m, at) != 0)
-            vertices[Key(db.GetNodeNeighbourMesh(m, at), db.GetNodeNeighbourNode(m, at))] = v;
+        const bool twin = at >= 0 && db.GetNodeNeighbourNode(m, at) != 0;
+        s.border.push_back(twin);
+        if (twin) vertices[Key(db.GetNodeNeighbourMesh(m, at), db.GetNodeNeighbourNode(m, at))] = v;
         return v;
     };
     for (int m = 0; m < db.GetMeshCount(); ++m)
@@ -81,27 +88,6 @@ void BuildGraph(Setup& s)
                 db.GetLinkPointLongitude(m, l, n - 1));
             boost::add_edge(a, b, CRouteSearch::CostFactor(db.GetLinkRoadClass(m, l)) * length, s.graph);
         }
-}
-
-Setup& SetupFor(int links)
-{
-    static std::map<int, Setup> setups;
-    if (const auto it = setups.find(links); it != setups.end()) return it->second;
-    Setup& s = setups[links];
-    s.city = navbench::MakeCity(links);
-    s.net->OpenMrdData(CString(s.city.folder + u"\\routedata\\MRD"), 33);
-    s.net->SetRouteResultFile(CString(s.city.folder + u"\\RouteResult.txt"));
-    s.net->LoadMeshesInArea(0, s.city.north, s.city.south, s.city.east, s.city.west);
-    BuildGraph(s);
-    std::mt19937 random(navbench::Seed());
-    std::uniform_int_distribution<std::size_t> pick(0, s.lats.size() - 1);
-    while (s.pairs.size() < 16) {
-        const Vertex a = pick(random), b = pick(random);
-        const double d = GeoDistance(s.lats[a], s.lons[a], s.lats[b], s.lons[b]);
-        if (d >= 2000 && d <= 5000)
-            s.pairs.push_back({ { s.lats[a], s.lons[a], a }, { s.lats[b], s.lons[b], b } });
-    }
-    return s;
 }
 
 struct Found { };
@@ -122,120 +108,183 @@ private:
     Vertex m_goal;
 };
 
-double AStar(Setup& s, const std::pair<Place, Place>& pair, std::vector<double>& distance)
-{
-    const Place goal = pair.second;
-    const auto estimate = [&](Vertex v) { return GeoDistance(s.lats[v], s.lons[v], goal.lat, goal.lon); };
-    try {
-        boost::astar_search(s.graph, pair.first.vertex, estimate,
-            boost::visitor(StopAtGoal(goal.vertex)).distance_map(distance.data()));
-    } catch (const Found&) {
-    }
-    return distance[goal.vertex];
-}
+// A*'s cost from a to b, with its path built (b first).
+struct AStarRun {
+    std::vector<double> distance;
+    std::vector<Vertex> predecessor;
+    std::vector<Vertex> path;
 
-// Wall-clock and processor seconds since a start.
-struct Times {
-    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
-    std::clock_t cpu = std::clock();
-
-    double WallSeconds() const
+    explicit AStarRun(const Graph& g)
+        : distance(boost::num_vertices(g))
+        , predecessor(boost::num_vertices(g))
     {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
     }
-    double CpuSeconds() const { return static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC; }
+
+    double Run(const RouteSetup& s, Vertex a, Vertex b)
+    {
+        const Place& goal = s.places[b];
+        const auto estimate
+            = [&](Vertex v) { return GeoDistance(s.places[v].lat, s.places[v].lon, goal.lat, goal.lon); };
+        try {
+            boost::astar_search(s.graph, a, estimate,
+                boost::visitor(StopAtGoal(b))
+                    .distance_map(distance.data())
+                    .predecessor_map(predecessor.data()));
+        } catch (const Found&) {
+        }
+        path.assign(1, b);
+        for (Vertex v = b; v != a && predecessor[v] != v; v = predecessor[v])
+            path.push_back(predecessor[v]);
+        return distance[b];
+    }
 };
 
-// Wall and processor seconds per route of A* over the pairs.
-std::pair<double, double> AStarSeconds(Setup& s)
+// Every pair's cost by the search alone must be A*'s.
+void CheckCosts(RouteSetup& s)
 {
-    std::vector<double> distance(boost::num_vertices(s.graph));
-    const double n = static_cast<double>(s.pairs.size());
-    const Times start;
-    for (const auto& pair : s.pairs)
-        benchmark::DoNotOptimize(AStar(s, pair, distance));
-    return { start.WallSeconds() / n, start.CpuSeconds() / n };
-}
-
-void SetUp(CRouteSearch& search, const Setup& s, bool defaults)
-{
+    CRouteSearch search;
     search.SetRoadNetwork(s.net.get());
-    search.SetDataFolder(CString(s.city.folder + u"\\RouteResult.txt"));
     search.useHighway = 0;
-    search.useRegulations = defaults ? 1 : 0;
-    search.leftTurnPenalty = search.rightTurnPenalty = defaults ? 20.0 : 0.0;
+    search.useRegulations = 0;
+    AStarRun astar(s.graph);
+    std::vector<Place> path;
+    for (const auto& [a, b] : s.pairs) {
+        const double expected = astar.Run(s, a, b);
+        const double cost = search.SearchBetween(s.places[a], s.places[b], false, path);
+        if (!(std::abs(cost - expected) <= 1e-6 * expected)) {
+            s.fault = "pair " + std::to_string(a) + " to " + std::to_string(b) + ": cost "
+                + std::to_string(cost) + " where A* gives " + std::to_string(expected);
+            return;
+        }
+    }
 }
 
-void Search(benchmark::State& state, bool defaults, bool cold)
+RouteSetup& RouteSetupFor(int links)
 {
-    Setup& s = SetupFor(static_cast<int>(state.range(0)));
+    static std::map<int, RouteSetup> setups;
+    if (const auto it = setups.find(links); it != setups.end()) return it->second;
+    RouteSetup& s = setups[links];
+    s.city = navbench::MakeCity(links);
+    s.net->OpenMrdData(CString(s.city.folder + u"\\routedata\\MRD"), 33);
+    s.net->SetRouteResultFile(CString(s.city.folder + u"\\RouteResult.txt"));
+    s.net->LoadMeshesInArea(0, s.city.north, s.city.south, s.city.east, s.city.west);
+    BuildGraph(s);
+    std::mt19937 random(navbench::Seed());
+    std::uniform_int_distribution<std::size_t> pick(0, s.places.size() - 1);
+    while (s.pairs.size() < 16) {
+        const Vertex a = pick(random), b = pick(random);
+        if (s.border[a] || s.border[b]) continue;
+        const double d = GeoDistance(s.places[a].lat, s.places[a].lon, s.places[b].lat, s.places[b].lon);
+        if (d >= 2000 && d <= 5000) s.pairs.push_back({ a, b });
+    }
+    CheckCosts(s);
+    return s;
+}
+
+using navbench::Clock;
+using navbench::Seconds;
+
+std::unique_ptr<CRouteSearch> NewSearch(const RouteSetup& s, bool defaults)
+{
     auto search = std::make_unique<CRouteSearch>();
-    SetUp(*search, s, defaults);
-    std::size_t i = 0, found = 0, routes = 0;
-    const Times start;
+    search->SetRoadNetwork(s.net.get());
+    search->SetDataFolder(CString(s.city.folder + u"\\RouteResult.txt"));
+    search->useHighway = 0;
+    search->useRegulations = defaults ? 1 : 0;
+    search->leftTurnPenalty = search->rightTurnPenalty = defaults ? 20.0 : 0.0;
+    return search;
+}
+
+// The search alone, each route in turn with A* on the same pair.
+void SearchItself(benchmark::State& state, bool cold)
+{
+    RouteSetup& s = RouteSetupFor(static_cast<int>(state.range(0)));
+    if (!s.fault.empty()) return state.SkipWithError(s.fault.c_str());
+    auto search = NewSearch(s, false);
+    AStarRun astar(s.graph);
+    std::vector<Place> path;
+    if (!cold)
+        for (const auto& [a, b] : s.pairs)
+            search->SearchBetween(s.places[a], s.places[b], false, path);
+    double engine = 0, peer = 0;
+    std::size_t i = 0;
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
-            search = std::make_unique<CRouteSearch>();
-            SetUp(*search, s, defaults);
+            search = NewSearch(s, false);
             state.ResumeTiming();
         }
-        const auto& [from, to] = s.pairs[i];
+        const auto [a, b] = s.pairs[i];
+        const Clock::time_point start = Clock::now();
+        benchmark::DoNotOptimize(search->SearchBetween(s.places[a], s.places[b], false, path));
+        engine += Seconds(start);
+        state.PauseTiming();
+        const Clock::time_point peerStart = Clock::now();
+        benchmark::DoNotOptimize(astar.Run(s, a, b));
+        benchmark::DoNotOptimize(astar.path.data());
+        peer += Seconds(peerStart);
+        state.ResumeTiming();
+        i = (i + 1) % s.pairs.size();
+    }
+    state.counters["over_astar"] = engine / peer;
+    state.counters["candidates"] = static_cast<double>(search->CandidateCount());
+}
+
+// The engine's whole call; found is the share of routes found.
+void WholeCall(benchmark::State& state, bool defaults, bool cold)
+{
+    RouteSetup& s = RouteSetupFor(static_cast<int>(state.range(0)));
+    auto search = NewSearch(s, defaults);
+    std::size_t i = 0, found = 0, routes = 0;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            search = NewSearch(s, defaults);
+            state.ResumeTiming();
+        }
+        const Place& from = s.places[s.pairs[i].first];
+        const Place& to = s.places[s.pairs[i].second];
         found += static_cast<std::size_t>(
             search->Search(from.lat, from.lon, to.lat, to.lon, CRouteSearch::kOnly));
         ++routes;
         i = (i + 1) % s.pairs.size();
     }
-    const double n = static_cast<double>(routes);
-    const double wall = start.WallSeconds() / n, cpu = start.CpuSeconds() / n;
-    if (found != routes) state.SkipWithError("a route was not found");
-    const auto [astarWall, astarCpu] = AStarSeconds(s);
-    state.counters["candidates"] = static_cast<double>(search->CandidateCount());
-    state.counters["over_astar"] = wall / astarWall;
-    state.counters["over_astar_cpu"] = cpu / astarCpu;
+    state.counters["found"] = static_cast<double>(found) / static_cast<double>(routes);
 }
 
-void BoostDijkstra(benchmark::State& state)
+void BoostAStar(benchmark::State& state)
 {
-    Setup& s = SetupFor(static_cast<int>(state.range(0)));
-    std::vector<double> distance(boost::num_vertices(s.graph));
+    RouteSetup& s = RouteSetupFor(static_cast<int>(state.range(0)));
+    AStarRun astar(s.graph);
     std::size_t i = 0;
     for (auto _ : state) {
-        boost::dijkstra_shortest_paths(
-            s.graph, s.pairs[i].first.vertex, boost::distance_map(distance.data()));
-        benchmark::DoNotOptimize(distance[s.pairs[i].second.vertex]);
+        benchmark::DoNotOptimize(astar.Run(s, s.pairs[i].first, s.pairs[i].second));
         i = (i + 1) % s.pairs.size();
     }
     state.counters["vertices"] = static_cast<double>(boost::num_vertices(s.graph));
 }
 
-void BoostAStar(benchmark::State& state)
-{
-    Setup& s = SetupFor(static_cast<int>(state.range(0)));
-    std::vector<double> distance(boost::num_vertices(s.graph));
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(AStar(s, s.pairs[i], distance));
-        i = (i + 1) % s.pairs.size();
-    }
-}
-
-const bool kRegistered = [] {
-    for (int links : { 50000, 200000 }) {
+const bool kRouteSearchRegistered = [] {
+    for (int links : { 50000, 200000, 400000 }) {
         if (tiv::bench::Smoke() && links > 50000) break;
-        benchmark::RegisterBenchmark("RouteSearchOracleSettings", Search, false, false)
+        benchmark::RegisterBenchmark("RouteSearchItself", SearchItself, false)
             ->Arg(links)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("RouteSearchDefaults", Search, true, false)
+        benchmark::RegisterBenchmark("RouteSearchItselfCold", SearchItself, true)
             ->Arg(links)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("RouteSearchDefaultsCold", Search, true, true)
+        benchmark::RegisterBenchmark("BoostAStarWithPath", BoostAStar)
             ->Arg(links)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BoostDijkstra", BoostDijkstra)
+        benchmark::RegisterBenchmark("RouteSearchWholeCall", WholeCall, false, false)
             ->Arg(links)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BoostAStar", BoostAStar)->Arg(links)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("RouteSearchDefaults", WholeCall, true, false)
+            ->Arg(links)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("RouteSearchDefaultsCold", WholeCall, true, true)
+            ->Arg(links)
+            ->Unit(benchmark::kMillisecond);
     }
     return true;
 }();

@@ -1,6 +1,6 @@
 // Loading and saving a full book in NAB, BES, BET and BRL, beside the I/O floor of the same
 // file's bytes: read and written whole with plain stdio, and replaced in one flushed step as
-// the savers do.
+// the savers do. And a BRL text of one long line beside the same text in short lines.
 #include "BookFormats.h"
 #include "tivbench.h"
 #include "winfile.h"
@@ -30,7 +30,7 @@ const Format kFormats[] = {
 };
 
 // Every text line of every page full of words; marks on line 0 of page 1 and each fifth line.
-std::unique_ptr<BookDocument> FullBook(int pages)
+std::unique_ptr<BookDocument> FullBookDocument(int pages)
 {
     auto book = std::make_unique<BookDocument>(32, 22, pages);
     const CString text(u"BRAILLE BOOK LINE OF WORDS AB CD");
@@ -54,7 +54,7 @@ CString SavedBook(const Format& format, int pages)
 {
     CString path = PathOf(format, pages);
     BookFormats formats;
-    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) format.save(formats, *FullBook(pages), path);
+    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) format.save(formats, *FullBookDocument(pages), path);
     return path;
 }
 
@@ -81,7 +81,7 @@ void Save(benchmark::State& state)
     const Format& format = kFormats[state.range(1)];
     int pages = static_cast<int>(state.range(0));
     CString path = SavedBook(format, pages);
-    auto book = FullBook(pages);
+    auto book = FullBookDocument(pages);
     BookFormats formats;
     for (auto _ : state)
         benchmark::DoNotOptimize(format.save(formats, *book, path));
@@ -128,7 +128,63 @@ void ReplaceFloor(benchmark::State& state)
     state.SetLabel(std::string(format.name) + " bytes, flushed and renamed");
 }
 
-void Sizes(benchmark::internal::Benchmark* b)
+// A text saved without line breaks: one BRL line without a blank, beside the same text in
+// lines of the width, which loads into the same pages. The long line should cost no more.
+CString LongLinePath(int cells, bool cut)
+{
+    CreateDirectoryW(u"\\flashdisk\\bench", nullptr);
+    std::string name = "\\flashdisk\\bench\\line" + std::to_string(cells) + (cut ? "cut" : "") + ".brl";
+    CString path(std::u16string(name.begin(), name.end()));
+    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) {
+        std::string text;
+        for (int i = 0; i < cells; ++i) {
+            text += static_cast<char>('A' + i % 26);
+            if (cut && i % 32 == 31) text += '\n';
+        }
+        if (text.back() != '\n') text += '\n';
+        ReplaceDeviceFile(path.str(), text);
+    }
+    return path;
+}
+
+bool SamePages(const BookDocument& a, const BookDocument& b)
+{
+    if (a.PageCount() != b.PageCount()) return false;
+    for (int p = 1; p <= a.PageCount(); ++p)
+        for (int l = 0; l < a.Lines(); ++l)
+            if (a.LineText(p, l) != b.LineText(p, l)) return false;
+    return true;
+}
+
+void LoadLongLine(benchmark::State& state)
+{
+    int cells = static_cast<int>(state.range(0));
+    bool cut = state.range(1) != 0;
+    BookFormats formats;
+    auto longLine = formats.LoadBrl(LongLinePath(cells, false), 32, 22);
+    auto lines = formats.LoadBrl(LongLinePath(cells, true), 32, 22);
+    if (!longLine || !lines || !SamePages(*longLine, *lines)) {
+        state.SkipWithError("the long line and its lines give different pages");
+        return;
+    }
+    CString path = LongLinePath(cells, cut);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(formats.LoadBrl(path, 32, 22));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(cells));
+    state.SetLabel(cut ? "in lines of 32" : "one line");
+}
+
+void LongLineSizes(benchmark::internal::Benchmark* b)
+{
+    for (int cut : { 0, 1 }) {
+        b->Args({ 1 << 16, cut });
+        if (!tiv::bench::Smoke()) b->Args({ 1 << 20, cut });
+    }
+    b->ArgNames({ "cells", "cut" });
+    b->Unit(benchmark::kMillisecond);
+}
+
+void BookFileSizes(benchmark::internal::Benchmark* b)
 {
     for (int format = 0; format < static_cast<int>(std::size(kFormats)); ++format) {
         b->Args({ 10, format });
@@ -138,10 +194,11 @@ void Sizes(benchmark::internal::Benchmark* b)
     b->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(Load)->Apply(Sizes);
-BENCHMARK(ReadFloor)->Apply(Sizes);
-BENCHMARK(Save)->Apply(Sizes);
-BENCHMARK(WriteFloor)->Apply(Sizes);
-BENCHMARK(ReplaceFloor)->Apply(Sizes);
+BENCHMARK(Load)->Apply(BookFileSizes);
+BENCHMARK(ReadFloor)->Apply(BookFileSizes);
+BENCHMARK(Save)->Apply(BookFileSizes);
+BENCHMARK(WriteFloor)->Apply(BookFileSizes);
+BENCHMARK(ReplaceFloor)->Apply(BookFileSizes);
+BENCHMARK(LoadLongLine)->Apply(LongLineSizes);
 
 } // namespace

@@ -20,15 +20,15 @@ struct BetFormat {
 constexpr BetFormat kBes { BetHeader::Kind::Bes, true, &BookFile::ReadCellPage };
 constexpr BetFormat kBet { BetHeader::Kind::Bet, false, &BookFile::ReadMarkedPage };
 
-// The header record, taken only from a file that holds all of it; false when the file is
-// no book of a geometry the model holds.
+// The header record, taken only from a file that holds all of it; false when its size is
+// below 1.
 bool ReadHeader(BookFile& file, const CString& path, const BetFormat& format, BetHeader& header)
 {
     if (!pgmt::OpenForReading(file, path, false)) return false;
     CString record = file.ReadBytes(header.Size());
     if (record.GetLength() < header.Size()) return false;
     header.SetText(record);
-    if (!pgmt::IsBookGeometry(header.GetWidth(), header.GetLines())) return false;
+    if (!pgmt::IsBookGeometry(header.GetWidth(), header.GetLines(), pgmt::kBetSize)) return false;
     if (format.skipHeaderEnd) file.SkipRecord();
     return true;
 }
@@ -81,14 +81,17 @@ CString CellBytes(const CString& line)
     return CString(std::move(bytes));
 }
 
-// Paragraph-end marks, page-break flags and the remembered position are not stored.
+// Paragraph-end marks, page-break flags and the remembered position are not stored. A size
+// the header cannot hold is not saved.
 bool Save(BookDocument& document, const CString& path, const BetFormat& format)
 {
     int pages = document.PageCount();
-    BookFile file;
-    if (pages < 1 || !pgmt::OpenForWriting(file, path, false)) return false;
     int width = document.Width();
     int lines = document.Lines();
+    BookFile file;
+    if (pages < 1 || !pgmt::IsBookGeometry(width, lines, pgmt::kBetSize)
+        || !pgmt::OpenForWriting(file, path, false))
+        return false;
     BetHeader header(format.kind);
     header.SetPages(pages);
     header.SetWidth(width);

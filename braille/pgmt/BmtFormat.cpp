@@ -37,7 +37,7 @@ std::unique_ptr<BookDocument> BookFormats::LoadBmt(const CString& path)
     header.SetText(record);
     int width = header.GetWidth();
     int lines = header.GetLines();
-    if (!pgmt::IsBookGeometry(width, lines)) return nullptr;
+    if (!pgmt::IsBookGeometry(width, lines, pgmt::kBmtSize)) return nullptr;
     auto document = std::make_unique<BookDocument>(width, lines);
     pgmt::LineLayout layout(*document, 1, lines);
     for (CString dots = file.ReadDotLine(); !dots.IsEmpty(); dots = file.ReadDotLine())

@@ -5,6 +5,7 @@
 BookDocument::BookDocument(int width, int lines)
     : m_width(width)
     , m_lines(lines)
+    , m_numbering(lines > 1 ? 1 : 0)
     , m_numberColumn(width - 5)
 {
 }

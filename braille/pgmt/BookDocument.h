@@ -15,8 +15,9 @@ public:
     BookDocument(int width, int lines);
     // n blank pages, each numbered as it is appended.
     BookDocument(int width, int lines, int pages);
-    // Width, lines, pages, name and remembered position; numbering on and the number column
-    // at width - 5 whatever the other had. A document without pages gives one without a name.
+    // Width, lines, pages, name and remembered position; numbering on (off for pages of one
+    // line) and the number column at width - 5 whatever the other had. A document without
+    // pages gives one without a name.
     BookDocument(const BookDocument& other);
     BookDocument& operator=(const BookDocument&) = delete;
     virtual ~BookDocument();
@@ -45,9 +46,10 @@ public:
     int SetPageBreak(int page, int flag);
 
     // 1: line 0 of each page is the page-number line and text begins on line 1; 0: no
-    // numbers, text begins on line 0. Also the first text line.
+    // numbers, text begins on line 0. Also the first text line. A page of one line has no
+    // room for a number above its text: its book stays at 0.
     int Numbering() const { return m_numbering; }
-    void SetNumbering(int numbering) { m_numbering = numbering ? 1 : 0; }
+    void SetNumbering(int numbering) { m_numbering = numbering && m_lines > 1 ? 1 : 0; }
     int NumberColumn() const { return m_numberColumn; }
     void SetNumberColumn(int column) { m_numberColumn = column; }
 
@@ -68,7 +70,7 @@ private:
     std::vector<std::unique_ptr<BraillePage>> m_pages;
     int m_width;
     int m_lines;
-    int m_numbering = 1;
+    int m_numbering;
     int m_numberColumn;
     int m_rememberedPage = 1;
     int m_rememberedLine = 1;

@@ -24,11 +24,11 @@ constexpr int kFindNext = 108;
 constexpr int kFindPrevious = 109;
 constexpr int kLock = 35;
 
-// A document an open book can be made of: pages of a geometry every format stores.
+// A document an open book can be made of: pages of a size some format holds.
 bool Usable(const BookDocument* document)
 {
     return document && document->PageCount() >= 1
-        && pgmt::IsBookGeometry(document->Width(), document->Lines());
+        && pgmt::IsBookGeometry(document->Width(), document->Lines(), pgmt::kLargestSize);
 }
 
 } // namespace

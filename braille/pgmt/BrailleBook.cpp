@@ -20,7 +20,7 @@ BrailleBook::BrailleBook(const BookDocument* document, int startPage)
 {
     LoadPage(std::max(startPage, 1));
     m_column = 0;
-    m_line = 1;
+    m_line = std::min(1, Lines() - 1);
 }
 
 BrailleBook::~BrailleBook() = default;

@@ -5,6 +5,7 @@
 #include "FormatFiles.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace pgmt {
 
@@ -18,9 +19,10 @@ CString SplitBrlLine(const CString& text, int start, int width)
     if (start + width >= n) return text.Mid(start);
     auto blank = [&](int i) { return i < n && s[i] == u' '; };
     if (blank(start + width) || blank(start + width + 1)) return text.Mid(start, width);
-    std::size_t last = s.find_last_of(u' ', start + width - 1);
-    if (last == std::u16string::npos || static_cast<int>(last) < start) return text.Mid(start, width);
-    return text.Mid(start, static_cast<int>(last) - start + 1);
+    // Only the piece's own cells are searched, so a long line is cut in linear time.
+    std::size_t last = std::u16string_view(s).substr(start, width).find_last_of(u' ');
+    if (last == std::u16string_view::npos) return text.Mid(start, width);
+    return text.Mid(start, static_cast<int>(last) + 1);
 }
 
 } // namespace pgmt
@@ -58,7 +60,8 @@ void LayLines(BookFile& file, BookDocument& document)
 std::unique_ptr<BookDocument> BookFormats::LoadBrl(const CString& path, int width, int lines)
 {
     BookFile file;
-    if (!pgmt::IsBookGeometry(width, lines) || !pgmt::OpenForReading(file, path, true)) return nullptr;
+    if (!pgmt::IsBookGeometry(width, lines, pgmt::kNewBookSize) || !pgmt::OpenForReading(file, path, true))
+        return nullptr;
     auto document = std::make_unique<BookDocument>(width, lines);
     LayLines(file, *document);
     file.Close();
@@ -67,10 +70,12 @@ std::unique_ptr<BookDocument> BookFormats::LoadBrl(const CString& path, int widt
 }
 
 // Any BRL file fits: its text is laid out in the document's own geometry, from a new page.
+// A book of one line per page has no text line for it and takes nothing.
 BookDocument& BookFormats::InsertBrl(BookDocument& document, const CString& path)
 {
     BookFile file;
-    if (!pgmt::IsBookGeometry(document.Width(), document.Lines()) || !pgmt::OpenForReading(file, path, true))
+    if (!pgmt::IsBookGeometry(document.Width(), document.Lines(), pgmt::kBrlTextSize)
+        || !pgmt::OpenForReading(file, path, true))
         return document;
     int pages = document.PageCount();
     LayLines(file, document);

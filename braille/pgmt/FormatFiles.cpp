@@ -1,7 +1,5 @@
 #include "FormatFiles.h"
 
-#include "BookGeometry.h"
-
 namespace pgmt {
 
 bool OpenForReading(BookFile& file, const CString& path, bool text)
@@ -26,7 +24,7 @@ bool FinishSave(BookFile& file, BookDocument& document, bool binaryEnd)
 
 bool FitsInto(const BookDocument& document, int width, int lines)
 {
-    return IsBookGeometry(width, lines) && document.Width() >= width && document.Lines() >= lines;
+    return width >= 1 && lines >= 1 && document.Width() >= width && document.Lines() >= lines;
 }
 
 void NameAfterInsert(BookDocument& document, int pagesBefore, const CString& path)

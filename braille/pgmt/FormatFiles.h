@@ -16,8 +16,8 @@ bool OpenForWriting(BookFile& file, const CString& path, bool text);
 // Completes a written file (binary files end with 0xFF) and names the document after the
 // file written; false, the name kept, when the file could not be completed.
 bool FinishSave(BookFile& file, BookDocument& document, bool binaryEnd);
-// A document the file's pages may be appended to: a geometry the model holds, no wider and
-// no taller than the document's.
+// A document the file's pages may be appended to: a size of at least 1 x 1, no wider and no
+// taller than the document's.
 bool FitsInto(const BookDocument& document, int width, int lines);
 // An insert names the document after the file only when it appended a page: one that read
 // none leaves the document as it was.

@@ -41,7 +41,8 @@ private:
         return 1;
     }
 
-    // A geometry no format could store back is refused; the old value stays.
+    // A size without a text line, or one some format could not store back, is refused; the
+    // old value stays.
     static int NewGeometry(int& field, int value, bool (*valid)(int))
     {
         int old = field;
@@ -77,9 +78,15 @@ std::span<const LibraryCodes::Row> LibraryCodes::Rows()
         { 33, nullptr, [](L& l, int) { return Step(l, -1); } },
         { 76, nullptr, [](L& l, int) { return CopyToTemporary(l); } },
         { 110, [](L& l) { return l.m_newWidth; },
-            [](L& l, int v) { return NewGeometry(l.m_newWidth, v, pgmt::IsBookWidth); } },
+            [](L& l, int v) {
+                return NewGeometry(
+                    l.m_newWidth, v, [](int w) { return pgmt::IsBookWidth(w, pgmt::kNewBookSize); });
+            } },
         { 111, [](L& l) { return l.m_newLines; },
-            [](L& l, int v) { return NewGeometry(l.m_newLines, v, pgmt::IsBookLines); } },
+            [](L& l, int v) {
+                return NewGeometry(
+                    l.m_newLines, v, [](int n) { return pgmt::IsBookLines(n, pgmt::kNewBookSize); });
+            } },
         { 113, [](L& l) { return l.m_temporary ? 1 : 0; }, nullptr },
         { 114, nullptr, [](L& l, int) { return EnterTemporary(l); } },
         { 115, nullptr, [](L& l, int) { return LeaveTemporary(l); } },

@@ -8,14 +8,14 @@
 
 namespace {
 
-// The header line; false when the file is no NAB file of a geometry the model holds.
+// The header line; false when the file is no NAB file or its size is below 1.
 bool ReadHeader(BookFile& file, const CString& path, NabHeader& header)
 {
     if (!pgmt::OpenForReading(file, path, true)) return false;
     CString line = file.ReadLineWithEnd();
     if (line.GetLength() < NabHeader::kSize) return false;
     header.SetText(line);
-    return pgmt::IsBookGeometry(header.GetWidth(), header.GetLines());
+    return pgmt::IsBookGeometry(header.GetWidth(), header.GetLines(), pgmt::kNabSize);
 }
 
 // "c" at the width sets the line's paragraph-end mark, "p" there or after the "c" the page's
@@ -89,11 +89,14 @@ BookDocument& BookFormats::InsertNab(BookDocument& document, const CString& path
     return document;
 }
 
+// A size the header cannot hold is not saved.
 bool BookFormats::SaveNab(BookDocument& document, const CString& path)
 {
     int pages = document.PageCount();
     BookFile file;
-    if (pages < 1 || !pgmt::OpenForWriting(file, path, true)) return false;
+    if (pages < 1 || !pgmt::IsBookGeometry(document.Width(), document.Lines(), pgmt::kNabSize)
+        || !pgmt::OpenForWriting(file, path, true))
+        return false;
     NabHeader header;
     header.SetPages(pages);
     header.SetWidth(document.Width());

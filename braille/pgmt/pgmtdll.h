@@ -63,8 +63,8 @@ enum PgmtPositionCode {
     POS_UNLOCK = 36, /* set: editable; 1 if it was editable, else 0 */
     POS_EDIT_COUNT = 37, /* get: edits since the count was last cleared */
     POS_CLEAR_EDIT_COUNT = 38, /* set: edit count = 0; 0 */
-    POS_NUMBERING
-    = 45, /* get: page numbering, 0 or 1 (also the first text line); set: on when value is not 0; old */
+    POS_NUMBERING = 45, /* get: page numbering, 0 or 1 (also the first text line); set: on when value is not
+                           0, except in a book of one line per page, which has no page numbers; old */
     POS_NUMBER_COLUMN = 46, /* get: column of the page number's "#"; set (on line 0 only): -1 takes the cursor
                                column when a "#" stands there, 0..width-2 is taken as is; old */
     POS_AUTO_INDENT
@@ -87,7 +87,7 @@ enum PgmtPositionCode {
     POS_CLEAR_FILE_COUNT = 101, /* set: file count = 0; 0 */
     POS_GOTO_PAGE_REF = 102, /* set: column = value; on a "#" goes to the first page whose number line holds
                                 the reference from there; the line */
-    POS_NEW_WIDTH = 110, /* get (library): cells per line of books made by pgmt_loadfile (32); set: 8..98 is
+    POS_NEW_WIDTH = 110, /* get (library): cells per line of books made by pgmt_loadfile (32); set: 1..98 is
                             taken, else refused; old */
     POS_NEW_LINES
     = 111, /* get (library): lines per page of those books (22); set: 2..99 is taken, else refused; old */
@@ -205,12 +205,13 @@ int pgmt_savenabfile(CString path);
 /* Open codes (78, 79, 81, 83, 85, 87): opens a book in a new slot, which becomes current; an
  * empty path opens a blank book of the new width and lines. In temporary mode the book
  * replaces the temporary book and is read-only. A load from a file counts in the book's file
- * count. The page count; 0 when the file cannot be read as a book (nothing changes); -1 with
- * ten books open.
+ * count. A file opens at every size its header holds, from 1 x 1 up: NAB to 99 x 99, BES and
+ * BET to 98 x 99, BMT to 127 x 127. The page count; 0 when the file cannot be read as a book
+ * (nothing changes); -1 with ten books open.
  * Insert codes (80, 82, 84, 86, 88): appends the file's pages to the current book, in its
  * geometry, and names the book after the file; a NAB, BES or BET file wider or taller than
- * the book, or one that cannot be read as a book, changes nothing; 88 inserts nothing. The
- * page count; -1 with no current book.
+ * the book, or one that cannot be read as a book, changes nothing, as does BRL text in a book
+ * of one line per page; 88 inserts nothing. The page count; -1 with no current book.
  * -1 for a code outside 78..88. */
 int pgmt_loadfile(CString path, int code);
 
@@ -219,10 +220,10 @@ int pgmt_loadfile(CString path, int code);
  * the path written as its name (see pgmt_savenabfile). NAB keeps paragraph-end marks and
  * page-break flags only when line 0 of page 1 has its mark; BES and BET keep neither, nor the
  * remembered position; BRL keeps lines 1 to lines - 1 of each page, and line 0 too when it
- * holds text while page numbering is off (POS_NUMBERING 0). A save adds one to the
- * file count and clears the edit count. The page count; 0 when nothing was written (counters
- * unchanged, the old file kept), in temporary mode, or with no current book; -1 for another
- * code. */
+ * holds text while page numbering is off (POS_NUMBERING 0). NAB, BES and BET write only a
+ * book whose size their header holds. A save adds one to the file count and clears the edit
+ * count. The page count; 0 when nothing was written (counters unchanged, the old file kept),
+ * in temporary mode, or with no current book; -1 for another code. */
 int pgmt_savefile(CString path, int code);
 
 /* Moves as the line code says and returns the text of the cursor's line (the book's name for

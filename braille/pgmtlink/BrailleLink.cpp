@@ -25,16 +25,19 @@ BrailleDevice* SlotOf(int port)
 bool Remove(BrailleDevice& device)
 {
     if (!device.family) return false;
+    LinkStartCall(device.family->Link());
     device.family->Close();
     device.family.reset();
     return true;
 }
 
-// Runs call on the port's device, or answers -1.
+// Runs call on the port's device, or answers -1. Each call has its own XON wait limit.
 template <class Call> int OnDevice(int port, Call&& call)
 {
     BrailleFamily* family = DeviceOn(port);
-    return family ? call(*family) : -1;
+    if (!family) return -1;
+    LinkStartCall(family->Link());
+    return call(*family);
 }
 
 } // namespace

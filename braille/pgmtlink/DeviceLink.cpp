@@ -29,23 +29,35 @@ std::uint32_t BaudCodeOf(int baud)
     return kBaud9600;
 }
 
+// Once the call's limit has run out the device counts as ready again: the sends go on
+// until it sends XOFF anew, and a new XOFF within the same call holds nothing.
 void WaitWhileStopped(DeviceLink& link)
 {
-    const DWORD start = GetTickCount();
-    while (LinkWaitFlow(link) == 0 && GetTickCount() - start < static_cast<DWORD>(kXoffWaitLimitMs))
+    while (LinkWaitFlow(link) == 0) {
+        if (GetTickCount() - link.callStart >= static_cast<DWORD>(kXoffWaitLimitMs)) {
+            link.flowState = 1;
+            return;
+        }
         Sleep(kFlowPollMs);
+    }
 }
 
 } // namespace
 
 void LinkOpen(DeviceLink& link, int port, int baud)
 {
+    LinkStartCall(link);
     link.port = port;
     link.baud = baud;
     link.openResult = ComOpen(port, kQueueBytes, kQueueBytes);
     if (link.openResult != 0) return;
     ComConfigure(port, BaudCodeOf(baud));
     link.isOpen = 1;
+}
+
+void LinkStartCall(DeviceLink& link)
+{
+    link.callStart = GetTickCount();
 }
 
 int LinkHasInput(const DeviceLink& link)

@@ -16,7 +16,8 @@
  * byte without a cell shows as a blank cell), zero-terminated. Everything is polled and
  * synchronous: the library starts no thread and takes no lock, so the host calls it
  * from one thread at a time. Sending waits while the device has stopped it with XOFF
- * and flow control is on (brldvc_xon), at most 30 seconds, and then goes on.
+ * and flow control is on (brldvc_xon), at most 30 seconds in all for one call; then it
+ * goes on sending until the device sends XOFF again.
  *
  * Every function answers -1 for a port outside 1-9 or a port without a device unless
  * its comment says otherwise, and -1 for a NULL pointer. No export lets an exception or

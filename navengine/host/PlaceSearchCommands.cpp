@@ -37,10 +37,16 @@ void SetIndexFolder(CNavHost& host)
     geodexSetIndexDir((host.MapsFolder() + u"\\addressdata").GetString());
 }
 
+// Not found comes as the bare 1 or with the module and step that found nothing.
+bool NotFound(unsigned int code)
+{
+    return code != 0 && geodexGetErrorReason(code) == GEODEX_NOT_FOUND;
+}
+
 // The answer of a search for one place.
 CommandLines Place(unsigned int code, const GeodexResult& r)
 {
-    if (code == 1) return { "addr: not found" };
+    if (NotFound(code)) return { "addr: not found" };
     if (code != 0) return { "addr: error " + std::to_string(code) };
     if (r.id == -1) return { "addr: partly " + FromCp932(r.address) };
     return { "addr: " + FromCp932(r.address) + " at " + WgsText(r.latitude, r.longitude) };
@@ -89,7 +95,7 @@ CommandLines Next(std::string_view text)
     if (!list) return { "addr next: out of memory" };
     const unsigned int code
         = geodexGetNextLevelAddr(given[0], given[1], given[2], given[3], given[4], list.get());
-    if (code == 1) return { "addr next: not found" };
+    if (NotFound(code)) return { "addr next: not found" };
     if (code != 0) return { "addr next: error " + std::to_string(code) };
     const unsigned int count = GeodexResult2GetTotalNum(list.get());
     CommandLines lines { "addr next: " + std::to_string(count) + " names" };

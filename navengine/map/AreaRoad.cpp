@@ -57,7 +57,7 @@ bool AreaEdges::CutsThrough(
     return crossed >= 2;
 }
 
-int FindLoadedMesh(const CMeshDatabase& database, int meshCode)
+int FindLoadedMesh(const CMeshQueries& database, int meshCode)
 {
     const int count = database.GetMeshCount();
     for (int m = 0; m < count; ++m)
@@ -72,7 +72,7 @@ const MeshLinkList* AreaRoad::ListOf(int meshCode) const
     return nullptr;
 }
 
-int AreaRoad::NextLinks(const CMeshDatabase& database, int mesh, int link, int node, int* links,
+int AreaRoad::NextLinks(const CMeshQueries& database, int mesh, int link, int node, int* links,
     int* meshCodes, int* nodes, int* count) const
 {
     if (!count) return mapresult::kPointer;
@@ -112,7 +112,7 @@ int AreaRoad::NextLinks(const CMeshDatabase& database, int mesh, int link, int n
     return 0;
 }
 
-int AreaRoad::GetLinkShape(const CMeshDatabase& database, int mesh, int link, int node, int* count,
+int AreaRoad::GetLinkShape(const CMeshQueries& database, int mesh, int link, int node, int* count,
     double* lats, double* lons, int* other) const
 {
     if (!count) return mapresult::kPointer;
@@ -141,7 +141,7 @@ int AreaRoad::GetLinkShape(const CMeshDatabase& database, int mesh, int link, in
 }
 
 // Exactly one of the road's links goes on from the link at node.
-bool AreaRoad::Continues(const CMeshDatabase& database, int mesh, int link, int node, Next& next) const
+bool AreaRoad::Continues(const CMeshQueries& database, int mesh, int link, int node, Next& next) const
 {
     int count = 1;
     return NextLinks(database, mesh, link, node, &next.link, &next.mesh, &next.node, &count) == 0
@@ -149,7 +149,7 @@ bool AreaRoad::Continues(const CMeshDatabase& database, int mesh, int link, int 
 }
 
 // The whole shape, however many points the link has.
-bool AreaRoad::Shape(const CMeshDatabase& database, int mesh, int link, int node, std::vector<double>& lats,
+bool AreaRoad::Shape(const CMeshQueries& database, int mesh, int link, int node, std::vector<double>& lats,
     std::vector<double>& lons, int& other) const
 {
     int count = 0;
@@ -160,7 +160,7 @@ bool AreaRoad::Shape(const CMeshDatabase& database, int mesh, int link, int node
     return GetLinkShape(database, mesh, link, node, &count, lats.data(), lons.data(), &other) == 0;
 }
 
-std::vector<LinkStep> AreaRoad::BuildRun(const CMeshDatabase& database, int mesh, int link, int node) const
+std::vector<LinkStep> AreaRoad::BuildRun(const CMeshQueries& database, int mesh, int link, int node) const
 {
     std::vector<double> lats, lons;
     // Walk back while exactly one link continues, never round a ring.
@@ -185,7 +185,16 @@ std::vector<LinkStep> AreaRoad::BuildRun(const CMeshDatabase& database, int mesh
     return run;
 }
 
-int AreaRoad::BuildChains(const CMeshDatabase& database)
+// The link alone, walked from node; empty when its shape cannot be read.
+std::vector<LinkStep> AreaRoad::SingleLink(const CMeshQueries& database, int mesh, int link, int node) const
+{
+    std::vector<double> lats, lons;
+    int other = 0;
+    if (!Shape(database, mesh, link, node, lats, lons, other)) return {};
+    return { { mesh, node, other, link } };
+}
+
+int AreaRoad::BuildChains(const CMeshQueries& database)
 {
     std::vector<MeshLinkList> work = meshes;
     while (!work.empty()) {
@@ -196,8 +205,14 @@ int AreaRoad::BuildChains(const CMeshDatabase& database)
             continue;
         }
         const int first = entry.links.front();
-        std::vector<LinkStep> run = BuildRun(
-            database, entry.meshCode, database.GetLinkId(m, first), database.GetLinkStartNode(m, first));
+        const int code = entry.meshCode, id = database.GetLinkId(m, first);
+        std::vector<LinkStep> run = BuildRun(database, code, id, database.GetLinkStartNode(m, first));
+        // Damaged links (an end node whose node does not list the link) can lead the walks
+        // away from the start link: it then stands alone, so that every pass takes at least
+        // its start link off the work list.
+        if (std::none_of(
+                run.begin(), run.end(), [&](const LinkStep& s) { return s.mesh == code && s.link == id; }))
+            run = SingleLink(database, code, id, database.GetLinkStartNode(m, first));
         // A start link whose shape cannot be read still leaves the work list.
         if (run.empty()) entry.links.erase(entry.links.begin());
         for (MeshLinkList& list : work) {

@@ -3,7 +3,7 @@
 // area's edges. Degrees of the map datum (Tokyo).
 #pragma once
 
-#include "MeshDatabase.h"
+#include "MeshQueries.h"
 #include "RoadNetwork.h"
 
 #include "afxstr.h"
@@ -57,15 +57,15 @@ struct AreaRoad {
     std::vector<RoadChain> chains;
 
     // Fills pieces and chains; always -1.
-    int BuildChains(const CMeshDatabase& database);
+    int BuildChains(const CMeshQueries& database);
     // The road's links meeting the link at node (itself left out), across a mesh border
     // too. Arrays are filled only when the room in count suffices; the true count is
     // written. E_POINTER, E_FAIL (count 0) for a mesh not loaded or a node not in it, else 0.
-    int NextLinks(const CMeshDatabase& database, int mesh, int link, int node, int* links, int* meshCodes,
+    int NextLinks(const CMeshQueries& database, int mesh, int link, int node, int* links, int* meshCodes,
         int* nodes, int* count) const;
     // The link's shape walked from node and the node at its other end, for a link of one
     // of the road's loaded meshes; otherwise count 0 and E_FAIL.
-    int GetLinkShape(const CMeshDatabase& database, int mesh, int link, int node, int* count, double* lats,
+    int GetLinkShape(const CMeshQueries& database, int mesh, int link, int node, int* count, double* lats,
         double* lons, int* other) const;
 
 private:
@@ -75,15 +75,16 @@ private:
         int node;
     };
     const MeshLinkList* ListOf(int meshCode) const;
-    bool Continues(const CMeshDatabase& database, int mesh, int link, int node, Next& next) const;
-    bool Shape(const CMeshDatabase& database, int mesh, int link, int node, std::vector<double>& lats,
+    bool Continues(const CMeshQueries& database, int mesh, int link, int node, Next& next) const;
+    bool Shape(const CMeshQueries& database, int mesh, int link, int node, std::vector<double>& lats,
         std::vector<double>& lons, int& other) const;
-    std::vector<LinkStep> BuildRun(const CMeshDatabase& database, int mesh, int link, int node) const;
+    std::vector<LinkStep> BuildRun(const CMeshQueries& database, int mesh, int link, int node) const;
+    std::vector<LinkStep> SingleLink(const CMeshQueries& database, int mesh, int link, int node) const;
     void ClipToArea(const std::vector<double>& lats, const std::vector<double>& lons);
 };
 
 // The loaded mesh of a code, or -1.
-int FindLoadedMesh(const CMeshDatabase& database, int meshCode);
+int FindLoadedMesh(const CMeshQueries& database, int meshCode);
 
 // The roads of an area, sorted by class, route number and name (named first).
 struct AreaRoadQuery {
@@ -92,5 +93,5 @@ struct AreaRoadQuery {
 };
 
 // Groups the listed links that meet the area into roads.
-void CollectAreaRoads(double north, double south, double east, double west, const CMeshDatabase& database,
+void CollectAreaRoads(double north, double south, double east, double west, const CMeshQueries& database,
     const std::vector<MeshLinks>& mainRoadLinks, AreaRoadQuery& query);

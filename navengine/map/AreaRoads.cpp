@@ -31,7 +31,7 @@ using Area = AreaEdges;
 
 // Whether one of the link's segments has an end inside (north and east edges outside) or
 // crosses an edge.
-bool LinkMeetsArea(const CMeshDatabase& db, int mesh, int link, const Area& a)
+bool LinkMeetsArea(const CMeshQueries& db, int mesh, int link, const Area& a)
 {
     const int n = db.GetLinkPointCount(mesh, link);
     for (int k = 0; k + 1 < n; ++k) {
@@ -57,7 +57,7 @@ bool LinkMeetsArea(const CMeshDatabase& db, int mesh, int link, const Area& a)
 
 } // namespace
 
-void CollectAreaRoads(double north, double south, double east, double west, const CMeshDatabase& database,
+void CollectAreaRoads(double north, double south, double east, double west, const CMeshQueries& database,
     const std::vector<MeshLinks>& mainRoadLinks, AreaRoadQuery& query)
 {
     query.north = north, query.south = south, query.east = east, query.west = west;
@@ -107,13 +107,13 @@ int CRoadNetwork::GetRoadsInArea(int, double north, double south, double east, d
     if (!message || !roads) return mapresult::kPointer;
     message->Empty();
     AreaRoadQuery query;
-    CollectAreaRoads(north, south, east, west, m_database, m_mainRoadLinks, query);
+    CollectAreaRoads(north, south, east, west, m_database.Queries(), m_mainRoadLinks, query);
     if (query.roads.empty()) {
         *message = kNoRoads;
         return 0;
     }
     for (AreaRoad& road : query.roads) {
-        road.BuildChains(m_database);
+        road.BuildChains(m_database.Queries());
         for (const RoadChain& chain : road.chains)
             roads->push_back({ road.roadClass, road.routeNumber, road.name, chain.lats, chain.lons });
     }

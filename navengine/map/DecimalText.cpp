@@ -62,11 +62,19 @@ int ParseDecimal(const char* text)
 int ParseFixedInt(const char* text, int width)
 {
     if (!text || width <= 0) return 0;
-    char buffer[32];
-    const size_t n = static_cast<size_t>(width < 31 ? width : 31);
-    std::memcpy(buffer, text, n);
-    buffer[n] = '\0';
-    return ParseDecimal(buffer);
+    const int n = width < 31 ? width : 31;
+    // Fixed fields of map records are digits alone, all but always.
+    if (n <= 9) {
+        int value = 0, i = 0;
+        for (; i < n; ++i) {
+            const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(text[i])) - '0';
+            if (digit > 9) break;
+            value = value * 10 + static_cast<int>(digit);
+        }
+        if (i == n) return value;
+    }
+    // A NUL ends the number as any other character that is not a digit does.
+    return ParseDigits(text, text + n);
 }
 
 double ParseDouble(const char* text)

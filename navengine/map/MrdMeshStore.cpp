@@ -168,12 +168,13 @@ void CMrdMeshStore::LoadIndexed(std::u16string_view folder, const std::vector<st
 
 void CMrdMeshStore::KeepMeshesAround(const double* lats, const double* lons, const int* radii, int count)
 {
-    std::erase_if(m_meshes, [&](const MrdMesh& mesh) {
+    const auto released = std::erase_if(m_meshes, [&](const MrdMesh& mesh) {
         MeshFrame frame { mesh.code, 0, 0, 0, 0 };
         // A mesh without a frame is never released here.
         if (!MeshCodeToRect(mesh.code, &frame.west, &frame.east, &frame.south, &frame.north)) return false;
         return !KeepMesh(frame, lats, lons, radii, count);
     });
+    if (released == 0) return;
     IndexLoaded();
     IndexRegulationEnds();
 }

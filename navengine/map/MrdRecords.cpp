@@ -151,6 +151,14 @@ int CMrdRecords::Load(const char16_t* path)
 void CMrdRecords::LoadBytes(std::string_view bytes)
 {
     NewRecords fresh;
+    // Room for the links and nodes at once: their records are large.
+    std::size_t links = 0, nodes = 0;
+    for (std::size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+        links += bytes[at] == '3' && bytes[at + 1] == '2';
+        nodes += bytes[at] == '3' && bytes[at + 1] == '1';
+    }
+    fresh.links.reserve(links);
+    fresh.nodes.reserve(nodes);
     for (std::size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
         const char* record = bytes.data() + at;
         for (const RecordKind& kind : kKinds)

@@ -20,9 +20,9 @@ int CRouteGuidance::BuildNextGuidance(double lat, double lon, int mesh, int link
             m_guidePoint = m_nextPoint = -1;
             text = u"ルートを外れました。ルートを再検索してください。";
         }
-        // The side-link state stays: a question does not end the way back to the route.
+        // The way back from a side link ends here too: no further directions from it.
         m_reversing = false;
-        m_extremeRemaining = -1;
+        m_extremeRemaining = m_sideCrossing = m_sideDistance = -1;
         return S_OK;
     }
     int prev = SignificantCrossingBelow(m_nextPoint - 1, m_segmentFirst);

@@ -59,6 +59,7 @@ int CRoadNetwork::OpenSource(bool base)
     MeshDataKind dataKind;
     if (!DataKindOf(kind, dataKind)) return 1;
     ++m_dataGeneration;
+    m_linkGrids.clear();
     const bool opened = m_database.Open(path.str(), dataKind) != 0;
     if (opened && (m_useBaseNetwork != 0) == base) {
         // Slots and cached sets name meshes and links of one source.

@@ -14,11 +14,13 @@
 
 #include "MapResult.h"
 #include "MeshDatabase.h"
+#include "MeshLinkGrid.h"
 #include "RoutePointList.h"
 
 #include "afxstr.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 struct CRoadItem;
@@ -41,11 +43,6 @@ struct MatchSlot {
 struct MeshLinks {
     int meshCode = 0;
     std::vector<int> links;
-};
-
-// Bounds of a link's shape points, kept with a cached link to pass over it quickly.
-struct LinkBox {
-    double south, north, west, east;
 };
 
 struct MeshLinkList {
@@ -174,6 +171,11 @@ public:
 
     // --- Read access for the engine's other parts and for checks ---
     const CMeshDatabase& Database() const { return m_database; }
+    // The grid of the loaded mesh's links, made on first use.
+    const CMeshLinkGrid& LinkGrid(int mesh);
+    // The links of the loaded mesh whose bounds meet the box (degrees), ascending; valid
+    // until the next call.
+    const std::vector<int>& LinksNear(int mesh, double south, double north, double west, double east);
     const CString& GetActivePath() const { return m_activePath; }
     MeshDataKind GetActiveKind() const { return m_activeKind; }
     int GetActiveSourceKind() const { return m_activeSourceKind; }
@@ -237,6 +239,9 @@ private:
     std::vector<char> m_routePointKinds;
     std::vector<double> m_routeDistances;
     std::vector<AreaLinkSet> m_areaLinkCache;
+    // Per mesh code of a loaded mesh, the grid of its links, made on first use.
+    std::unordered_map<int, CMeshLinkGrid> m_linkGrids;
+    std::vector<int> m_nearLinks;
     std::vector<MeshLinks> m_areaLinks;
     std::vector<MeshLinks> m_mainRoadLinks;
     std::uint64_t m_dataGeneration = 0;

@@ -137,12 +137,16 @@ int CRoadNetwork::MatchOrdinary(MatchSlot& slot, double lat, double lon, int hea
     const roadscan::MetreScale scale = roadscan::ScaleAt(lat, lon);
     if (!m_database.LoadMeshesAround(m_activePath.str(), m_activeKind, lat, lon, r)) return mapresult::kFail;
     const int set = FindAreaLinkSet(lat, lon, m_matchRadius);
-    const roadscan::Scan scan = roadscan::MakeScan(lat, lon, r, scale, m_useHighway != 0, false);
+    roadscan::Scan scan = roadscan::MakeScan(lat, lon, r, scale, m_useHighway != 0, false);
     const CMeshQueries& q = m_database.Queries();
     double best = kNoScore, chosen = kNoScore, footLat = 0, footLon = 0;
+    // A segment surely farther than the radius or than the best score so far is never taken:
+    // its score is at least its distance.
+    double reach = r;
+    scan.reach = &reach;
     int mesh = -1, link = -1;
     roadscan::ScanRoads(
-        q, SetAt(set), scan,
+        *this, SetAt(set), scan,
         [&](const roadscan::SegmentHit& h) {
             if (!(h.distance <= r)) return;
             double score = h.distance;
@@ -153,6 +157,7 @@ int CRoadNetwork::MatchOrdinary(MatchSlot& slot, double lat, double lon, int hea
             }
             if (!(score < best)) return;
             best = score;
+            reach = std::min(reach, best);
             chosen = h.distance;
             footLat = h.footLat;
             footLon = h.footLon;
@@ -177,6 +182,23 @@ int CRoadNetwork::MatchOrdinary(MatchSlot& slot, double lat, double lon, int hea
     slot.linkNo = -1;
     slot.routeIndex = -1;
     return mapresult::kNothing;
+}
+
+const CMeshLinkGrid& CRoadNetwork::LinkGrid(int mesh)
+{
+    const int code = m_database.GetMeshCode(mesh);
+    const auto found = m_linkGrids.find(code);
+    if (found != m_linkGrids.end()) return found->second;
+    CMeshLinkGrid& grid = m_linkGrids[code];
+    grid.Build(m_database.Queries(), mesh);
+    return grid;
+}
+
+const std::vector<int>& CRoadNetwork::LinksNear(
+    int mesh, double south, double north, double west, double east)
+{
+    LinkGrid(mesh).LinksMeeting(south, north, west, east, m_nearLinks);
+    return m_nearLinks;
 }
 
 const AreaLinkSet* CRoadNetwork::SetAt(int index) const
@@ -221,28 +243,24 @@ int CRoadNetwork::BuildAreaLinkSet(double lat, double lon, double metresPerFifth
             continue;
         MeshLinkList list;
         list.meshCode = q.GetMeshCode(mesh);
-        const int links = q.GetLinkCount(mesh);
-        for (int link = 0; link < links; ++link) {
+        const CMeshLinkGrid& grid = LinkGrid(mesh);
+        // Links whose bounds miss the selection have every segment beyond one of its sides.
+        for (const int link :
+            LinksNear(mesh, selection.south, selection.north, selection.west, selection.east)) {
             const int points = q.GetLinkPointCount(mesh, link);
-            if (points < 2) continue;
-            LinkBox box { q.GetLinkPointLatitude(mesh, link, 0), 0, q.GetLinkPointLongitude(mesh, link, 0),
-                0 };
-            box.north = box.south;
-            box.east = box.west;
             bool meets = false;
-            double latA = box.south, lonA = box.west;
-            for (int k = 1; k < points; ++k) {
+            double latA = q.GetLinkPointLatitude(mesh, link, 0),
+                   lonA = q.GetLinkPointLongitude(mesh, link, 0);
+            for (int k = 1; k < points && !meets; ++k) {
                 const double latB = q.GetLinkPointLatitude(mesh, link, k);
                 const double lonB = q.GetLinkPointLongitude(mesh, link, k);
-                meets = meets || !roadscan::SegmentBeyond(selection, latA, lonA, latB, lonB);
-                box = { std::min(box.south, latB), std::max(box.north, latB), std::min(box.west, lonB),
-                    std::max(box.east, lonB) };
+                meets = !roadscan::SegmentBeyond(selection, latA, lonA, latB, lonB);
                 latA = latB;
                 lonA = lonB;
             }
             if (!meets) continue;
             list.links.push_back(link);
-            list.boxes.push_back(box);
+            list.boxes.push_back(grid.Bounds(link));
         }
         if (!list.links.empty()) set.meshes.push_back(std::move(list));
     }

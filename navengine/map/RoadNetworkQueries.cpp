@@ -95,7 +95,7 @@ int CRoadNetwork::SearchNearRoads(double lat, double lon, int maxCount, int radi
     std::vector<NearRoad> sorted;
     NearRoad link { kNoDistance, 0, 0, 0 };
     roadscan::ScanRoads(
-        m_database.Queries(), SetAt(set), scan,
+        *this, SetAt(set), scan,
         [&](const roadscan::SegmentHit& h) {
             if (h.distance <= link.distance)
                 link = { h.distance, h.footLat, h.footLon, GeoDirection(h.latA, h.lonA, h.latB, h.lonB) };
@@ -145,7 +145,7 @@ int CRoadNetwork::ProjectOnLink(double lat, double lon, double* lats, double* lo
     double best = kNoDistance;
     int mesh = -1, link = -1, seg = -1, code = 0;
     roadscan::ScanRoads(
-        m_database.Queries(), SetAt(set), scan,
+        *this, SetAt(set), scan,
         [&](const roadscan::SegmentHit& h) {
             if (!(h.distance <= best)) return;
             best = h.distance;

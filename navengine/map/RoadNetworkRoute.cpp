@@ -195,7 +195,16 @@ int CRoadNetwork::KeepMeshesAround(const double* lats, const double* lons, const
                 return false;
         return true;
     });
+    const auto loaded
+        = [&] { return m_database.NetworkStore().GetMeshCount() + m_database.BaseMapStore().GetMeshCount(); };
+    const int before = loaded();
     m_database.KeepMeshesAround(lats, lons, raised.data(), count);
+    if (loaded() == before) return 0;
+    std::erase_if(m_linkGrids, [&](const auto& grid) {
+        for (int mesh = 0; mesh < m_database.GetMeshCount(); ++mesh)
+            if (m_database.GetMeshCode(mesh) == grid.first) return false;
+        return true;
+    });
     ++m_dataGeneration;
     return 0;
 }

@@ -76,17 +76,40 @@ inline Scan MakeScan(
     return { lat, lon, radius, SquareAround(lat, lon, 2 * radius, scale), useHighway, skipExcluded, scale };
 }
 
-// Metres that the distance from the point to any point of the segment is never below: the
-// gap to the segment's bounds in the point's local metric, less 1 % for the change of scale
-// and the earth's curve over a scan's reach (both well below 0.1 % in Japan).
-inline double SegmentGapFloor(const Scan& s, double latA, double lonA, double latB, double lonB)
+// Metres that the distance from the point to any point within the bounds is never below:
+// the gap in the point's local metric, less 1 % for the change of scale and the earth's
+// curve over a scan's reach (both well below 0.1 % in Japan).
+inline double GapFloor(const Scan& s, double south, double north, double west, double east)
 {
-    const double gapLat = std::max({ std::min(latA, latB) - s.lat, s.lat - std::max(latA, latB), 0.0 });
-    const double gapLon = std::max({ std::min(lonA, lonB) - s.lon, s.lon - std::max(lonA, lonB), 0.0 });
+    const double gapLat = std::max({ south - s.lat, s.lat - north, 0.0 });
+    const double gapLon = std::max({ west - s.lon, s.lon - east, 0.0 });
     // Across the date line the plain gap means nothing: no floor.
     if (gapLon > 1.0) return 0.0;
     const double y = gapLat * 5 * s.scale.lat, x = gapLon * 5 * s.scale.lon;
     return 0.99 * std::sqrt(x * x + y * y);
+}
+
+inline double SegmentGapFloor(const Scan& s, double latA, double lonA, double latB, double lonB)
+{
+    return GapFloor(
+        s, std::min(latA, latB), std::max(latA, latB), std::min(lonA, lonB), std::max(lonA, lonB));
+}
+
+// The part of the search box where a segment can come within the scan's reach as it stands:
+// beyond the square of the reach (over the floor's 1 %) every gap floor exceeds it.
+inline Box ReachBox(const Scan& s)
+{
+    if (!s.reach) return s.box;
+    const Box r = SquareAround(s.lat, s.lon, *s.reach / 0.99 * 1.001, s.scale);
+    return { std::max(r.south, s.box.south), std::min(r.north, s.box.north), std::max(r.west, s.box.west),
+        std::min(r.east, s.box.east) };
+}
+
+// No segment of a link within these bounds can come into the scan.
+inline bool LinkOutOfScan(const Scan& s, const LinkBox& link)
+{
+    return LinkBeyond(s.box, link)
+        || (s.reach && GapFloor(s, link.south, link.north, link.west, link.east) > *s.reach);
 }
 
 // The mesh is read when the point lies in its frame, or when the search box meets the frame
@@ -144,11 +167,14 @@ void ScanLink(const CMeshQueries& q, const Scan& s, int mesh, int code, int link
     onLinkEnd();
 }
 
-// Every loaded mesh in order; with a cached set only the meshes and links it names.
+// Every loaded mesh in order; with a cached set only the meshes and links it names, else the
+// links of the network's grids that meet the search box: in either case every link that can
+// have a segment in the box, in link order.
 template <class OnSegment, class OnLinkEnd>
 void ScanRoads(
-    const CMeshQueries& q, const AreaLinkSet* set, const Scan& s, OnSegment onSegment, OnLinkEnd onLinkEnd)
+    CRoadNetwork& net, const AreaLinkSet* set, const Scan& s, OnSegment onSegment, OnLinkEnd onLinkEnd)
 {
+    const CMeshQueries& q = net.Database().Queries();
     const int meshes = q.GetMeshCount();
     for (int mesh = 0; mesh < meshes; ++mesh) {
         double west = 0, east = 0, south = 0, north = 0;
@@ -158,13 +184,15 @@ void ScanRoads(
         if (set && !list) continue;
         if (!MeshInReach(s, west, east, south, north)) continue;
         if (!list) {
-            const int links = q.GetLinkCount(mesh);
-            for (int link = 0; link < links; ++link)
-                ScanLink(q, s, mesh, code, link, onSegment, onLinkEnd);
+            const CMeshLinkGrid& grid = net.LinkGrid(mesh);
+            const Box near = ReachBox(s);
+            for (const int link : net.LinksNear(mesh, near.south, near.north, near.west, near.east))
+                if (!LinkOutOfScan(s, grid.Bounds(link)))
+                    ScanLink(q, s, mesh, code, link, onSegment, onLinkEnd);
             continue;
         }
         for (std::size_t i = 0; i < list->links.size(); ++i)
-            if (!LinkBeyond(s.box, list->boxes[i]))
+            if (!LinkOutOfScan(s, list->boxes[i]))
                 ScanLink(q, s, mesh, code, list->links[i], onSegment, onLinkEnd);
     }
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -15,8 +16,12 @@ constexpr double kAtNode = 1.0;
 // Segments shorter than this never use expressways.
 constexpr double kHighwayDistance = 3000.0;
 constexpr double kMaxMainRoadRadius = 10000.0;
+// The largest factor of CostFactor.
+constexpr double kMostCostFactor = 1.3;
+// A main-road radius that no estimate exceeds: every road is taken.
+constexpr double kNoMainRoadRadius = std::numeric_limits<double>::infinity();
 // Links read at one crossing; nodes handed to the turn-regulation test.
-constexpr int kCrossingRoom = 64;
+constexpr int kSearchCrossingRoom = 64;
 constexpr std::size_t kTurnPathNodes = 15;
 constexpr int kLeftTurnFrom = 4500;
 constexpr int kRightTurnTo = 31500;
@@ -30,10 +35,27 @@ constexpr std::size_t kMostKeptExits = 1 << 19;
 // at worst, and the clock costs no longer than the search.
 constexpr int kExpansionsPerClockRead = 16;
 
-bool SamePoint(double latA, double lonA, double latB, double lonB)
+bool SameSearchPoint(double latA, double lonA, double latB, double lonB)
 {
     return latA == latB && lonA == lonB;
 }
+
+// Puts the network's highway flag back as it was, however the search ends.
+class KeptHighwayFlag {
+public:
+    explicit KeptHighwayFlag(CRoadNetwork& network)
+        : m_network(network)
+    {
+        m_network.GetUseHighway(&m_flag);
+    }
+    ~KeptHighwayFlag() { m_network.SetUseHighway(m_flag); }
+    KeptHighwayFlag(const KeptHighwayFlag&) = delete;
+    KeptHighwayFlag& operator=(const KeptHighwayFlag&) = delete;
+
+private:
+    CRoadNetwork& m_network;
+    VariantBool m_flag = kVariantTrue;
+};
 
 // Length of a walk along points, with the headings of its first and last real steps.
 struct WalkLength {
@@ -50,7 +72,7 @@ WalkLength Walk(const std::vector<double>& lats, const std::vector<double>& lons
     GeoLatitude from {};
     std::size_t reduced = count; // the point `from` belongs to; none yet
     for (std::size_t k = 1; k < count; ++k) {
-        if (SamePoint(lats[k - 1], lons[k - 1], lats[k], lons[k])) continue;
+        if (SameSearchPoint(lats[k - 1], lons[k - 1], lats[k], lons[k])) continue;
         if (reduced != k - 1) from = GeoReduce(lats[k - 1]);
         const GeoLatitude to = GeoReduce(lats[k]);
         walk.length += GeoDistance(from, lons[k - 1], to, lons[k]);
@@ -80,7 +102,7 @@ std::pair<WalkLength, WalkLength> WalkBothWays(
     GeoLatitude from {};
     std::size_t reduced = count;
     for (std::size_t k = 1; k < count; ++k) {
-        if (SamePoint(lats[k - 1], lons[k - 1], lats[k], lons[k])) continue;
+        if (SameSearchPoint(lats[k - 1], lons[k - 1], lats[k], lons[k])) continue;
         if (reduced != k - 1) from = GeoReduce(lats[k - 1]);
         const GeoLatitude to = GeoReduce(lats[k]);
         steps.push_back(GeoDistance(from, lons[k - 1], to, lons[k]));
@@ -148,7 +170,7 @@ struct CRouteSearch::CrossingLinks {
     }
     template <typename Query> bool ReadWith(Query query)
     {
-        for (int room = kCrossingRoom;;) {
+        for (int room = kSearchCrossingRoom;;) {
             Resize(room);
             count = room;
             if (query(&count) != 0) {
@@ -280,6 +302,19 @@ bool CRouteSearch::TimeUp() const
     return static_cast<std::uint32_t>(GetTickCount() - m_startTick) > kTimeLimit;
 }
 
+// Empty candidate lists, with states of their own.
+void CRouteSearch::BeginPass()
+{
+    ClearLists();
+    m_dominance = DominanceMargin();
+    if (++m_segment == 0) {
+        // The segment stamps wrapped: start afresh.
+        m_segment = 1;
+        m_crossingsNetwork = nullptr;
+    }
+    KeepCrossingsFresh();
+}
+
 int CRouteSearch::Search(double startLat, double startLon, double goalLat, double goalLon, int mode)
 {
     if (!m_network) return 0;
@@ -287,24 +322,38 @@ int CRouteSearch::Search(double startLat, double startLon, double goalLat, doubl
         m_points.RemoveAll();
         m_startTick = GetTickCount();
     }
-    ClearLists();
-    if (++m_segment == 0) {
-        // The segment stamps wrapped: start afresh.
-        m_segment = 1;
-        m_crossingsNetwork = nullptr;
+    BeginPass();
+    const KeptHighwayFlag kept(*m_network);
+    return RunSegment(startLat, startLon, goalLat, goalLon, mode);
+}
+
+double CRouteSearch::SearchBetween(
+    const NodePlace& from, const NodePlace& to, bool mainRoadRule, std::vector<NodePlace>& path)
+{
+    path.clear();
+    if (!m_network) return -1;
+    m_startTick = GetTickCount();
+    BeginPass();
+    const KeptHighwayFlag kept(*m_network);
+    const int segmentHighway
+        = useHighway && GeoDistance(from.lat, from.lon, to.lat, to.lon) >= kHighwayDistance ? 1 : 0;
+    m_network->SetUseHighway(segmentHighway ? kVariantTrue : kVariantFalse);
+    Goal goal;
+    goal.lat = to.lat;
+    goal.lon = to.lon;
+    goal.mesh = to.mesh;
+    goal.node = to.node;
+    goal.reduced = GeoReduce(goal.lat);
+    PushStart(from.lat, from.lon, from.mesh, from.node, -1, goal);
+    const int found
+        = MainLoop(goal, segmentHighway, mainRoadRule ? MainRoadRadius(goal.mesh) : kNoMainRoadRadius);
+    if (found < 0) return -1;
+    for (int k = found; k >= 0; k = m_nodes[static_cast<std::size_t>(k)].parent) {
+        const SearchNode& c = m_nodes[static_cast<std::size_t>(k)];
+        path.push_back({ c.lat, c.lon, c.mesh, c.node });
     }
-    KeepCrossingsFresh();
-    VariantBool highway = kVariantTrue;
-    m_network->GetUseHighway(&highway);
-    int result = 0;
-    try {
-        result = RunSegment(startLat, startLon, goalLat, goalLon, mode);
-    } catch (...) {
-        m_network->SetUseHighway(highway);
-        throw;
-    }
-    m_network->SetUseHighway(highway);
-    return result;
+    std::reverse(path.begin(), path.end());
+    return m_nodes[static_cast<std::size_t>(found)].cost;
 }
 
 int CRouteSearch::RunSegment(double startLat, double startLon, double goalLat, double goalLon, int mode)
@@ -323,26 +372,38 @@ int CRouteSearch::RunSegment(double startLat, double startLon, double goalLat, d
         return 0;
     if (!SetUpGoal(goalLat, goalLon, mode, segmentHighway, goal)) return 0;
     goal.reduced = GeoReduce(goal.lat);
-    double radius = kMaxMainRoadRadius;
-    int density = 0;
-    m_network->GetMeshDensity(goal.mesh, &density);
-    if (density != 0) {
-        const int q = 1200000000 / density;
-        radius = std::min(std::sqrt(q * 0.3184713375796178), kMaxMainRoadRadius);
+    const double snappedLat = start.lat, snappedLon = start.lon;
+    if (!SetUpStart(snappedLat, snappedLon, goal, start)) return 0;
+    int goalIndex = MainLoop(goal, segmentHighway, MainRoadRadius(goal.mesh));
+    // Main roads alone may not lead to a goal inside a block that they ring: then every road,
+    // within the same time limit.
+    if (goalIndex < 0 && m_pruned && !TimeUp()) {
+        BeginPass();
+        start = {};
+        if (!SetUpStart(snappedLat, snappedLon, goal, start)) return 0;
+        goalIndex = MainLoop(goal, segmentHighway, kNoMainRoadRadius);
     }
-    if (!SetUpStart(start.lat, start.lon, goal, start)) return 0;
-    const int goalIndex = MainLoop(goal, segmentHighway, radius);
     if (goalIndex < 0) return 0;
     m_routeCost = m_nodes[static_cast<std::size_t>(goalIndex)].cost;
     BuildRoutePoints(goalIndex, goal, mode, startLat, startLon, goalLat, goalLon);
     return 1;
 }
 
+// Beyond this distance from the goal only main roads are taken where a crossing has any.
+double CRouteSearch::MainRoadRadius(int goalMesh)
+{
+    int density = 0;
+    m_network->GetMeshDensity(goalMesh, &density);
+    if (density == 0) return kMaxMainRoadRadius;
+    const int q = 1200000000 / density;
+    return std::min(std::sqrt(q * 0.3184713375796178), kMaxMainRoadRadius);
+}
+
 // The link nearest to the point with all its shape points, however many.
 bool CRouteSearch::Project(double lat, double lon, std::vector<double>& lats, std::vector<double>& lons,
     int& segment, int& mesh, int& link, int& kind, int& startNode, int& endNode)
 {
-    return ReadAllPoints(lats, lons, kCrossingRoom, [&](int* count) {
+    return ReadAllPoints(lats, lons, kSearchCrossingRoom, [&](int* count) {
         return m_network->ProjectOnLink(
             lat, lon, lats.data(), lons.data(), count, &segment, &mesh, &link, &kind, &startNode, &endNode);
     });
@@ -376,6 +437,8 @@ bool CRouteSearch::SetUpGoal(double lat, double lon, int mode, int segmentHighwa
 
 bool CRouteSearch::SetUpStart(double lat, double lon, const Goal& goal, StartLink& start)
 {
+    start.lat = lat;
+    start.lon = lon;
     if (!Project(lat, lon, start.lats, start.lons, start.segment, start.mesh, start.link, start.kind,
             start.startNode, start.endNode))
         return false;
@@ -393,18 +456,24 @@ bool CRouteSearch::SetUpStart(double lat, double lon, const Goal& goal, StartLin
         start.node = -1;
     else if (start.node != -1)
         start.link = -1;
-    SearchNode first;
-    first.estimate = GeoDistance(start.lat, start.lon, goal.lat, goal.lon);
-    first.lat = start.lat;
-    first.lon = start.lon;
-    first.mesh = start.mesh;
-    first.node = start.node;
-    first.link = start.link;
     m_startNodes[0] = start.startNode;
     m_startNodes[1] = start.endNode;
-    PushOpen(first, StateOf(first, CrossingId(first.mesh, first.node)));
+    PushStart(start.lat, start.lon, start.mesh, start.node, start.link, goal);
     if (start.link != -1) StartInsideLink(goal, start);
     return true;
+}
+
+// The start candidate, the first of the open list.
+void CRouteSearch::PushStart(double lat, double lon, int mesh, int node, int link, const Goal& goal)
+{
+    SearchNode first;
+    first.estimate = GeoDistance(lat, lon, goal.lat, goal.lon);
+    first.lat = lat;
+    first.lon = lon;
+    first.mesh = mesh;
+    first.node = node;
+    first.link = link;
+    PushOpen(first, StateOf(first, CrossingId(mesh, node)));
 }
 
 void CRouteSearch::StartInsideLink(const Goal& goal, StartLink& start)
@@ -429,10 +498,10 @@ void CRouteSearch::StartInsideLink(const Goal& goal, StartLink& start)
         gi = static_cast<std::size_t>(std::clamp(goal.segment, 0, static_cast<int>(n) - 1));
         const double u = GeoDistance(start.lat, start.lon, start.lats[si], start.lons[si]);
         const double v = GeoDistance(goal.lat, goal.lon, goal.lats[gi], goal.lons[gi]);
-        goalAhead = !SamePoint(start.lat, start.lon, goal.lat, goal.lon) && (si < gi || (si == gi && u < v));
+        goalAhead = !SameSearchPoint(start.lat, start.lon, goal.lat, goal.lon) && (si < gi || (si == gi && u < v));
         goalBehind = !goalAhead;
     }
-    const bool coincide = goalBehind && SamePoint(start.lat, start.lon, goal.lat, goal.lon);
+    const bool coincide = goalBehind && SameSearchPoint(start.lat, start.lon, goal.lat, goal.lon);
     if (goalBehind) {
         for (std::size_t k = si; k > gi; --k)
             if (!coincide) add(backLats, backLons, start.lats[k], start.lons[k]);
@@ -502,6 +571,7 @@ int CRouteSearch::StateOf(const SearchNode& node, int crossing)
     if (at.statesSegment != m_segment) {
         at.statesSegment = m_segment;
         at.states = -1;
+        at.least = std::numeric_limits<double>::infinity();
     }
     for (int s = at.states; s >= 0; s = m_slots[static_cast<std::size_t>(s)].next)
         if (m_slots[static_cast<std::size_t>(s)].heading == node.heading) return s;
@@ -547,10 +617,30 @@ int CRouteSearch::Admit(const SearchNode& node, int state)
     return PushOpen(node, state);
 }
 
+// How much dearer than the cheapest arrival at a crossing another arrival may be and still
+// lead somewhere cheaper: one turn penalty's worth at the dearest road kind, since the
+// arrival heading changes the cost of the first turn after it alone. None (-1) with turn
+// regulations, where the way to a crossing decides where it may go on.
+double CRouteSearch::DominanceMargin() const
+{
+    if (useRegulations) return -1;
+    const double most = std::max({ 0.0, leftTurnPenalty, rightTurnPenalty });
+    const double least = std::min({ 0.0, leftTurnPenalty, rightTurnPenalty });
+    return kMostCostFactor * (most - least);
+}
+
+// An arrival at the crossing dearer than the cheapest by more than the margin: nothing it
+// leads to is cheaper than what the cheapest leads to.
+bool CRouteSearch::Dominated(double cost, const Crossing& at) const
+{
+    return m_dominance >= 0 && at.statesSegment == m_segment && cost > at.least + m_dominance;
+}
+
 int CRouteSearch::MainLoop(const Goal& goal, int segmentHighway, double mainRoadRadius)
 {
     const auto later = [](const OpenEntry& a, const OpenEntry& b) { return Later(a.f, a.node, b.f, b.node); };
     int untilClockRead = 0;
+    m_pruned = false;
     while (!m_open.empty()) {
         std::pop_heap(m_open.begin(), m_open.end(), later);
         const int at = m_open.back().node;
@@ -560,7 +650,7 @@ int CRouteSearch::MainLoop(const Goal& goal, int segmentHighway, double mainRoad
         if (slot.open != at) continue; // replaced by a cheaper candidate of its state
         const bool reached = goal.link == -1
             ? m.mesh == goal.mesh && m.node == goal.node
-            : m.mesh == goal.mesh && m.link == goal.link && SamePoint(m.lat, m.lon, goal.lat, goal.lon);
+            : m.mesh == goal.mesh && m.link == goal.link && SameSearchPoint(m.lat, m.lon, goal.lat, goal.lon);
         if (reached) return at;
         if (untilClockRead-- == 0) {
             if (TimeUp()) return -1;
@@ -612,7 +702,7 @@ void CRouteSearch::TurnPath(int at, std::vector<int>& meshes, std::vector<int>& 
 bool CRouteSearch::ReadLink(
     int mesh, int link, int node, std::vector<double>& lats, std::vector<double>& lons, int& other)
 {
-    return ReadAllPoints(lats, lons, std::max(static_cast<int>(lats.size()), kCrossingRoom), [&](int* count) {
+    return ReadAllPoints(lats, lons, std::max(static_cast<int>(lats.size()), kSearchCrossingRoom), [&](int* count) {
         return m_network->GetNodeLinks(mesh, link, node, count, lats.data(), lons.data(), &other);
     });
 }
@@ -674,7 +764,7 @@ const CRouteSearch::Crossing& CRouteSearch::CrossingAt(int at)
 void CRouteSearch::ChooseExits(const Crossing& crossing, int arriving, std::vector<std::size_t>& chosen) const
 {
     chosen.clear();
-    for (int i = 0; i < crossing.count && chosen.size() < static_cast<std::size_t>(kCrossingRoom); ++i) {
+    for (int i = 0; i < crossing.count && chosen.size() < static_cast<std::size_t>(kSearchCrossingRoom); ++i) {
         const std::size_t k = crossing.begin + static_cast<std::size_t>(i);
         if (i < crossing.own && m_exits[k].link == arriving) continue;
         chosen.push_back(k);
@@ -771,6 +861,8 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
     // Copied: new crossings may be listed below.
     const Crossing crossing = CrossingAt(at);
     if (!crossing.read) return;
+    // A cheaper arrival came after this one was listed.
+    if (Dominated(m.cost, crossing)) return;
     ChooseExits(crossing, m.link, m_chosen);
     const int c = static_cast<int>(m_chosen.size());
     const bool regulations = useRegulations != 0;
@@ -784,7 +876,10 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
         Exit& exit = m_exits[k];
         // Expressways stay out of the segment: never read.
         if (segmentHighway == 0 && exit.kind < 2) continue;
-        if (pruning && exit.main != 1) continue;
+        if (pruning && exit.main != 1) {
+            m_pruned = true;
+            continue;
+        }
         Step step;
         if (!StepAlong(exit, goal, step)) continue;
         if (regulations) {
@@ -809,8 +904,16 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
         next.cost = m.cost + factor * step.length + factor * penalty;
         next.estimate = step.estimate;
         next.parent = at;
-        const int index = Admit(next, StateOf(next, FarCrossing(exit)));
-        if (index >= 0) m_nodeExits[static_cast<std::size_t>(index)] = static_cast<int>(k);
+        const int far = FarCrossing(exit);
+        // A candidate at the goal inside its link is named by the link's far node, where it
+        // does not stand: it neither is passed over nor passes others over.
+        const bool atGoal = goal.link != -1 && exit.mesh == goal.mesh && exit.link == goal.link;
+        if (!atGoal && Dominated(next.cost, m_crossingList[static_cast<std::size_t>(far)])) continue;
+        const int index = Admit(next, StateOf(next, far));
+        if (index < 0) continue;
+        m_nodeExits[static_cast<std::size_t>(index)] = static_cast<int>(k);
+        Crossing& reached = m_crossingList[static_cast<std::size_t>(far)];
+        if (!atGoal) reached.least = std::min(reached.least, next.cost);
     }
 }
 
@@ -843,7 +946,7 @@ void CRouteSearch::AddRouteLink(const SearchNode& c, const Goal& goal, int index
         std::reverse(lats.begin(), lats.end());
         std::reverse(lons.begin(), lons.end());
         if (goal.link != -1 && c.mesh == goal.mesh && c.link == goal.link
-            && SamePoint(c.lat, c.lon, goal.lat, goal.lon)) {
+            && SameSearchPoint(c.lat, c.lon, goal.lat, goal.lon)) {
             const std::size_t gi = static_cast<std::size_t>(std::max(goal.segment, 0));
             std::size_t count = lats.size();
             count = entry == goal.startNode ? std::min(gi + 1, count) : (count > gi + 1 ? count - gi - 1 : 0);
@@ -872,7 +975,7 @@ void CRouteSearch::AddCrossing(const SearchNode& c, const SearchNode* next)
 {
     CrossingLinks crossing;
     crossing.Read(*m_network, c.mesh, c.link, c.node);
-    const int count = std::min(crossing.count, kCrossingRoom);
+    const int count = std::min(crossing.count, kSearchCrossingRoom);
     CString nodeName;
     m_network->GetNodeName(c.mesh, c.node, &nodeName);
     m_points.AddNode(c.lat, c.lon, c.mesh, c.node, count + 1, u"", nodeName.str());

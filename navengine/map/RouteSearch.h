@@ -54,6 +54,16 @@ public:
 
     // Searches one segment; 1 when found and its points appended, else 0.
     int Search(double startLat, double startLon, double goalLat, double goalLon, int mode);
+    // A crossing: its position, mesh code and node number.
+    struct NodePlace {
+        double lat = 0, lon = 0;
+        int mesh = 0, node = 0;
+    };
+    // The search alone from one crossing to another as a segment runs it, with the main-road
+    // rule or without, but with no snapping and no route points: the route's cost with its
+    // crossings in travel order, or -1 when none is found. For measurements and checks.
+    double SearchBetween(
+        const NodePlace& from, const NodePlace& to, bool mainRoadRule, std::vector<NodePlace>& path);
     void ClearLists();
     static double CostFactor(int roadKind);
     // The penalty of leaving a crossing of that many links at the departure heading after
@@ -155,12 +165,18 @@ private:
         int own = 0; // exits in the node's own mesh, listed first
         std::uint32_t statesSegment = 0; // the segment whose states start at states
         int states = -1; // the first of them in m_slots
+        double least = 0; // the cheapest arrival of that segment
     };
+    void BeginPass();
     int RunSegment(double startLat, double startLon, double goalLat, double goalLon, int mode);
+    double MainRoadRadius(int goalMesh);
+    double DominanceMargin() const;
+    bool Dominated(double cost, const Crossing& at) const;
     bool SetUpGoal(double lat, double lon, int mode, int segmentHighway, Goal& goal);
     bool Project(double lat, double lon, std::vector<double>& lats, std::vector<double>& lons, int& segment,
         int& mesh, int& link, int& kind, int& startNode, int& endNode);
     bool SetUpStart(double lat, double lon, const Goal& goal, StartLink& start);
+    void PushStart(double lat, double lon, int mesh, int node, int link, const Goal& goal);
     void StartInsideLink(const Goal& goal, StartLink& start);
     int MainLoop(const Goal& goal, int segmentHighway, double mainRoadRadius);
     void Expand(int at, const Goal& goal, int segmentHighway, double mainRoadRadius);
@@ -215,6 +231,8 @@ private:
     std::vector<double> m_steps; // scratch
     const CRoadNetwork* m_crossingsNetwork = nullptr;
     std::uint64_t m_crossingsData = 0; // the network's map data generation they were read from
-    std::uint32_t m_segment = 0; // counts the segments searched
+    std::uint32_t m_segment = 0; // counts the passes searched
+    bool m_pruned = false; // the last pass left a link out for the main-road rule
+    double m_dominance = -1; // DominanceMargin of the pass
     std::vector<std::size_t> m_chosen;
 };

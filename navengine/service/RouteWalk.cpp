@@ -38,7 +38,7 @@ constexpr char16_t kGoalWord[] = u"目的地";
 
 constexpr int kLinksOfACrossing = 3;
 // The guidance builders' last argument.
-constexpr int kGuidanceMode = 5;
+constexpr int kWalkGuidanceMode = 5;
 
 bool IsRouteKind(char kind)
 {
@@ -96,7 +96,9 @@ void ShortenWayPhrase(std::u16string& text)
 
 void RouteWalkTexts::Add(const char16_t* word, const std::u16string& text)
 {
-    list.emplace_back(std::u16string(word) + u"," + text);
+    const std::u16string entry = std::u16string(word) + u"," + text;
+    // From a view: GCC 12 warns, wrongly, of an uninitialised member when it is moved in.
+    list.emplace_back(std::u16string_view(entry));
     log += WideToMb(std::u16string(word) + u", " + text, CP_ACP) + "\r\n";
 }
 

@@ -62,9 +62,11 @@ PFDLL_API void PFDLL_SetLimitCount(int count);
  * the library loads); values above 4,294,967,295 count as that. */
 PFDLL_API void PFDLL_SetMaxBufferSize(unsigned long bytes);
 
-/* Searches the selected categories with the filter. Returns the number of hits, at most
- * the limit; -1 when neither circle nor keyword is set, when the folder is empty, or when
- * a column file is missing, empty or inconsistent. */
+/* Searches the selected categories with the filter. A keyword matches where a character
+ * of the name starts. Returns the number of hits, at most the limit; -1 when neither
+ * circle nor keyword is set, when the folder is empty, or when a column file is missing,
+ * empty or inconsistent. A category none of whose files is in the folder has no spots
+ * and gives no hits. */
 PFDLL_API int PFDLL_Search(void);
 
 /* Copies hit index of the last search: latitude and longitude in milliseconds of arc,

@@ -14,9 +14,16 @@ bool IsFolder(const std::u16string& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool IsCp932LeadByte(unsigned char byte)
+// A category slot none of whose column files is in the folder: the database has no spots
+// of that category. A file that is there but cannot be read is damage, as is a missing folder.
+bool IsEmptyCategory(const std::u16string& folder, int number)
 {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    if (number >= kAllSpotsSlot || folder.empty()) return false;
+    for (PoiColumnKind kind : { PoiColumnKind::Lat, PoiColumnKind::Lon, PoiColumnKind::Name })
+        if (GetFileAttributesW(ColumnPath(folder, kind, number).c_str()) != INVALID_FILE_ATTRIBUTES
+            || GetLastError() != ERROR_FILE_NOT_FOUND)
+            return false;
+    return true;
 }
 
 // Cuts CP932 text to at most maxBytes without splitting a double-byte character.
@@ -162,6 +169,7 @@ int CPoiFinder::SearchSlots(CPoiSlotSearch& search)
         if (number < 0 || number > kAllSpotsSlot) continue; // left unset by a refused code list
         CPoiCategorySlot& slot = m_slots[static_cast<std::size_t>(number)];
         int hits = search.Search(slot, number);
+        if (hits < 0 && IsEmptyCategory(m_folder, number)) continue;
         if (hits < 0) return -1;
         total += hits;
         bool built = search.BuildResults(slot, number, m_results);

@@ -21,6 +21,20 @@ bool OffsetsInside(const std::uint8_t* table, std::int32_t count, std::uint32_t 
 
 } // namespace
 
+std::size_t FindWholeChars(std::string_view text, std::string_view word)
+{
+    std::size_t boundary = 0;
+    for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+        while (boundary < at) {
+            bool pair
+                = IsCp932LeadByte(static_cast<unsigned char>(text[boundary])) && boundary + 1 < text.size();
+            boundary += pair ? 2 : 1;
+        }
+        if (boundary == at) return at;
+    }
+    return std::string_view::npos;
+}
+
 bool CPoiNameFile::Open(const std::uint8_t* data, std::uint32_t size)
 {
     Close();

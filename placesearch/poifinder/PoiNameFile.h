@@ -6,11 +6,22 @@
 // the end of the file. A byte 1 to 31 in a text stands for word (byte - 1).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace poifinder {
+
+constexpr bool IsCp932LeadByte(unsigned char byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// The first position of word in a coded text where a character starts, or npos. The text
+// is walked by character: a CP932 lead byte takes the byte after it; code bytes 1 to 31
+// and single-byte characters stand alone.
+std::size_t FindWholeChars(std::string_view text, std::string_view word);
 
 class CPoiNameFile {
 public:

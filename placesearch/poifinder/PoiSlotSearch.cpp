@@ -61,15 +61,15 @@ Band FindBand(std::int32_t count, std::int32_t& hint, std::int32_t centre, std::
     return band;
 }
 
-// Offsets of the texts (in file order) that contain the coded keyword, at most limit of
-// them, each marking its 128-byte bucket.
+// Offsets of the texts (in file order) that contain the coded keyword at a character
+// boundary, at most limit of them, each marking its 128-byte bucket.
 std::vector<std::uint32_t> MatchingTexts(
     std::string_view area, std::string_view encoded, std::size_t limit, BucketMap& marks)
 {
     std::vector<std::uint32_t> offsets;
     if (encoded.empty()) return offsets;
     const std::boyer_moore_horspool_searcher searcher(encoded.begin(), encoded.end());
-    std::size_t from = 0;
+    std::size_t from = 0; // always the start of a text
     while (offsets.size() < limit && from < area.size()) {
         auto found = std::search(area.begin() + from, area.end(), searcher);
         if (found == area.end()) break;
@@ -77,9 +77,12 @@ std::vector<std::uint32_t> MatchingTexts(
         std::size_t start = at;
         while (start > from && area[start - 1] != '\0')
             --start;
-        offsets.push_back(static_cast<std::uint32_t>(start));
-        marks.set(start / kBucketBytes);
-        from = area.find('\0', at) + 1; // the area ends in a NUL
+        std::size_t end = area.find('\0', at); // the area ends in a NUL
+        if (FindWholeChars(area.substr(start, end - start), encoded) != std::string_view::npos) {
+            offsets.push_back(static_cast<std::uint32_t>(start));
+            marks.set(start / kBucketBytes);
+        }
+        from = end + 1;
     }
     return offsets;
 }
@@ -203,7 +206,7 @@ bool CPoiSlotSearch::NameMatches(CPoiCategorySlot& slot, int number, std::int32_
         m_encodedReady = true;
     }
     const CPoiNameFile& names = slot.Names();
-    return names.TextAt(names.RowOffset(row)).find(m_encoded) != std::string_view::npos;
+    return FindWholeChars(names.TextAt(names.RowOffset(row)), m_encoded) != std::string_view::npos;
 }
 
 bool CPoiSlotSearch::BuildResults(CPoiCategorySlot& slot, int number, std::vector<PoiResult>& results)

@@ -123,12 +123,21 @@ bool Parser::TextLine(std::string_view prefix, std::string_view text, std::strin
     return true;
 }
 
+// A fill is an insert of its bytes repeated: "fill FMT AT N HEX...".
 bool Parser::Edit(const std::vector<std::string>& words, ByteEdit::Kind kind, std::string& error)
 {
+    const bool fill = words[0] == "fill";
     ByteEdit edit { kind, words.size() > 1 ? words[1] : "", 0, {} };
     bool ok = words.size() >= 3 && IsFormat(edit.format) && ToNumber(words[2], edit.at);
+    long long times = 1;
+    if (ok && fill) ok = words.size() >= 4 && ToNumber(words[3], times) && times >= 1 && times <= (1 << 24);
     if (ok && kind == ByteEdit::Kind::Truncate) ok = words.size() == 3 && edit.at >= 0;
-    if (ok && kind != ByteEdit::Kind::Truncate) ok = HexBytes(words, 3, edit.bytes);
+    if (ok && kind != ByteEdit::Kind::Truncate) ok = HexBytes(words, fill ? 4 : 3, edit.bytes);
+    if (ok && fill) {
+        std::string once = std::move(edit.bytes);
+        for (edit.bytes.reserve(once.size() * times); times > 0; --times)
+            edit.bytes += once;
+    }
     if (!ok) {
         error = "bad byte edit";
         return false;
@@ -182,6 +191,7 @@ bool Parser::Statement(const std::vector<std::string>& words, std::string& error
             } },
         { "patch", [&] { return Edit(words, ByteEdit::Kind::Patch, error); } },
         { "insert", [&] { return Edit(words, ByteEdit::Kind::Insert, error); } },
+        { "fill", [&] { return Edit(words, ByteEdit::Kind::Insert, error); } },
         { "truncate", [&] { return Edit(words, ByteEdit::Kind::Truncate, error); } },
     };
     auto it = handlers.find(words[0]);

@@ -14,6 +14,7 @@
 //   patch FMT AT HEX...   overwrites bytes of one format's file from offset AT (below 0:
 //                         from the end); FMT is nab, bse, bes, bet, brl or bmt
 //   insert FMT AT HEX...  puts bytes in before offset AT
+//   fill FMT AT N HEX...  puts the bytes in N times over before offset AT (N up to 16 Mi)
 //   truncate FMT SIZE     cuts the file to SIZE bytes
 //   title|TEXT            BES and BET header cells, braille ASCII: the title at 47 (50 cells),
 //   author|TEXT           the author at 97 (20), the publisher at 137 (20), the date at 157

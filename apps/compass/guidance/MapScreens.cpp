@@ -4,3 +4,7 @@
 void CMainFrame::ResetMapScreenStates()
 {
 }
+
+void CMainFrame::FollowPositionOnMap(const GeoPosition&)
+{
+}

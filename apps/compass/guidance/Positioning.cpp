@@ -2,23 +2,16 @@
 // opened, what came up and what failed told to the user, and the fallbacks to the device's own
 // GPS and compass.
 #include "MainFrame.h"
+#include "SourceKinds.h"
 
 #include "EngineSeam.h"
+#include "NarrowText.h"
 
 #include "codepage.h"
 
-#include <string>
-
 namespace {
 
-// Heading sources (CompassSource) and GPS types (GpsSource).
-constexpr int kExternalCompass = 0;
-constexpr int kPhoneCompass = 1;
-constexpr int kInternalCompass = 2;
-constexpr int kGpsCourse = 99;
-constexpr int kBluetoothGps = 0;
-constexpr int kPhoneGps = 1;
-constexpr int kInternalGps = 2;
+using namespace compass_sources;
 // The engine's answers met at a start.
 constexpr int kBluetoothFailed = 66;
 constexpr int kPhoneSilent = 69;
@@ -43,23 +36,6 @@ void SensorUpdateEntry(NavData* data)
 void MeshLoadEntry(int kind)
 {
     if (g_pMainFrame) g_pMainFrame->OnMeshLoad(kind);
-}
-
-// The text in the system code page, cut before a character that would not fit with the NUL.
-std::string NarrowWithin(const CString& text, std::size_t bytes)
-{
-    const std::u16string& wide = text.str();
-    std::string narrow;
-    for (std::size_t i = 0; i < wide.size();) {
-        const bool pair = wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size()
-            && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF;
-        const std::size_t units = pair ? 2 : 1;
-        const std::string character = WideToMb(std::u16string_view(wide).substr(i, units), CP_ACP);
-        if (narrow.size() + character.size() + 1 > bytes) break;
-        narrow += character;
-        i += units;
-    }
-    return narrow;
 }
 
 GeoPosition At(const PositionRecord& record)
@@ -283,7 +259,7 @@ int CMainFrame::ReportHeadingFailure(int source, int gpsType)
 void CMainFrame::StopPositioning()
 {
     // A stop before any position came keeps the last position rather than take 0, 0.
-    const GeoPosition kept = PositionToKeep();
+    const GeoPosition kept = RecordedPosition();
     if (kept.latitude != 0 || kept.longitude != 0) LastPosition = kept;
     PositioningRunning = 0;
     LastDirectionIndex = 255;
@@ -296,8 +272,15 @@ void CMainFrame::StopPositioning()
     }
 }
 
-// The position of the latest record that the walker's mode uses.
-GeoPosition CMainFrame::PositionToKeep() const
+GeoPosition CMainFrame::WalkerMapPosition() const
+{
+    return RecordedPosition();
+}
+
+// The position of the latest record that the walker's mode uses: the extended GPS mode's
+// method, the matched GPS position while a route is guided, the GPS position on its road
+// with map matching, else the GPS position.
+GeoPosition CMainFrame::RecordedPosition() const
 {
     static constexpr PositionRecord NavData::*kTracks[4]
         = { &NavData::SpeedDr, &NavData::StepDr, &NavData::SpeedHybrid, &NavData::StepHybrid };

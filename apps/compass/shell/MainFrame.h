@@ -5,10 +5,11 @@
 //   (MainFrameMessages.cpp), output (MainFrameOutput.cpp), settings (MainFrameSettings.cpp and
 //   NavigatorSettings.h, whose members the frame has as its own), the screens
 //   (ScreenRefresh.cpp) and the busy cue;
-// - guidance/: positioning start and stop (Positioning.cpp), position updates and logs
-//   (PositionUpdates.cpp), link kind names, calibration and the braille map screens;
-// - search/: the place records, the Bluetooth device list and the steps of the search side
-//   (SearchSteps.cpp).
+// - guidance/: positioning start and stop (Positioning.cpp), position updates
+//   (PositionUpdates.cpp), guidance cues, route searches, the positioning logs
+//   (PositionLogs.cpp), link kind names, calibration and the braille map screens;
+// - search/: the place records, the Bluetooth device list, the steps of the search side
+//   (SearchSteps.cpp) and its work at each position (AutoSearch.cpp).
 #pragma once
 
 #include "Announce.h"
@@ -27,7 +28,9 @@
 #include "afxmt.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 class CLocalSearchJob;
 
@@ -79,6 +82,8 @@ public:
     // 1 when the text was passed on (on the main screen's status line, spoken only on a braille
     // map, swallowed elsewhere), 0 when it came within a second of an Announce.
     int AnnounceThrottled(const CString& text, int position, int mode, BOOL wait);
+    // True within a second of an Announce, when AnnounceThrottled drops its text.
+    bool ThrottledTextsHeldBack() const;
 
     // The settings and the engine's values they take.
     void LoadSettings();
@@ -96,6 +101,34 @@ public:
     void StopPositioning();
     void OnMeshLoad(int kind);
     void OnSensorUpdate(const NavData* data);
+    // The walker's position: the positioning method's position in the latest record.
+    GeoPosition WalkerMapPosition() const;
+
+    // The position updates' rules that the virtual walk shares. The heading text for a
+    // heading and walking state, with the walking word unless the heading comes from the GPS
+    // course; what changed against the last announced direction and walking state.
+    struct HeadingChange {
+        bool direction = false;
+        bool moving = false;
+    };
+    HeadingChange UpdateDirectionText(int32_t heading, bool moving, bool walkingWord);
+    // A road's name and kind as the walker reaches it: the name when it changed, the kind when
+    // the road has no name.
+    void AnnounceRoadName(const CString& name, int kind, int routeNumber);
+    // The route guidance at a position with a heading, and the automatic re-route.
+    void GuideAlongRoute(const GeoPosition& position, int32_t heading);
+    // The cue of a guidance text, played before the text is spoken.
+    void AnnounceRouteGuidance(const CString& text);
+
+    // Route searches: the engine's search of the points, the busy cue playing meanwhile, and its
+    // status reported to OnRouteSearchDone. frameQuiet: the map-loading callback is held back.
+    void RunRouteSearch(const CArray<PlacePoint>& points, bool frameQuiet);
+    void OnRouteSearchDone(int status);
+    static void RouteStatusEntry(int status);
+
+    // The log files and their buffer: an entry of the latest record and a radar text; the
+    // buffer is written out when full.
+    void AppendLogEntry(const CString& text);
     void OpenLogs();
     void WriteLogRows();
     void CloseLogs();
@@ -117,6 +150,14 @@ public:
     void LoadCityLocations();
     void OpenRadarLog();
     bool ManualSearchBusy() const { return PendingSearchFlags != 0; }
+    // The search side's work at each position: the automatic search after a move, the changed
+    // address, and the facility radar (text: what to say, empty for nothing).
+    void AutoSearchIfMoved(double latitude, double longitude);
+    void GetChangedAddressText(CString& text, int first);
+    void UpdateFacilityRadar(CString& text, double latitude, double longitude, int32_t heading,
+        CArray<PlacePoint>& radar, int first);
+    // A braille map shown follows the walker's position.
+    void FollowPositionOnMap(const GeoPosition& position);
 
     // The local search (the worker is CLocalSearchJob). A request of the user (isUser 1) or of
     // the automatic search (0) with the job's flags (kSearchAddress, kSearchSpots), a condition
@@ -201,9 +242,13 @@ public:
     int LastDirectionIndex = 255; // 255: nothing announced yet
     int LastMovingState = 255;
     CString DirectionText;
+    int LastMatchDirectionIndex = 0; // of the map-matched movement
+    int32_t PreviousAutoReadFlags = 0; // AutoReadFlags at the end of the last full update
     int ExtendedGpsMode = 0;
     int RouteState = 0; // 1 while a searched route is guided
     CString LastGuidanceText;
+    CStringArray PendingGuidanceTexts; // guidance texts still to say, held back by an announcement
+    CStringArray RouteGuidanceList; // the lines of the last route found
     CString LastRoadName;
     CString LastRoadKindText;
     CString LastRadarText;
@@ -255,6 +300,23 @@ public:
     // Main screen: what its next refresh announces.
     CString MainStatusText;
 
+    // Logs: one CSV data log, or a track log per positioning method.
+    static constexpr int kTrackLogCount = 11;
+    static constexpr int kLogBufferSize = 500;
+    struct LogEntry {
+        int64_t time = 0; // seconds since 1970
+        NavData nav {};
+        VwData virtualWalk {};
+        CString text; // the radar text of the moment
+    };
+    int8_t LogKind = 0; // 0 the data log, 1 the track logs
+    CString DataLogPath;
+    std::FILE* DataLogFile = nullptr;
+    CString TrackLogPaths[kTrackLogCount];
+    std::FILE* TrackLogFile[kTrackLogCount] = {};
+    std::vector<LogEntry> LogBuffer = std::vector<LogEntry>(kLogBufferSize);
+    int LogCount = 0;
+
     // Virtual walk.
     VwData VwDataCopy {};
     int VirtualMode = 0; // 0 real positioning, 1 virtual position, 2 walking, 3 route guidance
@@ -296,7 +358,15 @@ private:
     bool ChooseBluetoothGps();
     void OpenMaps();
     int ReportHeadingFailure(int source, int gpsType);
-    GeoPosition PositionToKeep() const;
+    // The position rule over the latest record, which the stop keeps.
+    GeoPosition RecordedPosition() const;
+    // Steps of the position update.
+    void ReportLinkChanges(const NavData& previous);
+    bool UpdatesSpeak() const;
+    void SmoothHeading(const NavData& previous);
+    void ReportMatchingState(const NavData& previous);
+    void AnnounceRoad(const GeoPosition& position);
+    void RerouteFrom(const GeoPosition& position);
     // The search job's stop and its bounded wait at the close.
     void StopSearchJob();
     void WaitForSearchJob(DWORD ms);

@@ -29,10 +29,14 @@ void CMainFrame::AnnounceSpeechOnly(const CString& text, BOOL wait)
     if (wait) Edit->SetSync(0);
 }
 
+bool CMainFrame::ThrottledTextsHeldBack() const
+{
+    return LastAnnounceTick != 0 && GetTickCount() - LastAnnounceTick < kThrottleMs;
+}
+
 int CMainFrame::AnnounceThrottled(const CString& text, int position, int mode, BOOL wait)
 {
-    const DWORD now = GetTickCount();
-    if (LastAnnounceTick != 0 && now - LastAnnounceTick < kThrottleMs) return 0;
+    if (ThrottledTextsHeldBack()) return 0;
     if (ViewKind == ViewMainStatus) {
         Announce(text, position, mode, wait);
     } else if (ViewKind == ViewBrailleMap) {

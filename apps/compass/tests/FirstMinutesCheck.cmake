@@ -7,5 +7,6 @@ expect_in_order(
   "speech: センサ起動中\n"
   "speech: 内蔵GPSの起動に失敗しました\n"
   "speech: 内蔵コンパスを起動しました\n"
+  "speech: 東方向停止中\n"
   "speech: 終了\n"
   "braille: 終了\n")

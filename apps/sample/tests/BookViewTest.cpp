@@ -33,10 +33,13 @@ protected:
     }
     CMainFrame& Frame() { return *app.Frame(); }
     BookSession& Book() { return *Frame().Book(); }
-    // Installs the book of tests/data/books/<name>.txt as \flashdisk\work\<name>.nab and opens it.
-    void OpenBook(const std::string& name)
+    // Installs the book of tests/data/books/<name>.txt as \flashdisk\work\<name>.nab (or in the
+    // format of the extension given, "wide.bmt") and opens it.
+    void OpenBook(std::string name)
     {
-        std::u16string path = u"\\flashdisk\\work\\" + std::u16string(name.begin(), name.end()) + u".nab";
+        std::string file = name.find('.') == std::string::npos ? name + ".nab" : name;
+        name.erase(std::min(name.find('.'), name.size()));
+        std::u16string path = u"\\flashdisk\\work\\" + std::u16string(file.begin(), file.end());
         sampletest::InstallBook(
             path, tiv::test::ReadHostFile(std::string(SAMPLE_TEST_DATA) + "/books/" + name + ".txt"));
         ASSERT_GT(Book().OpenBook(path), 0);

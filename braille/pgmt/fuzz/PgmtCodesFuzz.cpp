@@ -1,8 +1,10 @@
 // libFuzzer entry for the code interface: the input is a run of calls (4 bytes each: call,
 // code, a 16-bit value) on the library, as a caller could send them in any order with any
-// values. Every book must stay whole: lines of the book's width in braille ASCII, spare
-// lines blank.
+// values. An open with code 87 opens a BMT book of any size its header holds (1 to 127 each,
+// from the value). Every book must stay whole: lines of the book's width in braille ASCII,
+// spare lines blank.
 #include "BookLibrary.h"
+#include "FuzzBook.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +26,18 @@ void CheckWhole(BookLibrary& library)
                     if (c < 0x20 || c > 0x5F || (l == book->Lines() && c != u' ')) std::abort();
             }
     }
+}
+
+// A BMT book of one line "A" at width 1 + value % 128 % 127, lines 1 + value / 128 % 127.
+void OpenAnySize(BookLibrary& library, int value)
+{
+    auto bits = static_cast<unsigned>(value) & 0xFFFF;
+    uint8_t file[129] = {};
+    file[82] = static_cast<uint8_t>(1 + (bits >> 7) % 127);
+    file[83] = static_cast<uint8_t>(1 + (bits & 0x7F) % 127);
+    file[127] = 0x10;
+    file[128] = 0x08;
+    if (WriteFuzzBook(file, sizeof file)) library.LoadFile(CString(kFuzzBook), 87);
 }
 
 } // namespace
@@ -55,7 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             library.EditLine(line, book ? book->Column() : 0, code % 2 ? 39 : 7);
             break;
         case 5:
-            library.LoadFile(CString(), 78 + code % 11);
+            if (78 + code % 11 == 87)
+                OpenAnySize(library, value);
+            else
+                library.LoadFile(CString(), 78 + code % 11);
             break;
         case 6:
             library.SaveFile(CString(), 89 + code % 9);

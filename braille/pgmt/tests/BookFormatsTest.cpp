@@ -92,8 +92,8 @@ TEST_F(Formats, NabPagesComeFromTheLines)
     EXPECT_LT(document->PageCount(), 1);
 }
 
-// Outside input: a header cut short or a geometry the model cannot hold is no book; a file
-// without a page inserts nothing.
+// Outside input: a header cut short or a size below 1 is no book; a file without a page
+// inserts nothing.
 TEST_F(Formats, NabHeadersThatAreNoBook)
 {
     std::string good = NabFile(32, 22, "ABC\n");
@@ -107,7 +107,7 @@ TEST_F(Formats, NabHeadersThatAreNoBook)
         { "511 bytes, then LF", good.substr(0, 511) + "\n" + "ABC\n", false, false },
         { "510 bytes, then LF", good.substr(0, 510) + "\n", false, false },
         { "width 0", good.substr(0, 508) + "0022\n", false, false },
-        { "width 99", good.substr(0, 508) + "9922\n", false, false },
+        { "width 99", good.substr(0, 508) + "9922\n", true, false },
         { "lines -1", good.substr(0, 508) + "32-1\n", false, false },
         { "lines blank", good.substr(0, 508) + "32  \n", false, false },
         { "lines 2", good.substr(0, 508) + "3202\nA\n", true, true },
@@ -185,6 +185,59 @@ std::u16string Named(const std::string& name)
 std::string EditedFormat(const std::string& edit)
 {
     return edit.substr(edit.find(' ') + 1, 3);
+}
+
+// Every size from 1 x 1 up to what the format's header holds opens whole: NAB two digits each,
+// BES and BET the width plus one in two digits, BMT signed bytes. A book is saved in a format
+// only when its header holds the size; BRL saves any.
+TEST_F(Formats, EveryHeaderSizeOpens)
+{
+    struct {
+        const char* format;
+        int width, lines;
+        bool nab, bet; // saved in these
+    } rows[] = {
+        { "nab", 99, 99, true, false },
+        { "nab", 5, 3, true, true },
+        { "nab", 1, 1, true, true },
+        { "bes", 98, 99, true, true },
+        { "bet", 1, 1, true, true },
+        { "bmt", 127, 127, false, false },
+        { "bmt", 99, 100, false, false },
+        { "bmt", 5, 3, true, true },
+        { "bmt", 1, 2, true, true },
+    };
+    for (const auto& row : rows) {
+        std::string size = std::to_string(row.width) + "x" + std::to_string(row.lines);
+        SCOPED_TRACE(std::string(row.format) + " " + size);
+        std::string full;
+        for (int i = 0; i < row.width; ++i)
+            full += static_cast<char>('A' + i % 26);
+        // Text on the first and the last line under the page number (line 0 without one).
+        int first = row.lines > 1 ? 1 : 0;
+        bool last = row.lines - 1 > first;
+        std::string description = "width " + std::to_string(row.width) + "\nlines "
+            + std::to_string(row.lines) + (first ? "\n" : "\nnumbers off\n") + "page\n"
+            + std::to_string(first) + "|" + full + "\n" + (last ? std::to_string(row.lines - 1) + "|Z\n" : "")
+            + "page\n|END\n";
+        CString path(PutGenerated(Named("size." + std::string(row.format)), description, row.format));
+        auto document = Load(formats, row.format, path);
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->Width(), row.width);
+        EXPECT_EQ(document->Lines(), row.lines);
+        EXPECT_EQ(document->PageCount(), 2);
+        EXPECT_EQ(Text(*document, 1, first), full);
+        if (last) {
+            EXPECT_EQ(Text(*document, 1, row.lines - 1), Padded("Z", row.width));
+        }
+        EXPECT_EQ(Text(*document, 2, first), Padded("END", row.width));
+
+        CString saved(BookPath(Named("saved" + size)));
+        EXPECT_EQ(formats.SaveNab(*document, saved), row.nab);
+        EXPECT_EQ(formats.SaveBet(*document, saved), row.bet);
+        EXPECT_EQ(formats.SaveBes(*document, saved), row.bet);
+        EXPECT_TRUE(formats.SaveBrl(*document, saved));
+    }
 }
 
 // Inserts append pages that fit, and name the book after the file; others change nothing.
@@ -311,10 +364,10 @@ TEST_F(Formats, BinaryHeadersThatAreNoBook)
         "truncate bes 1023",
         "truncate bet 511",
         "patch bes 22 30 30",
-        "patch bet 22 30 38",
+        "patch bet 22 30 31",
         "patch bet 24 2D 31",
         "patch bes 22 31 30 30 30",
-        "patch bes 24 30 31",
+        "patch bet 24 30 30",
     };
     for (const char* edit : rows) {
         SCOPED_TRACE(edit);
@@ -329,7 +382,7 @@ TEST_F(Formats, BinaryHeadersThatAreNoBook)
 
 TEST_F(Formats, SplittingBrlLines)
 {
-    for (const auto& row : tiv::test::ReadCaseTable(PGMT_TEST_DATA "/brl_split.tsv")) {
+    for (const auto& row : tiv::test::ReadCaseTable(std::string(PGMT_TEST_DATA) + "/brl_split.tsv")) {
         ASSERT_EQ(row.size(), 4u);
         std::u16string text(row[0].begin(), row[0].end());
         CString piece = pgmt::SplitBrlLine(CString(text), std::stoi(row[1]), std::stoi(row[2]));
@@ -380,6 +433,43 @@ TEST_F(Formats, BrlLinesFillThePages)
         EXPECT_EQ(Text(*document, row.page, row.line), Padded(row.text));
         EXPECT_EQ(
             Text(*document, row.page, 0), Padded(std::string(27, ' ') + "#" + char('A' + row.page - 1)));
+    }
+}
+
+// A text saved without line breaks: one line of a mebibyte. Without a blank every piece is
+// the width's characters; a blank cuts only the piece it stands in.
+TEST_F(Formats, BrlLongLineLoadsPieceByPiece)
+{
+    constexpr int kLength = 1 << 20;
+    std::string letters(kLength, 'A');
+    for (int i = 0; i < kLength; ++i)
+        letters[i] = static_cast<char>('A' + i % 26);
+    std::string blanked = letters;
+    blanked[kLength - 40] = ' '; // the piece from kLength - 64 ends after it
+    struct {
+        const char* why;
+        std::string line;
+        int pages;
+        int lastLine;
+        std::string last;
+        std::string beforeLast;
+    } rows[] = {
+        // 32,768 pieces: 1,560 pages of 21 and 8 lines on the last.
+        { "no blank", letters, 1561, 8, letters.substr(kLength - 32), letters.substr(kLength - 64, 32) },
+        { "a blank near the end", blanked, 1561, 9, letters.substr(kLength - 7),
+            letters.substr(kLength - 39, 32) },
+    };
+    CString path(BookPath(u"long.brl"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        PutFile(path.str(), row.line + "\n");
+        auto document = formats.LoadBrl(path, 32, 22);
+        ASSERT_TRUE(document);
+        ASSERT_EQ(document->PageCount(), row.pages);
+        EXPECT_EQ(Text(*document, 1, 1), letters.substr(0, 32));
+        EXPECT_EQ(Text(*document, 1, 21), letters.substr(20 * 32, 32));
+        EXPECT_EQ(Text(*document, row.pages, row.lastLine), Padded(row.last));
+        EXPECT_EQ(Text(*document, row.pages, row.lastLine - 1), Padded(row.beforeLast));
     }
 }
 
@@ -448,7 +538,7 @@ TEST_F(Formats, BmtDotLines)
         }
     }
     for (auto [offset, value] :
-        { std::pair { 83, '\xE0' }, std::pair { 82, '\x00' }, std::pair { 83, '\x63' } }) {
+        { std::pair { 83, '\xE0' }, std::pair { 82, '\x00' }, std::pair { 83, '\x80' } }) {
         std::string bad = header;
         bad[offset] = value;
         PutFile(BookPath(u"bad.bmt"), bad + forty);

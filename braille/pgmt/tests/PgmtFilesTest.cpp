@@ -130,6 +130,65 @@ TEST_F(PgmtFiles, NabLoadAndSaveCalls)
     EXPECT_EQ(Get(POS_BOOK_COUNT), 2);
 }
 
+// A page of one line has no room for a page number: its line is the text line, and text
+// broken or typed past its end flows onto the next page's line.
+TEST_F(PgmtFiles, BooksOfOneLinePerPageEdit)
+{
+    CString path(
+        PutGenerated(u"one.nab", "width 10\nlines 1\nnumbers off\npage\n|ONE LINE\npage\n|TWO\n", "nab"));
+    ASSERT_EQ(pgmt_loadfile(path, LOAD_NAB), 2);
+    EXPECT_EQ(Get(POS_NUMBERING), 0);
+    EXPECT_EQ(Set(1, POS_NUMBERING), 0);
+    EXPECT_EQ(Get(POS_NUMBERING), 0);
+    EXPECT_EQ(Get(POS_LINE), 0);
+    EXPECT_EQ(Line(), "ONE LINE  ");
+    EXPECT_EQ(Narrow(pgmt_editline(CString(), 4, EDIT_SPLIT_PARAGRAPH)), "LINE TWO  ");
+    EXPECT_EQ(Get(POS_PAGE), 2);
+    Set(0, POS_COLUMN);
+    Set(1, POS_PAGE);
+    EXPECT_EQ(Line(), "ONE       ");
+    Set(3, POS_COLUMN);
+    for (char16_t c : u"SELF AND")
+        if (c) Key(c);
+    EXPECT_EQ(Line(), "AND       ");
+    EXPECT_EQ(Get(POS_PAGE), 2);
+    EXPECT_EQ(Get(POS_LAST_PAGE), 3);
+    Set(1, POS_PAGE);
+    EXPECT_EQ(Line(), "ONESELF   ");
+    Set(3, POS_PAGE);
+    EXPECT_EQ(Line(), "LINE TWO  ");
+    EXPECT_EQ(pgmt_savefile(CString(BookPath(u"one.brl")), SAVE_BRL), 3);
+    EXPECT_EQ(GetFile(BookPath(u"one.brl")), "ONESELF\nAND\nLINE TWO\n");
+
+    // BRL text has no line to go to in such a book.
+    EXPECT_EQ(pgmt_loadfile(CString(BookPath(u"one.brl")), INSERT_BRL), 3);
+    EXPECT_EQ(Line(LINE_BOOK_NAME), Narrow(BookPath(u"one.brl")));
+}
+
+// A book as wide as BMT allows wraps at its own width; NAB, BES and BET cannot hold its size.
+TEST_F(PgmtFiles, ABookOf127CellsWrapsAndSavesOnlyWhereItFits)
+{
+    std::string letters;
+    for (int i = 0; i < 127; ++i)
+        letters += static_cast<char>('A' + i % 26);
+    CString path(PutGenerated(u"wide.bmt", "width 127\nlines 127\npage\n|" + letters + "\n", "bmt"));
+    ASSERT_EQ(pgmt_loadfile(path, LOAD_BMT), 1);
+    EXPECT_EQ(Get(POS_WIDTH), 127);
+    EXPECT_EQ(Get(POS_LINES), 127);
+    EXPECT_EQ(Line(), letters);
+    Set(126, POS_COLUMN);
+    Key(u'Z');
+    EXPECT_EQ(Get(POS_LINE), 2);
+    EXPECT_EQ(Line(), letters.substr(6, 120) + "Z" + letters.substr(126) + std::string(5, ' '));
+    EXPECT_EQ(LineAt(1), letters.substr(0, 6) + std::string(121, ' '));
+    Set(126, POS_LINE);
+    Set(0, POS_NEXT_LINE);
+    EXPECT_EQ(Get(POS_PAGE), 2);
+    for (int code : { SAVE_NAB, SAVE_BES, SAVE_BET })
+        EXPECT_EQ(pgmt_savefile(CString(BookPath(u"wide.out")), code), 0) << code;
+    EXPECT_EQ(pgmt_savefile(CString(BookPath(u"wide.brl")), SAVE_BRL), 1);
+}
+
 // Inserts append the file's pages to the current book, in its geometry, and rename it.
 TEST_F(PgmtFiles, InsertCodesAppendPages)
 {
@@ -171,7 +230,7 @@ TEST_F(PgmtFiles, TheSampleBooksReadAlikeInEveryFormat)
 {
     namespace fs = std::filesystem;
     int books = 0;
-    for (const auto& entry : fs::directory_iterator(PGMT_SAMPLE_BOOKS "/nab")) {
+    for (const auto& entry : fs::directory_iterator(std::string(PGMT_SAMPLE_BOOKS) + "/nab")) {
         std::string stem = entry.path().stem().string();
         SCOPED_TRACE(stem);
         std::vector<std::string> reference;

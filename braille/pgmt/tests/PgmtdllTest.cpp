@@ -143,15 +143,17 @@ TEST_F(Pgmt, BlankBooksByCode)
     EXPECT_EQ(Get(POS_LINES), 22);
 }
 
+// Every width from 1 and every line count that leaves a text line under the page number,
+// up to what every format that saves can store.
 TEST_F(Pgmt, NewBookGeometryEveryFormatCanStore)
 {
     struct Row {
         int code, value, kept;
     } rows[] = {
-        { POS_NEW_WIDTH, 7, 32 },
+        { POS_NEW_WIDTH, 1, 1 },
+        { POS_NEW_WIDTH, 7, 7 },
         { POS_NEW_WIDTH, 99, 32 },
-        { POS_NEW_WIDTH, -1, 32 },
-        { POS_NEW_WIDTH, 8, 8 },
+        { POS_NEW_WIDTH, 0, 32 },
         { POS_NEW_WIDTH, 98, 98 },
         { POS_NEW_LINES, 1, 22 },
         { POS_NEW_LINES, 100, 22 },

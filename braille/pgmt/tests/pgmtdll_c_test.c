@@ -24,7 +24,7 @@ const char* PgmtCExportsCheck(void)
     CHECK(pgmt_getposition(12345, -1) == -1);
     CHECK(pgmt_setposition(0, -7) == -1);
     CHECK(pgmt_setposition(40, POS_NEW_WIDTH) == 32);
-    CHECK(pgmt_setposition(7, POS_NEW_WIDTH) == 40);
+    CHECK(pgmt_setposition(0, POS_NEW_WIDTH) == 40);
     CHECK(pgmt_getposition(POS_NEW_WIDTH, -1) == 40);
     CHECK(pgmt_setposition(0, POS_ENTER_TEMP) == -1);
     CHECK(pgmt_getposition(POS_TEMP_MODE, -1) == 1);

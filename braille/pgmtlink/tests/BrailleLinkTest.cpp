@@ -2,6 +2,7 @@
 // devices, raw bytes both ways, and sending under XON/XOFF on the virtual clock.
 #include "LinkFixture.h"
 
+#include "BrailleFamily.h"
 #include "ComPort.h"
 #include "DeviceLink.h"
 
@@ -14,6 +15,8 @@ namespace pgmtlink::test {
 namespace {
 
 class BrailleLinkTest : public LinkFixture { };
+
+const std::string kEscEsc = "\x1B\x1B";
 
 TEST_F(BrailleLinkTest, DevicesOnPorts)
 {
@@ -126,6 +129,63 @@ TEST_F(BrailleLinkTest, AnXonThatNeverComesEndsTheWaitAtItsBound)
     EXPECT_GE(waited, static_cast<std::uint64_t>(kXoffWaitLimitMs));
     EXPECT_LT(waited, static_cast<std::uint64_t>(kXoffWaitLimitMs) + 1000);
     EXPECT_EQ(Sent(86).size(), 86u);
+}
+
+// EDEL text of a graphic of n dots in rows of 400: its commands fill several sends.
+std::string ManyDots(int n)
+{
+    std::string edel = "1";
+    for (int i = 0; i < n; ++i) {
+        const int x = i % 400, y = i / 400;
+        for (int v : { x / 26, x % 26, y / 26, y % 26 })
+            edel += static_cast<char>(0x40 + v);
+    }
+    return edel;
+}
+
+// A device that sends XOFF once and never XON holds the call it stopped for the limit; then
+// the link sends on, so a later line and a graphic of thousands of commands go at once.
+TEST_F(BrailleLinkTest, AnXoffWithoutXonHoldsOneCallOnly)
+{
+    Open(51);
+    Xon(kPort, 1);
+    ASSERT_TRUE(m_device.Deliver("\x13"));
+    std::uint64_t before = tiv::ClockNowMs();
+    EXPECT_EQ(Print(kPort, "A", 1, 1, 0), 1);
+    EXPECT_LT(tiv::ClockNowMs() - before, static_cast<std::uint64_t>(kXoffWaitLimitMs) + 1000);
+    EXPECT_EQ(Sent(11), kEscEsc + "F00" + kEscEsc + "NA\r\n");
+
+    before = tiv::ClockNowMs();
+    EXPECT_EQ(Print(kPort, "B", 1, 1, 0), 1);
+    EXPECT_EQ(SetFromEdel(kPort, ManyDots(2000).c_str(), 1), 1);
+    EXPECT_EQ(tiv::ClockNowMs(), before);
+    const std::string sent = Sent(11 + 8000); // the line, then 2000 dots of 4 bytes and commands
+    EXPECT_EQ(sent.substr(0, 11), kEscEsc + "F00" + kEscEsc + "NB\r\n");
+    EXPECT_GT(sent.size(), 11u + 8000u);
+}
+
+// The limit is the call's: once it has run out, a new XOFF within the same call holds
+// nothing, and the next call may wait again.
+TEST_F(BrailleLinkTest, TheXonWaitLimitIsSharedByTheSendsOfACall)
+{
+    Open(0);
+    Xon(kPort, 1);
+    DeviceLink& link = DeviceOn(kPort)->Link();
+    LinkStartCall(link);
+    std::uint64_t before = tiv::ClockNowMs();
+    for (const char* text : { "C", "D" }) {
+        ASSERT_TRUE(m_device.Deliver("\x13"));
+        EXPECT_EQ(LinkSend(link, text), 1);
+    }
+    std::uint64_t waited = tiv::ClockNowMs() - before;
+    EXPECT_GE(waited, static_cast<std::uint64_t>(kXoffWaitLimitMs));
+    EXPECT_LT(waited, static_cast<std::uint64_t>(kXoffWaitLimitMs) + 1000);
+    EXPECT_EQ(Sent(2), "CD");
+
+    ASSERT_TRUE(m_device.Deliver("\x13"));
+    before = tiv::ClockNowMs();
+    EXPECT_EQ(Print(kPort, "E", 0, 0, 0), 1);
+    EXPECT_GE(tiv::ClockNowMs() - before, static_cast<std::uint64_t>(kXoffWaitLimitMs));
 }
 
 } // namespace

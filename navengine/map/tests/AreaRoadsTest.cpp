@@ -1,6 +1,7 @@
 // The roads of an area as lines (joined through the nodes where a road goes on without a
 // branch, cut at the area's edges) and the pieces of the loaded route inside an area.
 #include "AreaRoad.h"
+#include "MapFolders.h"
 #include "RoadItems.h"
 #include "SearchMaps.h"
 
@@ -131,6 +132,58 @@ TEST_F(AreaRoadsTest, NamedRoadsComeFirstAndTheMessageCounts)
     EXPECT_EQ(message, CString(u"2件の道路が見つかりました"));
     EXPECT_TRUE(Roads({ 200, 200, 210, 210 }, &message).empty());
     EXPECT_EQ(message, CString(u"主要な道路が見つかりませんでした。"));
+}
+
+// A road whose link record names a wrong end node (one digit changed, as a damaged file
+// has it): its nodes no longer list the link, and a walk from the link leads away from it.
+// The lines still come, each link in one of them at most.
+TEST(AreaRoadsDamagedTest, AWrongEndNodeStillGivesTheRoadOnce)
+{
+    constexpr std::string_view kLine = R"(
+node A @0,0
+node B @4,0
+node C @8,0
+node D @12,0
+node E @16,0
+link A B kind national route 1
+link B C kind national route 1
+link C D kind national route 1
+link D E kind national route 1
+)";
+    const auto map = searchtest::Draw("area_roads_damaged", "", 10, kLine);
+    const auto [code, unused] = maptest::NodePlace(map->maps, "A");
+    const std::filesystem::path file
+        = DevicePathToHost(MrdMeshPath(map->maps.Mrd(), kMrdLayoutNumbered, code));
+    const std::string intact = maptest::ReadHost(file);
+    const mapgen::GeoPoint sw = Corner(-1, -1), ne = Corner(17, 1);
+    constexpr std::size_t kRecord = 256, kEndNode = 7, kEndNodeDigits = 5;
+    int damaged = 0;
+    for (std::size_t at = 0; at + kRecord <= intact.size(); at += kRecord) {
+        if (intact.compare(at, 2, "32") != 0) continue;
+        for (char digit = '0'; digit <= '9'; ++digit) {
+            std::string bytes = intact;
+            char& last = bytes[at + kEndNode + kEndNodeDigits - 1];
+            if (last == digit) continue;
+            last = digit;
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+            ++damaged;
+            CRoadNetwork net;
+            roadtest::OpenAsEngine(net, map->maps, roadtest::Source::Base);
+            net.LoadMeshesInArea(1, ne.lat, sw.lat, ne.lon, sw.lon);
+            CString message;
+            std::vector<CRoadItem> items;
+            ASSERT_EQ(net.GetRoadsInArea(0, ne.lat, sw.lat, ne.lon, sw.lon, &message, &items), 0);
+            const std::string what = "record " + std::to_string(at / kRecord) + " end node ..." + digit;
+            EXPECT_GE(items.size(), 1u) << what;
+            EXPECT_LE(items.size(), 4u) << what;
+            std::size_t points = 0;
+            for (const CRoadItem& item : items)
+                points += item.lats.size();
+            EXPECT_LE(points, 8u) << what << ": no link twice";
+        }
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << intact;
+    EXPECT_EQ(damaged, 36);
 }
 
 // A route on one road: S, the L point and its shape points (squares of 10 m), E.

@@ -16,7 +16,7 @@ namespace {
 using maptest::GeneratedMaps;
 using roadtest::Source;
 
-constexpr int kNorthWest = 533925, kSouthWest = 533915, kSouthEast = 533916;
+constexpr int kMatchNorthWest = 533925, kMatchSouthWest = 533915, kMatchSouthEast = 533916;
 
 class RoadMatchingTest : public roadtest::RoadMapsTest {
 protected:
@@ -67,7 +67,7 @@ TEST_F(RoadMatchingTest, TieGoesToTheLinkMetFirst)
     for (Source source : { Source::Base, Source::Walker }) {
         SCOPED_TRACE(roadtest::Name(source));
         CRoadNetwork& net = Open(source);
-        const int mesh = roadtest::LoadedMesh(net, kNorthWest);
+        const int mesh = roadtest::LoadedMesh(net, kMatchNorthWest);
         const int first = net.Database().FindLink(mesh, roadtest::LinkBetween(net, Maps(), "t1", "t2"));
         const int second = net.Database().FindLink(mesh, roadtest::LinkBetween(net, Maps(), "t3", "t4"));
         const int expected = net.Database().GetLinkId(mesh, std::min(first, second));
@@ -85,13 +85,13 @@ TEST_F(RoadMatchingTest, PointOnTheEastEdgeOfAMesh)
     for (Source source : { Source::Base, Source::Walker }) {
         SCOPED_TRACE(roadtest::Name(source));
         CRoadNetwork& net = Open(source);
-        const int mesh = roadtest::LoadedMesh(net, kNorthWest);
+        const int mesh = roadtest::LoadedMesh(net, kMatchNorthWest);
         double east = 0;
         ASSERT_TRUE(net.Database().Queries().GetMeshRect(mesh, nullptr, &east, nullptr, nullptr));
         const double lat = At("0,60").lat;
         net.SetMatchRadius(30);
         ASSERT_EQ(net.MatchPosition(100, lat, east, 0, 1), 0);
-        EXPECT_EQ(net.MatchSlots()[0].meshCode, kNorthWest) << "the mesh west of the edge is scanned";
+        EXPECT_EQ(net.MatchSlots()[0].meshCode, kMatchNorthWest) << "the mesh west of the edge is scanned";
         EXPECT_EQ(Sorted(Matched(100)), "e1 e2");
         EXPECT_NEAR(roadtest::Metres(lat, east, net.MatchSlots()[0].lat, net.MatchSlots()[0].lon), 5, 1.5);
     }
@@ -149,9 +149,9 @@ TEST_F(RoadMatchingTest, CachedSetsAroundMatchedPlaces)
     for (const MeshLinkList& list : net.AreaLinkCache()[0].meshes)
         codes.push_back(list.meshCode);
     std::sort(codes.begin(), codes.end());
-    EXPECT_EQ(codes, (std::vector<int> { kSouthWest, kNorthWest }));
+    EXPECT_EQ(codes, (std::vector<int> { kMatchSouthWest, kMatchNorthWest }));
     ASSERT_EQ(net.AreaLinkCache()[1].meshes.size(), 1u);
-    EXPECT_EQ(net.AreaLinkCache()[1].meshes[0].meshCode, kSouthEast);
+    EXPECT_EQ(net.AreaLinkCache()[1].meshes[0].meshCode, kMatchSouthEast);
     // Keeping meshes around a place keeps the sets that contain it, and the meshes within
     // 500 m (a radius of 100 counts as 500): the mesh south of the place, 380 m away, stays.
     ASSERT_EQ(net.LoadMeshesInArea(
@@ -165,7 +165,7 @@ TEST_F(RoadMatchingTest, CachedSetsAroundMatchedPlaces)
     for (int i = 0; i < net.Database().GetMeshCount(); ++i)
         codes.push_back(net.Database().GetMeshCode(i));
     std::sort(codes.begin(), codes.end());
-    EXPECT_EQ(codes, (std::vector<int> { kSouthWest, kNorthWest }));
+    EXPECT_EQ(codes, (std::vector<int> { kMatchSouthWest, kMatchNorthWest }));
     EXPECT_EQ(net.KeepMeshesAround(nullptr, lons, radii, 1), mapresult::kPointer);
 }
 
@@ -187,14 +187,16 @@ TEST_F(RoadMatchingTest, ASetCoversMeshesLoadedAfterIt)
 // --- The independent check ---
 
 struct Nearest {
+    double score = 1e300;
     double distance = 1e300;
     int meshCode = 0;
     int link = 0;
     bool tied = false;
 };
 
-// Every segment of every mesh of the maps, plainly.
-Nearest ScanEverySegment(const CMeshDatabase& db, double lat, double lon)
+// Every segment of every mesh of the maps, plainly: the nearest (heading -1), or the best
+// score of distance and angle to the heading (1/100 degree) within the radius.
+Nearest ScanEverySegment(const CMeshDatabase& db, double lat, double lon, int heading = -1, double radius = 0)
 {
     Nearest best;
     for (int mesh = 0; mesh < db.GetMeshCount(); ++mesh)
@@ -205,15 +207,25 @@ Nearest ScanEverySegment(const CMeshDatabase& db, double lat, double lon)
                     db.GetLinkPointLongitude(mesh, link, k), db.GetLinkPointLatitude(mesh, link, k + 1),
                     db.GetLinkPointLongitude(mesh, link, k + 1), lat, lon, &fLat, &fLon);
                 const double d = GeoDistance(lat, lon, fLat, fLon);
+                double score = d;
+                if (heading >= 0) {
+                    const int azimuth = GeoDirection(db.GetLinkPointLatitude(mesh, link, k),
+                        db.GetLinkPointLongitude(mesh, link, k), db.GetLinkPointLatitude(mesh, link, k + 1),
+                        db.GetLinkPointLongitude(mesh, link, k + 1));
+                    int gap = (36000 - heading + azimuth) % 18000;
+                    if (gap > 9000) gap = 18000 - gap;
+                    if (gap >= 4500 || d > radius) continue;
+                    score += gap * radius / 18000;
+                }
                 const int code = db.GetMeshCode(mesh), id = db.GetLinkId(mesh, link);
-                if (std::fabs(d - best.distance) < 1e-9 && (code != best.meshCode || id != best.link))
+                if (std::fabs(score - best.score) < 1e-9 && (code != best.meshCode || id != best.link))
                     best.tied = true;
-                if (d < best.distance - 1e-9) best = { d, code, id, false };
+                if (score < best.score - 1e-9) best = { score, d, code, id, false };
             }
     return best;
 }
 
-TEST(RoadMatchingOracleTest, ModeOneFindsTheNearestSegment)
+TEST(RoadMatchingOracleTest, TheNearestSegmentOrTheBestAlongTheHeading)
 {
     const std::uint32_t seed = tiv::test::Seed();
     // A city of 12 x 12 crossings across the corner of four meshes.
@@ -229,8 +241,9 @@ TEST(RoadMatchingOracleTest, ModeOneFindsTheNearestSegment)
         ASSERT_EQ(all.Open(folder, kind), 1);
         ASSERT_EQ(all.LoadMeshesInRect(folder, kind, 35.6, 35.4, 139.9, 139.6), 1);
         ASSERT_EQ(all.GetMeshCount(), 4);
-        for (int radius : { 400, 10, 30 }) {
-            SCOPED_TRACE(radius);
+        for (const auto& [radius, mode] :
+            { std::pair { 400, 1 }, { 10, 1 }, { 30, 1 }, { 400, 2 }, { 30, 2 } }) {
+            SCOPED_TRACE(std::to_string(radius) + " m, mode " + std::to_string(mode));
             CRoadNetwork net;
             roadtest::OpenAsEngine(net, g, source);
             if (radius != 10) net.SetMatchRadius(radius);
@@ -241,14 +254,17 @@ TEST(RoadMatchingOracleTest, ModeOneFindsTheNearestSegment)
             for (int i = 0; i < 250; ++i) {
                 lat = std::clamp(lat + step(random), 35.495, 35.505);
                 lon = std::clamp(lon + step(random), 139.744, 139.756);
-                const Nearest want = ScanEverySegment(all, lat, lon);
-                const int result = net.MatchPosition(100, lat, lon, 0, 1);
+                const int heading = mode == 1 ? -1 : static_cast<int>(random() % 360) * 100;
+                const Nearest want = ScanEverySegment(all, lat, lon, heading, radius);
+                const int result = net.MatchPosition(100, lat, lon, mode == 1 ? 0 : heading / 100.0, mode);
                 const MatchSlot& s = net.MatchSlots()[0];
                 ASSERT_EQ(result, want.distance <= radius ? 0 : 1) << "at " << lat << "," << lon;
                 if (result != 0) continue;
                 ++found;
-                EXPECT_NEAR(GeoDistance(lat, lon, s.lat, s.lon), want.distance, 1e-9)
-                    << "at " << lat << "," << lon;
+                if (mode == 1 || !want.tied) {
+                    EXPECT_NEAR(GeoDistance(lat, lon, s.lat, s.lon), want.distance, 1e-9)
+                        << "at " << lat << "," << lon;
+                }
                 if (!want.tied) {
                     EXPECT_EQ(s.meshCode, want.meshCode);
                     EXPECT_EQ(s.linkNo, want.link);

@@ -410,3 +410,79 @@ link M2 G kind national route 1 name "本通り"
 }
 
 } // namespace
+
+namespace {
+
+TEST(RouteSearchTest, WithNoRouteOnMainRoadsEveryRoadIsTaken)
+{
+    // G lies off the main road, 1500 m from M1 where the only street to it leaves: main roads
+    // alone end at M2.
+    constexpr std::string_view links = R"(
+node S @0,0
+node M1 @0,1000
+node M2 @-1500,1000
+node X @750,1000
+node G @1500,1000
+link S M1 kind national route 1 name "本通り"
+link M1 M2 kind national route 1 name "本通り"
+link M1 X
+link X G
+origin 35.71103 139.71712
+grid seed 1 size 20x20 spacing 20 main 0 oneway 0 names 1 turns 0
+)";
+    auto m = Draw("search_fallback", "", 1, links);
+    const auto place = [&](const std::string& id) {
+        const auto [code, number] = maptest::NodePlace(m->maps, id);
+        return CRouteSearch::NodePlace { m->At(id).lat, m->At(id).lon, code, number };
+    };
+    CRouteSearch search;
+    search.SetRoadNetwork(m->net.get());
+    std::vector<CRouteSearch::NodePlace> path;
+    EXPECT_EQ(search.SearchBetween(place("S"), place("G"), true, path), -1) << "main roads only";
+    EXPECT_NEAR(search.SearchBetween(place("S"), place("G"), false, path), 1.1 * 1000 + 1.2 * 1500, 5);
+    ASSERT_EQ(Search(*m, search, m->At("S"), m->At("G"), CRouteSearch::kOnly), 1);
+    EXPECT_NEAR(search.RouteCost(), 1.1 * 1000 + 1.2 * 1500, 5);
+    EXPECT_EQ(OfKind(search.Points(), 'E').size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Without turn regulations, an arrival at a crossing dearer than the cheapest by more than a
+// turn penalty is passed over. With no turn regulation in the map, the search that keeps
+// every arrival (regulations on) must find the same costs.
+TEST(RouteSearchTest, PassingOverDearerArrivalsKeepsTheCost)
+{
+    const std::uint32_t seed = tiv::test::Seed();
+    auto m = std::make_unique<SearchMap>();
+    m->maps = maptest::Generate("search_dominance",
+        "origin 35.6930 139.6950\ngrid seed " + std::to_string(seed)
+            + " size 12x10 spacing 60 jitter 0.3 shape 3 main 0 oneway 0 footpath 0.2 crosswalk 0.1 "
+              "notguided 0.2 turns 0\n",
+        {}, seed);
+    roadtest::OpenAsEngine(*m->net, m->maps, roadtest::Source::Walker);
+    const auto& nodes = m->maps.description.nodes;
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::size_t> pick(0, nodes.size() - 1);
+    for (const auto& [left, right] : { std::pair { 0.0, 0.0 }, { 15.0, 25.0 }, { 40.0, -10.0 } }) {
+        CRouteSearch passing, keeping;
+        passing.useRegulations = 0;
+        keeping.useRegulations = 1;
+        for (CRouteSearch* s : { &passing, &keeping }) {
+            s->leftTurnPenalty = left;
+            s->rightTurnPenalty = right;
+        }
+        for (int pair = 0; pair < 20; ++pair) {
+            const mapgen::GeoPoint from = nodes[pick(random)].at, to = nodes[pick(random)].at;
+            const int found = Search(*m, keeping, from, to, CRouteSearch::kOnly);
+            ASSERT_EQ(Search(*m, passing, from, to, CRouteSearch::kOnly), found);
+            if (found == 1) {
+                EXPECT_NEAR(passing.RouteCost(), keeping.RouteCost(), 1e-9 * keeping.RouteCost())
+                    << "penalties " << left << ", " << right << ", pair " << pair;
+            }
+        }
+    }
+}
+
+} // namespace

@@ -51,10 +51,6 @@ TEST_F(PoiSearch, NeedsACircleOrAKeywordAndItsFiles)
     f.SetKeyword(u"駅");
     EXPECT_EQ(f.Search(), 1);
 
-    int missing[] = { 6 }; // no spot of code 6: no files
-    f.SetCategoryCode(missing, 1);
-    EXPECT_EQ(f.Search(), -1);
-    EXPECT_EQ(f.Search(), -1); // the reload flag is spent; still no files
     f.SetDatabaseFolder(nullptr);
     f.ClearFilter();
     f.SetCircleArea(kLat, kLon, 100);
@@ -143,6 +139,60 @@ TEST_F(PoiSearch, KeywordIsCodedWithTheSlotDictionaryAtFirstOccurrences)
     }
 }
 
+TEST_F(PoiSearch, KeywordMatchesWholeCharactersOnly)
+{
+    // In CP932 "博物" is 94 8E 95 A8 and holds "歯" (8E 95); "ス" is 83 58.
+    CPoiFinder& f = Open("ps_chars",
+        { Spot(39, kLat, kLon, "西桜郷土博物館"), Spot(39, kLat - 30, kLon, "西桜歯科医院"),
+            Spot(39, kLat - 60, kLon, "博物館と歯医者"), Spot(39, kLat - 90, kLon, "ステーション"),
+            Spot(39, kLat - 120, kLon, "ステーションX"), Spot(39, kLat - 150, kLon, "キャンパス") },
+        { "西桜" });
+    int code[] = { 39 };
+    const std::pair<const char16_t*, std::vector<std::string>> cases[] = {
+        { u"歯", { "西桜歯科医院", "博物館と歯医者" } },
+        { u"X", { "ステーションX" } },
+        { u"ス", { "ステーション", "ステーションX", "キャンパス" } },
+        { u"博物", { "西桜郷土博物館", "博物館と歯医者" } },
+    };
+    for (bool circle : { false, true })
+        for (bool allSpots : { false, true })
+            for (const auto& [keyword, expected] : cases) {
+                SCOPED_TRACE(tiv::test::Utf8(keyword) + (circle ? " circle" : "") + (allSpots ? " all" : ""));
+                f.ClearFilter();
+                if (!allSpots) f.SetCategoryCode(code, 1);
+                if (circle) f.SetCircleArea(kLat, kLon, 100);
+                f.SetKeyword(keyword);
+                EXPECT_EQ(SearchNames(), expected);
+            }
+}
+
+TEST_F(PoiSearch, EmptyCategoryGivesNoHitsAndTheOthersStand)
+{
+    // The builder writes no files for a category without spots (53 here).
+    CPoiFinder& f = Open("ps_empty",
+        { Spot(4, kLat, kLon, "本町郵便局"), Spot(4, kLat - 300, kLon - 450, "西桜郵便局"),
+            Spot(5, kLat + 30, kLon, "税務署") });
+    const std::pair<std::vector<int>, std::vector<std::string>> cases[] = {
+        { { 53 }, {} },
+        { { 53, 4 }, { "本町郵便局", "西桜郵便局" } },
+        { { 4, 53, 5 }, { "本町郵便局", "西桜郵便局", "税務署" } },
+    };
+    for (bool circle : { true, false })
+        for (const auto& [codes, expected] : cases) {
+            SCOPED_TRACE(std::to_string(codes.size()) + (circle ? " circle" : " keyword"));
+            f.ClearFilter();
+            ASSERT_EQ(f.SetCategoryCode(codes.data(), static_cast<int>(codes.size())), 1);
+            if (circle)
+                f.SetCircleArea(kLat, kLon, 1000);
+            else
+                f.SetKeyword(u"局");
+            std::vector<std::string> want = expected;
+            if (!circle) std::erase(want, "税務署"); // it lacks the keyword
+            EXPECT_EQ(SearchNames(), want);
+            EXPECT_EQ(f.Search(), static_cast<int>(want.size())); // the reload flag spent
+        }
+}
+
 TEST_F(PoiSearch, AllCategoriesComeGroupedByCodeLowestFirst)
 {
     CPoiFinder& f = Open("ps_groups",
@@ -223,9 +273,9 @@ TEST_F(PoiSearch, KeywordOnlyOverALargeTextArea)
     auto hits = Results(f, count);
     EXPECT_EQ(hits[1].lat, kLat + 30000 - 7003);
     EXPECT_EQ(hits[1].lon, kLon + 3);
-    int codes[] = { 40 }; // a category without files
+    int codes[] = { 40 }; // a category without spots, so without files
     f.SetCategoryCode(codes, 1);
-    EXPECT_EQ(f.Search(), -1); // no cinema files
+    EXPECT_EQ(f.Search(), 0);
 }
 
 TEST_F(PoiSearch, NamesAreDecodedAndCutTo79Units)

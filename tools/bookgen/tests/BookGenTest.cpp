@@ -25,6 +25,8 @@ TEST(BookGen, RefusesBrokenStatementsNamingTheLine)
         { "patch doc 3 41", "line 1: bad byte edit" },
         { "insert bes 3 4G", "line 1: bad byte edit" },
         { "truncate bet -1", "line 1: bad byte edit" },
+        { "fill brl 0 0 41", "line 1: bad byte edit" },
+        { "fill brl 0 3", "line 1: bad byte edit" },
         { "s|{FE}", "line 1: body bytes without 'stream'" },
         { "stream\ns|{FE 1G}", "line 2: bad body bytes" },
         { "record", "line 1: bad arguments to 'record'" },
@@ -40,11 +42,11 @@ TEST(BookGen, RefusesBrokenStatementsNamingTheLine)
 TEST(BookGen, LinesPlaceAndEditsApplyToTheirFormatOnly)
 {
     auto book = Parse("width 8\nlines 3\npage break\n2c|AB\n|lost\npage\n|X\n"
-                      "patch bes -1 EE\ninsert bet 0 41 42\ntruncate nab 10\n");
+                      "patch bes -1 EE\ninsert bet 0 41 42\ntruncate nab 10\nfill brl 2 3 42 43\n");
     ASSERT_EQ(book.pages.size(), 2u);
     EXPECT_TRUE(book.pages[0].pageBreak);
     EXPECT_TRUE(book.pages[0].lines[2].mark);
-    EXPECT_EQ(bookgen::WriteBook(book, "brl"), " \nAB\nX\n \n");
+    EXPECT_EQ(bookgen::WriteBook(book, "brl"), " \nBCBCBCAB\nX\n \n");
     EXPECT_EQ(bookgen::WriteBook(book, "bes").back(), '\xEE');
     EXPECT_EQ(bookgen::WriteBook(book, "bet").substr(0, 10), "AB%BET200%");
     EXPECT_EQ(bookgen::WriteBook(book, "nab").size(), 10u);

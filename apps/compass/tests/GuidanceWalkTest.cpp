@@ -1,0 +1,290 @@
+// Walks played into the built-in receiver's port through the pseudo-terminal while the
+// navigator runs on the engine and the simulated compass chip: the texts of a walk through the
+// sample town, and route guidance with its cues on a walker's route.
+#include "CompassTestSupport.h"
+
+#include "Description.h"
+#include "Satfix.h"
+#include "WalkLog.h"
+#include "amiconsole.h"
+#include "gpsconsole.h"
+#include "nmeaplay.h"
+#include "tivclock.h"
+#include "tivtest.h"
+#include "winfile.h"
+#include "winmodule.h"
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace compass::test {
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// A walk log played into COM2 while the virtual clock moves on. The receiver library drains its
+// port once a second of real time, so the clock moves in steps, each ending when the library
+// holds the newest fix played. Steps end a quarter second after a fix went out, while the
+// engine's positioning reads the library at every compass sample: with steps of a second the
+// engine takes every fix, one a step.
+class PlayedWalk {
+public:
+    // Plays the log and starts positioning half a second later, then waits for the second fix
+    // (the first goes out before the port is opened).
+    void Start(tiv::ShellHarness& h, CMainFrame& frame, const std::string& hostPath)
+    {
+        tiv::NmeaLog log;
+        std::string info, error;
+        ASSERT_TRUE(tiv::ReadNmeaLog(hostPath, log, error)) << error;
+        for (const std::string& fix : log.fixes)
+            m_fixes.push_back(PositionOf(fix));
+        m_startMs = tiv::ClockNowMs();
+        ASSERT_TRUE(tiv::PlayNmeaLog(hostPath, "COM2", info, error)) << error;
+        h.Advance(500);
+        ASSERT_EQ(frame.StartPositioning(2, 2), 0);
+        Walk(h, 750);
+    }
+
+    // Moves the clock on by ms, then waits for the newest fix.
+    void Walk(tiv::ShellHarness& h, std::uint64_t ms)
+    {
+        h.Advance(ms);
+        WaitForNewestFix();
+    }
+
+    // Steps of a second, the engine taking each fix.
+    void Steps(tiv::ShellHarness& h, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Walk(h, 1000);
+    }
+
+    // Steps until the condition holds, at most until the log ends; false when it never held.
+    bool StepUntil(tiv::ShellHarness& h, const std::function<bool()>& done)
+    {
+        while (Fix() < m_fixes.size()) {
+            Walk(h, 1000);
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    // The fix the engine takes in the next step.
+    std::size_t Fix() const { return static_cast<std::size_t>((tiv::ClockNowMs() - m_startMs) / 1000); }
+
+private:
+    static std::pair<double, double> PositionOf(const std::string& fix)
+    {
+        std::vector<std::string> fields;
+        const std::string gga = fix.substr(fix.find("GGA,"));
+        for (std::size_t at = 0;;) {
+            const std::size_t comma = gga.find(',', at);
+            fields.push_back(gga.substr(at, comma - at));
+            if (comma == std::string::npos) break;
+            at = comma + 1;
+        }
+        const auto degrees = [](const std::string& text) {
+            const double value = std::atof(text.c_str());
+            const double whole = std::floor(value / 100);
+            return whole + (value - whole * 100) / 60;
+        };
+        return { degrees(fields[2]), degrees(fields[4]) };
+    }
+
+    void WaitForNewestFix()
+    {
+        if (Fix() >= m_fixes.size()) return;
+        const std::pair<double, double> newest = m_fixes[Fix()];
+        static const auto getData
+            = reinterpret_cast<GPP_GetDataProc>(GetProcAddress(LoadLibraryW(u"Satfix.dll"), "GPP_GetData"));
+        ASSERT_NE(getData, nullptr);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            GpsData data {};
+            getData(&data);
+            if (std::fabs(data.latitude - newest.first) < 1e-7
+                && std::fabs(data.longitude - newest.second) < 1e-7)
+                return;
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the receiver did not take the fix";
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    std::vector<std::pair<double, double>> m_fixes;
+    std::uint64_t m_startMs = 0;
+};
+
+// The speech and sound lines of the transcript.
+Texts Heard()
+{
+    Texts lines;
+    for (const std::string& line : tiv::ShellHarness::ConsoleLines())
+        if (line.rfind("speech: ", 0) == 0 || line.rfind("sound: ", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+// Each line begins with its text, in this order; other lines may come between.
+testing::AssertionResult HeardInOrder(const Texts& beginnings)
+{
+    const Texts lines = Heard();
+    std::size_t at = 0;
+    for (const std::string& beginning : beginnings) {
+        while (at < lines.size() && lines[at].rfind(beginning, 0) != 0)
+            ++at;
+        if (at == lines.size()) {
+            std::string all;
+            for (const std::string& line : lines)
+                all += "\n  " + line;
+            return testing::AssertionFailure() << "\"" << beginning << "\" not heard in order in:" << all;
+        }
+        ++at;
+    }
+    return testing::AssertionSuccess();
+}
+
+// The route the walkers follow: 市役所前 east along 中央通り, right at 駅前, south to 中央一丁目.
+constexpr double kRouteLatitudes[] = { 35.689866, 35.688514 };
+constexpr double kRouteLongitudes[] = { 139.689577, 139.691679 };
+
+int g_routeStatus = 0;
+
+class GuidanceWalkTest : public CompassTest {
+protected:
+    void SetUp() override
+    {
+        CompassTest::SetUp();
+        tiv::RegisterGpsConsoleCommands();
+        tiv::RegisterAmiConsoleCommands();
+        Start();
+        Quiet();
+        Frame().WalkerMapUse = 1;
+        Frame().AutoReadFlags = 1;
+    }
+    void TearDown() override
+    {
+        Frame().StopPositioning();
+        CompassTest::TearDown();
+    }
+
+    // The route searched by the engine; the route mode on as its status handler turns it on.
+    void SearchTheRoute()
+    {
+        const char* names[] = { "", "" };
+        g_routeStatus = 0;
+        ASSERT_EQ(NVE_RouteSearch(&Frame().RouteSettings, kRouteLatitudes, kRouteLongitudes, names, 2,
+                      [](int status) { g_routeStatus = status; }),
+            0);
+        ASSERT_TRUE(h.WaitUntil([] { return g_routeStatus != 0; }));
+        ASSERT_EQ(g_routeStatus, 1);
+        Frame().RouteState = 1;
+    }
+
+    // A walk through nodes of the sample town at a speed, as a log in the device root.
+    std::string WalkThrough(const std::vector<std::string>& nodes, double speed)
+    {
+        mapgen::MapDescription town;
+        std::string text, error;
+        EXPECT_TRUE(mapgen::ParseDescription(tiv::test::ReadHostFile(COMPASS_SAMPLE_TOWN), town, error))
+            << error;
+        EXPECT_TRUE(mapgen::WalkLogText(town, nodes, speed, text, error)) << error;
+        const std::string path = GetDeviceRoot() + "/walk.nmea";
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+};
+
+TEST_F(GuidanceWalkTest, ASampleTownWalkTellsHeadingsAndRoads)
+{
+    CMainFrame& frame = Frame();
+    ASSERT_TRUE(h.RunScript("compass 0"));
+    PlayedWalk walk;
+    walk.Start(h, frame, DevicePathToHost(u"\\flashdisk\\maps\\sample_walk.nmea"));
+    walk.Walk(h, 60000); // 84 m east of 駅前 on 中央通り
+    walk.Steps(h, 2); // a second after "地図を読み込み中" at the new position
+    ASSERT_TRUE(h.RunScript("compass 90"));
+    frame.AutoReadFlags |= 16; // road names from here on
+    walk.Walk(h, 60000);
+    ASSERT_TRUE(h.RunScript("compass 0")); // the corner at 公園前
+    walk.Walk(h, 60000); // north on 公園通り
+    walk.Steps(h, 1);
+    EXPECT_TRUE(HeardInOrder({ "speech: GPSデータの受信を開始しました", "speech: 中央通り",
+        "speech: 東方向停止中", "speech: 北方向停止中", "speech: 公園通り" }));
+}
+
+TEST_F(GuidanceWalkTest, TheRouteIsGuidedAtItsCrossings)
+{
+    CMainFrame& frame = Frame();
+    ASSERT_TRUE(h.RunScript("compass 90"));
+    PlayedWalk walk;
+    walk.Start(h, frame, WalkThrough({ "a1", "c", "s" }, 50.0));
+    SearchTheRoute();
+    // An earlier off-route report: joining the route forgets it.
+    frame.OffRoutePosition = kDefaultPosition;
+    frame.AutoRerouteDistance = 10000;
+    walk.Steps(h, 2); // to 駅前
+    ASSERT_TRUE(h.RunScript("compass 180"));
+    walk.Steps(h, 4);
+    // Joined at once, the first text waits for the second of "地図を読み込み中" to pass.
+    EXPECT_TRUE(HeardInOrder({ "speech: 地図を読み込み中", "sound: GetIntoRoute.wav",
+        "speech: ルートに乗りました。ルートガイダンスを開始します。次は右折。", "sound: TurningWayPoint.wav",
+        "speech: まもなく右折。", "speech: 南方向停止中", "sound: ArrivedNearDestination.wav",
+        "speech: 分岐を通過しました。まもなく南方向目的地", "sound: ArrivedNearDestination.wav",
+        "speech: 目的地は" }));
+    EXPECT_EQ(frame.OffRoutePosition.latitude, 0);
+    EXPECT_EQ(frame.OffRoutePosition.longitude, 0);
+}
+
+TEST_F(GuidanceWalkTest, GoingOnPastTheTurnLeavesTheRouteThenSearchesAgain)
+{
+    CMainFrame& frame = Frame();
+    ASSERT_TRUE(h.RunScript("compass 90"));
+    PlayedWalk walk;
+    walk.Start(h, frame, WalkThrough({ "a1", "c", "e", "ne", "n" }, 50.0));
+    SearchTheRoute();
+    frame.AutoRerouteDistance = 0;
+    const auto heardLast = [](const std::string& beginning) {
+        const Texts lines = Heard();
+        return !lines.empty() && lines.back().rfind(beginning, 0) == 0;
+    };
+    // On the side road east of 駅前: the way back to the turn.
+    ASSERT_TRUE(walk.StepUntil(h, [&] { return heardLast("speech: ルートを外れました。西"); }));
+    EXPECT_NE(Heard().back().find("メートル先、"), std::string::npos);
+    EXPECT_EQ(frame.OffRoutePosition.latitude, 0) << "no new route asked for yet";
+    // Off every road of the route.
+    ASSERT_TRUE(walk.StepUntil(
+        h, [&] { return heardLast("speech: ルートを外れました。ルートを再検索してください。"); }));
+    EXPECT_TRUE(HeardInOrder({ "sound: GetIntoRoute.wav", "speech: ルートに乗りました。",
+        "sound: TurningWayPoint.wav", "speech: まもなく右折。", "sound: RouteWarningOffRoute.wav",
+        "speech: ルートを外れました。西", "sound: WalkingReverse.wav", "speech: 西",
+        "sound: RouteWarningOffRoute.wav", "speech: ルートを外れました。ルートを再検索してください。" }));
+    const GeoPosition offRoute = frame.OffRoutePosition;
+    EXPECT_NE(offRoute.latitude, 0);
+
+    // 20 m on, a new route to the destination from where the walker is; once.
+    frame.AutoRerouteDistance = 20;
+    frame.RouteDestination.latitude = kRouteLatitudes[1];
+    frame.RouteDestination.longitude = kRouteLongitudes[1];
+    h.ClearTranscript();
+    walk.Steps(h, 2);
+    EXPECT_EQ(Heard(), (Texts { "sound: RecalculatingPedestrian.wav", "speech: ルートを再検索します" }));
+    EXPECT_EQ(frame.RouteState, 0);
+    EXPECT_EQ(frame.OffRoutePosition.latitude, 0);
+    EXPECT_EQ(frame.BusyCue, nullptr);
+    int points = 0;
+    ASSERT_EQ(NVE_GetRoutePath(nullptr, nullptr, &points), 0);
+    std::vector<double> latitudes(static_cast<std::size_t>(points)), longitudes(latitudes.size());
+    ASSERT_EQ(NVE_GetRoutePath(latitudes.data(), longitudes.data(), &points), 0);
+    ASSERT_GE(points, 2);
+    EXPECT_LT(NVE_GetGeoDistance(latitudes[0], longitudes[0], offRoute.latitude, offRoute.longitude), 150)
+        << "the new route starts near the walker";
+    EXPECT_LT(
+        NVE_GetGeoDistance(latitudes.back(), longitudes.back(), kRouteLatitudes[1], kRouteLongitudes[1]), 30);
+}
+
+} // namespace
+
+} // namespace compass::test
