@@ -3,15 +3,9 @@
 // beside it.
 #include "TomeportTestSupport.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "FolderPath.h"
-#include "tivconsole.h"
-#include "tivkeys.h"
-#include "tivnestedloop.h"
 #include "tivtest.h"
 
 namespace {
@@ -31,43 +25,9 @@ TEST_F(ConsoleScript, TranscriptOfTheSession)
         std::filesystem::remove_all(ResolveDevicePath(folder));
     h.ClearTranscript();
     Start();
-    // Lines run in order. While the folder dialog waits for its keys, the next line of keys is
-    // handed to it, and its own loop handles them, as at the console.
-    Lines failed;
-    std::size_t next = 0;
-    tiv::SetNestedLoopWaitHook([&] {
-        while (next < script.size()) {
-            const std::string& line = script[next++];
-            const tiv::ScriptLine parsed = tiv::ParseScriptLine(line);
-            if (parsed.kind != tiv::ScriptLine::Keys) continue;
-            std::istringstream names { std::string(parsed.rest) };
-            for (std::string name; names >> name;)
-                if (const auto code = tiv::ParseKeyName(name))
-                    h.Shell().SendBrailleKey(*code);
-                else
-                    failed.push_back(line);
-            return;
-        }
-    });
-    while (next < script.size()) {
-        const std::string& line = script[next++];
-        if (tiv::ParseScriptLine(line).kind == tiv::ScriptLine::Wait)
-            WaitReady();
-        else if (!h.RunLine(line))
-            failed.push_back(line);
-    }
-    tiv::SetNestedLoopWaitHook({});
-    EXPECT_EQ(failed, Lines {});
-    h.Pump();
+    const Lines actual = samplesites::PlayConsoleScript(
+        h, script, [this] { WaitReady(); }, "TOMEPORT_WRITE_TRANSCRIPT");
     EXPECT_FALSE(Running());
-    Lines actual;
-    for (const auto& e : tiv::DeviceTranscript())
-        actual.push_back(tiv::ConsoleLine(e));
-    if (const char* out = std::getenv("TOMEPORT_WRITE_TRANSCRIPT")) {
-        std::ofstream file(out);
-        for (const std::string& line : actual)
-            file << line << "\n";
-    }
     EXPECT_EQ(actual, expected);
     const Lines requests = NewRequests();
     EXPECT_TRUE(samplesites::Has(requests, "POST /tomeport/library/cgi-bin/CN1RQ2")) << "the request was sent";
