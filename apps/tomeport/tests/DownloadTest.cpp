@@ -4,6 +4,7 @@
 #include "TomeportTestSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -58,13 +59,20 @@ private:
 };
 
 Gate g_gate;
+// The next download's reply promises more bytes than it sends, then the connection closes.
+std::atomic<bool> g_cutShort = false;
 
 samplesites::HandlerAnswer HeldLibrary(const samplesites::Route& route, const tiv::test::LoopbackRequest& request)
 {
     samplesites::HandlerAnswer answer = samplesites::LibraryPages(route, request);
-    if (request.target.find("CN1DL1") != std::string::npos && !g_gate.IsOpen()) {
+    if (request.target.find("CN1DL1") == std::string::npos) return answer;
+    if (!g_gate.IsOpen()) {
         answer.holdAfter = 65536;
         answer.hold = [] { g_gate.Wait(); };
+    }
+    if (g_cutShort.exchange(false)) {
+        answer.withoutLength = true;
+        answer.headers.push_back("Content-Length: " + std::to_string(answer.body.size() + 4096));
     }
     return answer;
 }
@@ -118,6 +126,8 @@ protected:
     void TearDown() override
     {
         g_gate.Open();
+        g_cutShort = false;
+        samplesites::ClearRouteOverrides();
         tiv::SetDeviceListener(nullptr);
         TomeportTest::TearDown();
     }
@@ -285,6 +295,53 @@ TEST_F(Download, ATruncatedArchiveIsNotUnpacked)
     EXPECT_TRUE(Frame().Ready);
     // The archive stays in the work folder until a later unpacking removes it.
     EXPECT_EQ(Names(kWork), Lines { "tomeportwork.exe" });
+}
+
+// Replies that are no archive, or not the whole of one: a clear message, nothing unpacked, and
+// the books already downloaded untouched.
+TEST_F(Download, BadRepliesUnpackNothingAndLoseNothing)
+{
+    Fetch(u"吾輩は猫である");
+    SpokenAfter("1-3-4-5");
+    const std::string page = "<html><body><p>ただいまメンテナンス中です。</p></body></html>";
+    const struct {
+        const char* reply;
+        samplesites::RouteOverride change;
+        bool cut;
+        Lines said;
+    } rows[] = {
+        { "a page in place of the archive", { 200, "text/html", page }, false, { "ダウンロードしました", "解凍失敗" } },
+        { "a server error", { 500, "text/html", page }, false, { "ダウンロードしました", "解凍失敗" } },
+        { "an empty archive", { 200, "application/zip", "" }, false, { "ダウンロードしました", "解凍失敗" } },
+        { "a reply cut short", {}, true, { "ダウンロードできませんでした" } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.reply);
+        if (row.cut)
+            g_cutShort = true;
+        else
+            samplesites::SetRouteOverride("/tomeport/library/cgi-bin/CN1DL1", row.change);
+        h.ClearTranscript();
+        const Lines spoken = SpokenAfter("ent");
+        samplesites::ClearRouteOverrides();
+        EXPECT_TRUE(InOrder(spoken, row.said)) << ::testing::PrintToString(spoken);
+        EXPECT_FALSE(Contains(spoken, "解凍開始"));
+        EXPECT_FALSE(Contains(spoken, "解凍しました"));
+        if (row.cut) {
+            EXPECT_FALSE(Contains(spoken, "ダウンロードしました"));
+        }
+        EXPECT_FALSE(Asked());
+        EXPECT_EQ(Frame().InputLayer, M::LayerScreen);
+        EXPECT_TRUE(Frame().Ready);
+        EXPECT_EQ(Names(kRoot), (Lines { "BOOK", "tomeportwork" }));
+        EXPECT_TRUE(Exists(kRoot + u"\\BOOK\\BOOK.BES"));
+        for (const std::string& name : Names(kWork))
+            EXPECT_EQ(name.rfind("tomeportwork.exe", 0), 0u) << "only the archive: " << name;
+    }
+    // A good reply afterwards unpacks, moves the book beside the first and clears the work folder.
+    h.ClearTranscript();
+    EXPECT_TRUE(Contains(SpokenAfter("ent"), "解凍しました"));
+    EXPECT_EQ(Names(kRoot), (Lines { "BOOK", "BOOK(2)" }));
 }
 
 TEST_F(Download, AVolumeThatFailsIsNotReportedAsConverted)
