@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "DaisyBookCheck.h"
 #include "FolderPath.h"
 #include "tivctrl.h"
 #include "tivkeys.h"
@@ -19,6 +20,7 @@
 namespace {
 
 using namespace tomeporttest;
+using daisy::test::ExpectValidBooks;
 using M = CMainFrame;
 namespace fs = std::filesystem;
 
@@ -176,15 +178,6 @@ protected:
         const Lines spoken = SpokenAfter("1-3-4-5-6");
         user.join();
         return spoken;
-    }
-    // The DAISY book checker's verdict on converted books.
-    static void ExpectValidBooks(const std::vector<std::u16string>& folders)
-    {
-        std::vector<std::string> command = { DAISY_PYTHON, DAISY_BOOK_CHECKER, "--dtds", DAISY_DTD_FOLDER };
-        for (const std::u16string& folder : folders)
-            command.push_back(DevicePathToHost(folder));
-        const tiv::test::ProcessResult run = tiv::test::RunProcess(command, {}, {}, 60);
-        EXPECT_TRUE(run.Clean()) << run.Describe();
     }
 };
 
