@@ -9,7 +9,6 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
-#include <thread>
 
 #include "DaisyBookCheck.h"
 #include "FolderPath.h"
@@ -166,18 +165,16 @@ protected:
     }
     int Cues() const { return static_cast<int>(h.Texts(tiv::DeviceEvent::Sound).size()); }
 
-    // Yes to the conversion while a user answers the folder dialog with the keys.
-    Lines Convert(const std::vector<std::string>& dialogKeys)
+    // Yes to the conversion, then the folder dialog answered a line of keys at a time.
+    Lines Convert(const Lines& dialogKeys)
     {
-        std::thread user([this, dialogKeys] {
-            for (int i = 0; i < 4000 && !Frame().FileDialog().IsRunning(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            for (const std::string& key : dialogKeys)
-                h.Shell().SendBrailleKey(*tiv::ParseKeyName(key));
-        });
-        const Lines spoken = SpokenAfter("1-3-4-5-6");
-        user.join();
-        return spoken;
+        Lines script = { "1-3-4-5-6" };
+        script.insert(script.end(), dialogKeys.begin(), dialogKeys.end());
+        h.ClearTranscript();
+        EXPECT_EQ(h.RunScriptLines(script, [this] { WaitReady(); }), Lines {});
+        EXPECT_FALSE(Frame().FileDialog().IsRunning());
+        WaitReady();
+        return Spoken();
     }
 };
 
