@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "codepage.h"
+#include "tivactivity.h"
 #include "tivclock.h"
 #include "tivconsole.h"
 #include "tivkeys.h"
@@ -144,6 +145,8 @@ bool ShellHarness::RunLine(std::string_view text)
     case ScriptLine::Wait:
         Advance(line.number);
         return true;
+    case ScriptLine::Idle:
+        return WaitUntil([] { return RunningActivities() == 0; }, 60000);
     case ScriptLine::Quit:
         Close();
         return true;
@@ -187,6 +190,7 @@ bool ShellHarness::PostLine(const ScriptLine& line, bool& failed)
         return true;
     case ScriptLine::Nothing:
     case ScriptLine::Wait:
+    case ScriptLine::Idle:
         return false;
     default:
         failed = true; // quitting or a command waits for the loop to end
@@ -212,7 +216,7 @@ std::vector<std::string> ShellHarness::RunScriptLines(
     });
     while (next < lines.size()) {
         const std::string& text = lines[next++];
-        if (ParseScriptLine(text).kind == ScriptLine::Wait)
+        if (auto kind = ParseScriptLine(text).kind; kind == ScriptLine::Wait || kind == ScriptLine::Idle)
             onWait();
         else if (!RunLine(text))
             failed.push_back(text);
