@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "BookArchive.h"
 #include "codepage.h"
 #include "tivclock.h"
+#include "tivtest.h"
 #include "winfile.h"
 
 namespace {
@@ -44,14 +43,6 @@ struct Target {
     std::u16string device;
     std::string host;
 };
-
-std::string HostBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Unpacking {
     std::vector<std::string> shown;
@@ -150,13 +141,13 @@ TEST_F(BookArchive, HostileEntriesWriteNothingOutsideNorOverTheArchive)
     for (const char* name : { "OUT", "x", "y" })
         fs::remove_all(outside + "/" + name);
     // The archive lies in the folder it is unpacked into, as the download's does.
-    const std::string archiveBytes = HostBytes(kZips + "/tomeport/hostile.zip");
+    const std::string archiveBytes = tiv::test::ReadHostFile(kZips + "/tomeport/hostile.zip");
     ASSERT_TRUE(ReplaceDeviceFile(t.device + u"tomeportwork.exe", archiveBytes));
     Unpacking run;
     ASSERT_TRUE(run.archive.OpenArchive(CString(t.device + u"tomeportwork.exe"), t.device));
     EXPECT_EQ(run.ToTheEnd(), kUnzipDone);
     EXPECT_EQ(t.Tree(), (std::vector<std::string> { "SAFE", "SAFE/SAFE.BES", "tomeportwork.exe" }));
-    EXPECT_EQ(HostBytes(t.host + "/tomeportwork.exe"), archiveBytes);
+    EXPECT_EQ(tiv::test::ReadHostFile(t.host + "/tomeportwork.exe"), archiveBytes);
     for (const char* name : { "OUT", "x", "y" })
         EXPECT_FALSE(fs::exists(outside + "/" + name)) << name;
 }
