@@ -474,6 +474,17 @@ TEST_F(ScreenViewsTest, LandmarkPagesAndTheirKeys)
         EXPECT_EQ(frame.List->GetCurSel(), step.selection);
         EXPECT_EQ(Beeps(), step.beeps);
     }
+    // Ten down from 115 stops at the last landmark, on its page; ten more beep.
+    frame.MapLandmarkLine[0] = 115;
+    Show(ScreenLandmarkList, ViewLandmarkPage);
+    ASSERT_TRUE(h.Keys("sp+down"));
+    EXPECT_EQ(frame.MapLandmarkLine[0], 119);
+    EXPECT_EQ(frame.List->GetCurSel(), 19);
+    h.ClearTranscript();
+    ASSERT_TRUE(h.Keys("sp+down"));
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_EQ(frame.MapLandmarkLine[0], 119);
+
     // The other order, and a key the page keys leave to the list.
     frame.MapLandmarkOrder = 1;
     frame.MapLandmarkLine[1] = 0;
