@@ -177,6 +177,21 @@ TEST_F(ScreenViewsTest, EditViewsByViewKind)
     }
 }
 
+TEST_F(ScreenViewsTest, ABrailleMapRow)
+{
+    CMainFrame& frame = Frame();
+    for (const char16_t* spoken : { u"点字マップ:施設のみ", u"" }) {
+        h.ClearTranscript();
+        frame.ShowBrailleMapRow(u"点字マップ", u"⠀⠁⠀⠿", spoken);
+        EXPECT_EQ(Shown(), Texts { "⠀⠁⠀⠿" });
+        EXPECT_EQ(Spoken(), *spoken ? Texts { Utf8(spoken) } : Texts {});
+        EXPECT_EQ(frame.Edit->GetDisplayText(), CString(u"点字マップ"));
+        EXPECT_TRUE(frame.Edit->IsDisplayOn());
+        EXPECT_TRUE(frame.Edit->IsReadOnly());
+        EXPECT_EQ(frame.Edit->GetControl(), 4);
+    }
+}
+
 TEST_F(ScreenViewsTest, TheMainStatusIsSaidOnceAndOnlyInTheScreenLayer)
 {
     CMainFrame& frame = Frame();
