@@ -16,7 +16,18 @@ constexpr double kDegreesPerMetreOfLatitude = 8.998200466551273e-06;
 constexpr double kEarthRadius = 6378140.0;
 
 // One list of a cell as DescribeCellItem walks them.
-enum class CellList { Destination, RouteStart, ViaPoint, Marker, RouteNode, RouteRoad, Result, Place, Facility, Road };
+enum class CellList {
+    Destination,
+    RouteStart,
+    ViaPoint,
+    Marker,
+    RouteNode,
+    RouteRoad,
+    Result,
+    Place,
+    Facility,
+    Road
+};
 
 struct CellListRow {
     CellList list;
@@ -59,10 +70,12 @@ CString DirectionDistancePhrase(int metres, int bearing)
     return phrase;
 }
 
-CString DirectionDistancePhrase(double fromLatitude, double fromLongitude, double toLatitude, double toLongitude)
+CString DirectionDistancePhrase(
+    double fromLatitude, double fromLongitude, double toLatitude, double toLongitude)
 {
     const int metres = WholeMetres(NVE_GetGeoDistance(fromLatitude, fromLongitude, toLatitude, toLongitude));
-    return DirectionDistancePhrase(metres, NVE_GetGeoDir(fromLatitude, fromLongitude, toLatitude, toLongitude));
+    return DirectionDistancePhrase(
+        metres, NVE_GetGeoDir(fromLatitude, fromLongitude, toLatitude, toLongitude));
 }
 
 void BrailleMapRow::Clear()
@@ -125,16 +138,26 @@ CString CBrailleMap::DescribeCellItem(int layers, int column, int index, int& ne
     BrailleMapRow& row = Row;
     auto count = [&](CellList list) -> int {
         switch (list) {
-        case CellList::Destination: return static_cast<int>(row.destinations[column].GetSize());
-        case CellList::RouteStart: return static_cast<int>(row.routeStarts[column].GetSize());
-        case CellList::ViaPoint: return static_cast<int>(row.viaPoints[column].GetSize());
-        case CellList::Marker: return row.markerColumn == column ? 1 : 0;
-        case CellList::RouteNode: return static_cast<int>(row.routeNodes[column].GetSize());
-        case CellList::RouteRoad: return static_cast<int>(row.routeRoads[column].GetSize());
-        case CellList::Result: return static_cast<int>(row.results[column].GetSize());
-        case CellList::Place: return static_cast<int>(row.places[column].GetSize());
-        case CellList::Facility: return static_cast<int>(row.facilities[column].GetSize());
-        case CellList::Road: return static_cast<int>(row.roads[column].GetSize());
+        case CellList::Destination:
+            return static_cast<int>(row.destinations[column].GetSize());
+        case CellList::RouteStart:
+            return static_cast<int>(row.routeStarts[column].GetSize());
+        case CellList::ViaPoint:
+            return static_cast<int>(row.viaPoints[column].GetSize());
+        case CellList::Marker:
+            return row.markerColumn == column ? 1 : 0;
+        case CellList::RouteNode:
+            return static_cast<int>(row.routeNodes[column].GetSize());
+        case CellList::RouteRoad:
+            return static_cast<int>(row.routeRoads[column].GetSize());
+        case CellList::Result:
+            return static_cast<int>(row.results[column].GetSize());
+        case CellList::Place:
+            return static_cast<int>(row.places[column].GetSize());
+        case CellList::Facility:
+            return static_cast<int>(row.facilities[column].GetSize());
+        case CellList::Road:
+            return static_cast<int>(row.roads[column].GetSize());
         }
         return 0;
     };
@@ -166,24 +189,40 @@ CString CBrailleMap::DescribeCellItem(int layers, int column, int index, int& ne
             text.Format(format, roads[i].name, roads[i].shapePhrase, i + 1, n);
         };
         switch (list.list) {
-        case CellList::Destination: point(row.destinations[column], u"目的地 %s：%s", false); break;
-        case CellList::RouteStart: point(row.routeStarts[column], u"出発地 %s：%s", false); break;
-        case CellList::ViaPoint: point(row.viaPoints[column], u"通過地点 %s：%s %d/%d", true); break;
+        case CellList::Destination:
+            point(row.destinations[column], u"目的地 %s：%s", false);
+            break;
+        case CellList::RouteStart:
+            point(row.routeStarts[column], u"出発地 %s：%s", false);
+            break;
+        case CellList::ViaPoint:
+            point(row.viaPoints[column], u"通過地点 %s：%s %d/%d", true);
+            break;
         case CellList::Marker:
             text = u"現在地";
             row.selectedPoint = NamedPoint { u"現在地", row.markerLatitude, row.markerLongitude };
             break;
-        case CellList::RouteNode: point(row.routeNodes[column], u"%s：%s ルート上の交差点 %d/%d", true); break;
-        case CellList::RouteRoad: road(row.routeRoads[column], u"%s：%s ルート %d/%d"); break;
-        case CellList::Result: point(row.results[column], u"%s：%s 検索結果 %d/%d", true); break;
+        case CellList::RouteNode:
+            point(row.routeNodes[column], u"%s：%s ルート上の交差点 %d/%d", true);
+            break;
+        case CellList::RouteRoad:
+            road(row.routeRoads[column], u"%s：%s ルート %d/%d");
+            break;
+        case CellList::Result:
+            point(row.results[column], u"%s：%s 検索結果 %d/%d", true);
+            break;
         case CellList::Place: {
             const NamedPoint& p = row.places[column][i];
             text.Format(u"%s：%s", p.name, PhraseFromMarker(p.latitude, p.longitude));
             row.selectedPoint = row.places[column][i & ~1];
             break;
         }
-        case CellList::Facility: point(row.facilities[column], u"%s：%s %d/%d", true); break;
-        case CellList::Road: road(row.roads[column], u"%s：%s %d/%d"); break;
+        case CellList::Facility:
+            point(row.facilities[column], u"%s：%s %d/%d", true);
+            break;
+        case CellList::Road:
+            road(row.roads[column], u"%s：%s %d/%d");
+            break;
         }
         return text;
     }

@@ -15,21 +15,21 @@ class CCityLocationTable;
 class CUserPoiList;
 
 // Metres per cell by scale index, ended by -1.
-inline constexpr int MapScaleTable[] = { 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000,
-    100000, -1 };
+inline constexpr int MapScaleTable[]
+    = { 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000, 100000, -1 };
 inline constexpr int kMapScaleCount = 13;
 
 // The latitude and longitude offsets in degrees of a move of distance metres along a bearing in
 // 1/100 degree clockwise from north (north 0, east 9000). The start longitude is not used.
-void MovePositionByBearing(double latitude, double longitude, int bearing, double distance, double& dlat,
-    double& dlon);
+void MovePositionByBearing(
+    double latitude, double longitude, int bearing, double distance, double& dlat, double& dlon);
 
 // "現在地", or the main direction and the distance in kilometres and metres ("北東1キロ500メートル")
 // of a point whole metres away along a bearing in 1/100 degree.
 CString DirectionDistancePhrase(int metres, int bearing);
 // The same from one position to another, as the engine measures them.
-CString DirectionDistancePhrase(double fromLatitude, double fromLongitude, double toLatitude,
-    double toLongitude);
+CString DirectionDistancePhrase(
+    double fromLatitude, double fromLongitude, double toLatitude, double toLongitude);
 
 // A road of a cell.
 struct MapRoadItem {

@@ -84,7 +84,8 @@ bool CMainFrame::OnLandmarkPageKey(UINT key)
     }
     MapLandmarkLine[order] = target;
     // The page shown is that of the position as the page builder kept it within the list.
-    const int pageStart = std::clamp(position, 0, std::max(count - 1, 0)) / kLandmarkPageSize * kLandmarkPageSize;
+    const int pageStart
+        = std::clamp(position, 0, std::max(count - 1, 0)) / kLandmarkPageSize * kLandmarkPageSize;
     if (target - pageStart >= 0 && target - pageStart < kLandmarkPageSize) {
         List->SetCurSel(target - pageStart);
         List->DisplayItem(0);

@@ -24,8 +24,8 @@ template <class Entries, class IdOf> int32_t PositionOfId(const Entries& entries
 // chosen in the new one. selected: each order's chosen position. A selection that is neither
 // order changes nothing.
 template <class Entries, class IdOf>
-void SwitchOrderKeepingItem(
-    int32_t& order, int32_t (&selected)[2], int chosen, const Entries& first, const Entries& second, IdOf idOf)
+void SwitchOrderKeepingItem(int32_t& order, int32_t (&selected)[2], int chosen, const Entries& first,
+    const Entries& second, IdOf idOf)
 {
     if (chosen == order || (chosen != 0 && chosen != 1)) return;
     const int old = order == 1 ? 1 : 0;
@@ -73,15 +73,33 @@ void StoreSearchRadius(CMainFrame& frame, const CString& text)
 void StoreEditText(CMainFrame& frame, const CString& text)
 {
     switch (frame.ViewKind) {
-    case ViewPhoneAddress: frame.PhoneAddressEditText = text; break;
-    case ViewKeyword: frame.EditKeyword = text; break;
-    case ViewLandmarkName: frame.EditedLandmark.name = text; break;
-    case ViewLandmarkDescription: frame.EditedLandmark.description = text; break;
-    case ViewLandmarkLatitude: frame.EditedLandmark.latitudeText = text; break;
-    case ViewLandmarkLongitude: frame.EditedLandmark.longitudeText = text; break;
-    case ViewSearchRadius: StoreSearchRadius(frame, text); break;
-    case ViewFullAddress: frame.FullAddressText = text; break;
-    default: frame.LevelEditText = text; break; // the six level fields
+    case ViewPhoneAddress:
+        frame.PhoneAddressEditText = text;
+        break;
+    case ViewKeyword:
+        frame.EditKeyword = text;
+        break;
+    case ViewLandmarkName:
+        frame.EditedLandmark.name = text;
+        break;
+    case ViewLandmarkDescription:
+        frame.EditedLandmark.description = text;
+        break;
+    case ViewLandmarkLatitude:
+        frame.EditedLandmark.latitudeText = text;
+        break;
+    case ViewLandmarkLongitude:
+        frame.EditedLandmark.longitudeText = text;
+        break;
+    case ViewSearchRadius:
+        StoreSearchRadius(frame, text);
+        break;
+    case ViewFullAddress:
+        frame.FullAddressText = text;
+        break;
+    default:
+        frame.LevelEditText = text;
+        break; // the six level fields
     }
 }
 
@@ -97,7 +115,8 @@ void StoreGenre(CMainFrame& frame, int level, int row)
 {
     frame.EditGenreNames[level].Empty();
     frame.EditGenreCodes[level].Empty();
-    if (row < 0 || row >= frame.GenreNameLists[level].GetSize() || row >= frame.GenreCodeLists[level].GetSize())
+    if (row < 0 || row >= frame.GenreNameLists[level].GetSize()
+        || row >= frame.GenreCodeLists[level].GetSize())
         return;
     frame.EditGenreNames[level] = frame.GenreNameLists[level][row];
     frame.EditGenreCodes[level] = frame.GenreCodeLists[level][row];
@@ -120,7 +139,8 @@ void StoreLandmarkLine(CMainFrame& frame, int row)
     const int count = static_cast<int>(frame.LandmarkOrderIndex[order].GetSize());
     if (row < 0 || row >= count) return;
     const int shown = std::clamp(frame.MapLandmarkLine[order], 0, count - 1);
-    frame.MapLandmarkLine[order] = std::min(shown / CMainFrame::kLandmarkPageSize * CMainFrame::kLandmarkPageSize + row, count - 1);
+    frame.MapLandmarkLine[order]
+        = std::min(shown / CMainFrame::kLandmarkPageSize * CMainFrame::kLandmarkPageSize + row, count - 1);
 }
 
 void StoreListSelection(CMainFrame& frame, int row)
@@ -143,7 +163,9 @@ void StoreListSelection(CMainFrame& frame, int row)
         SwitchOrderKeepingItem(frame.EditSortType, frame.SelectedLine, row, frame.ResultLinesByDirection,
             frame.ResultLinesByDistance, [](const ResultLine& line) { return line.index; });
         break;
-    case ViewFacilityList: frame.SelectedLine[frame.EditSortType == 1 ? 1 : 0] = row; break;
+    case ViewFacilityList:
+        frame.SelectedLine[frame.EditSortType == 1 ? 1 : 0] = row;
+        break;
     case ViewCompassDevices:
         frame.CompassChoiceIndex = row;
         frame.CompassChoiceText = frame.List->GetText(row);
@@ -153,34 +175,72 @@ void StoreListSelection(CMainFrame& frame, int row)
         frame.GpsChoiceText = frame.List->GetText(row);
         break;
     case ViewLandmarkOrder:
-        SwitchOrderKeepingItem(frame.MapLandmarkOrder, frame.MapLandmarkLine, row, frame.LandmarkOrderIndex[0],
-            frame.LandmarkOrderIndex[1], [](uint16_t landmark) { return static_cast<int>(landmark); });
+        SwitchOrderKeepingItem(frame.MapLandmarkOrder, frame.MapLandmarkLine, row,
+            frame.LandmarkOrderIndex[0], frame.LandmarkOrderIndex[1],
+            [](uint16_t landmark) { return static_cast<int>(landmark); });
         break;
-    case ViewLandmarkPage: StoreLandmarkLine(frame, row); break;
-    case ViewDeviceList: frame.ListSelection = row; break;
-    case ViewDeclinationRegions: ChooseDeclinationRegion(frame, row); break;
-    case ViewDeclinationPrefectures: frame.DeclinationPrefecture = row; break;
-    case ViewOsmGenres: frame.EditOsmCategory = row; break;
-    case ViewPlaceGroups: frame.EditPlaceGroup = row; break;
-    case ViewPlaceTypes: frame.EditPlaceType = row; break;
-    case ViewPositioningModes: frame.FormPositioningMode = row; break;
-    case ViewWalkSpeeds: frame.FormSpeedIndex = row; break;
-    case ViewStrides: frame.FormStrideIndex = row; break;
-    case ViewSearchMethods: frame.EditSearchType = row; break;
-    case ViewSearchKinds: frame.EditRangeOn = 1 - row; break;
+    case ViewLandmarkPage:
+        StoreLandmarkLine(frame, row);
+        break;
+    case ViewDeviceList:
+        frame.ListSelection = row;
+        break;
+    case ViewDeclinationRegions:
+        ChooseDeclinationRegion(frame, row);
+        break;
+    case ViewDeclinationPrefectures:
+        frame.DeclinationPrefecture = row;
+        break;
+    case ViewOsmGenres:
+        frame.EditOsmCategory = row;
+        break;
+    case ViewPlaceGroups:
+        frame.EditPlaceGroup = row;
+        break;
+    case ViewPlaceTypes:
+        frame.EditPlaceType = row;
+        break;
+    case ViewPositioningModes:
+        frame.FormPositioningMode = row;
+        break;
+    case ViewWalkSpeeds:
+        frame.FormSpeedIndex = row;
+        break;
+    case ViewStrides:
+        frame.FormStrideIndex = row;
+        break;
+    case ViewSearchMethods:
+        frame.EditSearchType = row;
+        break;
+    case ViewSearchKinds:
+        frame.EditRangeOn = 1 - row;
+        break;
     case ViewRoadChoice:
         if (frame.ScreenId == ScreenManualMatching)
             frame.FormRoadChoice = row;
         else
             frame.VwCandidateSelection = row;
         break;
-    case ViewHeadingList: frame.VwChoiceSelection = row; break;
-    case ViewCrossingLinks: frame.CrossingSelection = row; break;
-    case ViewRoutePoints: frame.FormRoutePointChoice = row; break;
-    case ViewRouteResult: frame.RouteResultChoice = row; break;
-    case ViewAddressLevels: frame.FormAddressLevel = row; break;
-    case ViewRadarRanges: frame.FormRadarSize = row; break;
-    default: break;
+    case ViewHeadingList:
+        frame.VwChoiceSelection = row;
+        break;
+    case ViewCrossingLinks:
+        frame.CrossingSelection = row;
+        break;
+    case ViewRoutePoints:
+        frame.FormRoutePointChoice = row;
+        break;
+    case ViewRouteResult:
+        frame.RouteResultChoice = row;
+        break;
+    case ViewAddressLevels:
+        frame.FormAddressLevel = row;
+        break;
+    case ViewRadarRanges:
+        frame.FormRadarSize = row;
+        break;
+    default:
+        break;
     }
 }
 

@@ -85,10 +85,17 @@ LRESULT CMainFrame::OnKeyMessage(WPARAM key, LPARAM value)
 {
     const UINT code = static_cast<UINT>(key);
     switch (InputLayer) {
-    case LayerMenu: OnMenuKey(code, value); break;
-    case LayerScreen: RouteScreenKey(code, value); break;
-    case LayerPrompt: OnPromptKey(code, value); break;
-    default: break;
+    case LayerMenu:
+        OnMenuKey(code, value);
+        break;
+    case LayerScreen:
+        RouteScreenKey(code, value);
+        break;
+    case LayerPrompt:
+        OnPromptKey(code, value);
+        break;
+    default:
+        break;
     }
     return 0;
 }
@@ -117,7 +124,8 @@ void CMainFrame::RouteScreenKey(UINT key, LPARAM value)
         Edit->OnBrailleKey(key, value);
     } else if (CTivButtonCtrl* button = ButtonOfView(ViewKind)) {
         button->OnBrailleKeyProc(key, value);
-    } else if ((ViewKind == ViewFacilityOrder || ViewKind == ViewFacilityList) && IsSearchStartScreen(ScreenId)) {
+    } else if ((ViewKind == ViewFacilityOrder || ViewKind == ViewFacilityList)
+        && IsSearchStartScreen(ScreenId)) {
         SendNullMessageBeep(32);
     } else if (IsListView(ViewKind)) {
         RouteListKey(*List, key, value);

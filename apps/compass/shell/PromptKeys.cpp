@@ -3,7 +3,12 @@
 
 namespace {
 
-enum PromptPurposeId { SyncDeadReckoning = 1, SyncVirtualPosition = 2, BackToVirtualStart = 3, ResetNearSearch = 4 };
+enum PromptPurposeId {
+    SyncDeadReckoning = 1,
+    SyncVirtualPosition = 2,
+    BackToVirtualStart = 3,
+    ResetNearSearch = 4
+};
 
 // The near search's set-up as at a first start: a circle of 500 m, every category, 100 results.
 void ResetNearSearchSetup(SearchCondition& setup)
@@ -47,7 +52,8 @@ void CMainFrame::OnPromptKey(UINT key, LPARAM value)
             ResetNearSearchSetup(NearSearchSetup);
             Announce(u"検索設定を初期化しました", -1, -1, TRUE);
             break;
-        default: break;
+        default:
+            break;
         }
     }
     InputLayer = LayerScreen;

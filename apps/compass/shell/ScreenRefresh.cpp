@@ -52,19 +52,33 @@ void DrawBrailleMap(CMainFrame& frame)
 void DrawEditField(CMainFrame& frame)
 {
     switch (frame.ViewKind) {
-    case ViewLandmarkName: frame.ShowEditField(u"名前", frame.EditedLandmark.name, 0); break;
-    case ViewLandmarkDescription: frame.ShowMultiLineEdit(u"詳細", frame.EditedLandmark.description); break;
-    case ViewLandmarkLatitude: frame.ShowEditField(u"緯度", frame.EditedLandmark.latitudeText, 0); break;
-    case ViewLandmarkLongitude: frame.ShowEditField(u"経度", frame.EditedLandmark.longitudeText, 0); break;
+    case ViewLandmarkName:
+        frame.ShowEditField(u"名前", frame.EditedLandmark.name, 0);
+        break;
+    case ViewLandmarkDescription:
+        frame.ShowMultiLineEdit(u"詳細", frame.EditedLandmark.description);
+        break;
+    case ViewLandmarkLatitude:
+        frame.ShowEditField(u"緯度", frame.EditedLandmark.latitudeText, 0);
+        break;
+    case ViewLandmarkLongitude:
+        frame.ShowEditField(u"経度", frame.EditedLandmark.longitudeText, 0);
+        break;
     case ViewSearchRadius: {
         CString radius;
         radius.Format(u"%d", frame.EditRange);
         frame.ShowEditField(u"検索半径", radius, 1);
         break;
     }
-    case ViewKeyword: frame.ShowEditField(u"検索ワード", frame.EditKeyword, 0); break;
-    case ViewPhoneAddress: frame.ShowEditField(u"IP", frame.PhoneAddressEditText, 1); break;
-    case ViewFullAddress: frame.ShowEditField(u"住所入力", frame.FullAddressText, 0); break;
+    case ViewKeyword:
+        frame.ShowEditField(u"検索ワード", frame.EditKeyword, 0);
+        break;
+    case ViewPhoneAddress:
+        frame.ShowEditField(u"IP", frame.PhoneAddressEditText, 1);
+        break;
+    case ViewFullAddress:
+        frame.ShowEditField(u"住所入力", frame.FullAddressText, 0);
+        break;
     default: {
         const int level = frame.ViewKind - ViewAddressLevelField;
         frame.ShowEditField(AddressLevelLabels[level], frame.AddressLevelFilter[level], 0);
@@ -80,7 +94,8 @@ void DrawCategoryItem(CMainFrame& frame)
     const int cursor = settings ? frame.FormCategoryCursor : frame.EditCategoryCursor;
     const int32_t bits = settings ? frame.FormCategoryMask : frame.EditCategoryBits;
     if (cursor < 0 || cursor >= kFacilityCategoryCount) {
-        frame.ShowValueItem(bits ? u"すべてのカテゴリのチェックをはずす" : u"すべてのカテゴリをチェックする", u"ボタン");
+        frame.ShowValueItem(
+            bits ? u"すべてのカテゴリのチェックをはずす" : u"すべてのカテゴリをチェックする", u"ボタン");
         return;
     }
     frame.ShowValueItem(CString(FacilityCategoryNames[cursor]) + u":", OnOff(bits & (1 << cursor)));
@@ -90,25 +105,48 @@ void DrawSettingItem(CMainFrame& frame)
 {
     const RouteSearchOptions& route = frame.FormRouteSettings;
     switch (frame.ViewKind) {
-    case ViewSpeedCorrection: frame.ShowChoiceItem(u"歩行補正モード:", u"歩行速度", frame.FormCorrectionKind == 0); break;
-    case ViewStrideCorrection: frame.ShowChoiceItem(u"歩行補正モード:", u"歩幅", frame.FormCorrectionKind == 1); break;
-    case ViewMapMatchingCheck: frame.ShowCheckItem(u" ", u"道路マッチングを使用する", frame.FormUseMapMatching != 0); break;
-    case ViewCategoryItem: DrawCategoryItem(frame); break;
-    case ViewSixteenPoints: frame.ShowCheckItem(u" ", u"16方位読み", frame.FormSixteenPoint != 0); break;
-    case ViewUseHighway: frame.ShowValueItem(u"高速道路を使用する:", OnOff(route.UseHighway)); break;
+    case ViewSpeedCorrection:
+        frame.ShowChoiceItem(u"歩行補正モード:", u"歩行速度", frame.FormCorrectionKind == 0);
+        break;
+    case ViewStrideCorrection:
+        frame.ShowChoiceItem(u"歩行補正モード:", u"歩幅", frame.FormCorrectionKind == 1);
+        break;
+    case ViewMapMatchingCheck:
+        frame.ShowCheckItem(u" ", u"道路マッチングを使用する", frame.FormUseMapMatching != 0);
+        break;
+    case ViewCategoryItem:
+        DrawCategoryItem(frame);
+        break;
+    case ViewSixteenPoints:
+        frame.ShowCheckItem(u" ", u"16方位読み", frame.FormSixteenPoint != 0);
+        break;
+    case ViewUseHighway:
+        frame.ShowValueItem(u"高速道路を使用する:", OnOff(route.UseHighway));
+        break;
     case ViewRoadAngleCheck:
         frame.ShowCheckItem(u" ", u"道路マッチングに方位情報を使用する", frame.FormMmUseRoadAngle != 0);
         break;
-    case ViewPreferStraight: frame.ShowValueItem(u"直進を優先して検索:", OnOff(route.SearchType)); break;
-    case ViewStraightGuide: frame.ShowValueItem(u"直進案内:", OnOff(route.StraightGuide)); break;
-    case ViewReverseGuide: frame.ShowValueItem(u"逆走案内:", OnOff(route.ReverseGuide)); break;
-    case ViewAutoReroute: frame.ShowValueItem(u"自動再検索:", OnOff(frame.FormAutoReroute)); break;
+    case ViewPreferStraight:
+        frame.ShowValueItem(u"直進を優先して検索:", OnOff(route.SearchType));
+        break;
+    case ViewStraightGuide:
+        frame.ShowValueItem(u"直進案内:", OnOff(route.StraightGuide));
+        break;
+    case ViewReverseGuide:
+        frame.ShowValueItem(u"逆走案内:", OnOff(route.ReverseGuide));
+        break;
+    case ViewAutoReroute:
+        frame.ShowValueItem(u"自動再検索:", OnOff(frame.FormAutoReroute));
+        break;
     case ViewGpsInfoLine:
         if (frame.GpsInfoLineIndex >= 0 && frame.GpsInfoLineIndex < frame.GpsInfoLines.GetSize())
             frame.ShowValueItem(frame.GpsInfoLines[frame.GpsInfoLineIndex], CString());
         break;
-    case ViewHeading360: frame.ShowCheckItem(u" ", u"360度方位情報表示", frame.FormHeading360 != 0); break;
-    default: break;
+    case ViewHeading360:
+        frame.ShowCheckItem(u" ", u"360度方位情報表示", frame.FormHeading360 != 0);
+        break;
+    default:
+        break;
     }
 }
 
@@ -122,9 +160,9 @@ void DrawButton(CMainFrame& frame)
 void StartScreenSearch(CMainFrame& frame)
 {
     const bool landmarks = frame.ScreenId == ScreenLandmarkSearchStart;
-    const SearchCondition& setup = landmarks ? frame.LandmarkSearchSetup
-        : frame.ScreenId == ScreenNearSearchStart                        ? frame.NearSearchSetup
-                                                                          : frame.KeywordSearchSetup;
+    const SearchCondition& setup = landmarks      ? frame.LandmarkSearchSetup
+        : frame.ScreenId == ScreenNearSearchStart ? frame.NearSearchSetup
+                                                  : frame.KeywordSearchSetup;
     const int method = landmarks ? 0 : setup.searchType;
     if (method == 0) {
         frame.PendingSearch = setup;
@@ -148,7 +186,8 @@ void DrawFacilityOrder(CMainFrame& frame)
 void DrawFacilityListOrSearch(CMainFrame& frame)
 {
     const int screen = frame.ScreenId;
-    if (screen == ScreenNearSearchStart || screen == ScreenKeywordSearchSetup || screen == ScreenLandmarkSearchStart) {
+    if (screen == ScreenNearSearchStart || screen == ScreenKeywordSearchSetup
+        || screen == ScreenLandmarkSearchStart) {
         StartScreenSearch(frame);
         return;
     }
@@ -222,7 +261,8 @@ void DrawAddressLevelList(CMainFrame& frame)
 void ShowGenreList(CMainFrame& frame, int level)
 {
     const CString& caption = frame.GenreListFetchedFor[level];
-    const CString label = caption.IsEmpty() || caption == u" " ? CString(GenreLevelLabels[level]) : caption + u":";
+    const CString label
+        = caption.IsEmpty() || caption == u" " ? CString(GenreLevelLabels[level]) : caption + u":";
     const CStringArray& codes = frame.GenreCodeLists[level];
     int selection = 0;
     for (INT_PTR i = 0; i < codes.GetSize(); ++i)
@@ -303,7 +343,8 @@ void DrawSearchMethods(CMainFrame& frame)
 
 void DrawSearchKinds(CMainFrame& frame)
 {
-    frame.ShowList(u"検索種別", Items({ u"現在地からの範囲指定検索", u"全国から検索" }), 1 - frame.EditRangeOn);
+    frame.ShowList(
+        u"検索種別", Items({ u"現在地からの範囲指定検索", u"全国から検索" }), 1 - frame.EditRangeOn);
 }
 
 void DrawRoadChoice(CMainFrame& frame)
@@ -311,7 +352,8 @@ void DrawRoadChoice(CMainFrame& frame)
     CStringArray roads;
     for (int i = 0; i < std::min<int32_t>(frame.MatchCandidateCount, 4); ++i)
         roads.Add(frame.MatchCandidateTexts[i]);
-    const int chosen = frame.ScreenId == ScreenManualMatching ? frame.FormRoadChoice : frame.VwCandidateSelection;
+    const int chosen
+        = frame.ScreenId == ScreenManualMatching ? frame.FormRoadChoice : frame.VwCandidateSelection;
     frame.ShowList(u"道路選択", roads, chosen);
 }
 

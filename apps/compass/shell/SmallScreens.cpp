@@ -97,7 +97,8 @@ int CMainFrame::OnDeviceChoiceKey(UINT key, LPARAM)
 {
     if (key == KeyNextControl || key == KeyPreviousControl) {
         StoreControlValue();
-        ViewKind = NextInRing({ ViewDeviceList, ViewSetButton, ViewCancelButton }, ViewKind, key == KeyNextControl);
+        ViewKind = NextInRing(
+            { ViewDeviceList, ViewSetButton, ViewCancelButton }, ViewKind, key == KeyNextControl);
         RefreshScreen();
         return 1;
     }

@@ -91,10 +91,12 @@ TEST(BrailleMapModel, TheDirectionAndDistancePhrase)
         { 10, 20250, u"南西10メートル" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DirectionDistancePhrase(c.metres, c.bearing), CString(c.phrase)) << c.metres << " " << c.bearing;
+        EXPECT_EQ(DirectionDistancePhrase(c.metres, c.bearing), CString(c.phrase))
+            << c.metres << " " << c.bearing;
     EXPECT_EQ(DirectionDistancePhrase(35.0, 139.0, 35.0, 139.0), CString(u"現在地"));
     EXPECT_EQ(DirectionDistancePhrase(35.0, 139.0, 35.0 + 2 * 8.998200466551273e-06 * 1000, 139.0).Left(4),
-        CString(u"北1キロ")) << "about 2 km north, as the engine measures it";
+        CString(u"北1キロ"))
+        << "about 2 km north, as the engine measures it";
 }
 
 TEST(BrailleMapModel, TheItemsOfACellCycle)
@@ -137,7 +139,8 @@ TEST(BrailleMapModel, TheItemsOfACellCycle)
         { 2, 0, u"本町通り：北へ伸びる道 1/1", u"" },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(map.DescribeCellItem(c.layers, cell, c.index, next), CString(c.text)) << c.layers << "/" << c.index;
+        EXPECT_EQ(map.DescribeCellItem(c.layers, cell, c.index, next), CString(c.text))
+            << c.layers << "/" << c.index;
         EXPECT_EQ(map.Row.selectedPoint.name, CString(c.selected));
     }
     EXPECT_EQ(map.Row.selectedPoint.longitude, 139.0001) << "the cell's centre";
@@ -169,7 +172,8 @@ TEST(BrailleMapModel, MovesAlongABearing)
 // Within 0.5 % of the direct geodesic on the WGS 84 ellipsoid, at Japanese latitudes.
 TEST(BrailleMapModel, MovesAgreeWithTheDirectGeodesic)
 {
-    if (!ToolExists("GeodSolve")) FAIL() << "GeodSolve not found: install the Debian package geographiclib-tools";
+    if (!ToolExists("GeodSolve"))
+        FAIL() << "GeodSolve not found: install the Debian package geographiclib-tools";
     struct Move {
         double latitude;
         int bearing;
@@ -192,13 +196,14 @@ TEST(BrailleMapModel, MovesAgreeWithTheDirectGeodesic)
         MovePositionByBearing(m.latitude, 139.0, m.bearing, m.distance, dlat, dlon);
         // The difference as metres on the ground, against the distance moved.
         const double northMetres = (dlat - (lat2 - m.latitude)) * 111000.0;
-        const double eastMetres = (dlon - (lon2 - 139.0)) * 111000.0 * std::cos(m.latitude * std::numbers::pi / 180);
+        const double eastMetres
+            = (dlon - (lon2 - 139.0)) * 111000.0 * std::cos(m.latitude * std::numbers::pi / 180);
         EXPECT_LE(std::hypot(northMetres, eastMetres), 0.005 * m.distance)
             << m.latitude << " " << m.bearing << " " << m.distance;
     }
 }
 
-class BrailleMapsOfTheFrame : public CompassTest {};
+class BrailleMapsOfTheFrame : public CompassTest { };
 
 TEST_F(BrailleMapsOfTheFrame, StartValuesAtTheWindowsCreation)
 {
@@ -208,7 +213,8 @@ TEST_F(BrailleMapsOfTheFrame, StartValuesAtTheWindowsCreation)
         int screen;
         int layers;
     };
-    for (const Case c : { Case { ScreenCurrentMap, 1 }, Case { ScreenPointMap, 4 }, Case { ScreenRouteMap, 9 } }) {
+    for (const Case c :
+        { Case { ScreenCurrentMap, 1 }, Case { ScreenPointMap, 4 }, Case { ScreenRouteMap, 9 } }) {
         EXPECT_EQ(frame.MapOfScreen(c.screen).CellCount, 31);
         EXPECT_EQ(frame.MapOfScreen(c.screen).LayerBits, c.layers);
         EXPECT_EQ(frame.MapStateOfScreen(c.screen).scaleIndex, 2);

@@ -81,8 +81,8 @@ TEST_F(KeyDispatchTest, ListsMoveTenItemsAtATime)
         const char* key;
         int to;
     };
-    for (const Case c : { Case { 5, 2, "sp+down", 4 }, Case { 5, 3, "sp+up", 0 }, Case { 30, 3, "sp+down", 13 },
-             Case { 30, 25, "sp+up", 15 }, Case { 5, 2, "sp+4", 3 } }) {
+    for (const Case c : { Case { 5, 2, "sp+down", 4 }, Case { 5, 3, "sp+up", 0 },
+             Case { 30, 3, "sp+down", 13 }, Case { 30, 25, "sp+up", 15 }, Case { 5, 2, "sp+4", 3 } }) {
         SCOPED_TRACE(c.key);
         ShowList(ScreenRoutePoints, ViewRoutePoints, c.count, c.from);
         h.ClearTranscript();
@@ -105,14 +105,19 @@ TEST_F(KeyDispatchTest, MenuCommandsBecomeTheKeysOfTheirScreen)
     const Case cases[] = {
         { "a main command", ScreenMain, ViewMainStatus, 2, HandledKey { ScreenMain, 330 } },
         { "one of a group", ScreenMain, ViewMainStatus, 92, HandledKey { ScreenMain, 218 } },
-        { "U-turn at a crossing", ScreenVirtualWalking, ViewCrossingText, 72, HandledKey { ScreenVirtualWalking, 138 } },
-        { "right turn at a crossing", ScreenVirtualWalking, ViewCrossingText, 81, HandledKey { ScreenVirtualWalking, 136 } },
-        { "U-turn off the crossing text", ScreenVirtualWalking, ViewCrossingLinks, 72, HandledKey { ScreenMain, 138 } },
+        { "U-turn at a crossing", ScreenVirtualWalking, ViewCrossingText, 72,
+            HandledKey { ScreenVirtualWalking, 138 } },
+        { "right turn at a crossing", ScreenVirtualWalking, ViewCrossingText, 81,
+            HandledKey { ScreenVirtualWalking, 136 } },
+        { "U-turn off the crossing text", ScreenVirtualWalking, ViewCrossingLinks, 72,
+            HandledKey { ScreenMain, 138 } },
         { "a turn off the crossing text", ScreenVirtualWalking, ViewCrossingLinks, 80, std::nullopt },
         { "U-turn on the main screen", ScreenMain, ViewMainStatus, 72, HandledKey { ScreenMain, 138 } },
         { "a map command", ScreenCurrentMap, ViewBrailleMap, 1211, HandledKey { ScreenCurrentMap, 8192 } },
-        { "the display mode on the point map", ScreenPointMap, ViewBrailleMap, 1894, HandledKey { ScreenPointMap, 42 } },
-        { "the point map's mode not on the current map", ScreenCurrentMap, ViewBrailleMap, 1894, std::nullopt },
+        { "the display mode on the point map", ScreenPointMap, ViewBrailleMap, 1894,
+            HandledKey { ScreenPointMap, 42 } },
+        { "the point map's mode not on the current map", ScreenCurrentMap, ViewBrailleMap, 1894,
+            std::nullopt },
         { "no road switch on the route map", ScreenRouteMap, ViewBrailleMap, 1870, std::nullopt },
         { "a main command on a map", ScreenCurrentMap, ViewBrailleMap, 2, std::nullopt },
         { "a map command on the main screen", ScreenMain, ViewMainStatus, 1211, std::nullopt },
@@ -213,9 +218,12 @@ TEST_F(KeyDispatchTest, AScreenKeyGoesToTheHandlerThenTheFocusedControl)
     };
     const Case cases[] = {
         { "the handler first", ScreenGpsInfo, ViewGpsInfoLine, "ent", { { ScreenGpsInfo, 256 } }, {}, 0 },
-        { "a button reads itself again", ScreenRoutePoints, ViewDetailCloseButton, "sp+1-2-3-5", {}, { "閉じる" }, 0 },
-        { "the result list while a search starts", ScreenNearSearchStart, ViewFacilityList, "sp+4", {}, {}, 1 },
-        { "the order list while a search starts", ScreenLandmarkSearchStart, ViewFacilityOrder, "sp+4", {}, {}, 1 },
+        { "a button reads itself again", ScreenRoutePoints, ViewDetailCloseButton, "sp+1-2-3-5", {},
+            { "閉じる" }, 0 },
+        { "the result list while a search starts", ScreenNearSearchStart, ViewFacilityList, "sp+4", {}, {},
+            1 },
+        { "the order list while a search starts", ScreenLandmarkSearchStart, ViewFacilityOrder, "sp+4", {},
+            {}, 1 },
         { "a view without a control", ScreenRoutePoints, ViewUseHighway, "sp+4", {}, {}, 0 },
     };
     for (const Case& c : cases) {
@@ -291,8 +299,9 @@ TEST_F(KeyDispatchTest, PromptAnswers)
         int purpose;
         const char* said;
     };
-    for (const Case c : { Case { 1, "デッドレコニング位置をGPSに同期しました" }, Case { 2, "仮想位置をGPSに同期しました" },
-             Case { 3, "移動前の位置に戻りました" }, Case { 4, "検索設定を初期化しました" } }) {
+    for (const Case c :
+        { Case { 1, "デッドレコニング位置をGPSに同期しました" }, Case { 2, "仮想位置をGPSに同期しました" },
+            Case { 3, "移動前の位置に戻りました" }, Case { 4, "検索設定を初期化しました" } }) {
         SCOPED_TRACE(c.purpose);
         frame.InputLayer = LayerPrompt;
         frame.PromptPurpose = c.purpose;
@@ -404,11 +413,9 @@ TEST_F(KeyDispatchTest, TheGpsInformationScreen)
     };
     const Step steps[] = {
         { "sp+1", 0, 1, {} }, // at the first line
-        { "down", 1, 0, { "衛星数:8 " } },
-        { "sp+4-5-6", 2, 0, { "HDOP:0.9 " } },
+        { "down", 1, 0, { "衛星数:8 " } }, { "sp+4-5-6", 2, 0, { "HDOP:0.9 " } },
         { "sp+4", 2, 1, {} }, // at the last line
-        { "sp+1-2-3", 0, 0, { "測位:3D " } },
-        { "ent", 0, 0, {} }, // enter on a line does nothing
+        { "sp+1-2-3", 0, 0, { "測位:3D " } }, { "ent", 0, 0, {} }, // enter on a line does nothing
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.keys);
@@ -452,9 +459,9 @@ TEST_F(DeviceChoiceTest, TheSecondDeviceIsChosenAndPositioningStartsWithIt)
     StartOnTheChoice();
     CMainFrame& frame = Frame();
     // The focus ring: list, 設定, キャンセル; backwards the other way.
-    for (const auto& [key, view] : std::vector<std::pair<const char*, int>> {
-             { kNext, ViewSetButton }, { kNext, ViewCancelButton }, { kNext, ViewDeviceList },
-             { kPrevious, ViewCancelButton }, { kPrevious, ViewSetButton }, { kPrevious, ViewDeviceList } }) {
+    for (const auto& [key, view] : std::vector<std::pair<const char*, int>> { { kNext, ViewSetButton },
+             { kNext, ViewCancelButton }, { kNext, ViewDeviceList }, { kPrevious, ViewCancelButton },
+             { kPrevious, ViewSetButton }, { kPrevious, ViewDeviceList } }) {
         ASSERT_TRUE(h.Keys(key));
         EXPECT_EQ(frame.ViewKind, view) << key;
     }

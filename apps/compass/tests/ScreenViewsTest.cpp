@@ -93,37 +93,39 @@ TEST_F(ScreenViewsTest, EditViewsByViewKind)
     };
     const Case cases[] = {
         { "the found address", ScreenFullAddress, ViewAddressResult,
-            [](CMainFrame& f) { f.CurrentPoint.name = u"本町1丁目"; }, u"住所検索結果", u"本町1丁目", 4, true, false,
-            false, { "住所検索結果 本町1丁目" } },
+            [](CMainFrame& f) { f.CurrentPoint.name = u"本町1丁目"; }, u"住所検索結果", u"本町1丁目", 4, true,
+            false, false, { "住所検索結果 本町1丁目" } },
         { "the current position", ScreenCurrentPosition, ViewCurrentPosition,
             [](CMainFrame& f) { f.CurrentPoint.name = u"駅前"; }, u"現在地", u"駅前", 4, true, false, false,
             { "現在地 駅前" } },
-        { "the crossing", ScreenVirtualWalking, ViewCrossingText, [](CMainFrame& f) { f.CrossingText = u"Ｔ字路"; },
-            u"", u"Ｔ字路", 4, true, false, false, { "Ｔ字路" } },
+        { "the crossing", ScreenVirtualWalking, ViewCrossingText,
+            [](CMainFrame& f) { f.CrossingText = u"Ｔ字路"; }, u"", u"Ｔ字路", 4, true, false, false,
+            { "Ｔ字路" } },
         { "the detail, said as one line", ScreenFullAddress, ViewDetail,
             // the announcement after the view leaves the edit at control 4
-            [](CMainFrame& f) { f.DetailText = u"本町\r\n駅前"; }, u"詳細", u"本町\r\n駅前", 4, true, false, true,
-            { "詳細 本町 駅前" } },
+            [](CMainFrame& f) { f.DetailText = u"本町\r\n駅前"; }, u"詳細", u"本町\r\n駅前", 4, true, false,
+            true, { "詳細 本町 駅前" } },
         { "a landmark's name", ScreenLandmarkEdit, ViewLandmarkName,
             [](CMainFrame& f) { f.EditedLandmark.name = u"公園"; }, u"名前", u"公園", 4, false, false, false,
             { "名前 公園" } },
         { "a landmark's description: its first line", ScreenLandmarkEdit, ViewLandmarkDescription,
-            [](CMainFrame& f) { f.EditedLandmark.description = u"入口\r\n北側"; }, u"詳細", u"入口\r\n北側", 7, false,
-            false, true, { "入口" } },
-        { "the search radius", ScreenKeywordSearchSetup, ViewSearchRadius, [](CMainFrame& f) { f.EditRange = 750; },
-            u"検索半径", u"750", 6, false, true, false, { "検索半径 750" } },
+            [](CMainFrame& f) { f.EditedLandmark.description = u"入口\r\n北側"; }, u"詳細", u"入口\r\n北側",
+            7, false, false, true, { "入口" } },
+        { "the search radius", ScreenKeywordSearchSetup, ViewSearchRadius,
+            [](CMainFrame& f) { f.EditRange = 750; }, u"検索半径", u"750", 6, false, true, false,
+            { "検索半径 750" } },
         { "the phone's address", ScreenPhoneAddress, ViewPhoneAddress,
-            [](CMainFrame& f) { f.PhoneAddressEditText = u"192.168.0.2"; }, u"IP", u"192.168.0.2", 6, false, true,
-            false, { "IP 192.168.0.2" } },
+            [](CMainFrame& f) { f.PhoneAddressEditText = u"192.168.0.2"; }, u"IP", u"192.168.0.2", 6, false,
+            true, false, { "IP 192.168.0.2" } },
         { "the third address level", ScreenLevelAddress, ViewAddressLevelField + 2,
-            [](CMainFrame& f) { f.AddressLevelFilter[2] = u"本"; }, u"町・大字:", u"本", 4, false, false, false,
-            { "町・大字: 本" } },
+            [](CMainFrame& f) { f.AddressLevelFilter[2] = u"本"; }, u"町・大字:", u"本", 4, false, false,
+            false, { "町・大字: 本" } },
         { "walking speed correction chosen", ScreenWalkingSettings, ViewSpeedCorrection,
-            [](CMainFrame& f) { f.FormCorrectionKind = 0; }, u"歩行補正モード:", u"歩行速度", 15, true, false, false,
-            { "歩行補正モード: 歩行速度 選択" } },
+            [](CMainFrame& f) { f.FormCorrectionKind = 0; }, u"歩行補正モード:", u"歩行速度", 15, true, false,
+            false, { "歩行補正モード: 歩行速度 選択" } },
         { "stride correction not chosen", ScreenWalkingSettings, ViewStrideCorrection,
-            [](CMainFrame& f) { f.FormCorrectionKind = 0; }, u"歩行補正モード:", u"歩幅", 16, true, false, false,
-            { "歩行補正モード: 歩幅 未選択" } },
+            [](CMainFrame& f) { f.FormCorrectionKind = 0; }, u"歩行補正モード:", u"歩幅", 16, true, false,
+            false, { "歩行補正モード: 歩幅 未選択" } },
         { "all categories while some are on", ScreenCategorySettings, ViewCategoryItem,
             [](CMainFrame& f) {
                 f.FormCategoryCursor = -1;
@@ -144,13 +146,15 @@ TEST_F(ScreenViewsTest, EditViewsByViewKind)
                 f.EditCategoryBits = 4;
             },
             u"宿泊:", u"オン", 11, true, false, false, { "宿泊: オン" } },
-        { "sixteen points on", ScreenSensorSettings, ViewSixteenPoints, [](CMainFrame& f) { f.FormSixteenPoint = 1; },
-            u" ", u"16方位読み", 1, true, false, false, { " 16方位読み チェックあり" } },
+        { "sixteen points on", ScreenSensorSettings, ViewSixteenPoints,
+            [](CMainFrame& f) { f.FormSixteenPoint = 1; }, u" ", u"16方位読み", 1, true, false, false,
+            { " 16方位読み チェックあり" } },
         { "highways off", ScreenRouteSettings, ViewUseHighway,
-            [](CMainFrame& f) { f.FormRouteSettings.UseHighway = 0; }, u"高速道路を使用する:", u"オフ", 11, true, false,
-            false, {} },
-        { "automatic re-search on", ScreenRouteSettings, ViewAutoReroute, [](CMainFrame& f) { f.FormAutoReroute = 20; },
-            u"自動再検索:", u"オン", 11, true, false, false, {} },
+            [](CMainFrame& f) { f.FormRouteSettings.UseHighway = 0; }, u"高速道路を使用する:", u"オフ", 11,
+            true, false, false, {} },
+        { "automatic re-search on", ScreenRouteSettings, ViewAutoReroute,
+            [](CMainFrame& f) { f.FormAutoReroute = 20; }, u"自動再検索:", u"オン", 11, true, false, false,
+            {} },
         { "a GPS information line", ScreenGpsInfo, ViewGpsInfoLine,
             [](CMainFrame& f) {
                 f.GpsInfoLines.RemoveAll();
@@ -158,8 +162,9 @@ TEST_F(ScreenViewsTest, EditViewsByViewKind)
                 f.GpsInfoLineIndex = 0;
             },
             u"衛星数:8", u"", 11, true, false, false, {} },
-        { "360 degrees off", ScreenDisplaySettings, ViewHeading360, [](CMainFrame& f) { f.FormHeading360 = 0; }, u" ",
-            u"360度方位情報表示", 2, true, false, false, {} },
+        { "360 degrees off", ScreenDisplaySettings, ViewHeading360,
+            [](CMainFrame& f) { f.FormHeading360 = 0; }, u" ", u"360度方位情報表示", 2, true, false, false,
+            {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,8 +247,8 @@ TEST_F(ScreenViewsTest, ListsByViewKind)
         int selection;
     };
     const Case cases[] = {
-        { "facility order", ScreenNearSearchResults, ViewFacilityOrder, [](CMainFrame& f) { f.EditSortType = 1; },
-            "施設表示順", { "方向を優先", "距離を優先" }, 2, 1 },
+        { "facility order", ScreenNearSearchResults, ViewFacilityOrder,
+            [](CMainFrame& f) { f.EditSortType = 1; }, "施設表示順", { "方向を優先", "距離を優先" }, 2, 1 },
         { "landmark order", ScreenMapPick, ViewLandmarkOrder, [](CMainFrame& f) { f.MapLandmarkOrder = 0; },
             "施設表示順", { "リスト順", "距離を優先" }, 2, 0 },
         { "compass devices", ScreenSensorSettings, ViewCompassDevices,
@@ -254,8 +259,9 @@ TEST_F(ScreenViewsTest, ListsByViewKind)
                 f.CompassChoiceIndex = 1;
             },
             "コンパスデバイス選択", { "内蔵コンパス", "GPSから方位を取得" }, 2, 1 },
-        { "declination regions", ScreenMain, ViewDeclinationRegions, [](CMainFrame& f) { f.DeclinationRegion = 4; },
-            "磁気偏角設定 地方選択 ", { "選択無し", "沖縄" }, 12, 4 },
+        { "declination regions", ScreenMain, ViewDeclinationRegions,
+            [](CMainFrame& f) { f.DeclinationRegion = 4; }, "磁気偏角設定 地方選択 ", { "選択無し", "沖縄" },
+            12, 4 },
         { "the prefectures of region 3, in table order", ScreenMain, ViewDeclinationPrefectures,
             [](CMainFrame& f) {
                 f.DeclinationRegion = 3;
@@ -269,21 +275,24 @@ TEST_F(ScreenViewsTest, ListsByViewKind)
                 f.DeclinationPrefecture = 1;
             },
             "磁気偏角設定 都道府県選択 ", { "選択無し", "沖縄県" }, 48, 1 },
-        { "map-feature genres", ScreenNearSearchResults, ViewOsmGenres, [](CMainFrame& f) { f.EditOsmCategory = 2; },
-            "ジャンル", { "すべて", "地名" }, 17, 2 },
-        { "place groups", ScreenNearSearchResults, ViewPlaceGroups, [](CMainFrame& f) { f.EditPlaceGroup = 0; },
-            "ジャンル", { "すべて", "スポーツ・レジャー" }, 12, 0 },
+        { "map-feature genres", ScreenNearSearchResults, ViewOsmGenres,
+            [](CMainFrame& f) { f.EditOsmCategory = 2; }, "ジャンル", { "すべて", "地名" }, 17, 2 },
+        { "place groups", ScreenNearSearchResults, ViewPlaceGroups,
+            [](CMainFrame& f) { f.EditPlaceGroup = 0; }, "ジャンル", { "すべて", "スポーツ・レジャー" }, 12,
+            0 },
         { "positioning modes", ScreenWalkingSettings, ViewPositioningModes,
             [](CMainFrame& f) { f.FormPositioningMode = 2; }, "デッドレコニング設定",
             { "GPSのみ", "デッドレコニングのみ", "ハイブリッド" }, 3, 2 },
-        { "walking speeds", ScreenWalkingSettings, ViewWalkSpeeds, [](CMainFrame& f) { f.FormSpeedIndex = 4; },
-            "歩行速度", { "0.6 m/s", "1.5 m/s" }, 10, 4 },
+        { "walking speeds", ScreenWalkingSettings, ViewWalkSpeeds,
+            [](CMainFrame& f) { f.FormSpeedIndex = 4; }, "歩行速度", { "0.6 m/s", "1.5 m/s" }, 10, 4 },
         { "strides", ScreenWalkingSettings, ViewStrides, [](CMainFrame& f) { f.FormStrideIndex = 9; }, "歩幅",
             { "50 cm", "95 cm" }, 10, 9 },
-        { "search methods", ScreenKeywordSearchSetup, ViewSearchMethods, [](CMainFrame& f) { f.EditSearchType = 2; },
-            "検索方法", { "ローカル", "ネットワーク(YAHOO)", "ネットワーク(Google Place)" }, 3, 2 },
+        { "search methods", ScreenKeywordSearchSetup, ViewSearchMethods,
+            [](CMainFrame& f) { f.EditSearchType = 2; }, "検索方法",
+            { "ローカル", "ネットワーク(YAHOO)", "ネットワーク(Google Place)" }, 3, 2 },
         { "search kinds: the whole country", ScreenKeywordSearchSetup, ViewSearchKinds,
-            [](CMainFrame& f) { f.EditRangeOn = 0; }, "検索種別", { "現在地からの範囲指定検索", "全国から検索" }, 2, 1 },
+            [](CMainFrame& f) { f.EditRangeOn = 0; }, "検索種別",
+            { "現在地からの範囲指定検索", "全国から検索" }, 2, 1 },
         { "roads of the manual matching", ScreenManualMatching, ViewRoadChoice,
             [](CMainFrame& f) {
                 f.MatchCandidateTexts[0] = u"現在地：北から南の道";
@@ -309,7 +318,8 @@ TEST_F(ScreenViewsTest, ListsByViewKind)
             },
             "ルート検索結果", { "50m先右折です" }, 1, 0 },
         { "address display levels", ScreenDisplaySettings, ViewAddressLevels,
-            [](CMainFrame& f) { f.FormAddressLevel = 2; }, "住所検索結果表示レベル", { "1", "2", "3" }, 3, 2 },
+            [](CMainFrame& f) { f.FormAddressLevel = 2; }, "住所検索結果表示レベル", { "1", "2", "3" }, 3,
+            2 },
         { "radar ranges", ScreenCategorySettings, ViewRadarRanges, [](CMainFrame& f) { f.FormRadarSize = 1; },
             "レーダー範囲", { "小", "大" }, 2, 1 },
     };
@@ -438,7 +448,8 @@ TEST_F(ScreenViewsTest, TheSearchStartsWhenItsScreenIsShown)
         SCOPED_TRACE(c.name);
         frame.PendingSearch = SearchCondition();
         frame.WebSearchCondition = SearchCondition();
-        for (SearchCondition* setup : { &frame.NearSearchSetup, &frame.KeywordSearchSetup, &frame.LandmarkSearchSetup }) {
+        for (SearchCondition* setup :
+            { &frame.NearSearchSetup, &frame.KeywordSearchSetup, &frame.LandmarkSearchSetup }) {
             setup->searchType = c.method;
             setup->keyword = u"駅";
         }
@@ -603,14 +614,16 @@ TEST_F(ScreenViewsTest, ValuesReadBackFromEditFields)
         int stored;
         bool told;
     };
-    for (const Radius r : { Radius { u"0", 1, true }, Radius { u"25000", 10000, true }, Radius { u"abc", 1, true },
-             Radius { u"350", 350, false }, Radius { u" 42m", 42, false }, Radius { u"10000", 10000, false } }) {
+    for (const Radius r : { Radius { u"0", 1, true }, Radius { u"25000", 10000, true },
+             Radius { u"abc", 1, true }, Radius { u"350", 350, false }, Radius { u" 42m", 42, false },
+             Radius { u"10000", 10000, false } }) {
         frame.ViewKind = ViewSearchRadius;
         frame.Edit->SetText(r.typed);
         h.ClearTranscript();
         frame.StoreControlValue();
         EXPECT_EQ(frame.EditRange, r.stored) << Utf8(r.typed);
-        EXPECT_EQ(Spoken(), r.told ? Texts { "検索範囲は1から10000メートルの数値で指定してください" } : Texts {});
+        EXPECT_EQ(
+            Spoken(), r.told ? Texts { "検索範囲は1から10000メートルの数値で指定してください" } : Texts {});
     }
 }
 
@@ -681,8 +694,8 @@ TEST_F(ScreenViewsTest, ListSelectionsReadBack)
         int carried;
     };
     showRows(12);
-    for (const Declination d : { Declination { 3, 1, 0, 9 }, Declination { 0, 9, 3, 1 }, Declination { 0, 9, 4, 0 },
-             Declination { 3, 2, 4, 0 }, Declination { 3, 2, 3, 2 } }) {
+    for (const Declination d : { Declination { 3, 1, 0, 9 }, Declination { 0, 9, 3, 1 },
+             Declination { 0, 9, 4, 0 }, Declination { 3, 2, 4, 0 }, Declination { 3, 2, 3, 2 } }) {
         frame.DeclinationRegion = d.region;
         frame.DeclinationPrefecture = d.prefecture;
         choose(ViewDeclinationRegions, d.chosen);
