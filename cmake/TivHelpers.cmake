@@ -31,9 +31,80 @@ function(tiv_add_test name)
   tiv_test_environment(${name} "${CMAKE_CURRENT_BINARY_DIR}/${name}.device")
 endfunction()
 
+# tiv_build_paths(<target> <PRIVATE|PUBLIC|INTERFACE> NAME VALUE [NAME VALUE ...]): paths
+# that the target's code reads at run time as NAME (a const char*, from tivbuildpath.h, which
+# the target includes first): a test's data folder, a program or library built for it
+# ($<TARGET_FILE:...>). No path is compiled in, so objects are alike in every clone and build
+# folder and a compiler cache serves them all. One table for the whole build: a NAME has one
+# value, whichever targets use it. Use it, not a -D define, for any path of the checkout or
+# of the build.
+function(tiv_build_paths target scope)
+  set(pairs ${ARGN})
+  list(LENGTH pairs count)
+  math(EXPR odd "${count} % 2")
+  if(count EQUAL 0 OR odd)
+    message(FATAL_ERROR "tiv_build_paths(${target}): NAME VALUE pairs expected")
+  endif()
+  while(pairs)
+    list(POP_FRONT pairs name value)
+    if(NOT value MATCHES "^\\$<")
+      cmake_path(ABSOLUTE_PATH value NORMALIZE)
+    endif()
+    get_property(known GLOBAL PROPERTY TIV_BUILD_PATH_${name} SET)
+    if(known)
+      get_property(old GLOBAL PROPERTY TIV_BUILD_PATH_${name})
+      if(NOT old STREQUAL value)
+        message(FATAL_ERROR "tiv_build_paths(${target}): ${name} is ${old} already, not ${value}")
+      endif()
+    else()
+      set_property(GLOBAL PROPERTY TIV_BUILD_PATH_${name} "${value}")
+      set_property(GLOBAL APPEND PROPERTY TIV_BUILD_PATH_NAMES ${name})
+    endif()
+    target_compile_definitions(${target} ${scope} "${name}=tiv_build_path(\"${name}\")")
+  endwhile()
+  target_link_libraries(${target} ${scope} tiv_buildpath)
+  target_compile_options(${target} ${scope} "SHELL:-include tivbuildpath.h")
+endfunction()
+
+# Warns of a target that compiles in a path of the checkout or of the build: every object of
+# it then differs from one clone or build folder to the next, and the compiler cache misses.
+function(tiv_check_compiled_paths dir)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    foreach(property COMPILE_DEFINITIONS INTERFACE_COMPILE_DEFINITIONS)
+      get_property(definitions TARGET ${target} PROPERTY ${property})
+      foreach(definition ${definitions})
+        string(FIND "${definition}" "${CMAKE_SOURCE_DIR}" in_source)
+        string(FIND "${definition}" "${CMAKE_BINARY_DIR}" in_build)
+        if(in_source GREATER -1 OR in_build GREATER -1 OR definition MATCHES "\\$<TARGET_FILE")
+          message(WARNING "${target} compiles in a path (${definition}): hand it over with "
+            "tiv_build_paths() (cmake/TivHelpers.cmake) so that the compiler cache serves other clones")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    tiv_check_compiled_paths("${subdir}")
+  endforeach()
+endfunction()
+
+# Writes the table of tiv_build_paths() into the build folder, where tiv_build_path() finds
+# it above the executable; called once, after every folder is added.
+function(tiv_write_build_paths)
+  tiv_check_compiled_paths("${CMAKE_SOURCE_DIR}")
+  get_property(names GLOBAL PROPERTY TIV_BUILD_PATH_NAMES)
+  set(lines "")
+  foreach(name ${names})
+    get_property(value GLOBAL PROPERTY TIV_BUILD_PATH_${name})
+    string(APPEND lines "${name}=${value}\n")
+  endforeach()
+  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/tiv-build-paths.txt" CONTENT "${lines}")
+endfunction()
+
 # tiv_add_test_program(<test> <name> SOURCES ... DEFINE <macro> [LIBS ...]): a small program
 # that a test runs as a child process (a host of a library, a probe), built with the test;
-# the test finds it at the path in <macro>.
+# the test finds it at the path in <macro> (see tiv_build_paths).
 function(tiv_add_test_program test name)
   if(NOT TARGET ${test})
     return()
@@ -42,7 +113,7 @@ function(tiv_add_test_program test name)
   add_executable(${name} ${P_SOURCES})
   target_link_libraries(${name} PRIVATE tiv_platform ${P_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_compile_definitions(${test} PRIVATE ${P_DEFINE}="$<TARGET_FILE:${name}>")
+  tiv_build_paths(${test} PRIVATE ${P_DEFINE} "$<TARGET_FILE:${name}>")
   add_dependencies(${test} ${name})
 endfunction()
 

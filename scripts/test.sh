@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the suite twice and runs every test in each build: with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and optimised as scripts/run.sh builds it, where faults of timing
-# and of exit order show that the sanitizers can hide. Arguments go to ctest.
+# and of exit order show that the sanitizers can hide. Arguments go to ctest. Each step prints
+# its cost (CPU seconds of all its processes, and wall seconds); scripts/ci-cost.sh sums them up.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh" "$top/scripts/packages-build.txt" "$top/scripts/packages-test.txt" \
@@ -9,16 +10,42 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# A clone in another folder reuses the compiler cache: paths under the checkout are hashed
+# relative to its top, and the build folder is not hashed.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$top}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 status=0
+ticks=$(getconf CLK_TCK 2>/dev/null || echo 100)
+
+# CPU clock ticks of this shell's finished children (user and system).
+child_ticks() {
+  local stat
+  read -ra stat < "/proc/$$/stat"
+  echo $((stat[15] + stat[16]))
+}
+
+# cost LABEL COMMAND...: runs the command and prints what it cost.
+cost() {
+  local label=$1 start=$SECONDS before rc=0
+  shift
+  before=$(child_ticks)
+  "$@" || rc=$?
+  local used=$(($(child_ticks) - before))
+  printf 'cost: %s: %d.%02d s CPU, %d s wall\n' "$label" $((used / ticks)) $((used % ticks * 100 / ticks)) \
+    $((SECONDS - start))
+  return $rc
+}
 
 # suite NAME BUILD-FOLDER CMAKE-OPTION...: configures, builds and runs every test there.
+# Unity builds: a folder's sources compile as a few large files, which halves the cost.
 suite() {
   local name=$1 build=$2
   shift 2
   echo "== $name build"
-  cmake -S "$top" -B "$build" -G Ninja -DTIV_BUILD_TESTS=ON -DTIV_BUILD_BENCH=ON "$@"
-  cmake --build "$build"
-  ctest --test-dir "$build" --output-on-failure -j "$jobs" "${ctest_args[@]}" || status=1
+  cost "$name configure" cmake -S "$top" -B "$build" -G Ninja -DTIV_BUILD_TESTS=ON -DTIV_BUILD_BENCH=ON \
+    -DCMAKE_UNITY_BUILD=ON "$@"
+  cost "$name build" cmake --build "$build"
+  cost "$name tests" ctest --test-dir "$build" --output-on-failure -j "$jobs" "${ctest_args[@]}" || status=1
 }
 
 ctest_args=("$@")

@@ -11,7 +11,7 @@ namespace {
 using namespace tiv::brlkey;
 
 constexpr UINT kAnyKey = 0;
-constexpr UINT kBack = Space | Dot1 | Dot5; // 88
+constexpr UINT kViewBack = Space | Dot1 | Dot5; // 88
 constexpr UINT kChooseDictionary = Enter | Dot2 | Dot4 | Dot5 | Dot6; // 484
 constexpr UINT kSplitLine = Enter | Dot4 | Dot5 | Dot6; // 480
 constexpr UINT kDeleteHere = Space | Dot1 | Dot4 | Dot5; // 120
@@ -35,11 +35,11 @@ constexpr UINT kCutLine = Backspace | Space | Dot1 | Dot2 | Dot3; // 31
 constexpr UINT kCutPage = Backspace | Space | Dot1 | Dot2 | Dot3 | Dot4; // 63
 constexpr UINT kInsertLine = Enter | Space | Dot1 | Dot2 | Dot3; // 286
 constexpr UINT kStatusPage = Backspace | Dot3; // 3
-constexpr UINT kPreviousPage = Space | Dot2 | Dot3; // 22
+constexpr UINT kViewPreviousPage = Space | Dot2 | Dot3; // 22
 constexpr UINT kPreviousPage2 = Space | Dot1 | Dot2 | Dot6; // 156
 constexpr UINT kFirstPage = Space | Dot1 | Dot2 | Dot3; // 30
 constexpr UINT kHelpBook = Space | Dot1 | Dot2 | Dot5; // 92
-constexpr UINT kNextPage = Space | Dot3 | Dot4 | Dot5; // 114
+constexpr UINT kViewNextPage = Space | Dot3 | Dot4 | Dot5; // 114
 constexpr UINT kNextPage2 = Space | Dot5 | Dot6; // 208
 constexpr UINT kPageReference = Space | Dot1 | Dot2 | Dot3 | Dot5 | Dot6; // 222
 constexpr UINT kLastLine = Space | Dot4 | Dot5 | Dot6; // 240
@@ -80,7 +80,7 @@ struct CMainFrame::BookKeyRow {
 // Tried in this order; the first row whose key and condition match acts. A row whose
 // condition needs an editable book lets the key on to the rows below on a read-only one.
 const CMainFrame::BookKeyRow CMainFrame::kBookKeys[] = {
-    { kBack, kAnyKey, &CMainFrame::Always, &CMainFrame::BookStatusMode, 0, true },
+    { kViewBack, kAnyKey, &CMainFrame::Always, &CMainFrame::BookStatusMode, 0, true },
     { kChooseDictionary, kAnyKey, &CMainFrame::Always, &CMainFrame::BookChoiceOn, 0, false },
     { kAnyKey, kAnyKey, &CMainFrame::ChoicePending, &CMainFrame::BookChoiceLookUp, 0, false },
     { kAnyKey, kAnyKey, &CMainFrame::Always, &CMainFrame::BookChoiceOff, 0, false },
@@ -109,10 +109,10 @@ const CMainFrame::BookKeyRow CMainFrame::kBookKeys[] = {
     { kCutPage, kAnyKey, &CMainFrame::BookEditable, &CMainFrame::BookClip, EDIT_CUT_PAGE, true },
     { kInsertLine, kAnyKey, &CMainFrame::BookEditable, &CMainFrame::BookClip, EDIT_INSERT_LINE, true },
     { kStatusPage, kAnyKey, &CMainFrame::Always, &CMainFrame::BookStatusMode, 1, false },
-    { kPreviousPage, kPreviousPage2, &CMainFrame::Always, &CMainFrame::BookMoveTo, POS_PREV_PAGE, true },
+    { kViewPreviousPage, kPreviousPage2, &CMainFrame::Always, &CMainFrame::BookMoveTo, POS_PREV_PAGE, true },
     { kFirstPage, kAnyKey, &CMainFrame::Always, &CMainFrame::BookMoveTo, POS_FIRST_PAGE, true },
     { kHelpBook, kAnyKey, &CMainFrame::Always, &CMainFrame::BookHelp, kHelpBookNumber, false },
-    { kNextPage, kNextPage2, &CMainFrame::Always, &CMainFrame::BookMoveTo, POS_NEXT_PAGE, true },
+    { kViewNextPage, kNextPage2, &CMainFrame::Always, &CMainFrame::BookMoveTo, POS_NEXT_PAGE, true },
     { kPageReference, kAnyKey, &CMainFrame::Always, &CMainFrame::BookPageReference, 0, true },
     { kLastLine, kAnyKey, &CMainFrame::Always, &CMainFrame::BookLastLine, 0, true },
     { kJumpBack, kAnyKey, &CMainFrame::Always, &CMainFrame::BookJumpBack, 0, true },
@@ -238,7 +238,7 @@ CString CMainFrame::RawLine()
 CMainFrame::After CMainFrame::BookStatusMode(UINT key, int mode)
 {
     m_bookSession->SetStatusMode(mode);
-    if (key == kBack) m_dictionaryChoicePending = 0;
+    if (key == kViewBack) m_dictionaryChoicePending = 0;
     return After::Redraw;
 }
 

@@ -11,7 +11,7 @@ using namespace tiv::brlkey;
 
 constexpr UINT kAnyKey = 0;
 constexpr UINT kMainMenu = Space | Dot1 | Dot3 | Dot4; // 58
-constexpr UINT kBack = Space | Dot1 | Dot5; // 88
+constexpr UINT kDictionaryBack = Space | Dot1 | Dot5; // 88
 constexpr UINT kNextDictionary = Enter | Dot1 | Dot4 | Dot5; // 360
 constexpr UINT kPreviousDictionary = Backspace | Dot1 | Dot4 | Dot5; // 105
 constexpr UINT kDictionaryFolder = Enter | Dot1 | Dot2 | Dot4; // 300
@@ -81,7 +81,7 @@ struct CMainFrame::KeyRow {
 const CMainFrame::KeyRow CMainFrame::kDictionaryKeys[] = {
     { kAnyKey, &CMainFrame::EditPromptRunning, &CMainFrame::HandToEditPrompt },
     { kMainMenu, &CMainFrame::Always, &CMainFrame::OpenMainMenu },
-    { kBack, &CMainFrame::OnResult, &CMainFrame::ClearMarksOnResult },
+    { kDictionaryBack, &CMainFrame::OnResult, &CMainFrame::ClearMarksOnResult },
     { Enter, &CMainFrame::OnWordEntry, &CMainFrame::EnterOnWordEntry },
     { Enter, &CMainFrame::OnResultMarked, &CMainFrame::JumpFromMarks },
     { Enter, &CMainFrame::OnBookJumpCloseButton, &CMainFrame::BackToBook },
@@ -170,7 +170,7 @@ bool CMainFrame::OnButtonScreen(UINT) const
 CMainFrame::After CMainFrame::HandToEditPrompt(UINT key)
 {
     m_edit->OnBrailleKey(key == kExit ? kNo : key);
-    if (key == kBack || key == kNo || key == kExit || key == kYes || key == Enter) m_editPrompt = false;
+    if (key == kDictionaryBack || key == kNo || key == kExit || key == kYes || key == Enter) m_editPrompt = false;
     return After::NoRedraw;
 }
 

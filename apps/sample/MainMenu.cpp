@@ -11,8 +11,8 @@ namespace {
 
 using namespace tiv::brlkey;
 
-constexpr UINT kLeave = Space | Dot1 | Dot3 | Dot5 | Dot6; // 218
-constexpr UINT kBack = Space | Dot1 | Dot5; // 88
+constexpr UINT kMenuLeave = Space | Dot1 | Dot3 | Dot5 | Dot6; // 218
+constexpr UINT kMenuBack = Space | Dot1 | Dot5; // 88
 constexpr UINT kHistoryRoot = 61261;
 constexpr UINT kDictionaryRoot = 61205;
 constexpr UINT kNoDictionaryItem = 61235;
@@ -221,6 +221,6 @@ void CMainFrame::OnMenuKey(UINT key, LPARAM data)
 {
     if (m_menu->OnBrailleKey(key, data) != 0) return;
     m_inputLayer = LayerView;
-    if (key != kLeave && key != kBack) RunMenuCommand(m_menu->GetSelectID());
+    if (key != kMenuLeave && key != kMenuBack) RunMenuCommand(m_menu->GetSelectID());
     RefreshScreen();
 }

@@ -309,7 +309,7 @@ void FollowRoute(benchmark::State& state)
     state.counters["onRoute"] = static_cast<double>(onRoute) / static_cast<double>(count);
 }
 
-const bool kRegistered = [] {
+const bool kMatchRegistered = [] {
     for (int links : { 50000, 200000, 400000 }) {
         if (tiv::bench::Smoke() && links > 50000) break;
         benchmark::RegisterBenchmark("MatchPositionCached", MatchBesidePeer, 30)

@@ -268,7 +268,7 @@ void BoostAStar(benchmark::State& state)
     state.counters["vertices"] = static_cast<double>(boost::num_vertices(s.graph));
 }
 
-const bool kRegistered = [] {
+const bool kRouteSearchRegistered = [] {
     for (int links : { 50000, 200000, 400000 }) {
         if (tiv::bench::Smoke() && links > 50000) break;
         benchmark::RegisterBenchmark("RouteSearchItself", SearchItself, false)

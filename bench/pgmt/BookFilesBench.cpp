@@ -30,7 +30,7 @@ const Format kFormats[] = {
 };
 
 // Every text line of every page full of words; marks on line 0 of page 1 and each fifth line.
-std::unique_ptr<BookDocument> FullBook(int pages)
+std::unique_ptr<BookDocument> FullBookDocument(int pages)
 {
     auto book = std::make_unique<BookDocument>(32, 22, pages);
     const CString text(u"BRAILLE BOOK LINE OF WORDS AB CD");
@@ -54,7 +54,7 @@ CString SavedBook(const Format& format, int pages)
 {
     CString path = PathOf(format, pages);
     BookFormats formats;
-    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) format.save(formats, *FullBook(pages), path);
+    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) format.save(formats, *FullBookDocument(pages), path);
     return path;
 }
 
@@ -81,7 +81,7 @@ void Save(benchmark::State& state)
     const Format& format = kFormats[state.range(1)];
     int pages = static_cast<int>(state.range(0));
     CString path = SavedBook(format, pages);
-    auto book = FullBook(pages);
+    auto book = FullBookDocument(pages);
     BookFormats formats;
     for (auto _ : state)
         benchmark::DoNotOptimize(format.save(formats, *book, path));
@@ -184,7 +184,7 @@ void LongLineSizes(benchmark::internal::Benchmark* b)
     b->Unit(benchmark::kMillisecond);
 }
 
-void Sizes(benchmark::internal::Benchmark* b)
+void BookFileSizes(benchmark::internal::Benchmark* b)
 {
     for (int format = 0; format < static_cast<int>(std::size(kFormats)); ++format) {
         b->Args({ 10, format });
@@ -194,11 +194,11 @@ void Sizes(benchmark::internal::Benchmark* b)
     b->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(Load)->Apply(Sizes);
-BENCHMARK(ReadFloor)->Apply(Sizes);
-BENCHMARK(Save)->Apply(Sizes);
-BENCHMARK(WriteFloor)->Apply(Sizes);
-BENCHMARK(ReplaceFloor)->Apply(Sizes);
+BENCHMARK(Load)->Apply(BookFileSizes);
+BENCHMARK(ReadFloor)->Apply(BookFileSizes);
+BENCHMARK(Save)->Apply(BookFileSizes);
+BENCHMARK(WriteFloor)->Apply(BookFileSizes);
+BENCHMARK(ReplaceFloor)->Apply(BookFileSizes);
 BENCHMARK(LoadLongLine)->Apply(LongLineSizes);
 
 } // namespace

@@ -30,7 +30,7 @@ int ReadSeconds(std::string_view text)
     return static_cast<int>(value);
 }
 
-MoveRecord Make(int ff, int fr, int tf, int tr, int piece, int promote)
+MoveRecord MakeTextMove(int ff, int fr, int tf, int tr, int piece, int promote)
 {
     return MoveRecord { static_cast<std::int8_t>(ff), static_cast<std::int8_t>(fr),
         static_cast<std::int8_t>(tf), static_cast<std::int8_t>(tr), static_cast<std::int8_t>(piece),
@@ -63,7 +63,7 @@ int ParseCsaMoveText(const ShogiBoard& board, int side, std::string_view text, M
             return kBadMoveText;
         }
     }
-    out = Make(fromFile, fromRank, toFile, toRank, code, promote);
+    out = MakeTextMove(fromFile, fromRank, toFile, toRank, code, promote);
     seconds = ReadSeconds(text);
     return kShogiOk;
 }
@@ -87,13 +87,13 @@ int ParseShortMoveText(const ShogiBoard& board, int side, std::string_view text,
     for (const auto& d : kDropNames) {
         if (t[2] == d.name[0] && t[3] == d.name[1]) {
             if (promote) return kBadMoveText;
-            out = Make(0, 0, toFile, toRank, d.kind | SideColour(side), 0);
+            out = MakeTextMove(0, 0, toFile, toRank, d.kind | SideColour(side), 0);
             return kShogiOk;
         }
     }
     const int fromFile = Digit19(t[2]), fromRank = Digit19(t[3]);
     if (fromFile == 0 || fromRank == 0) return kBadMoveText;
-    out = Make(fromFile, fromRank, toFile, toRank, board.GetSquare(fromFile, fromRank), promote ? 1 : 0);
+    out = MakeTextMove(fromFile, fromRank, toFile, toRank, board.GetSquare(fromFile, fromRank), promote ? 1 : 0);
     return kShogiOk;
 }
 

@@ -19,7 +19,7 @@ void SleepTenMs()
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
-template <std::size_t N> void CopyText(char (&field)[N], std::string_view text)
+template <std::size_t N> void CopyThreadText(char (&field)[N], std::string_view text)
 {
     CopyUtf8Field(field, N, text);
 }
@@ -415,8 +415,8 @@ void BoardNetClient::OnHotlined()
 void BoardNetClient::RaiseMessageEvent(int event, const MessageRecord& r)
 {
     m_message.gid = r.gid;
-    CopyText(m_message.name, r.name);
-    CopyText(m_message.message, r.message);
+    CopyThreadText(m_message.name, r.name);
+    CopyThreadText(m_message.message, r.message);
     RaiseServiceEvent(event, 0, &m_message, 1);
 }
 

@@ -8,21 +8,21 @@
 namespace boardnet {
 namespace {
 
-template <std::size_t N> void CopyText(char (&field)[N], std::string_view text)
+template <std::size_t N> void CopyLobbyText(char (&field)[N], std::string_view text)
 {
     CopyUtf8Field(field, N, text);
 }
 
 void FillCommonFields(NPUserRecord& out, const UserEntry& in)
 {
-    CopyText(out.u, in.u);
-    CopyText(out.a, in.a);
+    CopyLobbyText(out.u, in.u);
+    CopyLobbyText(out.a, in.a);
     out.r = in.r;
     out.g = in.g;
-    CopyText(out.o, in.o);
+    CopyLobbyText(out.o, in.o);
     out.w = in.w;
     out.l = in.l;
-    CopyText(out.t, in.t);
+    CopyLobbyText(out.t, in.t);
     out.m = in.m;
     const int room = RoomIndexOfCode(in.e);
     if (room >= 0) out.room = room;
@@ -107,15 +107,15 @@ NPMyUserInfo MakeMyUserInfo(const LoginUser& user)
 {
     NPMyUserInfo out {};
     out.uid = user.uid;
-    CopyText(out.name, user.name);
+    CopyLobbyText(out.name, user.name);
     out.rating = user.rating;
     out.bestRating = user.bestRating;
-    CopyText(out.locality, user.locality);
+    CopyLobbyText(out.locality, user.locality);
     out.win = user.record.win;
     out.lose = user.record.lose;
     out.draw = user.record.draw;
-    CopyText(out.lastLogin, user.lastLogin);
-    CopyText(out.title, user.title);
+    CopyLobbyText(out.lastLogin, user.lastLogin);
+    CopyLobbyText(out.title, user.title);
     out.meijin = user.meijin;
     out.yellowCard = user.yellowCard;
     out.judged = user.judged;

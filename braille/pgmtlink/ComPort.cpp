@@ -19,7 +19,7 @@ struct PortSlot {
 
 std::array<PortSlot, kLastPort - kFirstPort + 1> g_ports;
 
-PortSlot* SlotOf(int port)
+PortSlot* PortSlotOf(int port)
 {
     return IsPortNumber(port) ? &g_ports[static_cast<std::size_t>(port - kFirstPort)] : nullptr;
 }
@@ -27,7 +27,7 @@ PortSlot* SlotOf(int port)
 // The handle of an open port, else null.
 HANDLE OpenHandle(int port)
 {
-    PortSlot* slot = SlotOf(port);
+    PortSlot* slot = PortSlotOf(port);
     return slot && slot->open ? slot->handle : nullptr;
 }
 
@@ -48,7 +48,7 @@ bool IsPortNumber(int port)
 
 int ComOpen(int port, int inputQueue, int outputQueue)
 {
-    PortSlot* slot = SlotOf(port);
+    PortSlot* slot = PortSlotOf(port);
     if (!slot) return 1;
     if (slot->open) return 2;
     RegisterGpsDevices();
@@ -108,7 +108,7 @@ int ComSetWriteTimeouts(int port, int ms)
 
 int ComClose(int port)
 {
-    PortSlot* slot = SlotOf(port);
+    PortSlot* slot = PortSlotOf(port);
     if (!slot || !slot->open) return 1;
     HANDLE handle = slot->handle;
     *slot = PortSlot {};

@@ -6,8 +6,8 @@ namespace pgmtlink {
 
 namespace {
 
-constexpr std::uint8_t kMark = 0xC0;
-EscKeyReport g_keys; // one for every display of the family
+constexpr std::uint8_t kEscMark = 0xC0;
+EscKeyReport g_escKeys; // one for every display of the family
 
 struct EscType {
     int type;
@@ -27,7 +27,9 @@ const EscType& EscTypeOf(int type)
 
 Frame EscFrame(std::uint8_t offset, std::uint8_t count, const std::vector<std::uint8_t>& cells)
 {
-    Frame frame = { 0x1B, 0x42, offset, count };
+    Frame frame;
+    frame.reserve(cells.size() + 5);
+    frame.assign({ 0x1B, 0x42, offset, count });
     frame.insert(frame.end(), cells.begin(), cells.end());
     frame.push_back(0x0D);
     return frame;
@@ -48,20 +50,20 @@ int EscFrameDisplay::Print(const char* text, int p1, int p2, int p3)
     const MarkedCells marked = MarkedCells::Of(p1, p2);
     const auto count = static_cast<std::uint8_t>(FrameCells());
     if (p3 != 1) {
-        Frame main = EscFrame(m_offset, count, LineCells(line, count, AsciiToCell, kMark, marked));
+        Frame main = EscFrame(m_offset, count, LineCells(line, count, AsciiToCell, kEscMark, marked));
         return SendFrames({ &main });
     }
     const auto statusCount = static_cast<std::size_t>(m_statusCells);
     Frame status = EscFrame(0x00, static_cast<std::uint8_t>(statusCount),
         LineCells(line.substr(0, statusCount), m_statusCells, AsciiToCell, 0, {}));
     std::string_view rest = line.size() > statusCount ? line.substr(statusCount) : std::string_view();
-    Frame main = EscFrame(m_offset, count, LineCells(rest, count, AsciiToCell, kMark, marked));
+    Frame main = EscFrame(m_offset, count, LineCells(rest, count, AsciiToCell, kEscMark, marked));
     return SendFrames({ &status, &main });
 }
 
 int EscFrameDisplay::FeedKey(std::uint8_t byte)
 {
-    return g_keys.Feed(byte);
+    return g_escKeys.Feed(byte);
 }
 
 } // namespace pgmtlink

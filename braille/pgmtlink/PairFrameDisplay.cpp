@@ -6,8 +6,8 @@ namespace pgmtlink {
 
 namespace {
 
-constexpr std::uint8_t kMark = 0xC0;
-PairKeyReport g_keys; // one for every display of the family
+constexpr std::uint8_t kPairMark = 0xC0;
+PairKeyReport g_pairKeys; // one for every display of the family
 
 } // namespace
 
@@ -19,7 +19,7 @@ PairFrameDisplay::PairFrameDisplay(int type)
 int PairFrameDisplay::Print(const char* text, int p1, int p2, int)
 {
     Frame frame = { 0xFF, 0xFF, 0x02, 0x1E, 0x00, 0x03 };
-    for (std::uint8_t cell : LineCells(text, FrameCells(), AsciiToCell, kMark, MarkedCells::Of(p1, p2))) {
+    for (std::uint8_t cell : LineCells(text, FrameCells(), AsciiToCell, kPairMark, MarkedCells::Of(p1, p2))) {
         frame.push_back(0x00);
         frame.push_back(cell);
     }
@@ -28,7 +28,7 @@ int PairFrameDisplay::Print(const char* text, int p1, int p2, int)
 
 int PairFrameDisplay::FeedKey(std::uint8_t byte)
 {
-    return g_keys.Feed(byte, m_type);
+    return g_pairKeys.Feed(byte, m_type);
 }
 
 } // namespace pgmtlink

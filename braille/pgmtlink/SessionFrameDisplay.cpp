@@ -9,7 +9,7 @@ namespace pgmtlink {
 
 namespace {
 
-constexpr std::uint8_t kMark = 0x11;
+constexpr std::uint8_t kSessionMark = 0x11;
 const Frame kOpenFrame = { 0xFF, 0xFF, 0x20, 0x00, 0x02, 0x00, 0x01, 0x00 };
 const Frame kCloseFrame = { 0xFF, 0xFF, 0x28, 0x00, 0x00, 0x00 };
 const Frame kLengthQuery = { 0xFF, 0xFF, 0x11, 0x00, 0x00, 0x00 };
@@ -19,7 +19,7 @@ constexpr int kQueryAttempts = 5;
 constexpr int kQueryChecks = 5;
 constexpr DWORD kQueryPauseMs = 1000;
 constexpr int kMostNonCellAnswer = 8;
-SessionKeyReport g_keys; // one for every display of the family
+SessionKeyReport g_sessionKeys; // one for every display of the family
 
 int FixedCells(int type)
 {
@@ -85,7 +85,7 @@ int SessionFrameDisplay::Print(const char* text, int p1, int p2, int)
     const int count = FrameCells();
     Frame frame = { 0xFF, 0xFF, 0x31, 0x00, static_cast<std::uint8_t>(count), 0x00 };
     std::vector<std::uint8_t> cells
-        = LineCells(text, count, BrailleAsciiToDotsHigh, kMark, MarkedCells::Of(p1, p2));
+        = LineCells(text, count, BrailleAsciiToDotsHigh, kSessionMark, MarkedCells::Of(p1, p2));
     frame.insert(frame.end(), cells.begin(), cells.end());
     int sent = SendFrames({ &frame });
     return sent < 0 ? -1 : written + sent;
@@ -99,7 +99,7 @@ int SessionFrameDisplay::Length()
 
 int SessionFrameDisplay::FeedKey(std::uint8_t byte)
 {
-    int key = g_keys.Feed(byte, m_switches);
+    int key = g_sessionKeys.Feed(byte, m_switches);
     if (key == SessionKeyReport::kCloseKey) SendCloseFrame();
     return key;
 }

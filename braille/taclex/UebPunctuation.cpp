@@ -9,8 +9,8 @@ namespace {
 constexpr std::u16string_view kJoinedTriples[] = { u"&(!", u"&(A", u"&)!", u"&)A", u"&=!", u"&=A" };
 constexpr std::u16string_view kJoinedPairs[] = { u"=!", u"=A", u"(!", u"(A", u")!", u")A", u"&!", u"&A" };
 
-constexpr char16_t kOpenParenthesis[] = { kDot5, u'<', 0 };
-constexpr char16_t kCloseParenthesis[] = { kDot5, u'>', 0 };
+constexpr char16_t kPunctuationOpenParenthesis[] = { kDot5, u'<', 0 };
+constexpr char16_t kPunctuationCloseParenthesis[] = { kDot5, u'>', 0 };
 constexpr char16_t kParenthesisedComma[] = { kDot5, u'<', u'1', kDot5, u'>', 0 };
 
 void ConvertOpeningBrackets(Run& run)
@@ -106,7 +106,7 @@ void ConvertParentheses(Run& run)
 {
     bool opening = true;
     for (std::size_t s = 0, p; (p = run.find(u'7', s)) != kNone; s = p + 2) {
-        run.replace(p, 1, opening ? kOpenParenthesis : kCloseParenthesis);
+        run.replace(p, 1, opening ? kPunctuationOpenParenthesis : kPunctuationCloseParenthesis);
         opening = !opening;
     }
 }

@@ -16,7 +16,7 @@ std::u16string Ascii(const std::string& s)
 
 TEST(HtmlEntities, TableIsHtml401WithoutRsaquoAndEuroAndAPlainBlankForNbsp)
 {
-    std::ifstream in(TIV_KIT_TEST_DATA "/html401_entities.tsv");
+    std::ifstream in(std::string(TIV_KIT_TEST_DATA) + "/html401_entities.tsv");
     ASSERT_TRUE(in.good());
     std::map<std::u16string, char16_t> standard;
     std::string name;

@@ -22,7 +22,7 @@ std::string Hex(const std::string& bytes)
 
 TEST(UrlHandOff, FileBytes)
 {
-    const auto rows = tiv::test::ReadCaseTable(TIV_KIT_TEST_DATA "/url_handoff.tsv");
+    const auto rows = tiv::test::ReadCaseTable(std::string(TIV_KIT_TEST_DATA) + "/url_handoff.tsv");
     ASSERT_EQ(rows.size(), 3u);
     for (const auto& row : rows) {
         const CString address(MbToWide(row[0], CP_UTF8));

@@ -10,14 +10,14 @@
 
 namespace {
 
-std::pair<int, int> KeyOf(const CrossingNameEntry& e)
+std::pair<int, int> CrossingKeyOf(const CrossingNameEntry& e)
 {
     return { e.meshCode, e.node };
 }
 
-bool Less(const CrossingNameEntry& a, const CrossingNameEntry& b)
+bool CrossingLess(const CrossingNameEntry& a, const CrossingNameEntry& b)
 {
-    return KeyOf(a) < KeyOf(b);
+    return CrossingKeyOf(a) < CrossingKeyOf(b);
 }
 
 } // namespace
@@ -34,17 +34,17 @@ void CCrossingNameTable::LoadText(std::string_view bytes)
         if (count < 5 || std::strlen(fields[4]) <= 20) return;
         rows.push_back({ ParseDecimal(fields[0]), ParseDecimal(fields[1]), navmap::AnsiToWide(fields[4]) });
     });
-    navmap::SortedInsertAll(m_entries, std::move(rows), Less);
+    navmap::SortedInsertAll(m_entries, std::move(rows), CrossingLess);
 }
 
 void CCrossingNameTable::Insert(CrossingNameEntry entry)
 {
-    navmap::SortedInsert(m_entries, std::move(entry), Less);
+    navmap::SortedInsert(m_entries, std::move(entry), CrossingLess);
 }
 
 const std::u16string& CCrossingNameTable::Find(int meshCode, int node) const
 {
     static const std::u16string kEmpty;
-    const long at = navmap::FindEqual(m_entries, std::pair<int, int> { meshCode, node }, KeyOf);
+    const long at = navmap::FindEqual(m_entries, std::pair<int, int> { meshCode, node }, CrossingKeyOf);
     return at < 0 ? kEmpty : m_entries[static_cast<std::size_t>(at)].name;
 }

@@ -150,17 +150,17 @@ bool UnsignedLess(std::int32_t a, std::int32_t b)
     return static_cast<std::uint32_t>(a) < static_cast<std::uint32_t>(b);
 }
 
-bool NodeLess(const MrxNodeRecord& a, const MrxNodeRecord& b)
+bool MrxNodeLess(const MrxNodeRecord& a, const MrxNodeRecord& b)
 {
     return UnsignedLess(a.id, b.id);
 }
 
-bool LinkLess(const MrxLinkRecord& a, const MrxLinkRecord& b)
+bool MrxLinkLess(const MrxLinkRecord& a, const MrxLinkRecord& b)
 {
     return a.id < b.id;
 }
 
-bool AttrLess(const MrxAttrRecord& a, const MrxAttrRecord& b)
+bool MrxAttrLess(const MrxAttrRecord& a, const MrxAttrRecord& b)
 {
     return UnsignedLess(a.id, b.id);
 }
@@ -211,8 +211,8 @@ int CMrxRecords::LoadBytes(std::string_view bytes)
     for (std::int32_t i = 0; ok && i < h.linkCount; ++i)
         ok = ReadLink(in, links.emplace_back());
     if (ok) {
-        navmap::SortedInsertAll(m_nodes, std::move(nodes), NodeLess);
-        navmap::SortedInsertAll(m_links, std::move(links), LinkLess);
+        navmap::SortedInsertAll(m_nodes, std::move(nodes), MrxNodeLess);
+        navmap::SortedInsertAll(m_links, std::move(links), MrxLinkLess);
     }
     std::vector<MrxAttrRecord> attrs;
     for (std::int32_t i = 0; ok && i < h.attrCount; ++i) {
@@ -227,7 +227,7 @@ int CMrxRecords::LoadBytes(std::string_view bytes)
         Reset();
         return 0;
     }
-    navmap::SortedInsertAll(m_attrs, std::move(attrs), AttrLess);
+    navmap::SortedInsertAll(m_attrs, std::move(attrs), MrxAttrLess);
     return 1;
 }
 

@@ -21,7 +21,7 @@ constexpr double kMostCostFactor = 1.3;
 // A main-road radius that no estimate exceeds: every road is taken.
 constexpr double kNoMainRoadRadius = std::numeric_limits<double>::infinity();
 // Links read at one crossing; nodes handed to the turn-regulation test.
-constexpr int kCrossingRoom = 64;
+constexpr int kSearchCrossingRoom = 64;
 constexpr std::size_t kTurnPathNodes = 15;
 constexpr int kLeftTurnFrom = 4500;
 constexpr int kRightTurnTo = 31500;
@@ -35,7 +35,7 @@ constexpr std::size_t kMostKeptExits = 1 << 19;
 // at worst, and the clock costs no longer than the search.
 constexpr int kExpansionsPerClockRead = 16;
 
-bool SamePoint(double latA, double lonA, double latB, double lonB)
+bool SameSearchPoint(double latA, double lonA, double latB, double lonB)
 {
     return latA == latB && lonA == lonB;
 }
@@ -72,7 +72,7 @@ WalkLength Walk(const std::vector<double>& lats, const std::vector<double>& lons
     GeoLatitude from {};
     std::size_t reduced = count; // the point `from` belongs to; none yet
     for (std::size_t k = 1; k < count; ++k) {
-        if (SamePoint(lats[k - 1], lons[k - 1], lats[k], lons[k])) continue;
+        if (SameSearchPoint(lats[k - 1], lons[k - 1], lats[k], lons[k])) continue;
         if (reduced != k - 1) from = GeoReduce(lats[k - 1]);
         const GeoLatitude to = GeoReduce(lats[k]);
         walk.length += GeoDistance(from, lons[k - 1], to, lons[k]);
@@ -102,7 +102,7 @@ std::pair<WalkLength, WalkLength> WalkBothWays(
     GeoLatitude from {};
     std::size_t reduced = count;
     for (std::size_t k = 1; k < count; ++k) {
-        if (SamePoint(lats[k - 1], lons[k - 1], lats[k], lons[k])) continue;
+        if (SameSearchPoint(lats[k - 1], lons[k - 1], lats[k], lons[k])) continue;
         if (reduced != k - 1) from = GeoReduce(lats[k - 1]);
         const GeoLatitude to = GeoReduce(lats[k]);
         steps.push_back(GeoDistance(from, lons[k - 1], to, lons[k]));
@@ -170,7 +170,7 @@ struct CRouteSearch::CrossingLinks {
     }
     template <typename Query> bool ReadWith(Query query)
     {
-        for (int room = kCrossingRoom;;) {
+        for (int room = kSearchCrossingRoom;;) {
             Resize(room);
             count = room;
             if (query(&count) != 0) {
@@ -403,7 +403,7 @@ double CRouteSearch::MainRoadRadius(int goalMesh)
 bool CRouteSearch::Project(double lat, double lon, std::vector<double>& lats, std::vector<double>& lons,
     int& segment, int& mesh, int& link, int& kind, int& startNode, int& endNode)
 {
-    return ReadAllPoints(lats, lons, kCrossingRoom, [&](int* count) {
+    return ReadAllPoints(lats, lons, kSearchCrossingRoom, [&](int* count) {
         return m_network->ProjectOnLink(
             lat, lon, lats.data(), lons.data(), count, &segment, &mesh, &link, &kind, &startNode, &endNode);
     });
@@ -498,10 +498,10 @@ void CRouteSearch::StartInsideLink(const Goal& goal, StartLink& start)
         gi = static_cast<std::size_t>(std::clamp(goal.segment, 0, static_cast<int>(n) - 1));
         const double u = GeoDistance(start.lat, start.lon, start.lats[si], start.lons[si]);
         const double v = GeoDistance(goal.lat, goal.lon, goal.lats[gi], goal.lons[gi]);
-        goalAhead = !SamePoint(start.lat, start.lon, goal.lat, goal.lon) && (si < gi || (si == gi && u < v));
+        goalAhead = !SameSearchPoint(start.lat, start.lon, goal.lat, goal.lon) && (si < gi || (si == gi && u < v));
         goalBehind = !goalAhead;
     }
-    const bool coincide = goalBehind && SamePoint(start.lat, start.lon, goal.lat, goal.lon);
+    const bool coincide = goalBehind && SameSearchPoint(start.lat, start.lon, goal.lat, goal.lon);
     if (goalBehind) {
         for (std::size_t k = si; k > gi; --k)
             if (!coincide) add(backLats, backLons, start.lats[k], start.lons[k]);
@@ -650,7 +650,7 @@ int CRouteSearch::MainLoop(const Goal& goal, int segmentHighway, double mainRoad
         if (slot.open != at) continue; // replaced by a cheaper candidate of its state
         const bool reached = goal.link == -1
             ? m.mesh == goal.mesh && m.node == goal.node
-            : m.mesh == goal.mesh && m.link == goal.link && SamePoint(m.lat, m.lon, goal.lat, goal.lon);
+            : m.mesh == goal.mesh && m.link == goal.link && SameSearchPoint(m.lat, m.lon, goal.lat, goal.lon);
         if (reached) return at;
         if (untilClockRead-- == 0) {
             if (TimeUp()) return -1;
@@ -702,7 +702,7 @@ void CRouteSearch::TurnPath(int at, std::vector<int>& meshes, std::vector<int>& 
 bool CRouteSearch::ReadLink(
     int mesh, int link, int node, std::vector<double>& lats, std::vector<double>& lons, int& other)
 {
-    return ReadAllPoints(lats, lons, std::max(static_cast<int>(lats.size()), kCrossingRoom), [&](int* count) {
+    return ReadAllPoints(lats, lons, std::max(static_cast<int>(lats.size()), kSearchCrossingRoom), [&](int* count) {
         return m_network->GetNodeLinks(mesh, link, node, count, lats.data(), lons.data(), &other);
     });
 }
@@ -764,7 +764,7 @@ const CRouteSearch::Crossing& CRouteSearch::CrossingAt(int at)
 void CRouteSearch::ChooseExits(const Crossing& crossing, int arriving, std::vector<std::size_t>& chosen) const
 {
     chosen.clear();
-    for (int i = 0; i < crossing.count && chosen.size() < static_cast<std::size_t>(kCrossingRoom); ++i) {
+    for (int i = 0; i < crossing.count && chosen.size() < static_cast<std::size_t>(kSearchCrossingRoom); ++i) {
         const std::size_t k = crossing.begin + static_cast<std::size_t>(i);
         if (i < crossing.own && m_exits[k].link == arriving) continue;
         chosen.push_back(k);
@@ -946,7 +946,7 @@ void CRouteSearch::AddRouteLink(const SearchNode& c, const Goal& goal, int index
         std::reverse(lats.begin(), lats.end());
         std::reverse(lons.begin(), lons.end());
         if (goal.link != -1 && c.mesh == goal.mesh && c.link == goal.link
-            && SamePoint(c.lat, c.lon, goal.lat, goal.lon)) {
+            && SameSearchPoint(c.lat, c.lon, goal.lat, goal.lon)) {
             const std::size_t gi = static_cast<std::size_t>(std::max(goal.segment, 0));
             std::size_t count = lats.size();
             count = entry == goal.startNode ? std::min(gi + 1, count) : (count > gi + 1 ? count - gi - 1 : 0);
@@ -975,7 +975,7 @@ void CRouteSearch::AddCrossing(const SearchNode& c, const SearchNode* next)
 {
     CrossingLinks crossing;
     crossing.Read(*m_network, c.mesh, c.link, c.node);
-    const int count = std::min(crossing.count, kCrossingRoom);
+    const int count = std::min(crossing.count, kSearchCrossingRoom);
     CString nodeName;
     m_network->GetNodeName(c.mesh, c.node, &nodeName);
     m_points.AddNode(c.lat, c.lon, c.mesh, c.node, count + 1, u"", nodeName.str());

@@ -17,8 +17,8 @@ namespace nve {
 
 namespace {
 
-constexpr int kProjectionRoom = 64;
-constexpr double kFarAway = 20000000.0;
+constexpr int kCrossProjectionRoom = 64;
+constexpr double kCrossFarAway = 20000000.0;
 // A closed chain of links that only continue into each other has no crossing; the walk
 // stops after this many links.
 constexpr int kMostLinksWalked = 10000;
@@ -80,14 +80,14 @@ bool CNavEngineApp::MatchedRoad(double latitude, double longitude, int heading, 
     GuideMatch match;
     if (!MatchPoint(latitude, longitude, heading, match)) return false;
     double height = 0;
-    std::vector<double> lats(kProjectionRoom), lons(kProjectionRoom);
-    int count = kProjectionRoom, segment = 0, kind = 0;
+    std::vector<double> lats(kCrossProjectionRoom), lons(kCrossProjectionRoom);
+    int count = kCrossProjectionRoom, segment = 0, kind = 0;
     const auto project = [&] {
         return m_roadNetwork->ProjectOnLink(match.Latitude, match.Longitude, lats.data(), lons.data(), &count,
             &segment, &road.Mesh, &road.Link, &kind, &road.FirstNode, &road.LastNode);
     };
     if (project() != 0) return false;
-    if (count > kProjectionRoom) {
+    if (count > kCrossProjectionRoom) {
         lats.resize(static_cast<std::size_t>(count));
         lons.resize(static_cast<std::size_t>(count));
         if (project() != 0 || count > static_cast<int>(lats.size())) return false;
@@ -111,7 +111,7 @@ void CNavEngineApp::ChooseStartSegment(WalkerRoad& road, int heading, int behind
     };
     const double lat = road.StartLatitude, lon = road.StartLongitude;
     int g = 0;
-    double best = kFarAway;
+    double best = kCrossFarAway;
     for (int i = 0; i < n; ++i) {
         const double d = GeoDistance(lat, lon, lats[at(i)], lons[at(i)]);
         if (d < best) best = d, g = i;

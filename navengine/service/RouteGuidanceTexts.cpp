@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kPointSlot = 100;
 constexpr int kGuidanceMode = 5;
-constexpr double kFarAway = 20000000.0;
+constexpr double kTextFarAway = 20000000.0;
 // Directions more than 30 degrees apart, either way (1/100 degree).
 constexpr int kTurnLow = 3001;
 constexpr int kTurnHigh = 32999;
@@ -180,7 +180,7 @@ int CNavEngineApp::GetRouteDist(double latitude, double longitude, int heading, 
     double lat = 0, lon = 0, height = 0;
     ConvertTokyoToWgs(match.Latitude, match.Longitude, 0.0, &lat, &lon, &height);
     int nearest = -1;
-    double best = kFarAway;
+    double best = kTextFarAway;
     for (int i = 0; i < count; ++i) {
         if (m_routePathMeshes[at(i)] != match.Mesh || m_routePathLinks[at(i)] != match.Link) continue;
         const double d = GeoDistance(lat, lon, lats[at(i)], lons[at(i)]);

@@ -38,7 +38,7 @@ constexpr char16_t kGoalWord[] = u"目的地";
 
 constexpr int kLinksOfACrossing = 3;
 // The guidance builders' last argument.
-constexpr int kGuidanceMode = 5;
+constexpr int kWalkGuidanceMode = 5;
 
 bool IsRouteKind(char kind)
 {

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char16_t* kSettingsName = u"LabelVoice.ini";
+constexpr const char16_t* kSettingsFileName = u"LabelVoice.ini";
 constexpr const char16_t* kSection = u"SETTING";
 constexpr const char16_t* kUserIdKey = u"USER_ID";
 constexpr const char16_t* kPasswordKey = u"PASSWORD";
@@ -15,7 +15,7 @@ constexpr const char16_t* kPasswordKey = u"PASSWORD";
 
 void CMainFrame::LoadSettings()
 {
-    CIniFile ini(GetProgramFilePath(kSettingsName));
+    CIniFile ini(GetProgramFilePath(kSettingsFileName));
     UserId = ini.GetString(kSection, kUserIdKey, CString());
     const CString stored = ini.GetString(kSection, kPasswordKey, CString());
     Password = UnprotectPassword(stored);
@@ -29,7 +29,7 @@ void CMainFrame::LoadSettings()
 void CMainFrame::SaveSettings()
 {
     if (!SaveLoginOnClose) return;
-    CIniFile ini(GetProgramFilePath(kSettingsName));
+    CIniFile ini(GetProgramFilePath(kSettingsFileName));
     ini.WriteString(kSection, kUserIdKey, UserId);
     ini.WriteString(kSection, kPasswordKey, ProtectPassword(Password));
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char16_t* kPageCopy = u"\\windows\\Pagewalk_Temp.txt";
+constexpr const char16_t* kFeedPageCopy = u"\\windows\\Pagewalk_Temp.txt";
 constexpr const char16_t* kXmlCopy = u"\\windows\\Pagewalk_Xml.txt";
 
 } // namespace
@@ -26,7 +26,7 @@ int CMainFrame::HandleXmlPage()
     CByteArray body;
     const std::string_view bytes = ReceivePage(body);
     if (bytes.empty()) return 0;
-    if (ReplaceDeviceFile(kPageCopy, bytes)) CopyFileW(kPageCopy, kXmlCopy, FALSE);
+    if (ReplaceDeviceFile(kFeedPageCopy, bytes)) CopyFileW(kFeedPageCopy, kXmlCopy, FALSE);
 
     if (ParseFeed(bytes.data(), bytes.size(), Feed)) {
         Feed.title = Feed.channel.title;

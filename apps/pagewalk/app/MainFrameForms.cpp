@@ -12,7 +12,7 @@ using namespace pagewalk_keys;
 
 constexpr const char16_t* kMailScheme = u"mailto:";
 
-bool IsShown(const PageElement& e)
+bool IsShownInForm(const PageElement& e)
 {
     return !(e.type & PE_HIDDEN);
 }
@@ -41,7 +41,7 @@ int CMainFrame::ActivateLink(const PageElement& element)
                 anchor = i;
         }
         Fragment.Empty();
-        GoToElement(anchor < 0 ? -1 : SearchElements(anchor, +1, IsShown));
+        GoToElement(anchor < 0 ? -1 : SearchElements(anchor, +1, IsShownInForm));
         return 1;
     }
     CString url;

@@ -11,7 +11,7 @@ namespace {
 using namespace pagewalk_keys;
 using pagewalk::MaskedType;
 
-bool IsShown(const PageElement& e)
+bool IsShownOnPage(const PageElement& e)
 {
     return !(e.type & PE_HIDDEN);
 }
@@ -21,19 +21,19 @@ bool IsField(const PageElement& e)
 }
 bool IsShownLink(const PageElement& e)
 {
-    return IsShown(e) && e.href;
+    return IsShownOnPage(e) && e.href;
 }
 bool IsShownLinkOrField(const PageElement& e)
 {
-    return IsShown(e) && (e.href || IsField(e));
+    return IsShownOnPage(e) && (e.href || IsField(e));
 }
 bool IsShownField(const PageElement& e)
 {
-    return IsShown(e) && IsField(e);
+    return IsShownOnPage(e) && IsField(e);
 }
 bool IsShownNotField(const PageElement& e)
 {
-    return IsShown(e) && !IsField(e);
+    return IsShownOnPage(e) && !IsField(e);
 }
 bool IsTextEntry(const PageElement& e)
 {
@@ -73,8 +73,8 @@ const PageKey kPageKeys[] = {
     { SetHomeKey, 25 },
     { AddFavoriteKey, 26 },
     { FavoritesKey, 27 },
-    { First, 0, +1, From::BeforeFirst, IsShown },
-    { Last, 0, -1, From::AfterLast, IsShown },
+    { First, 0, +1, From::BeforeFirst, IsShownOnPage },
+    { Last, 0, -1, From::AfterLast, IsShownOnPage },
     { NextLinkOrField, 0, +1, From::Current, IsShownLinkOrField },
     { PrevLinkOrField, 0, -1, From::Current, IsShownLinkOrField },
     { NextField, 0, +1, From::Current, IsShownField },
@@ -177,7 +177,7 @@ int CMainFrame::MoveByLine(int direction)
         OutputEdit->OnBrailleKey(Repeat, 0);
         return 1;
     }
-    const int found = SearchElements(CurrentElement, direction, IsShown);
+    const int found = SearchElements(CurrentElement, direction, IsShownOnPage);
     if (found < 0) {
         Beep();
         ShowScreen();

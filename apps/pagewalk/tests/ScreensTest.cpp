@@ -13,8 +13,8 @@ namespace {
 
 using namespace pagewalktest;
 
-const Lines kBeep = { "beep: 32" };
-const Lines kNotFound = Join({ kBeep, Said("見つかりません") });
+const Lines kScreenBeep = { "beep: 32" };
+const Lines kNotFound = Join({ kScreenBeep, Said("見つかりません") });
 
 class Screens : public PagewalkTest {
 protected:
@@ -126,11 +126,11 @@ TEST_F(Screens, UrlEntryAddsTheSchemeWhereNoneIsGiven)
 TEST_F(Screens, FavoritesAreListedFoldersFirstInTitleOrder)
 {
     EXPECT_EQ(After("ent+1-2-3"), Said("フォルダ A"));
-    EXPECT_EQ(After("down down down down"), Join({ Said("フォルダ b"), Said("m.url"), Said("z.url"), kBeep }))
+    EXPECT_EQ(After("down down down down"), Join({ Said("フォルダ b"), Said("m.url"), Said("z.url"), kScreenBeep }))
         << "the file with no URL is left out";
     EXPECT_EQ(After("sp+1-4-5 sp+1-5"), Join({ Said("z.url を削除しますか はい"), Said("z.url") }))
         << "120 on a shortcut asks";
-    EXPECT_EQ(After("sp+1-2-3 sp+1-4-5"), Join({ Said("フォルダ A"), kBeep, Said("フォルダ A") }))
+    EXPECT_EQ(After("sp+1-2-3 sp+1-4-5"), Join({ Said("フォルダ A"), kScreenBeep, Said("フォルダ A") }))
         << "120 on a folder beeps";
     EXPECT_EQ(After("ent"), Said("フォルダ inner"));
     EXPECT_EQ(After("down"), Said("charsets.url"));
@@ -154,7 +154,7 @@ TEST_F(Screens, FavoritesOpenDeleteAndStayWithinTheirDepth)
 
     EXPECT_TRUE(h.Keys("ent+1-2-3 down down"));
     EXPECT_EQ(After("ent"), Said("forms.url"));
-    EXPECT_EQ(After("down down"), Join({ Said("x.url"), kBeep }));
+    EXPECT_EQ(After("down down"), Join({ Said("x.url"), kScreenBeep }));
     const Lines question = Said("x.url を削除しますか はい");
     EXPECT_EQ(After("sp+1-4-5"), question);
     EXPECT_EQ(After("sp+1-5"), Said("x.url")) << "88 closes the prompt";
@@ -176,7 +176,7 @@ TEST_F(Screens, FavoritesOpenDeleteAndStayWithinTheirDepth)
     Frame().FavoritesPath[Frame().FavoritesDepth] = u"\\flashdisk\\favorites";
     Frame().FavoritesSel[Frame().FavoritesDepth] = 0;
     Frame().ShowScreen();
-    EXPECT_EQ(After("ent"), Join({ kBeep, Said("フォルダ A") }));
+    EXPECT_EQ(After("ent"), Join({ kScreenBeep, Said("フォルダ A") }));
     EXPECT_EQ(Frame().FavoritesDepth, CMainFrame::kFavoritesLevels - 1);
 
     DeleteFileW((folder + u"\\forms.url").c_str());
@@ -188,7 +188,7 @@ TEST_F(Screens, HistoryListsOnlyVisitedPages)
 {
     Open("/pagewalk/forms.html");
     EXPECT_EQ(After("ent+1-2-5"), Said("フォームの練習")) << "newest first";
-    EXPECT_EQ(After("down down"), Join({ Said("ブラウザの練習ページ"), kBeep }));
+    EXPECT_EQ(After("down down"), Join({ Said("ブラウザの練習ページ"), kScreenBeep }));
     EXPECT_EQ(After("ent"), Join({ Said("読み込んでいます"), Said("ブラウザの練習ページ") }));
     EXPECT_EQ(Frame().History[0].title, CString(u"ブラウザの練習ページ"));
 
@@ -285,7 +285,7 @@ TEST_F(Screens, SavingAsTextAsSourceAndAsAFavorite)
         Join({ Said("ファイル"), Said("URLを入力 ent^^u"),
             Said("保存するファイル \\flashdisk\\download\\ブラウザの練習ページ.html"),
             Said("ページのソースを保存しました") }));
-    EXPECT_EQ(DeviceBytes(source), HostFile(SAMPLESITES_DIR "/pagewalk/index.html"));
+    EXPECT_EQ(DeviceBytes(source), HostFile(std::string(SAMPLESITES_DIR) + "/pagewalk/index.html"));
 
     // A folder that cannot be made: message 53, the file in its way left alone.
     ASSERT_TRUE(ReplaceDeviceFile(u"\\flashdisk\\download\\blocker", "old"));

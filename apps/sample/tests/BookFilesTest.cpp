@@ -67,7 +67,7 @@ protected:
     // A sample book under the work folder.
     CString CopyBook(const std::string& name, const std::u16string& as)
     {
-        std::string bytes = tiv::test::ReadHostFile(PGMT_SAMPLE_BOOKS "/nab/" + name + ".nab");
+        std::string bytes = tiv::test::ReadHostFile(std::string(PGMT_SAMPLE_BOOKS) + "/nab/" + name + ".nab");
         EXPECT_FALSE(bytes.empty()) << name;
         CString path = CString(kWork) + CString(as.c_str());
         EXPECT_TRUE(ReplaceDeviceFile(path.str(), bytes));
@@ -213,7 +213,7 @@ TEST_F(BookFilesTest, MenuHotKeysAreTheBrailleAsciiOfTheirDots)
             return sample::kHistoryHotKeys[id - sample::kFirstHistoryItem];
         return 0;
     };
-    std::ifstream rows(SAMPLE_TEST_DATA "/menu_hotkeys.tsv");
+    std::ifstream rows(std::string(SAMPLE_TEST_DATA) + "/menu_hotkeys.tsv");
     int checked = 0;
     for (std::string line; std::getline(rows, line);) {
         if (line.empty() || line[0] == '#') continue;

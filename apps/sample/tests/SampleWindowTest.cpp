@@ -496,7 +496,7 @@ TEST_F(SampleTest, TheKeyScriptsPlayAsTheirTranscriptsSay)
 {
     for (const char* name : { "dictionary", "bookview" }) {
         const std::string script
-            = tiv::test::ReadHostFile(std::string(SAMPLE_TEST_DATA "/") + name + ".keys");
+            = tiv::test::ReadHostFile(std::string(SAMPLE_TEST_DATA) + "/" + name + ".keys");
         ASSERT_FALSE(script.empty()) << name;
         TacLex_SetUEB(true); // as the engine loads, and as the console starts it
         CMainApp run;
@@ -507,7 +507,7 @@ TEST_F(SampleTest, TheKeyScriptsPlayAsTheirTranscriptsSay)
         for (const std::string& line : h.ConsoleLines())
             actual += line + "\n";
         if (std::getenv("SAMPLE_WRITE_TRANSCRIPT")) std::fputs(actual.c_str(), stdout);
-        EXPECT_EQ(actual, tiv::test::ReadHostFile(std::string(SAMPLE_TEST_DATA "/") + name + ".transcript"))
+        EXPECT_EQ(actual, tiv::test::ReadHostFile(std::string(SAMPLE_TEST_DATA) + "/" + name + ".transcript"))
             << name;
         EXPECT_FALSE(Running()) << name;
     }

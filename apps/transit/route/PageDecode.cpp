@@ -11,11 +11,11 @@ namespace transit {
 
 namespace {
 
-constexpr UINT kShiftJis = 932;
+constexpr UINT kPageShiftJis = 932;
 
 std::u16string FromShiftJis(std::string_view bytes)
 {
-    return MbToWide(bytes, kShiftJis);
+    return MbToWide(bytes, kPageShiftJis);
 }
 
 // A converter's result as text; the converters stop at the first zero byte.
@@ -42,7 +42,7 @@ CString DecodePageText(std::string_view body, const CString& charset)
 {
     std::u16string text;
     if (charset == u"utf-8")
-        text = FromShiftJis(WideToMb(MbToWide(body, CP_UTF8), kShiftJis));
+        text = FromShiftJis(WideToMb(MbToWide(body, CP_UTF8), kPageShiftJis));
     else if (charset == u"euc-jp")
         text = ThroughConverter(body, &ConvertEucJpToSjis);
     else if (charset == u"iso-2022-jp")

@@ -11,7 +11,7 @@ namespace {
 
 using std::u16string;
 using std::u16string_view;
-constexpr std::size_t npos = u16string::npos;
+constexpr std::size_t kNoPos = u16string::npos;
 constexpr int kRouteCount = 3;
 constexpr int kSummaryCells = 6;
 constexpr int kRowCells = 8;
@@ -42,7 +42,7 @@ u16string CellText(u16string_view cell)
     return out;
 }
 
-bool IsBlank(char16_t c)
+bool IsBlankCell(char16_t c)
 {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
@@ -51,9 +51,9 @@ u16string DetailCellText(u16string_view cell)
 {
     u16string text = CellText(cell);
     std::size_t first = 0, last = text.size();
-    while (first < last && IsBlank(text[first]))
+    while (first < last && IsBlankCell(text[first]))
         ++first;
-    while (last > first && IsBlank(text[last - 1]))
+    while (last > first && IsBlankCell(text[last - 1]))
         --last;
     return DecodeHtmlEntities(CString(text.substr(first, last - first))).str();
 }
@@ -70,13 +70,13 @@ std::vector<u16string> SummaryCells(u16string_view row)
 {
     std::vector<u16string> cells;
     std::size_t end = row.find(u"</td>");
-    if (end == npos) return cells;
+    if (end == kNoPos) return cells;
     cells.push_back(CellText(row.substr(0, end)));
     while (cells.size() < kSummaryCells) {
         const std::size_t start = row.find(u"<td", end + 1);
-        if (start == npos) break;
+        if (start == kNoPos) break;
         end = row.find(u"</td>", start + 1);
-        if (end == npos) break;
+        if (end == kNoPos) break;
         cells.push_back(CellText(Between(row, start, end)));
     }
     return cells;
@@ -85,13 +85,13 @@ std::vector<u16string> SummaryCells(u16string_view row)
 CString Summary(u16string_view table, int route)
 {
     const std::size_t start = table.find(kRouteNames[route]);
-    const std::size_t end = start == npos ? npos : table.find(u"</tr>", start);
-    if (end == npos) return CString();
+    const std::size_t end = start == kNoPos ? kNoPos : table.find(u"</tr>", start);
+    if (end == kNoPos) return CString();
     const std::vector<u16string> cells = SummaryCells(Between(table, start, end));
     if (cells.size() != kSummaryCells) return CString();
     const u16string& times = cells[1];
     const std::size_t arrow = times.find(u" → ");
-    if (arrow == npos) return CString();
+    if (arrow == kNoPos) return CString();
     const u16string arrival
         = arrow + kArrivalOffset < times.size() ? times.substr(arrow + kArrivalOffset) : u"";
     CString summary;
@@ -112,11 +112,11 @@ u16string CutRouteTable(u16string& page, std::size_t start)
     };
     std::vector<std::size_t> open;
     std::vector<Span> removed;
-    std::size_t at = start + 1, close = npos;
+    std::size_t at = start + 1, close = kNoPos;
     for (;;) {
         const std::size_t nextOpen = page.find(u"<table", at);
         const std::size_t nextClose = page.find(u"</table>", at);
-        if (nextClose == npos) break;
+        if (nextClose == kNoPos) break;
         if (nextOpen < nextClose) {
             open.push_back(nextOpen);
             at = nextOpen + 1;
@@ -143,7 +143,7 @@ u16string CutRouteTable(u16string& page, std::size_t start)
         }
         page.swap(kept);
     }
-    return close == npos ? u16string() : Between(page, start, close - cut);
+    return close == kNoPos ? u16string() : Between(page, start, close - cut);
 }
 
 // Every "<script" through its "</script>"; one without a closing tag and the rest stay.
@@ -153,8 +153,8 @@ u16string RemoveScripts(u16string_view table)
     std::size_t from = 0;
     for (;;) {
         const std::size_t open = table.find(u"<script", from);
-        const std::size_t close = open == npos ? npos : table.find(u"</script>", open);
-        if (close == npos) break;
+        const std::size_t close = open == kNoPos ? kNoPos : table.find(u"</script>", open);
+        if (close == kNoPos) break;
         out.append(table.substr(from, open - from));
         from = close + 9;
     }
@@ -179,8 +179,8 @@ void RouteReader::ReadRows(u16string_view table)
     std::size_t at = 0;
     for (;;) {
         const std::size_t start = FindEither(table, u"<tr ", u"<tr>", at);
-        const std::size_t end = start == npos ? npos : table.find(u"</tr>", start);
-        if (end == npos) return;
+        const std::size_t end = start == kNoPos ? kNoPos : table.find(u"</tr>", start);
+        if (end == kNoPos) return;
         ReadCells(Between(table, start, end));
         if (!cells[2].empty()) StationRow();
         if (!cells[3].empty()) LineRow();
@@ -193,8 +193,8 @@ void RouteReader::ReadCells(u16string_view row)
     std::size_t at = 0;
     for (int k = 0; k < kRowCells; ++k) {
         const std::size_t start = FindEither(row, u"<td ", u"<td>", at);
-        const std::size_t end = start == npos ? npos : row.find(u"</td>", start);
-        if (end == npos) return;
+        const std::size_t end = start == kNoPos ? kNoPos : row.find(u"</td>", start);
+        if (end == kNoPos) return;
         cells[k] = DetailCellText(Between(row, start, end));
         at = end;
     }
@@ -223,7 +223,7 @@ void RouteReader::StationRow()
 bool ReadTime(u16string_view text, u16string& time)
 {
     const std::size_t colon = text.find(u':');
-    if (colon == npos || colon < 2) return false;
+    if (colon == kNoPos || colon < 2) return false;
     time = u16string(text.substr(colon - 2, 2)) + u"時" + u16string(text.substr(colon + 1, 2)) + u"分";
     return true;
 }
@@ -232,7 +232,7 @@ bool ReadTime(u16string_view text, u16string& time)
 u16string Money(const u16string& cell)
 {
     const std::size_t yen = cell.find(u'円');
-    if (yen == npos) return u16string();
+    if (yen == kNoPos) return u16string();
     u16string out;
     for (std::size_t i = 0; i <= yen; ++i)
         if (cell[i] != u',') out += cell[i];
@@ -244,23 +244,23 @@ void RouteReader::LineRow()
     line = cells[3].substr(0, cells[3].find(u"ジョルダン"));
     const u16string& times = cells[0];
     const std::size_t dash = times.find(u'-');
-    if (dash != npos) {
+    if (dash != kNoPos) {
         ReadTime(u16string_view(times).substr(0, dash), departure);
         ReadTime(u16string_view(times).substr(dash + 1), arrival);
         const std::size_t blank = times.rfind(u' ');
-        if (blank != npos) extra = times.substr(blank + 1);
+        if (blank != kNoPos) extra = times.substr(blank + 1);
     }
     fare = Money(cells[6]);
     charge = Money(cells[7]);
 }
 
-// The n-th (from 1) route block of the page copy, or npos.
+// The n-th (from 1) route block of the page copy, or kNoPos.
 std::size_t RouteBlock(u16string_view page, int n)
 {
-    std::size_t at = npos;
+    std::size_t at = kNoPos;
     for (int i = 0; i < n; ++i) {
-        at = page.find(u"<div class=\"route\">", at == npos ? 0 : at + 1);
-        if (at == npos) return npos;
+        at = page.find(u"<div class=\"route\">", at == kNoPos ? 0 : at + 1);
+        if (at == kNoPos) return kNoPos;
     }
     return at;
 }
@@ -269,13 +269,13 @@ u16string Detail(u16string& page, int route, const u16string& summary)
 {
     RouteReader reader;
     const std::size_t block = RouteBlock(page, route + 1);
-    if (block != npos) {
+    if (block != kNoPos) {
         const std::size_t table = page.find(u"<table", block);
-        const u16string text = table == npos ? u16string() : RemoveScripts(CutRouteTable(page, table));
+        const u16string text = table == kNoPos ? u16string() : RemoveScripts(CutRouteTable(page, table));
         if (!text.empty()) reader.ReadRows(text);
     }
     const std::size_t arrived = summary.find(u"着 ");
-    if (arrived != npos) reader.detail += summary.substr(arrived + 1);
+    if (arrived != kNoPos) reader.detail += summary.substr(arrived + 1);
     return reader.detail;
 }
 
@@ -291,8 +291,8 @@ int ParseRoutes(const CString& pageText, RouteTexts& routes, HtmlForm& candidate
     }
     u16string page = AsciiLower(pageText.str());
     const std::size_t start = page.find(u"=\"bk_list\"");
-    const std::size_t end = start == npos ? npos : page.find(u"</table>", start);
-    const u16string table = end == npos ? u16string() : Between(page, start, end);
+    const std::size_t end = start == kNoPos ? kNoPos : page.find(u"</table>", start);
+    const u16string table = end == kNoPos ? u16string() : Between(page, start, end);
     for (int i = 0; i < kRouteCount; ++i)
         if (!table.empty()) routes.Summary[i] = Summary(table, i);
     for (int i = 0; i < kRouteCount; ++i)

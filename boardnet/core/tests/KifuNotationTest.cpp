@@ -29,14 +29,14 @@ ShogiBoard Position(std::initializer_list<Placement> pieces, std::initializer_li
     return b;
 }
 
-ShogiBoard Start()
+ShogiBoard KifuStart()
 {
     ShogiBoard b;
     b.SetupHandicap(0);
     return b;
 }
 
-MoveRecord Move(int ff, int fr, int tf, int tr, int piece, int promote = 0)
+MoveRecord KifuMove(int ff, int fr, int tf, int tr, int piece, int promote = 0)
 {
     return MoveRecord { static_cast<std::int8_t>(ff), static_cast<std::int8_t>(fr),
         static_cast<std::int8_t>(tf), static_cast<std::int8_t>(tr), static_cast<std::int8_t>(piece),
@@ -78,7 +78,7 @@ TEST(PieceNames, Tables)
 
 TEST(CsaMoveText, ReadAgainstTheBoard)
 {
-    ShogiBoard b = Start();
+    ShogiBoard b = KifuStart();
     b.SetSquare(7, 7, 0); // opens the bishop's diagonal
     struct Case {
         const char* text;
@@ -87,12 +87,12 @@ TEST(CsaMoveText, ReadAgainstTheBoard)
         MoveRecord move;
         int seconds;
     } cases[] = {
-        { "+6766FU", 0, 0, Move(6, 7, 6, 6, kPawn), 0 }, { "-3334FU", 1, 0, Move(3, 3, 3, 4, kPawn | W), 0 },
-        { "+0055KA", 0, 0, Move(0, 0, 5, 5, kBishop), 0 },
-        { "-0055KA", 1, 0, Move(0, 0, 5, 5, kBishop | W), 0 },
-        { "+8822UM", 0, 0, Move(8, 8, 2, 2, kBishop, 1), 0 },
-        { "+8822KA,T15", 0, 0, Move(8, 8, 2, 2, kBishop), 15 },
-        { "+6766FU,T7x", 0, 0, Move(6, 7, 6, 6, kPawn), 7 }, { "+8822RY", 0, kBadMoveText, {}, 0 },
+        { "+6766FU", 0, 0, KifuMove(6, 7, 6, 6, kPawn), 0 }, { "-3334FU", 1, 0, KifuMove(3, 3, 3, 4, kPawn | W), 0 },
+        { "+0055KA", 0, 0, KifuMove(0, 0, 5, 5, kBishop), 0 },
+        { "-0055KA", 1, 0, KifuMove(0, 0, 5, 5, kBishop | W), 0 },
+        { "+8822UM", 0, 0, KifuMove(8, 8, 2, 2, kBishop, 1), 0 },
+        { "+8822KA,T15", 0, 0, KifuMove(8, 8, 2, 2, kBishop), 15 },
+        { "+6766FU,T7x", 0, 0, KifuMove(6, 7, 6, 6, kPawn), 7 }, { "+8822RY", 0, kBadMoveText, {}, 0 },
         { "+6766KI", 0, kBadMoveText, {}, 0 }, { "+6766F", 0, kBadMoveText, {}, 0 },
         { "+7066FU", 0, kBadMoveText, {}, 0 }, { "+6706FU", 0, kBadMoveText, {}, 0 },
         { "+6766XX", 0, kBadMoveText, {}, 0 }, { "-6766FU", 0, kBadMoveText, {}, 0 },
@@ -100,32 +100,32 @@ TEST(CsaMoveText, ReadAgainstTheBoard)
         { "+5554FU", 0, kBadMoveText, {}, 0 }, // nothing on the from square
     };
     for (const auto& c : cases) {
-        MoveRecord out = Move(9, 9, 9, 9, 9, 9);
+        MoveRecord out = KifuMove(9, 9, 9, 9, 9, 9);
         int seconds = -1;
         ASSERT_EQ(ParseCsaMoveText(b, c.side, c.text, out, seconds), c.result) << c.text;
         if (c.result == 0) {
             EXPECT_EQ(out, c.move) << c.text;
             EXPECT_EQ(seconds, c.seconds) << c.text;
         } else {
-            EXPECT_EQ(out, Move(9, 9, 9, 9, 9, 9)) << c.text;
+            EXPECT_EQ(out, KifuMove(9, 9, 9, 9, 9, 9)) << c.text;
         }
     }
 }
 
 TEST(ShortMoveText, TargetFirstThenOriginOrPiece)
 {
-    const ShogiBoard b = Start();
+    const ShogiBoard b = KifuStart();
     struct Case {
         const char* text;
         int side;
         int result;
         MoveRecord move;
     } cases[] = {
-        { "7677", 0, 0, Move(7, 7, 7, 6, kPawn) },
-        { "55KA", 0, 0, Move(0, 0, 5, 5, kBishop) },
-        { "55ka", 16, 0, Move(0, 0, 5, 5, kBishop | W) },
-        { "55GY", 0, 0, Move(0, 0, 5, 5, kKing) },
-        { "2423n", 0, 0, Move(2, 3, 2, 4, kPawn | W, 1) },
+        { "7677", 0, 0, KifuMove(7, 7, 7, 6, kPawn) },
+        { "55KA", 0, 0, KifuMove(0, 0, 5, 5, kBishop) },
+        { "55ka", 16, 0, KifuMove(0, 0, 5, 5, kBishop | W) },
+        { "55GY", 0, 0, KifuMove(0, 0, 5, 5, kKing) },
+        { "2423n", 0, 0, KifuMove(2, 3, 2, 4, kPawn | W, 1) },
         { "55KAN", 0, kBadMoveText, {} },
         { "767", 0, kBadMoveText, {} },
         { "767711", 0, kBadMoveText, {} },
@@ -156,68 +156,68 @@ TEST(KifuNotation, FormatWithQualifiersAndPromotion)
 {
     const int G = kGold, S = kSilver, N = kKnight, R = kRook, H = kHorse;
     const FormatCase cases[] = {
-        { "pawn", Start(), {}, Move(7, 7, 7, 6, 0), u"▲７六歩", u"先手ﾅﾅﾛｸﾌ" },
-        { "white pawn", Start(), {}, Move(3, 3, 3, 4, 0), u"△３四歩", u"後手ｻﾝﾖﾝﾌ" },
-        { "same square", Position({ { 2, 5, kPawn }, { 2, 4, kPawn | W } }), Move(2, 3, 2, 4, 0),
-            Move(2, 5, 2, 4, 0), u"▲同　歩", u"先手どうﾌ" },
+        { "pawn", KifuStart(), {}, KifuMove(7, 7, 7, 6, 0), u"▲７六歩", u"先手ﾅﾅﾛｸﾌ" },
+        { "white pawn", KifuStart(), {}, KifuMove(3, 3, 3, 4, 0), u"△３四歩", u"後手ｻﾝﾖﾝﾌ" },
+        { "same square", Position({ { 2, 5, kPawn }, { 2, 4, kPawn | W } }), KifuMove(2, 3, 2, 4, 0),
+            KifuMove(2, 5, 2, 4, 0), u"▲同　歩", u"先手どうﾌ" },
         { "same square, long", Position({ { 2, 3, kPromotedSilver }, { 2, 2, kPawn | W } }),
-            Move(2, 1, 2, 2, 0), Move(2, 3, 2, 2, 0), u"▲同成銀", u"先手どうﾅﾘｷﾞﾝ" },
-        { "same square, promoting", Position({ { 2, 4, kPawn }, { 2, 3, kPawn | W } }), Move(2, 4, 2, 3, 0),
-            Move(2, 4, 2, 3, 0, 1), u"▲同歩成", u"先手どうﾌなり " },
-        { "gold from the right", Position({ { 6, 9, G }, { 4, 9, G } }), {}, Move(4, 9, 5, 8, 0),
+            KifuMove(2, 1, 2, 2, 0), KifuMove(2, 3, 2, 2, 0), u"▲同成銀", u"先手どうﾅﾘｷﾞﾝ" },
+        { "same square, promoting", Position({ { 2, 4, kPawn }, { 2, 3, kPawn | W } }), KifuMove(2, 4, 2, 3, 0),
+            KifuMove(2, 4, 2, 3, 0, 1), u"▲同歩成", u"先手どうﾌなり " },
+        { "gold from the right", Position({ { 6, 9, G }, { 4, 9, G } }), {}, KifuMove(4, 9, 5, 8, 0),
             u"▲５八金右", u"先手ｺﾞﾊﾁｷﾝみぎ " },
-        { "gold from the left", Position({ { 6, 9, G }, { 4, 9, G } }), {}, Move(6, 9, 5, 8, 0), u"▲５八金左",
+        { "gold from the left", Position({ { 6, 9, G }, { 4, 9, G } }), {}, KifuMove(6, 9, 5, 8, 0), u"▲５八金左",
             u"先手ｺﾞﾊﾁｷﾝひだり " },
-        { "gold straight up", Position({ { 5, 9, G }, { 4, 9, G } }), {}, Move(5, 9, 5, 8, 0), u"▲５八金直",
+        { "gold straight up", Position({ { 5, 9, G }, { 4, 9, G } }), {}, KifuMove(5, 9, 5, 8, 0), u"▲５八金直",
             u"先手ｺﾞﾊﾁｷﾝすぐ" },
-        { "gold up, other beside", Position({ { 6, 8, G }, { 4, 9, G } }), {}, Move(4, 9, 5, 8, 0),
+        { "gold up, other beside", Position({ { 6, 8, G }, { 4, 9, G } }), {}, KifuMove(4, 9, 5, 8, 0),
             u"▲５八金上", u"先手ｺﾞﾊﾁｷﾝあがる " },
-        { "gold aside, other below", Position({ { 6, 8, G }, { 4, 9, G } }), {}, Move(6, 8, 5, 8, 0),
+        { "gold aside, other below", Position({ { 6, 8, G }, { 4, 9, G } }), {}, KifuMove(6, 8, 5, 8, 0),
             u"▲５八金寄", u"先手ｺﾞﾊﾁｷﾝよる " },
-        { "golds on both sides", Position({ { 6, 8, G }, { 4, 8, G } }), {}, Move(6, 8, 5, 8, 0),
+        { "golds on both sides", Position({ { 6, 8, G }, { 4, 8, G } }), {}, KifuMove(6, 8, 5, 8, 0),
             u"▲５八金左", u"先手ｺﾞﾊﾁｷﾝひだり " },
-        { "gold back", Position({ { 5, 7, G }, { 4, 9, G } }), {}, Move(5, 7, 5, 8, 0), u"▲５八金引",
+        { "gold back", Position({ { 5, 7, G }, { 4, 9, G } }), {}, KifuMove(5, 7, 5, 8, 0), u"▲５八金引",
             u"先手ｺﾞﾊﾁｷﾝひく " },
         // Three golds: one word names two of them, so the writer adds the other.
         { "gold left and up among three", Position({ { 4, 8, G }, { 5, 7, G }, { 5, 8, G } }), {},
-            Move(5, 8, 4, 7, 0), u"▲４七金左上", u"先手ﾖﾝﾅﾅｷﾝひだり あがる " },
+            KifuMove(5, 8, 4, 7, 0), u"▲４七金左上", u"先手ﾖﾝﾅﾅｷﾝひだり あがる " },
         { "gold right and aside among three", Position({ { 6, 8, G }, { 6, 9, G }, { 8, 8, G } }), {},
-            Move(6, 8, 7, 8, 0), u"▲７八金右寄", u"先手ﾅﾅﾊﾁｷﾝみぎ よる " },
+            KifuMove(6, 8, 7, 8, 0), u"▲７八金右寄", u"先手ﾅﾅﾊﾁｷﾝみぎ よる " },
         { "silver right and back among three", Position({ { 4, 7, S }, { 6, 7, S }, { 4, 9, S } }), {},
-            Move(4, 7, 5, 8, 0), u"▲５八銀右引", u"先手ｺﾞﾊﾁｷﾞﾝみぎ ひく " },
-        { "white golds", Position({ { 4, 1, G | W }, { 6, 1, G | W } }), {}, Move(6, 1, 5, 2, 0),
+            KifuMove(4, 7, 5, 8, 0), u"▲５八銀右引", u"先手ｺﾞﾊﾁｷﾞﾝみぎ ひく " },
+        { "white golds", Position({ { 4, 1, G | W }, { 6, 1, G | W } }), {}, KifuMove(6, 1, 5, 2, 0),
             u"△５二金右", u"後手ｺﾞﾆｷﾝみぎ " },
-        { "silvers back", Position({ { 6, 7, S }, { 4, 7, S } }), {}, Move(4, 7, 5, 8, 0), u"▲５八銀右",
+        { "silvers back", Position({ { 6, 7, S }, { 4, 7, S } }), {}, KifuMove(4, 7, 5, 8, 0), u"▲５八銀右",
             u"先手ｺﾞﾊﾁｷﾞﾝみぎ " },
-        { "silver back, other below", Position({ { 5, 9, S }, { 4, 7, S } }), {}, Move(4, 7, 5, 8, 0),
+        { "silver back, other below", Position({ { 5, 9, S }, { 4, 7, S } }), {}, KifuMove(4, 7, 5, 8, 0),
             u"▲５八銀引", u"先手ｺﾞﾊﾁｷﾞﾝひく " },
-        { "silver up, other above", Position({ { 5, 9, S }, { 4, 7, S } }), {}, Move(5, 9, 5, 8, 0),
+        { "silver up, other above", Position({ { 5, 9, S }, { 4, 7, S } }), {}, KifuMove(5, 9, 5, 8, 0),
             u"▲５八銀上", u"先手ｺﾞﾊﾁｷﾞﾝあがる " },
-        { "knights", Position({ { 6, 9, N }, { 4, 9, N } }), {}, Move(4, 9, 5, 7, 0), u"▲５七桂右",
+        { "knights", Position({ { 6, 9, N }, { 4, 9, N } }), {}, KifuMove(4, 9, 5, 7, 0), u"▲５七桂右",
             u"先手ｺﾞﾅﾅｹｲﾏみぎ " },
-        { "rook up, other aside", Position({ { 2, 8, R }, { 8, 4, R } }), {}, Move(2, 8, 2, 4, 0),
+        { "rook up, other aside", Position({ { 2, 8, R }, { 8, 4, R } }), {}, KifuMove(2, 8, 2, 4, 0),
             u"▲２四飛上", u"先手ﾆﾖﾝﾋｼｬあがる " },
-        { "rook aside, other up", Position({ { 2, 8, R }, { 8, 4, R } }), {}, Move(8, 4, 2, 4, 0),
+        { "rook aside, other up", Position({ { 2, 8, R }, { 8, 4, R } }), {}, KifuMove(8, 4, 2, 4, 0),
             u"▲２四飛寄", u"先手ﾆﾖﾝﾋｼｬよる " },
-        { "rooks both aside", Position({ { 1, 4, R }, { 8, 4, R } }), {}, Move(1, 4, 4, 4, 0), u"▲４四飛右",
+        { "rooks both aside", Position({ { 1, 4, R }, { 8, 4, R } }), {}, KifuMove(1, 4, 4, 4, 0), u"▲４四飛右",
             u"先手ﾖﾝﾖﾝﾋｼｬみぎ " },
-        { "horses", Position({ { 9, 9, H }, { 1, 9, H } }), {}, Move(1, 9, 5, 5, 0), u"▲５五馬右",
+        { "horses", Position({ { 9, 9, H }, { 1, 9, H } }), {}, KifuMove(1, 9, 5, 5, 0), u"▲５五馬右",
             u"先手ｺﾞｺﾞｳﾏみぎ " },
-        { "lances never qualified", Position({ { 5, 9, kLance }, { 5, 8, kLance } }), {}, Move(5, 8, 5, 5, 0),
+        { "lances never qualified", Position({ { 5, 9, kLance }, { 5, 8, kLance } }), {}, KifuMove(5, 8, 5, 5, 0),
             u"▲５五香", u"先手ｺﾞｺﾞｷｮｳｼｬ" },
         { "drop beside a gold that reaches", Position({ { 4, 9, G } }, { { 0, G, 1 } }), {},
-            Move(0, 0, 5, 8, G), u"▲５八金打", u"先手ｺﾞﾊﾁｷﾝうち" },
-        { "drop without another", Position({}, { { 0, G, 1 } }), {}, Move(0, 0, 5, 8, G), u"▲５八金",
+            KifuMove(0, 0, 5, 8, G), u"▲５八金打", u"先手ｺﾞﾊﾁｷﾝうち" },
+        { "drop without another", Position({}, { { 0, G, 1 } }), {}, KifuMove(0, 0, 5, 8, G), u"▲５八金",
             u"先手ｺﾞﾊﾁｷﾝ" },
         { "bishop promotes", Position({ { 8, 8, kBishop }, { 2, 2, kBishop | W } }), {},
-            Move(8, 8, 2, 2, 0, 1), u"▲２二角成", u"先手ﾆﾆｶｸなり " },
-        { "bishop declines", Position({ { 8, 8, kBishop }, { 2, 2, kBishop | W } }), {}, Move(8, 8, 2, 2, 0),
+            KifuMove(8, 8, 2, 2, 0, 1), u"▲２二角成", u"先手ﾆﾆｶｸなり " },
+        { "bishop declines", Position({ { 8, 8, kBishop }, { 2, 2, kBishop | W } }), {}, KifuMove(8, 8, 2, 2, 0),
             u"▲２二角不成", u"先手ﾆﾆｶｸならず " },
-        { "silver leaves the zone", Position({ { 4, 3, S } }), {}, Move(4, 3, 4, 4, 0), u"▲４四銀不成",
+        { "silver leaves the zone", Position({ { 4, 3, S } }), {}, KifuMove(4, 3, 4, 4, 0), u"▲４四銀不成",
             u"先手ﾖﾝﾖﾝｷﾞﾝならず " },
-        { "white zone", Position({ { 4, 6, S | W } }), {}, Move(4, 6, 4, 7, 0, 1), u"△４七銀成",
+        { "white zone", Position({ { 4, 6, S | W } }), {}, KifuMove(4, 6, 4, 7, 0, 1), u"△４七銀成",
             u"後手ﾖﾝﾅﾅｷﾞﾝなり " },
-        { "gold in the zone", Position({ { 4, 3, G } }), {}, Move(4, 3, 4, 2, 0), u"▲４二金", u"先手ﾖﾝﾆｷﾝ" },
+        { "gold in the zone", Position({ { 4, 3, G } }), {}, KifuMove(4, 3, 4, 2, 0), u"▲４二金", u"先手ﾖﾝﾆｷﾝ" },
     };
     for (const FormatCase& c : cases) {
         std::u16string display = u"old", reading = u"old";
@@ -227,9 +227,9 @@ TEST(KifuNotation, FormatWithQualifiersAndPromotion)
     }
 
     std::u16string display = u"old", reading = u"old";
-    EXPECT_EQ(FormatKifuMove(Start(), {}, Move(5, 5, 5, 4, 0), display, reading), kNoPieceToFormat);
-    EXPECT_EQ(FormatKifuMove(Start(), {}, Move(0, 0, 5, 4, 0), display, reading), kNoPieceToFormat);
-    EXPECT_EQ(FormatKifuMove(Start(), {}, Move(7, 7, 7, 0, 0), display, reading), kNoPieceToFormat);
+    EXPECT_EQ(FormatKifuMove(KifuStart(), {}, KifuMove(5, 5, 5, 4, 0), display, reading), kNoPieceToFormat);
+    EXPECT_EQ(FormatKifuMove(KifuStart(), {}, KifuMove(0, 0, 5, 4, 0), display, reading), kNoPieceToFormat);
+    EXPECT_EQ(FormatKifuMove(KifuStart(), {}, KifuMove(7, 7, 7, 0, 0), display, reading), kNoPieceToFormat);
     EXPECT_EQ(display, u"old");
 }
 
@@ -237,7 +237,7 @@ TEST(KifuNotation, ParseFindsTheOrigin)
 {
     const ShogiBoard golds = Position({ { 6, 9, kGold }, { 4, 9, kGold } }, { { 0, kGold, 1 } });
     const ShogiBoard threeGolds = Position({ { 4, 8, kGold }, { 5, 7, kGold }, { 5, 8, kGold } });
-    const ShogiBoard start = Start();
+    const ShogiBoard start = KifuStart();
     struct Case {
         const char* what;
         const ShogiBoard* board;
@@ -246,20 +246,20 @@ TEST(KifuNotation, ParseFindsTheOrigin)
         int result;
         MoveRecord move;
     } cases[] = {
-        { "full-width", &start, {}, u"▲７六歩", 0, Move(7, 7, 7, 6, kPawn) },
-        { "half-width", &start, {}, u"▲7六歩", 0, Move(7, 7, 7, 6, kPawn) },
-        { "kanji numbers", &start, {}, u"▲七六歩", 0, Move(7, 7, 7, 6, kPawn) },
-        { "text before the mark", &start, {}, u"1 ▲７六歩", 0, Move(7, 7, 7, 6, kPawn) },
-        { "white", &start, {}, u"△３四歩", 0, Move(3, 3, 3, 4, kPawn | W) },
-        { "same square", &start, Move(7, 5, 7, 6, 0), u"▲同　歩", 0, Move(7, 7, 7, 6, kPawn) },
-        { "gold right", &golds, {}, u"▲５八金右", 0, Move(4, 9, 5, 8, kGold) },
-        { "gold left", &golds, {}, u"▲５八金左", 0, Move(6, 9, 5, 8, kGold) },
+        { "full-width", &start, {}, u"▲７六歩", 0, KifuMove(7, 7, 7, 6, kPawn) },
+        { "half-width", &start, {}, u"▲7六歩", 0, KifuMove(7, 7, 7, 6, kPawn) },
+        { "kanji numbers", &start, {}, u"▲七六歩", 0, KifuMove(7, 7, 7, 6, kPawn) },
+        { "text before the mark", &start, {}, u"1 ▲７六歩", 0, KifuMove(7, 7, 7, 6, kPawn) },
+        { "white", &start, {}, u"△３四歩", 0, KifuMove(3, 3, 3, 4, kPawn | W) },
+        { "same square", &start, KifuMove(7, 5, 7, 6, 0), u"▲同　歩", 0, KifuMove(7, 7, 7, 6, kPawn) },
+        { "gold right", &golds, {}, u"▲５八金右", 0, KifuMove(4, 9, 5, 8, kGold) },
+        { "gold left", &golds, {}, u"▲５八金左", 0, KifuMove(6, 9, 5, 8, kGold) },
         { "gold ambiguous", &golds, {}, u"▲５八金", kBadKifuText, {} },
-        { "one of three golds", &threeGolds, {}, u"▲４七金左上", 0, Move(5, 8, 4, 7, kGold) },
+        { "one of three golds", &threeGolds, {}, u"▲４七金左上", 0, KifuMove(5, 8, 4, 7, kGold) },
         { "three golds, one word", &threeGolds, {}, u"▲４七金左", kBadKifuText, {} },
-        { "gold drop", &golds, {}, u"▲５八金打", 0, Move(0, 0, 5, 8, kGold) },
-        { "no candidate is a drop", &golds, {}, u"▲１一金", 0, Move(0, 0, 1, 1, kGold) },
-        { "promotes", &start, {}, u"▲３六歩成", 0, Move(3, 7, 3, 6, kPawn, 1) },
+        { "gold drop", &golds, {}, u"▲５八金打", 0, KifuMove(0, 0, 5, 8, kGold) },
+        { "no candidate is a drop", &golds, {}, u"▲１一金", 0, KifuMove(0, 0, 1, 1, kGold) },
+        { "promotes", &start, {}, u"▲３六歩成", 0, KifuMove(3, 7, 3, 6, kPawn, 1) },
         { "promoted piece cannot drop", &start, {}, u"▲５五龍", kBadKifuText, {} },
         { "king cannot drop", &start, {}, u"▲５五玉", kBadKifuText, {} },
         { "no mark", &start, {}, u"７六歩", kBadKifuText, {} },
@@ -267,9 +267,9 @@ TEST(KifuNotation, ParseFindsTheOrigin)
         { "same square without a previous move", &start, {}, u"▲同　歩", kBadKifuText, {} },
     };
     for (const auto& c : cases) {
-        MoveRecord out = Move(9, 9, 9, 9, 9, 9);
+        MoveRecord out = KifuMove(9, 9, 9, 9, 9, 9);
         ASSERT_EQ(ParseKifuMove(*c.board, c.previous, c.text, out), c.result) << c.what;
-        EXPECT_EQ(out, c.result == 0 ? c.move : Move(9, 9, 9, 9, 9, 9)) << c.what;
+        EXPECT_EQ(out, c.result == 0 ? c.move : KifuMove(9, 9, 9, 9, 9, 9)) << c.what;
     }
 }
 

@@ -43,7 +43,7 @@ const std::map<std::string, Reader>& Readers()
 
 TEST(BookFile, ReadersOverByteTables)
 {
-    auto rows = tiv::test::ReadCaseTable(PGMT_TEST_DATA "/book_file_reads.tsv");
+    auto rows = tiv::test::ReadCaseTable(std::string(PGMT_TEST_DATA) + "/book_file_reads.tsv");
     ASSERT_FALSE(rows.empty());
     std::u16string path = BookPath(u"reads.bin");
     for (const auto& row : rows) {

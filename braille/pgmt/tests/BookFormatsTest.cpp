@@ -382,7 +382,7 @@ TEST_F(Formats, BinaryHeadersThatAreNoBook)
 
 TEST_F(Formats, SplittingBrlLines)
 {
-    for (const auto& row : tiv::test::ReadCaseTable(PGMT_TEST_DATA "/brl_split.tsv")) {
+    for (const auto& row : tiv::test::ReadCaseTable(std::string(PGMT_TEST_DATA) + "/brl_split.tsv")) {
         ASSERT_EQ(row.size(), 4u);
         std::u16string text(row[0].begin(), row[0].end());
         CString piece = pgmt::SplitBrlLine(CString(text), std::stoi(row[1]), std::stoi(row[2]));

@@ -10,10 +10,10 @@ std::u16string Wide(const char* text)
 }
 
 // The previous page's line 0 (number column 6 in a 10-cell line) and the next page's.
-struct Row {
+struct PageNumberRow {
     const char* previous;
     const char* next;
-} const kRows[] = {
+} const kPageNumberRows[] = {
     { "      #A  ", "      #B  " }, { "      #I  ", "      #AJ " }, { "      #II ", "      #AJJ" },
     { "      #AJ ", "      #AA " }, { "      #9  ", "      #10 " }, { "      #99 ", "      #100" },
     { "ABC   #H  ", "ABC   #I  " }, // a running head travels
@@ -25,7 +25,7 @@ struct Row {
 
 TEST(PageNumbers, NextPageCountsOnInTheSameForm)
 {
-    for (const Row& row : kRows) {
+    for (const PageNumberRow& row : kPageNumberRows) {
         BrailleLine previous(10), next(10);
         previous.SetText(Wide(row.previous));
         pgmt::NumberFromPrevious(previous, next, 6);

@@ -230,7 +230,7 @@ TEST_F(PgmtFiles, TheSampleBooksReadAlikeInEveryFormat)
 {
     namespace fs = std::filesystem;
     int books = 0;
-    for (const auto& entry : fs::directory_iterator(PGMT_SAMPLE_BOOKS "/nab")) {
+    for (const auto& entry : fs::directory_iterator(std::string(PGMT_SAMPLE_BOOKS) + "/nab")) {
         std::string stem = entry.path().stem().string();
         SCOPED_TRACE(stem);
         std::vector<std::string> reference;

@@ -16,7 +16,7 @@ namespace {
 using maptest::GeneratedMaps;
 using roadtest::Source;
 
-constexpr int kNorthWest = 533925, kSouthWest = 533915, kSouthEast = 533916;
+constexpr int kMatchNorthWest = 533925, kMatchSouthWest = 533915, kMatchSouthEast = 533916;
 
 class RoadMatchingTest : public roadtest::RoadMapsTest {
 protected:
@@ -67,7 +67,7 @@ TEST_F(RoadMatchingTest, TieGoesToTheLinkMetFirst)
     for (Source source : { Source::Base, Source::Walker }) {
         SCOPED_TRACE(roadtest::Name(source));
         CRoadNetwork& net = Open(source);
-        const int mesh = roadtest::LoadedMesh(net, kNorthWest);
+        const int mesh = roadtest::LoadedMesh(net, kMatchNorthWest);
         const int first = net.Database().FindLink(mesh, roadtest::LinkBetween(net, Maps(), "t1", "t2"));
         const int second = net.Database().FindLink(mesh, roadtest::LinkBetween(net, Maps(), "t3", "t4"));
         const int expected = net.Database().GetLinkId(mesh, std::min(first, second));
@@ -85,13 +85,13 @@ TEST_F(RoadMatchingTest, PointOnTheEastEdgeOfAMesh)
     for (Source source : { Source::Base, Source::Walker }) {
         SCOPED_TRACE(roadtest::Name(source));
         CRoadNetwork& net = Open(source);
-        const int mesh = roadtest::LoadedMesh(net, kNorthWest);
+        const int mesh = roadtest::LoadedMesh(net, kMatchNorthWest);
         double east = 0;
         ASSERT_TRUE(net.Database().Queries().GetMeshRect(mesh, nullptr, &east, nullptr, nullptr));
         const double lat = At("0,60").lat;
         net.SetMatchRadius(30);
         ASSERT_EQ(net.MatchPosition(100, lat, east, 0, 1), 0);
-        EXPECT_EQ(net.MatchSlots()[0].meshCode, kNorthWest) << "the mesh west of the edge is scanned";
+        EXPECT_EQ(net.MatchSlots()[0].meshCode, kMatchNorthWest) << "the mesh west of the edge is scanned";
         EXPECT_EQ(Sorted(Matched(100)), "e1 e2");
         EXPECT_NEAR(roadtest::Metres(lat, east, net.MatchSlots()[0].lat, net.MatchSlots()[0].lon), 5, 1.5);
     }
@@ -149,9 +149,9 @@ TEST_F(RoadMatchingTest, CachedSetsAroundMatchedPlaces)
     for (const MeshLinkList& list : net.AreaLinkCache()[0].meshes)
         codes.push_back(list.meshCode);
     std::sort(codes.begin(), codes.end());
-    EXPECT_EQ(codes, (std::vector<int> { kSouthWest, kNorthWest }));
+    EXPECT_EQ(codes, (std::vector<int> { kMatchSouthWest, kMatchNorthWest }));
     ASSERT_EQ(net.AreaLinkCache()[1].meshes.size(), 1u);
-    EXPECT_EQ(net.AreaLinkCache()[1].meshes[0].meshCode, kSouthEast);
+    EXPECT_EQ(net.AreaLinkCache()[1].meshes[0].meshCode, kMatchSouthEast);
     // Keeping meshes around a place keeps the sets that contain it, and the meshes within
     // 500 m (a radius of 100 counts as 500): the mesh south of the place, 380 m away, stays.
     ASSERT_EQ(net.LoadMeshesInArea(
@@ -165,7 +165,7 @@ TEST_F(RoadMatchingTest, CachedSetsAroundMatchedPlaces)
     for (int i = 0; i < net.Database().GetMeshCount(); ++i)
         codes.push_back(net.Database().GetMeshCode(i));
     std::sort(codes.begin(), codes.end());
-    EXPECT_EQ(codes, (std::vector<int> { kSouthWest, kNorthWest }));
+    EXPECT_EQ(codes, (std::vector<int> { kMatchSouthWest, kMatchNorthWest }));
     EXPECT_EQ(net.KeepMeshesAround(nullptr, lons, radii, 1), mapresult::kPointer);
 }
 

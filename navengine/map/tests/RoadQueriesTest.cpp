@@ -17,7 +17,7 @@ using tiv::test::Utf8;
 
 constexpr int kNorthWest = 533925, kSouthWest = 533915;
 
-mapgen::GeoPoint At(const std::string& eastNorth)
+mapgen::GeoPoint AtEastNorth(const std::string& eastNorth)
 {
     return roadtest::RoadsAt(eastNorth);
 }
@@ -52,7 +52,7 @@ TEST_F(RoadQueriesTest, NearRoadsTable)
         ASSERT_GE(row.size(), 5u);
         SCOPED_TRACE(row[0] + " at " + row[1] + " roads " + row[2] + " radius " + row[3]);
         CRoadNetwork& net = Open(roadtest::SourceOf(row[0]));
-        const mapgen::GeoPoint p = At(row[1]);
+        const mapgen::GeoPoint p = AtEastNorth(row[1]);
         double lats[4], lons[4];
         int found[4];
         std::fill_n(lats, 4, 99.0);
@@ -77,7 +77,7 @@ TEST_F(RoadQueriesTest, NearRoadsTable)
                 EXPECT_EQ(lons[j], -1.0);
             } else {
                 EXPECT_EQ(found[j], 1);
-                const mapgen::GeoPoint foot = At(want[static_cast<std::size_t>(j)]);
+                const mapgen::GeoPoint foot = AtEastNorth(want[static_cast<std::size_t>(j)]);
                 EXPECT_LT(roadtest::Metres(lats[j], lons[j], foot.lat, foot.lon), 1.5);
             }
         }
@@ -87,7 +87,7 @@ TEST_F(RoadQueriesTest, NearRoadsTable)
 TEST_F(RoadQueriesTest, NearRoadsFillAtMostFourAndCheckTheirSlots)
 {
     CRoadNetwork& net = Open(Source::Walker);
-    const mapgen::GeoPoint p = At("-35,45");
+    const mapgen::GeoPoint p = AtEastNorth("-35,45");
     double lats[4], lons[4];
     int found[4] = {};
     EXPECT_EQ(net.SearchNearRoads(p.lat, p.lon, 7, 300, &lats[0], &lons[0], &found[0], &lats[1], &lons[1],
@@ -107,7 +107,7 @@ TEST_F(RoadQueriesTest, ProjectOnLink)
     for (Source source : { Source::Base, Source::Walker }) {
         SCOPED_TRACE(roadtest::Name(source));
         CRoadNetwork& net = Open(source);
-        const mapgen::GeoPoint p = At("-41,19.8");
+        const mapgen::GeoPoint p = AtEastNorth("-41,19.8");
         double lats[80], lons[80];
         std::fill_n(lats, 80, 99.0);
         int count = 0, segment = -7, mesh = -7, link = -7, kind = -7, start = -7, end = -7;
@@ -129,14 +129,14 @@ TEST_F(RoadQueriesTest, ProjectOnLink)
         const mapgen::GeoPoint first = roadtest::At(Maps(), start == a1 ? "a1" : "a2");
         EXPECT_LT(roadtest::Metres(lats[0], lons[0], first.lat, first.lon), 1.5);
         // 6 m away: no link within 5 m.
-        const mapgen::GeoPoint away = At("-41,19.4");
+        const mapgen::GeoPoint away = AtEastNorth("-41,19.4");
         count = 64;
         EXPECT_EQ(net.ProjectOnLink(
                       away.lat, away.lon, lats, lons, &count, &segment, &mesh, &link, &kind, &start, &end),
             mapresult::kFail);
         EXPECT_EQ(count, 0);
         // A path of 80 points asks for more room than 64.
-        const mapgen::GeoPoint path = At("-40,-20");
+        const mapgen::GeoPoint path = AtEastNorth("-40,-20");
         std::fill_n(lats, 80, 99.0);
         count = 64;
         segment = -7;
@@ -205,7 +205,7 @@ TEST_F(RoadQueriesTest, NamesOfLinksNodesAndRoadKinds)
 TEST_F(RoadQueriesTest, AreaLoadsListTheLinksTouchingTheArea)
 {
     CRoadNetwork& net = Open(Source::Base);
-    const mapgen::GeoPoint sw = At("-65,15"), ne = At("-15,25");
+    const mapgen::GeoPoint sw = AtEastNorth("-65,15"), ne = AtEastNorth("-15,25");
     ASSERT_EQ(net.LoadMeshesInArea(0, ne.lat, sw.lat, ne.lon, sw.lon), 0);
     ASSERT_EQ(net.MainRoadLinks().size(), 1u);
     EXPECT_EQ(net.MainRoadLinks()[0].meshCode, kNorthWest);
@@ -216,13 +216,13 @@ TEST_F(RoadQueriesTest, AreaLoadsListTheLinksTouchingTheArea)
     ASSERT_EQ(net.AreaLinks().size(), 1u);
     EXPECT_EQ(Ends(net.AreaLinks()[0]), (std::set<std::string> { "a1 a2", "a2 a3", "x1 x2" }));
     EXPECT_EQ(Ends(net.MainRoadLinks()[0]), (std::set<std::string> { "a1 a2", "a2 a3" }));
-    const mapgen::GeoPoint south = At("-65,-25"), north = At("-15,-15");
+    const mapgen::GeoPoint south = AtEastNorth("-65,-25"), north = AtEastNorth("-15,-15");
     ASSERT_EQ(net.LoadMeshesInArea(1, north.lat, south.lat, north.lon, south.lon), 0);
     EXPECT_EQ(net.AreaLinks().size(), 2u);
     ASSERT_EQ(net.MainRoadLinks().size(), 1u);
     EXPECT_TRUE(net.MainRoadLinks()[0].links.empty()) << "the path is no main road";
     // Flag 0 lists expressways and footpaths too.
-    const mapgen::GeoPoint top = At("-50,65"), bottom = At("-45,55");
+    const mapgen::GeoPoint top = AtEastNorth("-50,65"), bottom = AtEastNorth("-45,55");
     ASSERT_EQ(net.LoadMeshesInArea(0, top.lat, bottom.lat, top.lon, bottom.lon), 0);
     EXPECT_EQ(Ends(net.MainRoadLinks()[0]), (std::set<std::string> { "x1 x2" }));
     ASSERT_EQ(net.LoadMeshesInArea(0, north.lat, south.lat, north.lon, south.lon), 0);

@@ -23,7 +23,7 @@ struct Place {
 };
 
 // Metres east and north of the origin.
-Place At(double east, double north)
+Place PlaceAt(double east, double north)
 {
     static const double mLat = GeoDistance(kOriginLat - 0.1, kOriginLon, kOriginLat + 0.1, kOriginLon) / 0.2;
     static const double mLon = GeoDistance(kOriginLat, kOriginLon - 0.1, kOriginLat, kOriginLon + 0.1) / 0.2;
@@ -33,7 +33,7 @@ Place At(double east, double north)
 Place ParsePlace(const std::string& text)
 {
     const std::size_t comma = text.find(',');
-    return At(std::stod(text.substr(0, comma)), std::stod(text.substr(comma + 1)));
+    return PlaceAt(std::stod(text.substr(0, comma)), std::stod(text.substr(comma + 1)));
 }
 
 // Route points "KIND[:LABEL]@EAST,NORTH ..." written as the route file; the labels name the
@@ -127,7 +127,7 @@ TEST(RoadRouteTest, FailedLoadClearAndSlotReads)
     FollowRoutes(net, 10);
     WriteRoute(kFollowRoute);
     ASSERT_EQ(net.LoadRoute(), 0);
-    const Place onA = At(50, -5);
+    const Place onA = PlaceAt(50, -5);
     ASSERT_EQ(net.MatchPosition(100, onA.lat, onA.lon, 270, 1), 0);
     EXPECT_NE(net.MatchSlots()[0].routeIndex, -1);
     // A route file that ends after a via point: points without letters or distances.
@@ -184,7 +184,7 @@ TEST(RoadRouteTest, RouteFollowingSteps)
         EXPECT_EQ(net.MatchPosition(100, p.lat, p.lon, std::stod(row[1]), 1), std::stoi(row[2]));
         EXPECT_EQ(MatchedLabel(net, labels, 100), row[3]);
     }
-    const Place onD = At(100, 50);
+    const Place onD = PlaceAt(100, 50);
     ASSERT_EQ(net.MatchPosition(100, onD.lat, onD.lon, 0, 1), 0);
     const MatchSlot& slot = net.MatchSlots().back();
     EXPECT_EQ(slot.meshCode, 533900);
@@ -208,9 +208,9 @@ Place BehindOnC(const CRoadNetwork& net, int c, double target)
     double lowEast = 0, highEast = 100;
     for (int i = 0; i < 100; ++i) {
         const double mid = (lowEast + highEast) / 2;
-        (AlongC(net, c, At(mid, -3.5)) < target ? lowEast : highEast) = mid;
+        (AlongC(net, c, PlaceAt(mid, -3.5)) < target ? lowEast : highEast) = mid;
     }
-    return At(lowEast, -3.5);
+    return PlaceAt(lowEast, -3.5);
 }
 
 TEST(RoadRouteTest, CloseBehindReachesThirtyMetres)
@@ -221,7 +221,7 @@ TEST(RoadRouteTest, CloseBehindReachesThirtyMetres)
         CRoadNetwork net;
         FollowRoutes(net, 10);
         ASSERT_EQ(net.LoadRoute(), 0);
-        const Place onD = At(100, 14);
+        const Place onD = PlaceAt(100, 14);
         ASSERT_EQ(net.MatchPosition(100, onD.lat, onD.lon, 0, 1), 0);
         ASSERT_EQ(MatchedLabel(net, labels, 100), "d");
         const double last = std::trunc(net.MatchSlots()[0].routeDistance);
@@ -243,7 +243,7 @@ TEST(RoadRouteTest, LaterSegmentWinsATie)
     CRoadNetwork net;
     FollowRoutes(net, 10);
     ASSERT_EQ(net.LoadRoute(), 0);
-    const Place q = At(25, 1);
+    const Place q = PlaceAt(25, 1);
     EXPECT_EQ(net.MatchPosition(100, q.lat, q.lon, 90, 1), 0);
     EXPECT_EQ(MatchedLabel(net, labels, 100), "p2");
 }

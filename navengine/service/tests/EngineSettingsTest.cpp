@@ -26,7 +26,7 @@ class EngineSettings : public EngineTest { };
 
 TEST_F(EngineSettings, StartUpReadsEveryKeyWithItsDefault)
 {
-    for (const auto& row : tiv::test::ReadCaseTable(NAVENGINE_TEST_DATA "/settings_cases.tsv")) {
+    for (const auto& row : tiv::test::ReadCaseTable(std::string(NAVENGINE_TEST_DATA) + "/settings_cases.tsv")) {
         ASSERT_EQ(row.size(), 13u) << row[0];
         SCOPED_TRACE(row[0]);
         const std::string& libraries = row[1];

@@ -211,7 +211,7 @@ TEST_F(RouteWalk, TrackAndLogReadBackByOtherTools)
     ASSERT_EQ(g_statuses, std::vector<int> { 1 });
     const std::string track = HostPath(u"\\flashdisk\\RouteGuidance\\Route.trk");
     // This gpsbabel has no PCX5 reader of its own: a style reads the track lines.
-    const std::string style = NAVENGINE_TEST_DATA "/pcx5_track.style";
+    const std::string style = std::string(NAVENGINE_TEST_DATA) + "/pcx5_track.style";
     const std::vector<std::string> rows = Lines(RunCommand(
         "gpsbabel -i xcsv,style=" + style + " -f '" + track + "' -o xcsv,style=" + style + " -F - 2>&1"));
     std::vector<std::pair<double, double>> expected;

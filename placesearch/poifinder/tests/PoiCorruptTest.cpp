@@ -11,8 +11,8 @@ using poitest::Spot;
 
 namespace {
 
-constexpr std::int32_t kLat = 128452000;
-constexpr std::int32_t kLon = 502900000;
+constexpr std::int32_t kCorruptLat = 128452000;
+constexpr std::int32_t kCorruptLon = 502900000;
 
 struct Damage {
     std::string file, change;
@@ -61,7 +61,7 @@ void Apply(const std::u16string& base, const Damage& d)
 void SetSearch(CPoiFinder& finder, const std::string& search)
 {
     finder.ClearFilter();
-    if (search != "keyword") finder.SetCircleArea(kLat, kLon, 1000);
+    if (search != "keyword") finder.SetCircleArea(kCorruptLat, kCorruptLon, 1000);
     if (search == "keyword" || search == "both") finder.SetKeyword(u"駅");
     int code[] = { 12 };
     if (search == "category") finder.SetCategoryCode(code, 1);
@@ -75,9 +75,9 @@ TEST(PoiCorrupt, DamagedColumnFilesFailTheSearchWithoutAFault)
         const Damage& d = cases[i];
         SCOPED_TRACE(d.file + " " + d.change + " " + std::to_string(d.offset) + " " + d.search);
         std::u16string base = poitest::WriteDatabase("pc_" + std::to_string(i),
-            { Spot(12, kLat, kLon, "西桜駅"), Spot(12, kLat - 300, kLon + 450, "本町駅"),
-                Spot(29, kLat + 300, kLon - 450, "西桜銀行"),
-                Spot(34, kLat + 30, kLon + 45, "コンビニ西桜駅前店") },
+            { Spot(12, kCorruptLat, kCorruptLon, "西桜駅"), Spot(12, kCorruptLat - 300, kCorruptLon + 450, "本町駅"),
+                Spot(29, kCorruptLat + 300, kCorruptLon - 450, "西桜銀行"),
+                Spot(34, kCorruptLat + 30, kCorruptLon + 45, "コンビニ西桜駅前店") },
             { "西桜", "駅" });
         Apply(base, d);
         for (std::uint32_t bufferLimit : { 32768u, 0u }) { // read, then mapped

@@ -19,8 +19,8 @@ using poifinder::CPoiFinder;
 
 namespace {
 
-constexpr std::int32_t kLat = 128452000;
-constexpr std::int32_t kLon = 502900000;
+constexpr std::int32_t kOracleLat = 128452000;
+constexpr std::int32_t kOracleLon = 502900000;
 const int kCodes[] = { 1, 5, 12, 29, 34, 39, 48, 99 };
 
 // Characters of a CP932 range whose second byte runs 0x40 to 0x7E.
@@ -84,8 +84,8 @@ Spots MakeSpots(std::mt19937& rng, const Vocabulary& v, int count)
         std::string name;
         for (int t : tokens)
             name += v.tokens[static_cast<size_t>(t)];
-        std::int32_t lat = kLat + (static_cast<std::int32_t>(rng() % 6001) - 3000) * 10;
-        std::int32_t lon = kLon + (static_cast<std::int32_t>(rng() % 6001) - 3000) * 15;
+        std::int32_t lat = kOracleLat + (static_cast<std::int32_t>(rng() % 6001) - 3000) * 10;
+        std::int32_t lon = kOracleLon + (static_cast<std::int32_t>(rng() % 6001) - 3000) * 15;
         s.csv += std::to_string(kCodes[rng() % std::size(kCodes)]) + "," + std::to_string(lat) + ","
             + std::to_string(lon) + "," + name + "\n";
         s.nameTokens.push_back(tokens);

@@ -31,7 +31,7 @@ using KeyMap = std::map<std::u16string, Key>; // by folded path
 constexpr std::u16string_view kRoots[]
     = { u"HKEY_CLASSES_ROOT", u"HKEY_CURRENT_USER", u"HKEY_LOCAL_MACHINE", u"HKEY_USERS" };
 
-char16_t Fold(char16_t c)
+char16_t FoldKeyChar(char16_t c)
 {
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
 }
@@ -40,7 +40,7 @@ std::u16string Folded(std::u16string_view s)
 {
     std::u16string out(s);
     for (auto& c : out)
-        c = Fold(c);
+        c = FoldKeyChar(c);
     return out;
 }
 

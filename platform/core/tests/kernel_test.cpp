@@ -18,7 +18,7 @@ struct Recorder : CWnd {
     }
 };
 
-void Pump()
+void PumpKernelMessages()
 {
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
@@ -63,7 +63,7 @@ TEST(Kernel, PostQueuesAndSendCallsDirectlyOnSameThread)
     EXPECT_EQ(w.SendMessage(WM_USER + 1, 5, 0), 10);
     w.PostMessage(WM_USER + 2);
     EXPECT_EQ(w.seen.back(), WM_USER + 1u);
-    Pump();
+    PumpKernelMessages();
     EXPECT_EQ(w.seen.back(), WM_USER + 2u);
 }
 
@@ -116,18 +116,18 @@ TEST(Kernel, TimersFollowTheVirtualClock)
     DWORD start = GetTickCount();
     UINT_PTR id = SetTimer(nullptr, 0, 20, CountTick);
     ASSERT_NE(id, 0u);
-    Pump();
+    PumpKernelMessages();
     EXPECT_TRUE(g_fired.empty());
     for (int i = 0; i < 5; ++i) {
         tiv::AdvanceVirtualClock(20);
-        Pump();
+        PumpKernelMessages();
     }
     ASSERT_EQ(g_fired.size(), 5u);
     EXPECT_EQ(g_fired.front(), start + 20);
     EXPECT_EQ(g_fired.back(), start + 100);
     KillTimer(nullptr, id);
     tiv::AdvanceVirtualClock(100);
-    Pump();
+    PumpKernelMessages();
     EXPECT_EQ(g_fired.size(), 5u);
 
     SYSTEMTIME st;
@@ -168,14 +168,14 @@ TEST(Kernel, WindowTimerArrivesAsWmTimer)
     ASSERT_TRUE(w.CreateEx(0, u"T", u"", 0, 0, 0, 0, 0, nullptr, nullptr));
     w.SetTimer(3, 1000);
     tiv::AdvanceVirtualClock(999);
-    Pump();
+    PumpKernelMessages();
     EXPECT_EQ(std::count(w.seen.begin(), w.seen.end(), WM_TIMER), 0);
     tiv::AdvanceVirtualClock(1);
-    Pump();
+    PumpKernelMessages();
     EXPECT_EQ(std::count(w.seen.begin(), w.seen.end(), WM_TIMER), 1);
     w.DestroyWindow();
     tiv::AdvanceVirtualClock(5000);
-    Pump();
+    PumpKernelMessages();
     tiv::UseRealClock();
 }
 

@@ -20,7 +20,7 @@ constexpr std::size_t kNonceSize = 12;
 constexpr std::size_t kTagSize = 16;
 constexpr const char16_t* kKeyFile = u"\\windows\\tivprotect.key";
 
-BOOL Fail(DWORD code)
+BOOL FailDpapi(DWORD code)
 {
     SetLastError(code);
     return FALSE;
@@ -92,13 +92,13 @@ struct CipherContext {
 
 BOOL CryptProtectData(const DATA_BLOB* in, LPCWSTR, const DATA_BLOB*, void*, void*, DWORD, DATA_BLOB* out)
 {
-    if (!in || !out || (in->cbData && !in->pbData)) return Fail(ERROR_INVALID_PARAMETER);
+    if (!in || !out || (in->cbData && !in->pbData)) return FailDpapi(ERROR_INVALID_PARAMETER);
     *out = { 0, nullptr };
     unsigned char key[kKeySize];
-    if (!DeviceKey(key)) return Fail(NTE_BAD_DATA);
+    if (!DeviceKey(key)) return FailDpapi(NTE_BAD_DATA);
     const std::size_t size = tiv::kProtectedMarkerSize + kNonceSize + in->cbData + kTagSize;
     BYTE* blob = Allocate(size);
-    if (!blob) return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    if (!blob) return FailDpapi(ERROR_NOT_ENOUGH_MEMORY);
     std::memcpy(blob, tiv::kProtectedMarker, tiv::kProtectedMarkerSize);
     BYTE* nonce = blob + tiv::kProtectedMarkerSize;
     BYTE* sealed = nonce + kNonceSize;
@@ -115,7 +115,7 @@ BOOL CryptProtectData(const DATA_BLOB* in, LPCWSTR, const DATA_BLOB*, void*, voi
     OPENSSL_cleanse(key, kKeySize);
     if (!ok) {
         std::free(blob);
-        return Fail(NTE_BAD_DATA);
+        return FailDpapi(NTE_BAD_DATA);
     }
     *out = { static_cast<DWORD>(size), blob };
     return TRUE;
@@ -125,21 +125,21 @@ BOOL CryptUnprotectData(
     const DATA_BLOB* in, LPWSTR* description, const DATA_BLOB*, void*, void*, DWORD, DATA_BLOB* out)
 {
     if (description) *description = nullptr;
-    if (!in || !out || (in->cbData && !in->pbData)) return Fail(ERROR_INVALID_PARAMETER);
+    if (!in || !out || (in->cbData && !in->pbData)) return FailDpapi(ERROR_INVALID_PARAMETER);
     *out = { 0, nullptr };
     constexpr std::size_t overhead = tiv::kProtectedMarkerSize + kNonceSize + kTagSize;
     if (in->cbData < overhead
         || std::memcmp(in->pbData, tiv::kProtectedMarker, tiv::kProtectedMarkerSize) != 0)
-        return Fail(NTE_BAD_DATA);
+        return FailDpapi(NTE_BAD_DATA);
     unsigned char key[kKeySize];
-    if (!DeviceKey(key)) return Fail(NTE_BAD_DATA);
+    if (!DeviceKey(key)) return FailDpapi(NTE_BAD_DATA);
     const std::size_t plainSize = in->cbData - overhead;
     const BYTE* nonce = in->pbData + tiv::kProtectedMarkerSize;
     const BYTE* sealed = nonce + kNonceSize;
     unsigned char tag[kTagSize];
     std::memcpy(tag, sealed + plainSize, kTagSize);
     BYTE* plain = Allocate(plainSize);
-    if (!plain) return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    if (!plain) return FailDpapi(ERROR_NOT_ENOUGH_MEMORY);
     CipherContext c;
     int length = 0;
     bool ok = c.ctx && EVP_DecryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, key, nonce) == 1
@@ -152,7 +152,7 @@ BOOL CryptUnprotectData(
     if (!ok) {
         OPENSSL_cleanse(plain, plainSize);
         std::free(plain);
-        return Fail(NTE_BAD_DATA);
+        return FailDpapi(NTE_BAD_DATA);
     }
     *out = { static_cast<DWORD>(plainSize), plain };
     return TRUE;

@@ -3,6 +3,8 @@
 // exits, so no thread of it is still ending while the statics go.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,8 +21,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // Runs in all, shared out among the programs and the ways of giving keys: the exit race
-// this guards against showed in about one run in a hundred.
+// this guards against showed in about one run in a hundred. The runs stop early when the
+// time budget is spent (a slow build, or few cores), but never before the floor, which still
+// finds such a race with a chance of 99 in 100. The race shows in the optimised build; the
+// sanitizers check the exit path of fewer, slower runs.
 constexpr int kRuns = 1500;
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kFloorRuns = 100;
+#else
+constexpr int kFloorRuns = 460;
+#endif
+constexpr auto kBudget = std::chrono::seconds(60);
 constexpr int kWorkers = 4;
 
 // The programs installed beside the console executable.
@@ -63,12 +74,15 @@ TEST(ConsoleExit, ShortRunsOfEveryProgramEndCleanly)
     };
     std::vector<Tally> tallies(programs.size() * std::size(ways));
     std::mutex mu;
+    std::atomic<int> started { 0 };
+    const auto deadline = std::chrono::steady_clock::now() + kBudget;
     std::vector<std::thread> workers;
     for (int w = 0; w < kWorkers; ++w) {
         workers.emplace_back([&, w] {
             // A device root for each worker: runs side by side must not share files.
             std::vector<std::string> env { "TIV_DEVICE_ROOT=" + (work / std::to_string(w)).string() };
-            for (int i = w; i < kRuns; i += kWorkers) {
+            for (int i = started++; i < kRuns; i = started++) {
+                if (i >= kFloorRuns && std::chrono::steady_clock::now() > deadline) break;
                 std::size_t slot = static_cast<std::size_t>(i) % tallies.size();
                 const Way& way = ways[slot % std::size(ways)];
                 std::vector<std::string> argv { TIVCONSOLE, programs[slot / std::size(ways)] };

@@ -173,7 +173,7 @@ Text EncodeUnsafe(const Text& url)
     return out;
 }
 
-BOOL Fail(DWORD code)
+BOOL FailCombine(DWORD code)
 {
     SetLastError(code);
     return FALSE;
@@ -185,7 +185,7 @@ BOOL InternetCombineUrlW(
     LPCWSTR baseUrl, LPCWSTR relativeUrl, LPWSTR buffer, LPDWORD bufferLength, DWORD flags)
 {
     if (!baseUrl || !relativeUrl || !bufferLength || (!buffer && *bufferLength))
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailCombine(ERROR_INVALID_PARAMETER);
     UrlParts base = Split(Trimmed(baseUrl));
     UrlParts ref = Split(Trimmed(relativeUrl));
     Text result;
@@ -194,11 +194,11 @@ BOOL InternetCombineUrlW(
     else if (base.scheme)
         result = Resolve(base, ref);
     else
-        return Fail(ERROR_INTERNET_INVALID_URL);
+        return FailCombine(ERROR_INTERNET_INVALID_URL);
     if (!(flags & ICU_NO_ENCODE)) result = EncodeUnsafe(result);
     if (result.size() + 1 > *bufferLength) {
         *bufferLength = static_cast<DWORD>(result.size() + 1);
-        return Fail(ERROR_INSUFFICIENT_BUFFER);
+        return FailCombine(ERROR_INSUFFICIENT_BUFFER);
     }
     result.copy(buffer, result.size());
     buffer[result.size()] = 0;

@@ -213,7 +213,7 @@ TEST(WinInetHandles, StaleAndWrongHandlesAreRefused)
 
 TEST(CombineUrl, ResolvesAsTheRfcDoes)
 {
-    const auto rows = tiv::test::ReadCaseTable(WININET_TEST_DATA "/combine_url.tsv");
+    const auto rows = tiv::test::ReadCaseTable(std::string(WININET_TEST_DATA) + "/combine_url.tsv");
     ASSERT_GT(rows.size(), 40u);
     for (const auto& row : rows) {
         ASSERT_EQ(row.size(), 3u);

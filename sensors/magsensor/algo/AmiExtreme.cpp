@@ -15,7 +15,7 @@ constexpr double kDiagonal = 0.707;
 constexpr double kListSpacing = 70;
 constexpr double kMinSpan = 200;
 
-ExtremeState& State()
+ExtremeState& ExtremeData()
 {
     return Module().extreme;
 }
@@ -120,7 +120,7 @@ int Fit(ExtremeState& s)
 
 void ResetEstimator(const AmiOffsetRecord& record)
 {
-    ExtremeState& s = State();
+    ExtremeState& s = ExtremeData();
     AmiOffsetRecord copy = record;
     s = ExtremeState {};
     s.saved = copy;
@@ -128,7 +128,7 @@ void ResetEstimator(const AmiOffsetRecord& record)
 
 int CollectExtremePoints(const Vec3& p)
 {
-    ExtremeState& s = State();
+    ExtremeState& s = ExtremeData();
     if (s.trackers[0] == 0 && s.trackers[1] == 0) {
         for (int i = 0; i < kExtremeSlots; ++i) {
             s.trackers[i] = Tracked(p, i);
@@ -162,7 +162,7 @@ void AddSpreadPoint(Vec3* list, uint32_t& count, const Vec3& p)
 
 int EstimateOffsetAndGain(const Vec3& m)
 {
-    ExtremeState& s = State();
+    ExtremeState& s = ExtremeData();
     Vec3 p = MapMagAxes(m, Module().param);
     if (s.state == 0) {
         if (CollectExtremePoints(p)) s.state = 1;

@@ -12,7 +12,7 @@ namespace {
 constexpr uint32_t kRunLimitMs = 10000;
 constexpr double kMotionGate = 50;
 
-FourPointState& State()
+FourPointState& FourPointData()
 {
     return Module().fourPoint;
 }
@@ -125,7 +125,7 @@ void Confirm(FourPointState& s, const Vec3& m)
 
 void ResetFourPoint()
 {
-    FourPointState& s = State();
+    FourPointState& s = FourPointData();
     Vec3 prevAcc = s.prevAcc;
     s = FourPointState {};
     s.prevAcc = prevAcc;
@@ -160,7 +160,7 @@ double PlaneDistance(const Vec3& p1, const Vec3& p0, const Vec3& p2, const Vec3&
 
 int FourPointStep(const Vec3& a, const Vec3& m)
 {
-    FourPointState& s = State();
+    FourPointState& s = FourPointData();
     if (static_cast<uint32_t>(Module().driver.runPeriod) * s.sampleCount > kRunLimitMs) ResetFourPoint();
     ++s.sampleCount;
     if (!s.settingsSet) DeriveSettings(s);

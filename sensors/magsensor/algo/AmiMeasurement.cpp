@@ -11,14 +11,14 @@ namespace amialgo {
 
 namespace {
 
-MeasurementState& State()
+MeasurementState& MeasurementData()
 {
     return Module().measurement;
 }
 
 void Report(int event, const double* centre, const double* sensitivity)
 {
-    MeasurementState& s = State();
+    MeasurementState& s = MeasurementData();
     AmiMeasureCallback callback = s.callback;
     s = MeasurementState {};
     if (callback) callback(event, centre, sensitivity);
@@ -40,7 +40,7 @@ void Collect(MeasurementState& s, const Vec3& p)
 
 void Evaluate()
 {
-    MeasurementState& s = State();
+    MeasurementState& s = MeasurementData();
     Vec3 set[kEllipsoidPoints];
     for (int i = 0; i < 6; ++i)
         set[i] = s.slots[i];
@@ -63,12 +63,12 @@ void Evaluate()
 
 bool MeasurementActive()
 {
-    return State().active;
+    return MeasurementData().active;
 }
 
 void MeasurementStep()
 {
-    MeasurementState& s = State();
+    MeasurementState& s = MeasurementData();
     if (!s.active) return;
     Collect(s, MapMagAxes(CorrectedMag(), Module().param));
     if (s.samples >= kMeasureWindow) Evaluate();
@@ -76,7 +76,7 @@ void MeasurementStep()
 
 int StartMeasurement(AmiMeasureCallback callback)
 {
-    MeasurementState& s = State();
+    MeasurementState& s = MeasurementData();
     if (!callback || s.active) return 1;
     s = MeasurementState {};
     s.active = true;
@@ -86,14 +86,14 @@ int StartMeasurement(AmiMeasureCallback callback)
 
 int AbortMeasurement()
 {
-    if (!State().active) return 1;
+    if (!MeasurementData().active) return 1;
     Report(COMPASS_MEASURE_ABORTED, nullptr, nullptr);
     return 0;
 }
 
 int FinishMeasurement()
 {
-    if (!State().active) return 1;
+    if (!MeasurementData().active) return 1;
     Evaluate();
     return 0;
 }

@@ -100,7 +100,7 @@ const std::map<std::string, Function> kFunctions = {
 
 std::vector<CaseRow> Rows()
 {
-    return ReadCaseRows(WEB_CHARSETS_TEST_DATA "/conversions.tsv");
+    return ReadCaseRows(std::string(WEB_CHARSETS_TEST_DATA) + "/conversions.tsv");
 }
 
 class CharsetCase : public testing::TestWithParam<CaseRow> { };

@@ -9,10 +9,10 @@
 
 namespace {
 
-// Rows: outcome (ok or an expat error), document, the character data expat gives (UTF-8).
-std::vector<CaseRow> Rows()
+// ExpatRows: outcome (ok or an expat error), document, the character data expat gives (UTF-8).
+std::vector<CaseRow> ExpatRows()
 {
-    return ReadCaseRows(WEB_CHARSETS_TEST_DATA "/expat.tsv");
+    return ReadCaseRows(std::string(WEB_CHARSETS_TEST_DATA) + "/expat.tsv");
 }
 
 const std::map<std::string, XML_Error> kOutcomes = {
@@ -50,7 +50,7 @@ TEST_P(ExpatJapanese, ParsesAsDeclared)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ExpatJapanese, testing::ValuesIn(Rows()));
+INSTANTIATE_TEST_SUITE_P(Table, ExpatJapanese, testing::ValuesIn(ExpatRows()));
 
 TEST(ExpatJapaneseHandler, RefusesNullArguments)
 {

@@ -15,7 +15,7 @@ struct AttributeRow {
 
 std::vector<AttributeRow> AttributeRows()
 {
-    std::ifstream in(WEB_HTMLTEXT_TEST_DATA "/attributes.tsv");
+    std::ifstream in(std::string(WEB_HTMLTEXT_TEST_DATA) + "/attributes.tsv");
     std::vector<AttributeRow> rows;
     std::string line;
     while (std::getline(in, line)) {

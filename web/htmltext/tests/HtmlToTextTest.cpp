@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::filesystem::path kPages = WEB_HTMLTEXT_TEST_DATA "/pages";
+const std::filesystem::path kPages = std::string(WEB_HTMLTEXT_TEST_DATA) + "/pages";
 
 std::string ReadFile(const std::filesystem::path& path)
 {

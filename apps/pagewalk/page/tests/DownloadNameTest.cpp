@@ -11,7 +11,7 @@ using tiv::test::ReadCaseTable;
 
 TEST(DownloadName, ProposedName)
 {
-    const auto rows = ReadCaseTable(PAGEWALK_PAGE_TEST_DATA "/download_names.tsv");
+    const auto rows = ReadCaseTable(std::string(PAGEWALK_PAGE_TEST_DATA) + "/download_names.tsv");
     ASSERT_GT(rows.size(), 15u);
     for (const auto& row : rows) {
         ASSERT_EQ(row.size(), 4u);
@@ -23,7 +23,7 @@ TEST(DownloadName, ProposedName)
 
 TEST(DownloadName, XmlDeclaredCharset)
 {
-    const auto rows = ReadCaseTable(PAGEWALK_PAGE_TEST_DATA "/xml_charset.tsv");
+    const auto rows = ReadCaseTable(std::string(PAGEWALK_PAGE_TEST_DATA) + "/xml_charset.tsv");
     ASSERT_GT(rows.size(), 8u);
     for (const auto& row : rows) {
         ASSERT_GE(row.size(), 1u);

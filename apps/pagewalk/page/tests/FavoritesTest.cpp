@@ -18,7 +18,7 @@ std::vector<std::string> Split(const std::string& text, char separator)
 
 TEST(Favorites, ListingOrder)
 {
-    const auto rows = tiv::test::ReadCaseTable(PAGEWALK_PAGE_TEST_DATA "/favorites_order.tsv");
+    const auto rows = tiv::test::ReadCaseTable(std::string(PAGEWALK_PAGE_TEST_DATA) + "/favorites_order.tsv");
     ASSERT_FALSE(rows.empty());
     for (const auto& row : rows) {
         CArray<ListItem> entries;
@@ -38,7 +38,7 @@ TEST(Favorites, ListingOrder)
 
 TEST(Favorites, SaveFileNames)
 {
-    const auto rows = tiv::test::ReadCaseTable(PAGEWALK_PAGE_TEST_DATA "/save_names.tsv");
+    const auto rows = tiv::test::ReadCaseTable(std::string(PAGEWALK_PAGE_TEST_DATA) + "/save_names.tsv");
     ASSERT_FALSE(rows.empty());
     for (const auto& row : rows) {
         const CString name = pagewalk::SaveFileName(CString(MbToWide(row[0], CP_UTF8)), u".txt");

@@ -6,7 +6,7 @@
 
 TEST(MetaRefresh, TargetOfTheContent)
 {
-    const auto rows = tiv::test::ReadCaseTable(PAGEWALK_PAGE_TEST_DATA "/refresh.tsv");
+    const auto rows = tiv::test::ReadCaseTable(std::string(PAGEWALK_PAGE_TEST_DATA) + "/refresh.tsv");
     ASSERT_GT(rows.size(), 10u);
     for (const auto& row : rows) {
         ASSERT_GE(row.size(), 1u);

@@ -10,7 +10,7 @@ using tiv::test::ReadCaseTable;
 
 TEST(PageCharset, ChoiceFromTheHeaderThenTheMetaTags)
 {
-    const auto rows = ReadCaseTable(PAGEWALK_PAGE_TEST_DATA "/charset_choice.tsv");
+    const auto rows = ReadCaseTable(std::string(PAGEWALK_PAGE_TEST_DATA) + "/charset_choice.tsv");
     ASSERT_GT(rows.size(), 15u);
     for (const auto& row : rows) {
         ASSERT_EQ(row.size(), 3u);
@@ -22,7 +22,7 @@ TEST(PageCharset, ChoiceFromTheHeaderThenTheMetaTags)
 
 TEST(PageCharset, BodyToShiftJis)
 {
-    const auto rows = ReadCaseTable(PAGEWALK_PAGE_TEST_DATA "/body_conversion.tsv");
+    const auto rows = ReadCaseTable(std::string(PAGEWALK_PAGE_TEST_DATA) + "/body_conversion.tsv");
     ASSERT_GT(rows.size(), 5u);
     for (const auto& row : rows) {
         ASSERT_EQ(row.size(), 3u);

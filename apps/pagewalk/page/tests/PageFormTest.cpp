@@ -11,7 +11,7 @@ using pagewalk::BuildFormData;
 
 TEST(PageForm, UrlEncodingPerCharset)
 {
-    const auto rows = tiv::test::ReadCaseTable(PAGEWALK_PAGE_TEST_DATA "/form_encoding.tsv");
+    const auto rows = tiv::test::ReadCaseTable(std::string(PAGEWALK_PAGE_TEST_DATA) + "/form_encoding.tsv");
     ASSERT_GT(rows.size(), 6u);
     for (const auto& row : rows) {
         ASSERT_EQ(row.size(), 3u);

@@ -31,7 +31,7 @@ TEST(UrlShortcut, UrlOfTheFile)
 
 TEST(UrlShortcut, MediaExtensionsOfFileExtLines)
 {
-    const auto rows = tiv::test::ReadCaseTable(PAGEWALK_PAGE_TEST_DATA "/fileext.tsv");
+    const auto rows = tiv::test::ReadCaseTable(std::string(PAGEWALK_PAGE_TEST_DATA) + "/fileext.tsv");
     ASSERT_GT(rows.size(), 6u);
     std::string file;
     std::vector<CString> want;

@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using pagewalk::ZipResult;
 
-const std::string kZips = SAMPLESITES_GENERATED_DIR "/pagewalk/";
+const std::string kZips = std::string(SAMPLESITES_GENERATED_DIR) + "/pagewalk/";
 
 struct Recorder {
     std::vector<std::string> shown;

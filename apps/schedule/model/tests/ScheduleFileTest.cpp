@@ -13,7 +13,7 @@ namespace {
 const CString kPath = u"\\flashdisk\\schedule\\MySchedule.csv";
 const CString kNames[8] = { u"", u"日", u"月", u"火", u"水", u"木", u"金", u"土" };
 
-ScheduleDate D(int y, int m, int d)
+ScheduleDate FileDay(int y, int m, int d)
 {
     return MakeDate(y, m, d);
 }
@@ -71,11 +71,11 @@ TEST(ScheduleFileTest, EscapesRoundTrip)
 
 TEST(ScheduleFileTest, SaveWritesDaysAndLoadRebuildsRules)
 {
-    const ScheduleDate today = D(2014, 12, 1);
+    const ScheduleDate today = FileDay(2014, 12, 1);
     ScheduleBook book(today);
-    book.SetTitle(D(2014, 12, 22), u"A,B\\C");
-    book.AddWeekly(D(2014, 12, 8), D(2014, 12, 29), u"会議", -1);
-    book.AddMonthly(D(2014, 12, 9), D(2015, 1, 31), u"通院\\YEN", -1);
+    book.SetTitle(FileDay(2014, 12, 22), u"A,B\\C");
+    book.AddWeekly(FileDay(2014, 12, 8), FileDay(2014, 12, 29), u"会議", -1);
+    book.AddMonthly(FileDay(2014, 12, 9), FileDay(2015, 1, 31), u"通院\\YEN", -1);
     ASSERT_EQ(0, book.Save(kPath, u"日付,タイトル", kNames));
     EXPECT_EQ(0, book.IsModified());
 
@@ -100,7 +100,7 @@ TEST(ScheduleFileTest, SaveWritesDaysAndLoadRebuildsRules)
 
 TEST(ScheduleFileTest, HandWrittenFileLoadsWhatIsValid)
 {
-    const ScheduleDate today = D(2015, 3, 1);
+    const ScheduleDate today = FileDay(2015, 3, 1);
     std::u16string text = u"header line, ignored\r\n";
     const char16_t* lines[] = {
         u"2015/2/10(火),,古い予定,,,,,,,,", // past: the pool
@@ -122,7 +122,7 @@ TEST(ScheduleFileTest, HandWrittenFileLoadsWhatIsValid)
     WriteFileBytes(kPath, Sjis(text));
 
     ScheduleBook book(today);
-    book.SetTitle(D(2000, 1, 1), u"消える");
+    book.SetTitle(FileDay(2000, 1, 1), u"消える");
     ASSERT_EQ(-2, book.Load(kPath));
     const CString want[][2] = {
         { u"", u"古い予定" },
@@ -133,8 +133,8 @@ TEST(ScheduleFileTest, HandWrittenFileLoadsWhatIsValid)
         { u"", u"" },
         { u"空白", u"" },
     };
-    const ScheduleDate dates[] = { D(2015, 2, 10), D(2015, 2, 11), D(2015, 3, 1), D(2015, 3, 2),
-        D(2015, 3, 30), D(2015, 4, 1), D(2015, 4, 2) };
+    const ScheduleDate dates[] = { FileDay(2015, 2, 10), FileDay(2015, 2, 11), FileDay(2015, 3, 1), FileDay(2015, 3, 2),
+        FileDay(2015, 3, 30), FileDay(2015, 4, 1), FileDay(2015, 4, 2) };
     ASSERT_EQ(7, book.Entries().GetSize());
     for (int i = 0; i < 7; ++i) {
         const ScheduleEntry& e = book.Entries()[i];
@@ -156,11 +156,11 @@ TEST(ScheduleFileTest, HandWrittenFileLoadsWhatIsValid)
 TEST(ScheduleFileTest, YenSignKeepsTheColumns)
 {
     // The device's code page has one byte for the yen sign and the backslash.
-    ScheduleBook book(D(2015, 1, 1));
-    book.SetTitle(D(2015, 1, 5), u"¥100,¥comma");
-    book.AddDaily(D(2015, 1, 5), D(2015, 1, 5), u"a¥", -1);
+    ScheduleBook book(FileDay(2015, 1, 1));
+    book.SetTitle(FileDay(2015, 1, 5), u"¥100,¥comma");
+    book.AddDaily(FileDay(2015, 1, 5), FileDay(2015, 1, 5), u"a¥", -1);
     ASSERT_EQ(0, book.Save(kPath, u"h", kNames));
-    ScheduleBook again(D(2015, 1, 1));
+    ScheduleBook again(FileDay(2015, 1, 1));
     ASSERT_EQ(0, again.Load(kPath));
     ASSERT_EQ(1, again.Entries().GetSize());
     EXPECT_EQ(CString(u"\\100,\\comma"), again.Entries()[0].GetTitle());
@@ -170,12 +170,12 @@ TEST(ScheduleFileTest, YenSignKeepsTheColumns)
 TEST(ScheduleFileTest, LineBreaksInTextsNeverSplitADay)
 {
     // Japanese input can paste a line break into the single-line editor.
-    ScheduleBook book(D(2015, 1, 1));
-    book.SetTitle(D(2015, 1, 5), u"a\nb");
-    book.AddDaily(D(2015, 1, 5), D(2015, 1, 5), u"x\r\ny", -1);
-    book.SetTitle(D(2015, 1, 6), u"next");
+    ScheduleBook book(FileDay(2015, 1, 1));
+    book.SetTitle(FileDay(2015, 1, 5), u"a\nb");
+    book.AddDaily(FileDay(2015, 1, 5), FileDay(2015, 1, 5), u"x\r\ny", -1);
+    book.SetTitle(FileDay(2015, 1, 6), u"next");
     ASSERT_EQ(0, book.Save(kPath, u"h", kNames));
-    ScheduleBook again(D(2015, 1, 1));
+    ScheduleBook again(FileDay(2015, 1, 1));
     ASSERT_EQ(0, again.Load(kPath));
     ASSERT_EQ(2, again.Entries().GetSize());
     EXPECT_EQ(CString(u"a b"), again.Entries()[0].GetTitle());
@@ -188,8 +188,8 @@ TEST(ScheduleFileTest, SaveReplacesOnlyTheScheduleFile)
     const CString backup = kPath + u".BAK";
     WriteFileBytes(backup, "the user's own copy");
     WriteFileBytes(kPath, "old");
-    ScheduleBook book(D(2015, 1, 1));
-    book.SetTitle(D(2015, 1, 5), u"t");
+    ScheduleBook book(FileDay(2015, 1, 1));
+    book.SetTitle(FileDay(2015, 1, 5), u"t");
     ASSERT_EQ(0, book.Save(kPath, u"h", kNames));
     EXPECT_EQ(Sjis(u"h\r\n2015/1/5(月),t,,,,,,,,,\r\n"), ReadFileBytes(kPath));
     EXPECT_EQ("the user's own copy", ReadFileBytes(backup));
@@ -198,7 +198,7 @@ TEST(ScheduleFileTest, SaveReplacesOnlyTheScheduleFile)
 
 TEST(ScheduleFileTest, LongLinesAreNeverCut)
 {
-    const ScheduleDate today = D(2015, 1, 1);
+    const ScheduleDate today = FileDay(2015, 1, 1);
     const std::u16string longTitle(3000, u'あ'); // 6000 bytes in the file
     WriteFileBytes(kPath, Sjis(u"h\r\n2015/1/5(月)," + longTitle + u",,,,,,,,,\r\n2015/1/6(火),次,,,,,,,,,"));
     ScheduleBook book(today);
@@ -210,8 +210,8 @@ TEST(ScheduleFileTest, LongLinesAreNeverCut)
 
 TEST(ScheduleFileTest, MissingEmptyAndUnwritableFiles)
 {
-    ScheduleBook book(D(2015, 1, 1));
-    book.SetTitle(D(2015, 1, 2), u"残る");
+    ScheduleBook book(FileDay(2015, 1, 1));
+    book.SetTitle(FileDay(2015, 1, 2), u"残る");
     EXPECT_EQ(-1, book.Load(u"\\flashdisk\\nowhere\\MySchedule.csv"));
     EXPECT_EQ(1, book.Entries().GetSize());
 
@@ -223,7 +223,7 @@ TEST(ScheduleFileTest, MissingEmptyAndUnwritableFiles)
 
     // A file where the folder should be: the save fails and the book stays modified.
     WriteFileBytes(u"\\flashdisk\\blocked", "x");
-    book.SetTitle(D(2015, 1, 2), u"題");
+    book.SetTitle(FileDay(2015, 1, 2), u"題");
     EXPECT_EQ(-1, book.Save(u"\\flashdisk\\blocked\\MySchedule.csv", u"h", kNames));
     EXPECT_EQ(1, book.IsModified());
     EXPECT_EQ("x", ReadFileBytes(u"\\flashdisk\\blocked"));

@@ -238,12 +238,12 @@ TEST_F(ChipPipelineTest, ExtremePointsLearnOffsetAndRelativeGains)
 
 namespace {
 
-int g_event = -1;
+int g_pipelineEvent = -1;
 double g_sensitivity[3] {};
 
 int RecordMeasurement(int event, const double*, const double* sensitivity)
 {
-    g_event = event;
+    g_pipelineEvent = event;
     if (sensitivity) std::memcpy(g_sensitivity, sensitivity, sizeof g_sensitivity);
     return 0;
 }
@@ -255,13 +255,13 @@ TEST_F(ChipPipelineTest, MeasurementRunFitsTheSensitivities)
     AmiChipModel chip;
     chip.SetFieldByAngles(466.257347195, -7.5, 49);
     PowerUp(chip);
-    g_event = -1;
+    g_pipelineEvent = -1;
     ASSERT_EQ(CompassAlgo_StartMeasurement(RecordMeasurement), 0);
     for (int i = 0; i < 120; ++i) {
         chip.SetOrientation(Waving(i * 4));
         Step(chip);
     }
-    ASSERT_EQ(g_event, COMPASS_MEASURE_DONE);
+    ASSERT_EQ(g_pipelineEvent, COMPASS_MEASURE_DONE);
     for (double s : g_sensitivity)
         EXPECT_NEAR(s, 1000, 30);
     EXPECT_EQ(g_saves, 0);

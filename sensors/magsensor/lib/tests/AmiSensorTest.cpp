@@ -20,7 +20,7 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-std::string ReadText(const std::string& path)
+std::string ReadSensorText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -176,7 +176,7 @@ TEST_F(MagSensorAppFiles, MissingSettingsAreWrittenWithTheirReplacements)
 {
     CMagSensorApp app;
     ASSERT_TRUE(app.InitInstance());
-    EXPECT_EQ(ReadText(m_ini), "[OFFSET]\nX=-48\nY=-67\nZ=57\n[LOG]\nMAKE_FLG=0\n");
+    EXPECT_EQ(ReadSensorText(m_ini), "[OFFSET]\nX=-48\nY=-67\nZ=57\n[LOG]\nMAKE_FLG=0\n");
     EXPECT_FALSE(std::filesystem::exists(m_log)) << "log off";
     EXPECT_EQ(app.State(), CMagSensorApp::kIdle);
     int value = -1;
@@ -196,8 +196,8 @@ TEST_F(MagSensorAppFiles, AnOffsetEqualToTheDefaultCountsAsMissing)
     app.InitInstance();
     EXPECT_EQ(app.m_sensor.m_offsetX, -48);
     EXPECT_EQ(app.m_sensor.m_offsetY, 3);
-    EXPECT_EQ(ReadText(m_ini), "[OFFSET]\nX=-48\nY=3\nZ=4\n[LOG]\nMAKE_FLG=2\n");
-    EXPECT_NE(ReadText(m_log).find("MagSensor.dll"), std::string::npos) << "log on";
+    EXPECT_EQ(ReadSensorText(m_ini), "[OFFSET]\nX=-48\nY=3\nZ=4\n[LOG]\nMAKE_FLG=2\n");
+    EXPECT_NE(ReadSensorText(m_log).find("MagSensor.dll"), std::string::npos) << "log on";
 }
 
 TEST_F(MagSensorAppFiles, PowerUpBuildsTheParameterFileFromTheChip)
@@ -211,7 +211,7 @@ TEST_F(MagSensorAppFiles, PowerUpBuildsTheParameterFileFromTheChip)
     tiv::UpdateAmiState([](tiv::AmiSimState& s) { s.failBlockReads = false; });
 
     ASSERT_EQ(sensor.Start(2, nullptr), 0);
-    std::string block = ReadText(m_param);
+    std::string block = ReadSensorText(m_param);
     ASSERT_EQ(block.size(), 108u);
     amichip::AmiChipModel chip;
     auto calibration = chip.CalibrationBlock();
@@ -228,7 +228,7 @@ TEST_F(MagSensorAppFiles, PowerUpBuildsTheParameterFileFromTheChip)
     ASSERT_EQ(sensor.Start(2, nullptr), 0);
     CompassData record {};
     EXPECT_EQ(sensor.GetData(&record), 0);
-    EXPECT_EQ(ReadText(m_param).substr(0, 60), block.substr(0, 60));
+    EXPECT_EQ(ReadSensorText(m_param).substr(0, 60), block.substr(0, 60));
     sensor.Stop();
 }
 

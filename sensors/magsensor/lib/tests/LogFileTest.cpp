@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string ReadText(const std::string& path)
+std::string ReadLogText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -49,7 +49,7 @@ TEST_F(LogFileTest, LinesAreAppendedInOrderWithTheirTimeStamp)
     EXPECT_GT(log.WriteLine(m_path, u"second"), 0);
     std::string expected = "2015/10/21\t08:29:39\t" + WideToMb(u"MagSensor.dll 起動", CP_ACP)
         + "\n2015/10/21\t08:29:39\tsecond\n";
-    EXPECT_EQ(ReadText(m_host), expected);
+    EXPECT_EQ(ReadLogText(m_host), expected);
 }
 
 TEST_F(LogFileTest, LongLinesAreCutTo255BytesOnACharacterBoundary)
@@ -58,12 +58,12 @@ TEST_F(LogFileTest, LongLinesAreCutTo255BytesOnACharacterBoundary)
     log.m_enabled = 1;
     std::u16string ascii(300, u'a');
     log.WriteLine(m_path, CString(ascii));
-    std::string text = ReadText(m_host);
+    std::string text = ReadLogText(m_host);
     EXPECT_EQ(text.size(), 256u);
     std::filesystem::remove(m_host);
     // The stamp is 20 bytes; 117 double-byte characters fill 254 bytes.
     log.WriteLine(m_path, CString(std::u16string(200, u'校')));
-    text = ReadText(m_host);
+    text = ReadLogText(m_host);
     EXPECT_EQ(text.size(), 20u + 234u + 1u);
     EXPECT_EQ(text.back(), '\n');
 }
