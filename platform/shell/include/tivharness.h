@@ -14,6 +14,8 @@
 
 namespace tiv {
 
+struct ScriptLine;
+
 class ShellHarness {
 public:
     // 2026-04-01 10:00 in Tokyo unless told otherwise.
@@ -45,7 +47,8 @@ public:
     // Runs every line of a script text; false when a line failed (the rest still run).
     bool RunScript(std::string_view text);
     // Runs a script's lines as RunLine does, except that "wait" lines call onWait (for
-    // sessions that wait for real replies); the lines that failed come back.
+    // sessions that wait for real replies); the lines that failed come back. While a dialog
+    // or a question waits inside a handler, the next lines of keys go to it.
     std::vector<std::string> RunScriptLines(
         const std::vector<std::string>& lines, const std::function<void()>& onWait);
 
@@ -57,7 +60,9 @@ public:
     void ClearTranscript() { ClearDeviceTranscript(); }
 
 private:
-    bool SendKeys(std::string_view names, bool pumpEach);
+    enum Pumping { PumpEach, PumpAtEnd, PumpNever };
+    bool SendKeys(std::string_view names, Pumping pumping);
+    bool PostLine(const ScriptLine& line, bool& failed);
 
     std::unique_ptr<StandInShell> m_shell;
     CWinApp* m_app = nullptr;
