@@ -14,6 +14,7 @@
 #include "winfile.h"
 #include "winmodule.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -270,8 +271,14 @@ TEST_F(GuidanceWalkTest, GoingOnPastTheTurnLeavesTheRouteThenSearchesAgain)
     frame.RouteDestination.longitude = kRouteLongitudes[1];
     h.ClearTranscript();
     walk.Steps(h, 2);
-    EXPECT_EQ(Heard(), (Texts { "sound: RecalculatingPedestrian.wav", "speech: ルートを再検索します" }));
-    EXPECT_EQ(frame.RouteState, 0);
+    // The new route's status turns the route mode on again with its first guidance line.
+    EXPECT_TRUE(HeardInOrder(
+        { "sound: RecalculatingPedestrian.wav", "speech: ルートを再検索します", "speech: ルート検索完了",
+            "speech: ルートモードを開始します", "speech: 出発地から道路上の出発点は" }));
+    const Texts heard = Heard();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "speech: ルートを再検索します"), 1);
+    EXPECT_EQ(frame.RouteState, 1);
+    EXPECT_NE(frame.LastGuidanceText.Find(u"ルートの道のりは"), -1);
     EXPECT_EQ(frame.OffRoutePosition.latitude, 0);
     EXPECT_EQ(frame.BusyCue, nullptr);
     int points = 0;
