@@ -77,10 +77,18 @@ protected:
     {
         int count = 0;
         EXPECT_EQ(NVE_GetRoutePath(nullptr, nullptr, &count), 0);
-        std::vector<double> latitudes(static_cast<std::size_t>(std::max(count, 1))), longitudes(latitudes.size());
+        std::vector<double> latitudes(static_cast<std::size_t>(std::max(count, 1))),
+            longitudes(latitudes.size());
         EXPECT_EQ(NVE_GetRoutePath(latitudes.data(), longitudes.data(), &count), 0);
         return { { latitudes.front(), longitudes.front() },
-            { latitudes[static_cast<std::size_t>(count - 1)], longitudes[static_cast<std::size_t>(count - 1)] } };
+            { latitudes[static_cast<std::size_t>(count - 1)],
+                longitudes[static_cast<std::size_t>(count - 1)] } };
+    }
+
+    static bool Said(const std::string& text)
+    {
+        const Texts spoken = Spoken();
+        return std::find(spoken.begin(), spoken.end(), text) != spoken.end();
     }
 
     static double Metres(const GeoPosition& a, const GeoPosition& b)
@@ -119,7 +127,8 @@ TEST_F(RouteTest, ARouteWithoutAStartPointStartsAtTheWalker)
         const CString raw = WideOf(line);
         const int comma = raw.Find(u',');
         ASSERT_GE(comma, 0) << tiv::test::Utf8(raw.str());
-        const CString expected = raw.Left(comma) == u"交差点" ? raw.Mid(comma + 1) : raw.Left(comma) + raw.Mid(comma + 1);
+        const CString expected
+            = raw.Left(comma) == u"交差点" ? raw.Mid(comma + 1) : raw.Left(comma) + raw.Mid(comma + 1);
         crossings += raw.Left(comma) == u"交差点";
         EXPECT_EQ(frame.RouteGuidanceList[i], expected);
     }
@@ -165,8 +174,8 @@ TEST_F(RouteTest, RequestsTheRouteRefuses)
         const char* said;
     } cases[] = {
         { "no destination", [](CMainFrame&) {}, KeyRouteSearch, "目的地が設定されていません" },
-        { "reverse without a start",
-            [](CMainFrame& f) { f.RouteDestination = Point(u"s", kChuo1); }, 78, "出発地が設定されていません" },
+        { "reverse without a start", [](CMainFrame& f) { f.RouteDestination = Point(u"s", kChuo1); }, 78,
+            "出発地が設定されていません" },
         { "virtual route guidance",
             [](CMainFrame& f) {
                 f.VirtualMode = 3;
@@ -188,8 +197,8 @@ TEST_F(RouteTest, RequestsTheRouteRefuses)
                     f.RouteViaPoints.Add(Point(u"v", Offset(kStation, -i, 0)));
             },
             78, "地点設定数オーバー" },
-        { "search again outside the route mode", [](CMainFrame& f) { f.RouteDestination = Point(u"s", kChuo1); },
-            234, nullptr },
+        { "search again outside the route mode",
+            [](CMainFrame& f) { f.RouteDestination = Point(u"s", kChuo1); }, 234, nullptr },
     };
     for (const Case& c : cases) {
         frame.VirtualMode = 0;
@@ -320,6 +329,304 @@ TEST_F(RouteTest, AnOlderSearchGoesUnreported)
     const Texts spoken = Spoken();
     EXPECT_EQ(std::count(spoken.begin(), spoken.end(), "ルート検索完了"), 1);
     EXPECT_LT(Metres(RouteEnds().second, kChuo1), 30);
+}
+
+TEST_F(RouteTest, MainScreenToggles)
+{
+    CMainFrame& frame = Frame();
+    struct Case {
+        UINT key;
+        int32_t bit;
+        const char* on;
+        const char* off;
+    } cases[] = {
+        { 2, 4, "施設自動案内：オン", "施設自動案内：オフ" },
+        { 4, 2, "住所自動案内：オン", "住所自動案内：オフ" },
+        { 8, 1, "方位自動案内：オン", "方位自動案内：オフ" },
+        { 12, 16, "道路自動案内：オン", "道路自動案内：オフ" },
+    };
+    for (const Case& c : cases) {
+        frame.AutoReadFlags = 0;
+        h.ClearTranscript();
+        EXPECT_EQ(Key(c.key), 1);
+        EXPECT_EQ(frame.AutoReadFlags, c.bit);
+        EXPECT_NE(ReadSettings().find("AUTO_READING=" + std::to_string(c.bit)), std::string::npos) << c.key;
+        Key(c.key);
+        EXPECT_EQ(frame.AutoReadFlags, 0);
+        EXPECT_EQ(Spoken(), (Texts { c.on, c.off }));
+        EXPECT_NE(ReadSettings().find("AUTO_READING=0"), std::string::npos) << c.key;
+    }
+    // Map matching, not in the virtual mode.
+    const int32_t mode = frame.WalkDrMode;
+    h.ClearTranscript();
+    Key(40);
+    EXPECT_EQ(frame.WalkDrMode, mode ^ 0x100);
+    frame.VirtualMode = 1;
+    Key(40);
+    EXPECT_EQ(frame.WalkDrMode, mode ^ 0x100);
+    EXPECT_EQ(Spoken().size(), 1u);
+}
+
+TEST_F(RouteTest, MainScreenCommandsAndTheirConditions)
+{
+    CMainFrame& frame = Frame();
+    StandAt(kCityHall);
+
+    // The address lookup of 364 only in the extended GPS or the virtual mode.
+    EXPECT_EQ(Key(364), 1);
+    EXPECT_EQ(frame.PendingSearchFlags, 0);
+    EXPECT_TRUE(Spoken().empty());
+
+    // The virtual mode is refused in the route mode.
+    frame.RouteState = 1;
+    Key(142);
+    EXPECT_EQ(Spoken(), Texts { "ルートモード中は仮想モードへ移行できません" });
+    EXPECT_EQ(frame.VirtualMode, 0);
+    frame.RouteState = 0;
+
+    // The logs: the running kind's key ends them, the other's does nothing.
+    frame.DataLogOn = 1;
+    frame.LogKind = 1;
+    h.ClearTranscript();
+    Key(271);
+    EXPECT_EQ(frame.DataLogOn, 1);
+    EXPECT_TRUE(Spoken().empty());
+    Key(491);
+    EXPECT_EQ(frame.DataLogOn, 0);
+    EXPECT_EQ(Spoken(), Texts { "トラックログ作成：オフ" });
+
+    // A key of no command: to the extended GPS mode's commands, else the virtual walk's.
+    std::vector<std::pair<char, UINT>> passed;
+    frame.ExtendedGpsCommands = [&](CMainFrame&, UINT key, LPARAM) {
+        passed.push_back({ 'x', key });
+        return 1;
+    };
+    frame.VirtualWalkCommands = [&](CMainFrame&, UINT key, LPARAM) {
+        passed.push_back({ 'v', key });
+        return 0;
+    };
+    EXPECT_EQ(Key(500), 0);
+    frame.ExtendedGpsMode = 1;
+    EXPECT_EQ(Key(500), 1);
+    EXPECT_EQ(Key(186), 1) << "its own key ends the mode";
+    frame.ExtendedGpsMode = 0;
+    frame.VirtualMode = 1;
+    EXPECT_EQ(Key(500), 0);
+    EXPECT_EQ(passed, (std::vector<std::pair<char, UINT>> { { 'x', 500 }, { 'x', 186 }, { 'v', 500 } }));
+
+    // The walker map: with no map open nothing changes and nothing is said.
+    frame.VirtualMode = 0;
+    h.ClearTranscript();
+    int open = 0;
+    NVE_GetMapsOpenFlg(&open);
+    frame.WalkerMapUse = 0;
+    Key(228);
+    if (open & setting_bits::kCarMapOpen) {
+        EXPECT_EQ(frame.WalkerMapUse, 1);
+        EXPECT_EQ(Spoken(), Texts { "歩行者ナビモードに切り替えました" });
+        EXPECT_NE(ReadSettings().find("WALKER_MAP_USE=1"), std::string::npos);
+    }
+    frame.VirtualMode = 3;
+    h.ClearTranscript();
+    Key(228);
+    EXPECT_EQ(Spoken(), Texts { "仮想ルート案内中のため実行できません" });
+
+    // 218 in the virtual mode 1 outside the route mode closes the program.
+    frame.VirtualMode = 1;
+    Key(KeyExit);
+    EXPECT_EQ(app.Frame(), nullptr);
+}
+
+TEST_F(RouteTest, TheRoutePointsScreen)
+{
+    CMainFrame& frame = Frame();
+    frame.SetRouteStartPoint(Point(u"市役所前", kCityHall));
+    frame.AddRouteViaPoint(Point(u"駅前", kStation));
+    frame.SetRouteDestinationPoint(Point(u"中央一丁目", kChuo1));
+    const int32_t startKeep = frame.RouteStartKeep, viaKeep = frame.RouteViaKeeps[0],
+                  destinationKeep = frame.RouteDestinationKeep;
+    EXPECT_NE(startKeep, 0);
+    EXPECT_NE(viaKeep, 0);
+    EXPECT_NE(destinationKeep, 0);
+    // A new destination takes the place of the old one's keep point.
+    frame.SetRouteDestinationPoint(Point(u"中央一丁目", kChuo1));
+    const int32_t newDestinationKeep = frame.RouteDestinationKeep;
+    EXPECT_NE(newDestinationKeep, 0);
+    if (newDestinationKeep != destinationKeep) {
+        EXPECT_EQ(NVE_RemoveMeshKeepPoint(destinationKeep), 1);
+    }
+
+    auto open = [&](int choice) {
+        frame.OpenRoutePointsScreen();
+        frame.List->SetCurSel(choice);
+        h.ClearTranscript();
+    };
+    auto key = [&](UINT code) { return frame.OnKeyMessage(code, 0); };
+
+    // The destination moved up: the roles stay with the positions.
+    open(2);
+    key(62);
+    EXPECT_EQ(frame.FormRoutePointChoice, 1);
+    key(KeyConfirm);
+    EXPECT_EQ(frame.ScreenId, ScreenMain);
+    ASSERT_EQ(frame.RouteViaPoints.GetSize(), 1);
+    EXPECT_EQ(frame.RouteViaPoints[0].name, CString(u"中央一丁目"));
+    EXPECT_EQ(frame.RouteViaKeeps[0], newDestinationKeep);
+    EXPECT_EQ(frame.RouteDestination.name, CString(u"駅前"));
+    EXPECT_EQ(frame.RouteDestinationKeep, viaKeep);
+    EXPECT_TRUE(Said("地点設定を変更しました"));
+
+    // Moves at the ends change nothing.
+    open(0);
+    key(62);
+    EXPECT_EQ(frame.FormRoutePointChoice, 0);
+    open(2);
+    key(122);
+    EXPECT_EQ(frame.FormRoutePointChoice, 2);
+    EXPECT_EQ(frame.FormRoutePoints[2].name, CString(u"駅前"));
+
+    // Deleting the chosen last of three: the choice moves to the new last; its keep point goes.
+    key(120);
+    EXPECT_EQ(frame.FormRoutePointChoice, 1);
+    EXPECT_TRUE(Said("駅前を削除しました"));
+    EXPECT_EQ(NVE_RemoveMeshKeepPoint(viaKeep), 1) << "removed at the deletion";
+    // Applied: no destination, and the route search says so.
+    frame.ViewKind = ViewSetButton;
+    key(KeyConfirm);
+    EXPECT_FALSE(IsRoutePointSet(frame.RouteDestination));
+    h.ClearTranscript();
+    frame.OnMainScreenKey(KeyRouteSearch, 0);
+    EXPECT_EQ(Spoken(), Texts { "目的地が設定されていません" });
+
+    // The only point deleted twice.
+    frame.RouteViaPoints.RemoveAll();
+    frame.RouteViaKeeps.RemoveAll();
+    open(0);
+    ASSERT_EQ(frame.FormRoutePoints.GetSize(), 1);
+    key(120);
+    key(120);
+    EXPECT_EQ(frame.FormRoutePoints.GetSize(), 0);
+    const Texts spoken = Spoken();
+    EXPECT_EQ(std::count_if(spoken.begin(), spoken.end(),
+                  [](const std::string& t) { return t.find("削除") != std::string::npos; }),
+        1);
+    EXPECT_TRUE(Said("市役所前を削除しました"));
+
+    // The ring of controls; a confirm off the ring beeps.
+    frame.ViewKind = ViewRoutePoints;
+    const int ring[] = { 52, 36, 53, 54, ViewSetButton, ViewCancelButton, ViewRoutePoints };
+    for (int view : ring) {
+        key(KeyNextControl);
+        EXPECT_EQ(frame.ViewKind, view);
+    }
+    key(KeyPreviousControl);
+    EXPECT_EQ(frame.ViewKind, ViewCancelButton);
+    frame.ViewKind = ViewMainStatus;
+    const int beeps = Beeps();
+    key(KeyConfirm);
+    EXPECT_EQ(Beeps(), beeps + 1);
+    EXPECT_EQ(frame.ScreenId, ScreenRoutePoints);
+    // Cancel keeps the sets.
+    key(KeyExit);
+    EXPECT_EQ(frame.ScreenId, ScreenMain);
+    EXPECT_EQ(Spoken().back(), "キャンセル");
+    EXPECT_EQ(frame.RouteStart.name, CString(u"市役所前"));
+}
+
+TEST_F(RouteTest, InTheVirtualModeOnlyTheVirtualPointsChange)
+{
+    CMainFrame& frame = Frame();
+    frame.SetRouteDestinationPoint(Point(u"中央一丁目", kChuo1));
+    frame.VirtualMode = 1;
+    frame.SetRouteStartPoint(Point(u"市役所前", kCityHall));
+    frame.SetRouteDestinationPoint(Point(u"駅前", kStation));
+    frame.OpenRoutePointsScreen();
+    frame.List->SetCurSel(1);
+    frame.OnKeyMessage(62, 0);
+    frame.OnKeyMessage(KeyConfirm, 0);
+    EXPECT_EQ(frame.VirtualRouteStart.name, CString(u"駅前"));
+    EXPECT_EQ(frame.VirtualRouteDestination.name, CString(u"市役所前"));
+    EXPECT_EQ(frame.RouteDestination.name, CString(u"中央一丁目"));
+    EXPECT_FALSE(IsRoutePointSet(frame.RouteStart));
+}
+
+TEST_F(RouteTest, PointAndGpsReports)
+{
+    CMainFrame& frame = Frame();
+    auto report = [&](UINT key) {
+        h.ClearTranscript();
+        Key(key);
+        return Spoken();
+    };
+    StandAt(kChuo1);
+    Key(170); // the maps around the walker loaded
+    EXPECT_EQ(report(42), Texts { "出発地が指定されていません" });
+    frame.RouteStart = Point(u"", { kCityHall.latitude, 0 });
+    EXPECT_EQ(report(42), Texts { "出発地が指定されていません" });
+    frame.RouteStart = Point(u"", kChuo1);
+    EXPECT_EQ(report(42), Texts { "出発地から移動していません" });
+    frame.RouteStart = Point(u"", Offset(kChuo1, 0, 100));
+    EXPECT_EQ(report(42), Texts { "出発地から南方向100mの位置にいます" });
+    frame.Heading360Display = 1;
+    EXPECT_EQ(report(42), Texts { "出発地から南180度方向100mの位置にいます" });
+    frame.Heading360Display = 0;
+
+    EXPECT_TRUE(report(104).empty()) << "no destination";
+    frame.RouteDestination = Point(u"公園", kChuo1);
+    EXPECT_EQ(report(104), Texts { "公園に到着しました" });
+    EXPECT_EQ(Shown().back(), "公園に到着しました");
+    frame.RouteDestination = Point(u"", Offset(kChuo1, 50, 0));
+    EXPECT_EQ(report(104), Texts { "目的地は東方向50mの位置にあります" });
+    frame.RouteDestination.detail = u"東の角";
+    frame.RouteState = 1;
+    const Texts routed = report(104);
+    ASSERT_EQ(routed.size(), 1u);
+    EXPECT_EQ(routed[0].rfind("東の角は東方向50mの位置にあります：道のり", 0), 0u) << routed[0];
+    frame.RouteState = 0;
+
+    frame.RunningGpsSource = 2;
+    frame.CurrentNavData.Fix.SatellitesUsed = 7;
+    EXPECT_EQ(report(108), Texts { "捕捉衛星数7" });
+    frame.RunningGpsSource = 1;
+    frame.CurrentNavData.Phone.Accuracy = 12.7;
+    EXPECT_EQ(report(108), Texts { "精度12m" });
+
+    frame.RunningGpsSource = 2;
+    frame.CurrentNavData.Fix.Altitude = 41.6;
+    frame.CurrentNavData.Fix.Speed = 4500;
+    Key(110);
+    EXPECT_EQ(frame.ScreenId, ScreenGpsInfo);
+    EXPECT_EQ(frame.ViewKind, ViewGpsInfoLine);
+    ASSERT_EQ(frame.GpsInfoLines.GetSize(), 5);
+    EXPECT_EQ(frame.GpsInfoLines[2], CString(u"高度: 41"));
+    EXPECT_EQ(frame.GpsInfoLines[3], CString(u"速度: 4.5km/h"));
+    EXPECT_EQ(frame.GpsInfoLines[4], CString(u"捕捉衛星数: 7"));
+    frame.ScreenId = ScreenMain;
+    frame.VirtualMode = 1;
+    Key(110);
+    EXPECT_EQ(frame.GpsInfoLines.GetSize(), 2) << "the virtual walker has no receiver";
+}
+
+TEST_F(RouteTest, RoadAndCrossingReports)
+{
+    // Each report asked twice: the first loads the maps around the walker.
+    auto report = [&](const GeoPosition& at, int32_t heading, UINT key) {
+        StandAt(at, heading);
+        Key(key);
+        h.ClearTranscript();
+        Key(key);
+        return Spoken();
+    };
+    // On 中央通り 30 m west of 駅前, facing east: the road, no crossing at hand.
+    EXPECT_EQ(report(Offset(kStation, -30, 0), 9000, 170), Texts { "中央通り" });
+    // The next and the previous crossing along the road.
+    EXPECT_EQ(report(Offset(kStation, -30, 0), 9000, 100), Texts { "次の交差点(駅前)は東方向へ30mです" });
+    EXPECT_EQ(
+        report(Offset(kStation, -30, 0), 9000, 202), Texts { "前の交差点(商店街入口)は西方向へ70mです" });
+    // 3 m before 駅前: the road walked on ahead is left out; the path to the station (right
+    // front) comes before the avenue (left, then right, named once).
+    EXPECT_EQ(report(Offset(kStation, -3, 0), 9000, 170),
+        (Texts { "中央通り", "駅への通路と駅前大通りの交差点駅前付近です" }));
 }
 
 } // namespace
