@@ -2,12 +2,14 @@
 // the main screen's commands; the route points screen with the keep points; the position reports.
 #include "CompassTestSupport.h"
 
+#include "MapGen.h"
 #include "NarrowText.h"
 #include "PairedDevices.h"
 #include "tivtest.h"
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace compass::test {
 
@@ -627,6 +629,126 @@ TEST_F(RouteTest, RoadAndCrossingReports)
     // front) comes before the avenue (left, then right, named once).
     EXPECT_EQ(report(Offset(kStation, -3, 0), 9000, 170),
         (Texts { "中央通り", "駅への通路と駅前大通りの交差点駅前付近です" }));
+}
+
+// Small towns drawn for the reports, away from the sample town: each a few crossings.
+constexpr const char* kReportTowns = R"(
+origin 35.7 139.75 wgs84
+# Two crossings 20 m apart on national road 1.
+node x0 @0,-100
+node x1 @0,0 name "南の辻"
+node x2 @0,20 name "北の辻"
+node x3 @0,120
+node w1 @-60,0
+node e2 @60,20
+link x0 x1 kind national route 1
+link x1 x2 kind national route 1
+link x2 x3 kind national route 1
+link x1 w1 name "西通り"
+link x2 e2 name "東通り"
+# National road 1 crosses national road 2 and a named prefectural road at 大橋.
+node ks @500,-100
+node k @500,0 name "大橋"
+node kn @500,100
+node ke @600,0
+node kw @400,0
+link ks k kind national route 1
+link k kn kind national route 1
+link k ke kind national route 2
+link k kw kind prefectural route 5 name "桜通り"
+# A staircase at a crossing of 坂通り.
+node ss @1000,-100
+node st @1000,0 name "階段下"
+node sn @1000,100
+node se @1040,0
+link ss st name "坂通り"
+link st sn name "坂通り"
+link st se kind stairs name "展望台の階段"
+# Two roads bending to a crossing: 130 m and 110 m along them for 100 m straight.
+node r0 @2000,0
+node r1 @2000,100 name "曲がり角"
+node r2 @2000,200
+node r3 @2100,100
+link r0 r1 via @2041.5,50 name "長い道"
+link r1 r2
+link r1 r3
+node q0 @2500,0
+node q1 @2500,100 name "ゆるい角"
+node q2 @2500,200
+node q3 @2600,100
+link q0 q1 via @2522.9,50 name "短い道"
+link q1 q2
+link q1 q3
+)";
+
+class SmallTownTest : public RouteTest {
+protected:
+    void SetUp() override
+    {
+        RouteTest::SetUp();
+        mapgen::MapDescription town;
+        std::string error;
+        ASSERT_TRUE(mapgen::ParseDescription(kReportTowns, town, error)) << error;
+        mapgen::MapPlan plan;
+        const std::filesystem::path folder = DevicePathToHost(u"\\flashdisk\\towns");
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(mapgen::GenerateMaps(town, folder, {}, plan, error)) << error;
+        ASSERT_EQ(NVE_SetMapsFolder("\\flashdisk\\towns"), 0);
+        ASSERT_EQ(NVE_SetWalkerMode(1), 0);
+    }
+
+    // The report at metres east and north of the towns' origin, facing the heading; asked twice,
+    // as the first loads the maps around the walker.
+    Texts Report(double east, double north, int32_t heading, UINT key)
+    {
+        StandAt(Offset(kTownOrigin, east, north), heading);
+        Key(key);
+        h.ClearTranscript();
+        Key(key);
+        return Spoken();
+    }
+
+    static constexpr GeoPosition kTownOrigin { 35.7, 139.75 };
+};
+
+TEST_F(SmallTownTest, CrossingsAtHand)
+{
+    struct Case {
+        const char* name;
+        double east, north;
+        int32_t heading;
+        Texts said;
+        int walkerMode = 1;
+    } cases[] = {
+        // 12 m ahead and 8 m behind: the one behind.
+        // The road walked on is left out only as the first link, here behind the side road.
+        { "the nearer crossing", 0, 8, 0, { "国道1号", "西通りと国道1号の交差点南の辻付近です" } },
+        { "the road walked on left out", 500, -5, 0, { "国道1号", "桜通りと国道2号の交差点大橋付近です" } },
+        { "a staircase", 1000, -5, 0, { "坂通り" }, 2 },
+    };
+    for (const Case& c : cases) {
+        // The staircase is a link of the sidewalk network.
+        ASSERT_EQ(NVE_SetWalkerMode(c.walkerMode), 0);
+        EXPECT_EQ(Report(c.east, c.north, c.heading, 170), c.said) << c.name;
+        // The road walked on is one of those whose crossings are told.
+        const GeoPosition at = Offset(kTownOrigin, c.east, c.north);
+        int kind = -1, number = -1, oneWay = -1;
+        NVE_GetRoadKind(at.latitude, at.longitude, c.heading, &kind, &number, &oneWay);
+        EXPECT_GE(kind, 0) << c.name;
+        EXPECT_LE(kind, 5) << c.name;
+    }
+}
+
+TEST_F(SmallTownTest, CrossingsAlongTheRoad)
+{
+    const Texts longer = Report(2000, 3, 0, 100);
+    ASSERT_EQ(longer.size(), 1u);
+    EXPECT_NE(longer[0].find("次の交差点(曲がり角)は北方向へ"), std::string::npos) << longer[0];
+    EXPECT_NE(longer[0].find("m:道のり12"), std::string::npos) << longer[0];
+    const Texts shorter = Report(2500, 3, 0, 100);
+    ASSERT_EQ(shorter.size(), 1u);
+    EXPECT_NE(shorter[0].find("次の交差点(ゆるい角)は北方向へ"), std::string::npos) << shorter[0];
+    EXPECT_EQ(shorter[0].find("道のり"), std::string::npos) << shorter[0];
 }
 
 } // namespace
