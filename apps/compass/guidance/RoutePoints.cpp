@@ -78,7 +78,17 @@ void CMainFrame::DeleteRoutePoint()
     const int chosen = FormRoutePointChoice;
     if (chosen < 0 || chosen >= count) return;
     const CString text = TextOf(FormRoutePoints[chosen]);
-    NVE_RemoveMeshKeepPoint(FormRouteKeepHandles[chosen]);
+    const int32_t handle = FormRouteKeepHandles[chosen];
+    NVE_RemoveMeshKeepPoint(handle);
+    // The point stays in its set until the list is applied, now without a keep point: the
+    // engine may give the handle to another point.
+    if (handle != 0) {
+        const RoutePointSet set = RoutePointsInUse();
+        if (set.startKeep == handle) set.startKeep = 0;
+        if (set.destinationKeep == handle) set.destinationKeep = 0;
+        for (INT_PTR i = 0; i < set.viaKeeps.GetSize(); ++i)
+            if (set.viaKeeps[i] == handle) set.viaKeeps[i] = 0;
+    }
     FormRouteKeepHandles.RemoveAt(chosen);
     FormRoutePointKinds.RemoveAt(chosen);
     FormRoutePoints.RemoveAt(chosen);

@@ -533,6 +533,11 @@ TEST_F(RouteTest, TheRoutePointsScreen)
     EXPECT_EQ(frame.ScreenId, ScreenMain);
     EXPECT_EQ(Spoken().back(), "キャンセル");
     EXPECT_EQ(frame.RouteStart.name, CString(u"市役所前"));
+    EXPECT_EQ(frame.RouteStartKeep, 0) << "its keep point went with the deletion";
+    // So a keep point the engine placed since under the same handle stays.
+    frame.AddRouteViaPoint(Point(u"駅前", kStation));
+    frame.SetRouteStartPoint(Point(u"市役所前", kCityHall));
+    EXPECT_EQ(NVE_RemoveMeshKeepPoint(frame.RouteViaKeeps[0]), 0);
 }
 
 TEST_F(RouteTest, InTheVirtualModeOnlyTheVirtualPointsChange)
