@@ -416,18 +416,6 @@ TEST_F(RouteTest, MainScreenCommandsAndTheirConditions)
     EXPECT_EQ(Key(500), 0);
     EXPECT_EQ(passed, (std::vector<std::pair<char, UINT>> { { 'x', 500 }, { 'x', 186 }, { 'v', 500 } }));
 
-    // The walker map: with no map open nothing changes and nothing is said.
-    frame.VirtualMode = 0;
-    h.ClearTranscript();
-    int open = 0;
-    NVE_GetMapsOpenFlg(&open);
-    frame.WalkerMapUse = 0;
-    Key(228);
-    if (open & setting_bits::kCarMapOpen) {
-        EXPECT_EQ(frame.WalkerMapUse, 1);
-        EXPECT_EQ(Spoken(), Texts { "歩行者ナビモードに切り替えました" });
-        EXPECT_NE(ReadSettings().find("WALKER_MAP_USE=1"), std::string::npos);
-    }
     frame.VirtualMode = 3;
     h.ClearTranscript();
     Key(228);
@@ -754,6 +742,79 @@ TEST_F(SmallTownTest, CrossingsAlongTheRoad)
     ASSERT_EQ(shorter.size(), 1u);
     EXPECT_NE(shorter[0].find("次の交差点(ゆるい角)は北方向へ"), std::string::npos) << shorter[0];
     EXPECT_EQ(shorter[0].find("道のり"), std::string::npos) << shorter[0];
+}
+
+TEST_F(SmallTownTest, TheWalkerMapFollowsTheMapsThatAreOpen)
+{
+    CMainFrame& frame = Frame();
+    // Only the sidewalk network: from the car's map to it.
+    mapgen::MapDescription town;
+    std::string error;
+    ASSERT_TRUE(mapgen::ParseDescription(kReportTowns, town, error)) << error;
+    mapgen::MapGenOptions options;
+    options.writeMrd = false;
+    mapgen::MapPlan plan;
+    const std::filesystem::path folder = DevicePathToHost(u"\\flashdisk\\sidewalks");
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(mapgen::GenerateMaps(town, folder, options, plan, error)) << error;
+    NVE_SetMapsFolder("\\flashdisk\\sidewalks");
+    int open = 0;
+    NVE_GetMapsOpenFlg(&open);
+    ASSERT_EQ(open, setting_bits::kSidewalkMapOpen);
+    frame.WalkerMapUse = 0;
+    h.ClearTranscript();
+    EXPECT_EQ(Key(228), 1);
+    EXPECT_EQ(frame.WalkerMapUse, 2);
+    EXPECT_EQ(Spoken(), Texts { "歩行者歩道ナビモードに切り替えました" });
+    EXPECT_NE(ReadSettings().find("WALKER_MAP_USE=2"), std::string::npos);
+    // From the sidewalk map without the road map: it stays.
+    h.ClearTranscript();
+    Key(228);
+    EXPECT_EQ(frame.WalkerMapUse, 2);
+    EXPECT_TRUE(Spoken().empty());
+
+    // Both maps: car, pedestrian, sidewalk, car.
+    NVE_SetMapsFolder("\\flashdisk\\towns");
+    frame.WalkerMapUse = 0;
+    for (int expected : { 1, 2, 0 }) {
+        Key(228);
+        EXPECT_EQ(frame.WalkerMapUse, expected);
+    }
+
+    // No map open: nothing changes and nothing is said.
+    std::filesystem::create_directories(DevicePathToHost(u"\\flashdisk\\nomaps"));
+    NVE_SetMapsFolder("\\flashdisk\\nomaps");
+    NVE_GetMapsOpenFlg(&open);
+    ASSERT_EQ(open, 0);
+    h.ClearTranscript();
+    Key(228);
+    EXPECT_EQ(frame.WalkerMapUse, 0);
+    EXPECT_TRUE(Spoken().empty());
+}
+
+TEST_F(RouteTest, TheVirtualModeOnAndOff)
+{
+    CMainFrame& frame = Frame();
+    frame.LastVirtualPosition = kCityHall;
+    EXPECT_EQ(Key(142), 1);
+    EXPECT_EQ(frame.VirtualMode, 1);
+    EXPECT_EQ(Spoken(), Texts { "仮想モード, 歩行者ナビモード" });
+    frame.VwDataCopy.Latitude = kChuo1.latitude;
+    frame.VwDataCopy.Longitude = kChuo1.longitude;
+    frame.RouteState = 1;
+    frame.RouteGuidanceList.Add(u"右折");
+    h.ClearTranscript();
+    Key(142);
+    EXPECT_EQ(frame.VirtualMode, 0);
+    EXPECT_EQ(frame.RouteState, 0);
+    EXPECT_EQ(frame.RouteGuidanceList.GetSize(), 0);
+    EXPECT_EQ(frame.LastVirtualPosition.latitude, kChuo1.latitude);
+    EXPECT_EQ(Spoken(), Texts { "GPSモード, 歩行者ナビモード" });
+    EXPECT_NE(ReadSettings().find("LAST_VIRTUAL_LATITUDE="), std::string::npos);
+    // Not from the extended GPS mode.
+    frame.ExtendedGpsMode = 1;
+    Key(142);
+    EXPECT_EQ(frame.VirtualMode, 0);
 }
 
 } // namespace
