@@ -679,13 +679,7 @@ protected:
     void SetUp() override
     {
         RouteTest::SetUp();
-        mapgen::MapDescription town;
-        std::string error;
-        ASSERT_TRUE(mapgen::ParseDescription(kReportTowns, town, error)) << error;
-        mapgen::MapPlan plan;
-        const std::filesystem::path folder = DevicePathToHost(u"\\flashdisk\\towns");
-        std::filesystem::create_directories(folder);
-        ASSERT_TRUE(mapgen::GenerateMaps(town, folder, {}, plan, error)) << error;
+        GenerateTowns(u"\\flashdisk\\towns", {});
         ASSERT_EQ(NVE_SetMapsFolder("\\flashdisk\\towns"), 0);
         ASSERT_EQ(NVE_SetWalkerMode(1), 0);
     }
@@ -702,6 +696,18 @@ protected:
     }
 
     static constexpr GeoPosition kTownOrigin { 35.7, 139.75 };
+
+    // The towns' maps written into a device folder.
+    static void GenerateTowns(const char16_t* deviceFolder, const mapgen::MapGenOptions& options)
+    {
+        mapgen::MapDescription town;
+        std::string error;
+        ASSERT_TRUE(mapgen::ParseDescription(kReportTowns, town, error)) << error;
+        mapgen::MapPlan plan;
+        const std::filesystem::path folder = DevicePathToHost(deviceFolder);
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(mapgen::GenerateMaps(town, folder, options, plan, error)) << error;
+    }
 };
 
 TEST_F(SmallTownTest, CrossingsAtHand)
@@ -748,15 +754,9 @@ TEST_F(SmallTownTest, TheWalkerMapFollowsTheMapsThatAreOpen)
 {
     CMainFrame& frame = Frame();
     // Only the sidewalk network: from the car's map to it.
-    mapgen::MapDescription town;
-    std::string error;
-    ASSERT_TRUE(mapgen::ParseDescription(kReportTowns, town, error)) << error;
     mapgen::MapGenOptions options;
     options.writeMrd = false;
-    mapgen::MapPlan plan;
-    const std::filesystem::path folder = DevicePathToHost(u"\\flashdisk\\sidewalks");
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(mapgen::GenerateMaps(town, folder, options, plan, error)) << error;
+    GenerateTowns(u"\\flashdisk\\sidewalks", options);
     NVE_SetMapsFolder("\\flashdisk\\sidewalks");
     int open = 0;
     NVE_GetMapsOpenFlg(&open);
