@@ -1,5 +1,6 @@
 #include "tivharness.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -129,9 +130,28 @@ void ShellHarness::Close()
     }
 }
 
+bool ShellHarness::PrintedSinceLastLine(std::string_view text) const
+{
+    std::vector<std::string> lines = ConsoleLines();
+    std::size_t from = std::min(m_linesAtLastLine, lines.size());
+    return std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(),
+        [text](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
 bool ShellHarness::RunLine(std::string_view text)
 {
     ScriptLine line = ParseScriptLine(text);
+    if (line.kind == ScriptLine::Until) {
+        // The virtual clock moves on until the text is printed, a minute at most.
+        constexpr std::uint64_t kStepMs = 50;
+        for (std::uint64_t waited = 0; !PrintedSinceLastLine(line.rest); waited += kStepMs) {
+            if (waited >= 60000) return false;
+            Advance(kStepMs);
+        }
+        return true;
+    }
+    if (line.kind != ScriptLine::Nothing && line.kind != ScriptLine::Wait && line.kind != ScriptLine::Idle)
+        m_linesAtLastLine = DeviceTranscript().size();
     switch (line.kind) {
     case ScriptLine::Keys:
         return Keys(line.rest);
@@ -146,6 +166,7 @@ bool ShellHarness::RunLine(std::string_view text)
         return true;
     case ScriptLine::Idle:
         return WaitUntil([] { return RunningActivities() == 0; }, 60000);
+    case ScriptLine::Until:
     case ScriptLine::Quit:
         Close();
         return true;
@@ -177,10 +198,11 @@ std::vector<std::string> ShellHarness::RunScriptLines(
 {
     std::vector<std::string> failed;
     for (const std::string& line : lines) {
-        if (auto kind = ParseScriptLine(line).kind; kind == ScriptLine::Wait || kind == ScriptLine::Idle)
+        auto kind = ParseScriptLine(line).kind;
+        if (kind == ScriptLine::Wait || kind == ScriptLine::Idle || kind == ScriptLine::Until)
             onWait();
-        else if (!RunLine(line))
-            failed.push_back(line);
+        if (kind == ScriptLine::Wait || kind == ScriptLine::Idle) continue;
+        if (!RunLine(line)) failed.push_back(line);
     }
     return failed;
 }
