@@ -1,5 +1,6 @@
 #include "tivharness.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -130,9 +131,28 @@ void ShellHarness::Close()
     }
 }
 
+bool ShellHarness::PrintedSinceLastLine(std::string_view text) const
+{
+    std::vector<std::string> lines = ConsoleLines();
+    std::size_t from = std::min(m_linesAtLastLine, lines.size());
+    return std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(),
+        [text](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
 bool ShellHarness::RunLine(std::string_view text)
 {
     ScriptLine line = ParseScriptLine(text);
+    if (line.kind == ScriptLine::Until) {
+        // The virtual clock moves on until the text is printed, a minute at most.
+        constexpr std::uint64_t kStepMs = 50;
+        for (std::uint64_t waited = 0; !PrintedSinceLastLine(line.rest); waited += kStepMs) {
+            if (waited >= 60000) return false;
+            Advance(kStepMs);
+        }
+        return true;
+    }
+    if (line.kind != ScriptLine::Nothing && line.kind != ScriptLine::Wait && line.kind != ScriptLine::Idle)
+        m_linesAtLastLine = DeviceTranscript().size();
     switch (line.kind) {
     case ScriptLine::Keys:
         return Keys(line.rest);
@@ -147,6 +167,7 @@ bool ShellHarness::RunLine(std::string_view text)
         return true;
     case ScriptLine::Idle:
         return WaitUntil([] { return RunningActivities() == 0; }, 60000);
+    case ScriptLine::Until:
     case ScriptLine::Quit:
         Close();
         return true;
@@ -191,6 +212,7 @@ bool ShellHarness::PostLine(const ScriptLine& line, bool& failed)
     case ScriptLine::Nothing:
     case ScriptLine::Wait:
     case ScriptLine::Idle:
+    case ScriptLine::Until:
         return false;
     default:
         failed = true; // quitting or a command waits for the loop to end
@@ -216,10 +238,11 @@ std::vector<std::string> ShellHarness::RunScriptLines(
     });
     while (next < lines.size()) {
         const std::string& text = lines[next++];
-        if (auto kind = ParseScriptLine(text).kind; kind == ScriptLine::Wait || kind == ScriptLine::Idle)
+        auto kind = ParseScriptLine(text).kind;
+        if (kind == ScriptLine::Wait || kind == ScriptLine::Idle || kind == ScriptLine::Until)
             onWait();
-        else if (!RunLine(text))
-            failed.push_back(text);
+        if (kind == ScriptLine::Wait || kind == ScriptLine::Idle) continue;
+        if (!RunLine(text)) failed.push_back(text);
     }
     SetNestedLoopWaitHook({});
     return failed;
