@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "codepage.h"
 #include "consoleforward.h"
@@ -63,10 +64,39 @@ std::string Utf8(const std::u16string& s)
     return WideToMb(s, CP_UTF8);
 }
 
+// The lines printed since the script's last line was handed over, for "until" lines.
+struct PrintedSinceLine {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+PrintedSinceLine& Printed()
+{
+    static PrintedSinceLine& printed = Immortal<PrintedSinceLine>();
+    return printed;
+}
+
+void ForgetPrinted()
+{
+    std::lock_guard lock(Printed().mutex);
+    Printed().lines.clear();
+}
+
+bool PrintedContains(std::string_view text)
+{
+    std::lock_guard lock(Printed().mutex);
+    for (const std::string& line : Printed().lines)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
 void PrintEvent(const DeviceEvent& e)
 {
-    std::printf("%s\n", ConsoleLine(e).c_str());
+    std::string line = ConsoleLine(e);
+    std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+    std::lock_guard lock(Printed().mutex);
+    Printed().lines.push_back(std::move(line));
 }
 
 // Folder of this executable, where the suite's programs are installed.
@@ -247,6 +277,7 @@ private:
             break;
         case ScriptLine::Wait:
         case ScriptLine::Idle:
+        case ScriptLine::Until:
         case ScriptLine::Nothing:
             break;
         }
@@ -299,6 +330,17 @@ bool PauseUntilIdle(ConsoleInput& in, HWND shell)
     return true;
 }
 
+// Waits until a line printed since the last line was handed over holds the text; at most a
+// minute. False once stopped.
+bool PauseUntilPrinted(ConsoleInput& in, std::string_view text)
+{
+    constexpr int kStepMs = 20;
+    constexpr int kLimitMs = 60000;
+    for (int waited = 0; waited < kLimitMs && !PrintedContains(text); waited += kStepMs)
+        if (!in.Pause(kStepMs)) return false;
+    return true;
+}
+
 // Lines go to the program in front: the last one started from here that still runs, else
 // the console's own.
 void ReadLines(ConsoleInput& in, StartedPrograms& started, HWND shell, HANDLE lineDone,
@@ -310,11 +352,14 @@ void ReadLines(ConsoleInput& in, StartedPrograms& started, HWND shell, HANDLE li
         if (parsed.kind == ScriptLine::Wait) {
             if (!in.Pause(parsed.number)) return;
         } else if (parsed.kind != ScriptLine::Nothing && !started.Forward(line, in)) {
-            // "idle" waits for the console's own program; the one in front waits for itself.
+            // "idle" and "until" wait for the console's own program; one in front waits itself.
             if (parsed.kind == ScriptLine::Idle) {
                 if (!PauseUntilIdle(in, shell)) return;
-            } else if (!SendLine(in, shell, lineDone, line) || frameGone) {
-                return;
+            } else if (parsed.kind == ScriptLine::Until) {
+                if (!PauseUntilPrinted(in, parsed.rest)) return;
+            } else {
+                ForgetPrinted();
+                if (!SendLine(in, shell, lineDone, line) || frameGone) return;
             }
         }
         StartedPrograms::Answer('d');
@@ -495,6 +540,9 @@ ScriptLine ParseScriptLine(std::string_view text)
         line.kind = ScriptLine::Quit;
     } else if (word == "idle" && rest.empty()) {
         line.kind = ScriptLine::Idle;
+    } else if (word == "until") {
+        line.kind = rest.empty() ? ScriptLine::Bad : ScriptLine::Until;
+        if (rest.empty()) line.rest = text;
     } else if (word == "wait" || (word == "route" && (Number(rest) || !Commands().Find(word)))) {
         // "route" with a cell number presses it; with other words it is a program's command
         // of that name when there is one.
