@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <span>
 
 namespace {
 
@@ -29,13 +30,6 @@ constexpr const char16_t* kGpsCourse = u"GPSから方位を取得";
 constexpr int32_t kAutoRerouteOn = 20;
 constexpr int kCategoryRows = 9;
 
-bool KeyIn(UINT key, std::initializer_list<UINT> keys)
-{
-    for (UINT k : keys)
-        if (k == key) return true;
-    return false;
-}
-
 template <std::size_t N> bool KeyIn(UINT key, const UINT (&keys)[N])
 {
     for (UINT k : keys)
@@ -50,26 +44,28 @@ bool IsCancelKey(UINT key)
 
 // The control after the view in the ring (backwards for key 28), passing over the controls to
 // skip; from a view outside the ring, the ring's first.
-template <class Skip>
-int StepRing(std::initializer_list<int> ring, int view, bool forwards, Skip skip)
+template <class Skip> int StepRing(std::span<const int> ring, int view, bool forwards, Skip skip)
 {
-    const int* views = ring.begin();
-    const int count = static_cast<int>(ring.size());
-    int at = -1;
-    for (int i = 0; i < count; ++i)
-        if (views[i] == view) at = i;
-    if (at < 0) return views[0];
-    for (int step = 1; step < count; ++step) {
-        const int next = views[(at + (forwards ? step : count - step)) % count];
+    const auto at = std::find(ring.begin(), ring.end(), view);
+    if (at == ring.end()) return ring.front();
+    const std::size_t count = ring.size();
+    const std::size_t index = static_cast<std::size_t>(at - ring.begin());
+    for (std::size_t step = 1; step < count; ++step) {
+        const int next = ring[(index + (forwards ? step : count - step)) % count];
         if (!skip(next)) return next;
     }
     return view;
 }
 
-int StepRing(std::initializer_list<int> ring, int view, bool forwards)
+int StepRing(std::span<const int> ring, int view, bool forwards)
 {
     return StepRing(ring, view, forwards, [](int) { return false; });
 }
+
+constexpr int kSensorRing[] = { ViewGpsDevices, ViewDeviceList, ViewCompassDevices, ViewCalibrateButton,
+    ViewSixteenPoints, ViewSetButton, ViewCancelButton };
+constexpr int kCategoryRing[] = { ViewCategoryItem, ViewRadarRanges, ViewSetButton, ViewCloseButton };
+constexpr int kRoadChoiceRing[] = { ViewRoadChoice, ViewMatchRunButton, ViewCancelButton };
 
 // The focus moved along a ring: the control's value read back first.
 void MoveFocus(CMainFrame& frame, int view)
@@ -94,6 +90,30 @@ void Leave(CMainFrame& frame)
 void Refuse()
 {
     SendNullMessageBeep(32);
+}
+
+// A vertical group's keys moving its line between first and last; at an end the refusal beep.
+enum class GroupMove { NotAGroupKey, Moved, AtEnd };
+
+GroupMove MoveInGroup(UINT key, int& line, int first, int last)
+{
+    int next = line;
+    if (KeyIn(key, kGroupUpKeys))
+        next = line - 1;
+    else if (KeyIn(key, kGroupDownKeys))
+        next = line + 1;
+    else if (key == kGroupFirstKey)
+        next = first;
+    else if (key == kGroupLastKey)
+        next = last;
+    else
+        return GroupMove::NotAGroupKey;
+    if (next < first || next > last) {
+        Refuse();
+        return GroupMove::AtEnd;
+    }
+    line = next;
+    return GroupMove::Moved;
 }
 
 // A sensor source list: the items the engine offers in order, the item of the current source
@@ -188,6 +208,97 @@ void OpenCalibration(CMainFrame& frame)
     else
         frame.ShowOnHandDirList();
 }
+
+// ---- The plain form screens: walking, display and map matching ----
+
+// A ring of controls, a switch on some of them, and an apply from the ones that confirm.
+struct FormScreen {
+    std::span<const int> ring;
+    std::span<const int> confirming;
+    bool (*toggle)(CMainFrame& frame); // key 16 on the focused control; false when unused
+    void (*apply)(CMainFrame& frame);
+};
+
+bool Holds(std::span<const int> views, int view)
+{
+    return std::find(views.begin(), views.end(), view) != views.end();
+}
+
+int OnFormScreenKey(CMainFrame& frame, UINT key, const FormScreen& screen)
+{
+    if (key == KeyNextControl || key == KeyPreviousControl) {
+        MoveFocus(frame, StepRing(screen.ring, frame.ViewKind, key == KeyNextControl));
+        return 1;
+    }
+    if (key == kToggleKey) {
+        if (!screen.toggle(frame)) return 0;
+        frame.RefreshScreen();
+        return 1;
+    }
+    if (IsCancelKey(key) || (key == KeyConfirm && frame.ViewKind == ViewCancelButton)) {
+        Say(frame, u"キャンセル");
+        Leave(frame);
+        return 1;
+    }
+    if (key != KeyConfirm) return 0;
+    if (!Holds(screen.confirming, frame.ViewKind)) return 1;
+    frame.StoreControlValue();
+    screen.apply(frame);
+    Say(frame, u"設定を変更しました");
+    Leave(frame);
+    return 1;
+}
+
+constexpr int kWalkingRing[] = { ViewPositioningModes, ViewSpeedCorrection, ViewStrideCorrection, ViewWalkSpeeds,
+    ViewStrides, ViewSetButton, ViewCancelButton };
+constexpr int kWalkingConfirming[] = { ViewSpeedCorrection, ViewStrideCorrection, ViewSetButton,
+    ViewPositioningModes, ViewWalkSpeeds, ViewStrides };
+
+const FormScreen kWalkingScreen { kWalkingRing, kWalkingConfirming,
+    [](CMainFrame& frame) {
+        if (frame.ViewKind != ViewSpeedCorrection && frame.ViewKind != ViewStrideCorrection) return false;
+        frame.FormCorrectionKind = frame.ViewKind == ViewSpeedCorrection ? 0 : 1;
+        return true;
+    },
+    [](CMainFrame& frame) {
+        frame.WalkSpeed = 600 + 100 * frame.FormSpeedIndex;
+        frame.WalkStride = 500 + 50 * frame.FormStrideIndex;
+        frame.WalkDrMode
+            = frame.FormCorrectionKind | (frame.FormPositioningMode << 4) | (frame.FormUseMapMatching << 8);
+        frame.SaveWalkDrMode();
+        NVE_SetWalkSpeed(frame.WalkSpeed);
+        NVE_SetWalkStride(frame.WalkStride);
+    } };
+
+constexpr int kDisplayRing[] = { ViewAddressLevels, ViewHeading360, ViewSetButton, ViewCancelButton };
+constexpr int kDisplayConfirming[] = { ViewAddressLevels, ViewHeading360, ViewSetButton };
+
+const FormScreen kDisplayScreen { kDisplayRing, kDisplayConfirming,
+    [](CMainFrame& frame) {
+        if (frame.ViewKind != ViewHeading360) return false;
+        frame.FormHeading360 = frame.FormHeading360 == 0 ? 1 : 0;
+        return true;
+    },
+    [](CMainFrame& frame) {
+        frame.AddressDisplayLevel = frame.FormAddressLevel;
+        frame.Heading360Display = frame.FormHeading360;
+        frame.SaveDisplaySettings();
+    } };
+
+constexpr int kMatchingRing[] = { ViewRoadAngleCheck, ViewSetButton, ViewCancelButton };
+constexpr int kMatchingConfirming[] = { ViewRoadAngleCheck, ViewSetButton };
+
+const FormScreen kMatchingScreen { kMatchingRing, kMatchingConfirming,
+    [](CMainFrame& frame) {
+        if (frame.ViewKind != ViewRoadAngleCheck) return false;
+        frame.FormMmUseRoadAngle = frame.FormMmUseRoadAngle == 0 ? 1 : 0;
+        return true;
+    },
+    [](CMainFrame& frame) {
+        frame.MmUseRoadAngle = frame.FormMmUseRoadAngle;
+        frame.SaveMmUseRoadAngle();
+        NVE_SetMMUseRoadAngle(frame.MmUseRoadAngle);
+    } };
 
 // ---- Route search settings ----
 
@@ -305,9 +416,7 @@ int CMainFrame::OnSensorSettingsKey(UINT key, LPARAM)
 {
     if (key == KeyNextControl || key == KeyPreviousControl) {
         StoreControlValue();
-        ViewKind = StepRing({ ViewGpsDevices, ViewDeviceList, ViewCompassDevices, ViewCalibrateButton,
-                                ViewSixteenPoints, ViewSetButton, ViewCancelButton },
-            ViewKind, key == KeyNextControl, [this](int view) { return SkipsOnSensorRing(*this, view); });
+        ViewKind = StepRing(kSensorRing, ViewKind, key == KeyNextControl, [this](int view) { return SkipsOnSensorRing(*this, view); });
         RefreshScreen();
         return 1;
     }
@@ -350,47 +459,24 @@ int CMainFrame::OnSensorSettingsKey(UINT key, LPARAM)
 
 int CMainFrame::OnWalkingSettingsKey(UINT key, LPARAM)
 {
-    if (key == KeyNextControl || key == KeyPreviousControl) {
-        MoveFocus(*this,
-            StepRing({ ViewPositioningModes, ViewSpeedCorrection, ViewStrideCorrection, ViewWalkSpeeds,
-                         ViewStrides, ViewSetButton, ViewCancelButton },
-                ViewKind, key == KeyNextControl));
-        return 1;
-    }
-    if (key == kToggleKey) {
-        if (ViewKind != ViewSpeedCorrection && ViewKind != ViewStrideCorrection) return 0;
-        FormCorrectionKind = ViewKind == ViewSpeedCorrection ? 0 : 1;
-        RefreshScreen();
-        return 1;
-    }
-    if (IsCancelKey(key) || (key == KeyConfirm && ViewKind == ViewCancelButton)) {
-        Say(*this, u"キャンセル");
-        Leave(*this);
-        return 1;
-    }
-    if (key != KeyConfirm) return 0;
-    if (!KeyIn(static_cast<UINT>(ViewKind),
-            { ViewSpeedCorrection, ViewStrideCorrection, ViewSetButton, ViewPositioningModes, ViewWalkSpeeds,
-                ViewStrides }))
-        return 1;
-    StoreControlValue();
-    WalkSpeed = 600 + 100 * FormSpeedIndex;
-    WalkStride = 500 + 50 * FormStrideIndex;
-    WalkDrMode = FormCorrectionKind | (FormPositioningMode << 4) | (FormUseMapMatching << 8);
-    SaveWalkDrMode();
-    NVE_SetWalkSpeed(WalkSpeed);
-    NVE_SetWalkStride(WalkStride);
-    Say(*this, u"設定を変更しました");
-    Leave(*this);
-    return 1;
+    return OnFormScreenKey(*this, key, kWalkingScreen);
+}
+
+int CMainFrame::OnDisplaySettingsKey(UINT key, LPARAM)
+{
+    return OnFormScreenKey(*this, key, kDisplayScreen);
+}
+
+int CMainFrame::OnMapMatchingSettingsKey(UINT key, LPARAM)
+{
+    return OnFormScreenKey(*this, key, kMatchingScreen);
 }
 
 int CMainFrame::OnCategorySettingsKey(UINT key, LPARAM)
 {
     if (key == KeyNextControl || key == KeyPreviousControl) {
         MoveFocus(*this,
-            StepRing({ ViewCategoryItem, ViewRadarRanges, ViewSetButton, ViewCloseButton }, ViewKind,
-                key == KeyNextControl));
+            StepRing(kCategoryRing, ViewKind, key == KeyNextControl));
         return 1;
     }
     if (IsCancelKey(key) || (key == KeyConfirm && ViewKind == ViewCloseButton)) {
@@ -423,8 +509,8 @@ int CMainFrame::OnCategorySettingsKey(UINT key, LPARAM)
     }
     if (ViewKind != ViewCategoryItem) return 0;
 
-    int& row = FormCategoryCursor;
     if (key == kToggleKey) {
+        const int row = FormCategoryCursor;
         if (row < 0) {
             const bool clear = FormCategoryMask != 0;
             FormCategoryMask = clear ? 0 : -1;
@@ -432,27 +518,12 @@ int CMainFrame::OnCategorySettingsKey(UINT key, LPARAM)
         } else if (row < kCategoryRows) {
             FormCategoryMask ^= 1 << row;
         }
-    } else if (KeyIn(key, kGroupUpKeys)) {
-        if (row <= -1) {
-            Refuse();
-            return 1;
-        }
-        --row;
-    } else if (KeyIn(key, kGroupDownKeys)) {
-        if (row >= kCategoryRows - 1) {
-            Refuse();
-            return 1;
-        }
-        ++row;
-    } else if (key == kGroupFirstKey) {
-        row = -1;
-    } else if (key == kGroupLastKey) {
-        row = kCategoryRows - 1;
-    } else {
-        return 0;
+        RefreshScreen();
+        return 1;
     }
-    RefreshScreen();
-    return 1;
+    const GroupMove move = MoveInGroup(key, FormCategoryCursor, -1, kCategoryRows - 1);
+    if (move == GroupMove::Moved) RefreshScreen();
+    return move == GroupMove::NotAGroupKey ? 0 : 1;
 }
 
 int CMainFrame::OnRouteSettingsKey(UINT key, LPARAM)
@@ -495,92 +566,23 @@ int CMainFrame::OnRouteSettingsKey(UINT key, LPARAM)
             *field = *field == 0 ? 1 : 0;
         else
             FormAutoReroute = FormAutoReroute == 0 ? kAutoRerouteOn : 0;
-    } else if (KeyIn(key, kGroupUpKeys)) {
-        if (group == 0) {
-            Refuse();
-            return 1;
-        }
-        ViewKind = kRouteGroup[group - 1];
-    } else if (KeyIn(key, kGroupDownKeys)) {
-        if (group == kRouteGroupSize - 1) {
-            Refuse();
-            return 1;
-        }
-        ViewKind = kRouteGroup[group + 1];
-    } else if (key == kGroupFirstKey) {
-        ViewKind = kRouteGroup[0];
-    } else if (key == kGroupLastKey) {
-        ViewKind = kRouteGroup[kRouteGroupSize - 1];
-    } else {
-        return 0;
-    }
-    RefreshScreen();
-    return 1;
-}
-
-int CMainFrame::OnDisplaySettingsKey(UINT key, LPARAM)
-{
-    if (key == KeyNextControl || key == KeyPreviousControl) {
-        MoveFocus(*this,
-            StepRing({ ViewAddressLevels, ViewHeading360, ViewSetButton, ViewCancelButton }, ViewKind,
-                key == KeyNextControl));
-        return 1;
-    }
-    if (key == kToggleKey) {
-        if (ViewKind != ViewHeading360) return 0;
-        FormHeading360 = FormHeading360 == 0 ? 1 : 0;
         RefreshScreen();
         return 1;
     }
-    if (IsCancelKey(key) || (key == KeyConfirm && ViewKind == ViewCancelButton)) {
-        Say(*this, u"キャンセル");
-        Leave(*this);
-        return 1;
-    }
-    if (key != KeyConfirm) return 0;
-    if (ViewKind != ViewAddressLevels && ViewKind != ViewHeading360 && ViewKind != ViewSetButton) return 1;
-    StoreControlValue();
-    AddressDisplayLevel = FormAddressLevel;
-    Heading360Display = FormHeading360;
-    SaveDisplaySettings();
-    Say(*this, u"設定を変更しました");
-    Leave(*this);
-    return 1;
-}
-
-int CMainFrame::OnMapMatchingSettingsKey(UINT key, LPARAM)
-{
-    if (key == KeyNextControl || key == KeyPreviousControl) {
-        MoveFocus(*this,
-            StepRing({ ViewRoadAngleCheck, ViewSetButton, ViewCancelButton }, ViewKind, key == KeyNextControl));
-        return 1;
-    }
-    if (key == kToggleKey) {
-        if (ViewKind != ViewRoadAngleCheck) return 0;
-        FormMmUseRoadAngle = FormMmUseRoadAngle == 0 ? 1 : 0;
+    int line = group;
+    const GroupMove move = MoveInGroup(key, line, 0, kRouteGroupSize - 1);
+    if (move == GroupMove::Moved) {
+        ViewKind = kRouteGroup[line];
         RefreshScreen();
-        return 1;
     }
-    if (IsCancelKey(key) || (key == KeyConfirm && ViewKind == ViewCancelButton)) {
-        Say(*this, u"キャンセル");
-        Leave(*this);
-        return 1;
-    }
-    if (key != KeyConfirm) return 0;
-    if (ViewKind != ViewRoadAngleCheck && ViewKind != ViewSetButton) return 1;
-    MmUseRoadAngle = FormMmUseRoadAngle;
-    SaveMmUseRoadAngle();
-    NVE_SetMMUseRoadAngle(MmUseRoadAngle);
-    Say(*this, u"設定を変更しました");
-    Leave(*this);
-    return 1;
+    return move == GroupMove::NotAGroupKey ? 0 : 1;
 }
 
 int CMainFrame::OnManualMatchingKey(UINT key, LPARAM)
 {
     if (key == KeyNextControl || key == KeyPreviousControl) {
         MoveFocus(*this,
-            StepRing({ ViewRoadChoice, ViewMatchRunButton, ViewCancelButton }, ViewKind, key == KeyNextControl));
+            StepRing(kRoadChoiceRing, ViewKind, key == KeyNextControl));
         return 1;
     }
     if (IsCancelKey(key) || (key == KeyConfirm && ViewKind == ViewCancelButton)) {
