@@ -80,6 +80,15 @@ void Say(CMainFrame& frame, const CString& text)
     frame.Announce(text, -1, -1, TRUE);
 }
 
+// A settings screen shown on its first control; remember: the screen it came from is kept.
+void ShowFormScreen(CMainFrame& frame, int screen, int view, bool remember)
+{
+    if (remember) frame.PreviousScreenId = frame.ScreenId;
+    frame.ScreenId = screen;
+    frame.ViewKind = view;
+    frame.RefreshScreen();
+}
+
 void Leave(CMainFrame& frame)
 {
     frame.ScreenId = ScreenMain;
@@ -366,9 +375,7 @@ void CMainFrame::OpenWalkingSettings()
     FormStrideIndex = (WalkStride - 500) / 50;
     FormCorrectionKind = WalkDrMode & 0xF;
     FormUseMapMatching = (WalkDrMode & kMatchingBit) ? 1 : 0;
-    ScreenId = ScreenWalkingSettings;
-    ViewKind = ViewPositioningModes;
-    RefreshScreen();
+    ShowFormScreen(*this, ScreenWalkingSettings, ViewPositioningModes, false);
 }
 
 void CMainFrame::OpenCategorySettings()
@@ -376,38 +383,27 @@ void CMainFrame::OpenCategorySettings()
     FormCategoryCursor = -1;
     FormCategoryMask = AutoSearchCondition.categoryBits;
     FormRadarSize = static_cast<uint32_t>(RadarOffRange[2]) > 49u ? 1 : 0;
-    PreviousScreenId = ScreenId;
-    ScreenId = ScreenCategorySettings;
-    ViewKind = ViewCategoryItem;
-    RefreshScreen();
+    ShowFormScreen(*this, ScreenCategorySettings, ViewCategoryItem, true);
 }
 
 void CMainFrame::OpenRouteSettings()
 {
     FormRouteSettings = RouteSettings;
     FormAutoReroute = AutoRerouteDistance;
-    PreviousScreenId = ScreenId;
-    ScreenId = ScreenRouteSettings;
-    ViewKind = ViewUseHighway;
-    RefreshScreen();
+    ShowFormScreen(*this, ScreenRouteSettings, ViewUseHighway, true);
 }
 
 void CMainFrame::OpenDisplaySettings()
 {
     FormAddressLevel = AddressDisplayLevel;
     FormHeading360 = Heading360Display;
-    PreviousScreenId = ScreenId;
-    ScreenId = ScreenDisplaySettings;
-    ViewKind = ViewAddressLevels;
-    RefreshScreen();
+    ShowFormScreen(*this, ScreenDisplaySettings, ViewAddressLevels, true);
 }
 
 void CMainFrame::OpenMapMatchingSettings()
 {
     FormMmUseRoadAngle = MmUseRoadAngle;
-    ScreenId = ScreenMatchingSettings;
-    ViewKind = ViewRoadAngleCheck;
-    RefreshScreen();
+    ShowFormScreen(*this, ScreenMatchingSettings, ViewRoadAngleCheck, false);
 }
 
 // ---- Key handlers ----
