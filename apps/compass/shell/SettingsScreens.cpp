@@ -20,17 +20,17 @@ constexpr UINT kGroupLastKey = 240;
 constexpr UINT kGroupUpKeys[] = { 18, 22, 24, 86, 8192 };
 constexpr UINT kGroupDownKeys[] = { 48, 144, 208, 212, 16384 };
 
-constexpr const char16_t* kBluetooth = u"Bluetooth";
-constexpr const char16_t* kPhone = u"スマートフォン";
-constexpr const char16_t* kExternalCompass = u"AMI603SD";
-constexpr const char16_t* kInternalCompass = u"内蔵コンパス";
-constexpr const char16_t* kInternalGps = u"内蔵GPS";
-constexpr const char16_t* kGpsCourse = u"GPSから方位を取得";
+constexpr const char16_t* kBluetoothText = u"Bluetooth";
+constexpr const char16_t* kPhoneText = u"スマートフォン";
+constexpr const char16_t* kExternalCompassText = u"AMI603SD";
+constexpr const char16_t* kInternalCompassText = u"内蔵コンパス";
+constexpr const char16_t* kInternalGpsText = u"内蔵GPS";
+constexpr const char16_t* kGpsCourseText = u"GPSから方位を取得";
 
 constexpr int32_t kAutoRerouteOn = 20;
 constexpr int kCategoryRows = 9;
 
-template <std::size_t N> bool KeyIn(UINT key, const UINT (&keys)[N])
+template <std::size_t N> bool KeyAmong(UINT key, const UINT (&keys)[N])
 {
     for (UINT k : keys)
         if (k == key) return true;
@@ -75,7 +75,7 @@ void MoveFocus(CMainFrame& frame, int view)
     frame.RefreshScreen();
 }
 
-void Say(CMainFrame& frame, const CString& text)
+void SayAndWait(CMainFrame& frame, const CString& text)
 {
     frame.Announce(text, -1, -1, TRUE);
 }
@@ -107,9 +107,9 @@ enum class GroupMove { NotAGroupKey, Moved, AtEnd };
 GroupMove MoveInGroup(UINT key, int& line, int first, int last)
 {
     int next = line;
-    if (KeyIn(key, kGroupUpKeys))
+    if (KeyAmong(key, kGroupUpKeys))
         next = line - 1;
-    else if (KeyIn(key, kGroupDownKeys))
+    else if (KeyAmong(key, kGroupDownKeys))
         next = line + 1;
     else if (key == kGroupFirstKey)
         next = first;
@@ -138,7 +138,7 @@ void FillSourceList(std::initializer_list<SourceItem> items, int current, CStrin
 {
     texts.RemoveAll();
     index = 0;
-    text = kPhone;
+    text = kPhoneText;
     for (const SourceItem& item : items) {
         if (!item.offered) continue;
         if (item.source == current) {
@@ -153,9 +153,9 @@ void FillSourceList(std::initializer_list<SourceItem> items, int current, CStrin
 
 bool SkipsOnSensorRing(const CMainFrame& frame, int view)
 {
-    if (view == ViewDeviceList) return frame.GpsChoiceText != kBluetooth;
+    if (view == ViewDeviceList) return frame.GpsChoiceText != kBluetoothText;
     if (view == ViewCalibrateButton)
-        return frame.CompassChoiceText == kPhone || frame.CompassChoiceText == kGpsCourse;
+        return frame.CompassChoiceText == kPhoneText || frame.CompassChoiceText == kGpsCourseText;
     return false;
 }
 
@@ -170,29 +170,29 @@ void FinishSensorSettings(CMainFrame& frame)
 
 void ApplySensorSettings(CMainFrame& frame)
 {
-    if (frame.GpsChoiceText == kBluetooth) {
+    if (frame.GpsChoiceText == kBluetoothText) {
         frame.GpsSource = 0;
         const int selection = frame.ListSelection;
         if (selection >= 0 && selection < frame.BtDevices.Devices.GetSize()) {
             frame.BtDeviceName = frame.BtDevices.Devices[selection].name;
             frame.SaveBtDeviceName();
         }
-    } else if (frame.GpsChoiceText == kPhone) {
+    } else if (frame.GpsChoiceText == kPhoneText) {
         frame.GpsSource = 1;
     }
-    if (frame.GpsChoiceText == kInternalGps) frame.GpsSource = 2;
+    if (frame.GpsChoiceText == kInternalGpsText) frame.GpsSource = 2;
 
     const CString& compass = frame.CompassChoiceText;
-    if (compass == kExternalCompass)
+    if (compass == kExternalCompassText)
         frame.CompassSource = 0;
-    else if (compass == kPhone)
+    else if (compass == kPhoneText)
         frame.CompassSource = 1;
-    else if (compass == kInternalCompass)
+    else if (compass == kInternalCompassText)
         frame.CompassSource = 2;
-    else if (compass == kGpsCourse)
+    else if (compass == kGpsCourseText)
         frame.CompassSource = 99;
     frame.SixteenPointReading = frame.FormSixteenPoint;
-    Say(frame, u"設定を変更しました");
+    SayAndWait(frame, u"設定を変更しました");
     FinishSensorSettings(frame);
 }
 
@@ -200,16 +200,16 @@ void ApplySensorSettings(CMainFrame& frame)
 void OpenCalibration(CMainFrame& frame)
 {
     const CString& compass = frame.CompassChoiceText;
-    if (compass == kPhone) {
+    if (compass == kPhoneText) {
         Refuse();
         return;
     }
-    if (compass != kExternalCompass && compass != kInternalCompass) return;
-    frame.CalibrationDevice = compass == kExternalCompass ? 0 : 2;
+    if (compass != kExternalCompassText && compass != kInternalCompassText) return;
+    frame.CalibrationDevice = compass == kExternalCompassText ? 0 : 2;
     frame.CalibrationStep = 0;
     frame.ScreenId = ScreenCalibration;
     frame.ViewKind = ViewMainStatus;
-    Say(frame, u"校正を開始します");
+    SayAndWait(frame, u"校正を開始します");
     frame.RefreshScreen();
     frame.CalibrationStep = 5;
     if (frame.CalibrationDevice == 0)
@@ -245,7 +245,7 @@ int OnFormScreenKey(CMainFrame& frame, UINT key, const FormScreen& screen)
         return 1;
     }
     if (IsCancelKey(key) || (key == KeyConfirm && frame.ViewKind == ViewCancelButton)) {
-        Say(frame, u"キャンセル");
+        SayAndWait(frame, u"キャンセル");
         Leave(frame);
         return 1;
     }
@@ -253,7 +253,7 @@ int OnFormScreenKey(CMainFrame& frame, UINT key, const FormScreen& screen)
     if (!Holds(screen.confirming, frame.ViewKind)) return 1;
     frame.StoreControlValue();
     screen.apply(frame);
-    Say(frame, u"設定を変更しました");
+    SayAndWait(frame, u"設定を変更しました");
     Leave(frame);
     return 1;
 }
@@ -352,14 +352,14 @@ void CMainFrame::OpenSensorSettings()
             break;
         }
     EngineSeam& engine = Engine();
-    FillSourceList({ { kInternalGps, 2, engine.GetGPSAvailable(2) != 0 },
-                       { kBluetooth, 0, engine.GetGPSAvailable(0) != 0 },
-                       { kPhone, 1, engine.GetGPSAvailable(1) != 0 } },
+    FillSourceList({ { kInternalGpsText, 2, engine.GetGPSAvailable(2) != 0 },
+                       { kBluetoothText, 0, engine.GetGPSAvailable(0) != 0 },
+                       { kPhoneText, 1, engine.GetGPSAvailable(1) != 0 } },
         GpsSource, GpsChoiceItems, GpsChoiceIndex, GpsChoiceText);
-    FillSourceList({ { kInternalCompass, 2, engine.GetSensorAvailable("ONHAND") != 0 },
-                       { kExternalCompass, 0, engine.GetSensorAvailable("AMI603SD") != 0 },
-                       { kPhone, 1, engine.GetSensorAvailable("IPHONE3GS") != 0 },
-                       { kGpsCourse, 99, true } },
+    FillSourceList({ { kInternalCompassText, 2, engine.GetSensorAvailable("ONHAND") != 0 },
+                       { kExternalCompassText, 0, engine.GetSensorAvailable("AMI603SD") != 0 },
+                       { kPhoneText, 1, engine.GetSensorAvailable("IPHONE3GS") != 0 },
+                       { kGpsCourseText, 99, true } },
         CompassSource, CompassChoiceItems, CompassChoiceIndex, CompassChoiceText);
     FormSixteenPoint = SixteenPointReading;
     StopPositioning();
@@ -423,7 +423,7 @@ int CMainFrame::OnSensorSettingsKey(UINT key, LPARAM)
         return 1;
     }
     if (IsCancelKey(key) || (key == KeyConfirm && ViewKind == ViewCancelButton)) {
-        Say(*this, u"キャンセル");
+        SayAndWait(*this, u"キャンセル");
         FinishSensorSettings(*this);
         return 1;
     }
@@ -431,7 +431,7 @@ int CMainFrame::OnSensorSettingsKey(UINT key, LPARAM)
     StoreControlValue();
     switch (ViewKind) {
     case ViewGpsDevices:
-        if (GpsChoiceText == kBluetooth) {
+        if (GpsChoiceText == kBluetoothText) {
             ViewKind = ViewDeviceList;
             RefreshScreen();
         } else {
@@ -477,7 +477,7 @@ int CMainFrame::OnCategorySettingsKey(UINT key, LPARAM)
     }
     if (IsCancelKey(key) || (key == KeyConfirm && ViewKind == ViewCloseButton)) {
         Leave(*this);
-        Say(*this, u"閉じる");
+        SayAndWait(*this, u"閉じる");
         return 1;
     }
     if (key == KeyConfirm) {
@@ -494,7 +494,7 @@ int CMainFrame::OnCategorySettingsKey(UINT key, LPARAM)
             RadarOnRange[i] = kOn[size][i];
             RadarOffRange[i] = kOff[size][i];
         }
-        Say(*this, u"設定を変更しました");
+        SayAndWait(*this, u"設定を変更しました");
         if (FormCategoryMask != AutoSearchCondition.categoryBits) {
             AutoSearchCondition.categoryBits = FormCategoryMask;
             LastAutoSearchPosition = GeoPosition();
@@ -510,7 +510,7 @@ int CMainFrame::OnCategorySettingsKey(UINT key, LPARAM)
         if (row < 0) {
             const bool clear = FormCategoryMask != 0;
             FormCategoryMask = clear ? 0 : -1;
-            Say(*this, clear ? u"すべてのカテゴリのチェックをはずしました" : u"すべてのカテゴリをチェックしました");
+            SayAndWait(*this, clear ? u"すべてのカテゴリのチェックをはずしました" : u"すべてのカテゴリをチェックしました");
         } else if (row < kCategoryRows) {
             FormCategoryMask ^= 1 << row;
         }
@@ -541,7 +541,7 @@ int CMainFrame::OnRouteSettingsKey(UINT key, LPARAM)
         return 1;
     }
     if (IsCancelKey(key) || (key == KeyConfirm && ViewKind == ViewCancelButton)) {
-        Say(*this, u"キャンセル");
+        SayAndWait(*this, u"キャンセル");
         Leave(*this);
         return 1;
     }
@@ -551,7 +551,7 @@ int CMainFrame::OnRouteSettingsKey(UINT key, LPARAM)
         NVE_SetUseHighWay(RouteSettings.UseHighway);
         AutoRerouteDistance = FormAutoReroute;
         SaveRouteSettings();
-        Say(*this, u"設定を変更しました");
+        SayAndWait(*this, u"設定を変更しました");
         Leave(*this);
         return 1;
     }
@@ -583,7 +583,7 @@ int CMainFrame::OnManualMatchingKey(UINT key, LPARAM)
     }
     if (IsCancelKey(key) || (key == KeyConfirm && ViewKind == ViewCancelButton)) {
         Leave(*this);
-        Say(*this, u"キャンセル");
+        SayAndWait(*this, u"キャンセル");
         return 1;
     }
     if (key != KeyConfirm) return 0;
@@ -599,7 +599,7 @@ int CMainFrame::OnManualMatchingKey(UINT key, LPARAM)
     }
     const MatchCandidate& road = MatchCandidates[FormRoadChoice];
     NVE_ManualMapMatchingRun(ManualMatchTrack, road.Latitude, road.Longitude);
-    Say(*this, MatchCandidateTexts[FormRoadChoice] + u"にマッチングしました");
+    SayAndWait(*this, MatchCandidateTexts[FormRoadChoice] + u"にマッチングしました");
     Leave(*this);
     return 1;
 }
