@@ -38,7 +38,7 @@ void CMainFrame::LoadSettings()
 {
     CIniFile ini(GetSettingsFilePath());
     SaveDir = ini.GetString(kSettingSection, u"SAVE_DIR", kDefaultSaveDir);
-    HomeUrl = ini.GetString(kSettingSection, u"HOME", kDefaultHomeUrl);
+    HomeUrl = ini.GetString(kSettingSection, u"HOME", DefaultHomeUrl);
     for (int i = 0; i < kHistorySize; ++i) {
         History[i].title = ini.GetString(kHistorySection, HistoryKey(u"TITLE_%d", i), CString());
         History[i].url = ini.GetString(kHistorySection, HistoryKey(u"URL_%d", i), CString());
