@@ -136,6 +136,9 @@ std::map<std::string, Handler>& Handlers()
         { "airtuner-login", AirtunerLogin },
         { "airtuner-refresh", AirtunerRefresh },
         { "airtuner-logout", AirtunerLogout },
+        { "airtuner-streams", AirtunerStreams },
+        { "airtuner-playlist", AirtunerPlaylist },
+        { "airtuner-live", AirtunerLive },
     };
     return handlers;
 }

@@ -176,6 +176,7 @@ void CMainFrame::OnTimer(UINT_PTR id)
         ContinueAfterAuthWait();
         UpdateBusyState();
     }
+    if (id == kRefreshTimer) OnRefreshTimer();
 }
 
 LRESULT CMainFrame::OnCursorKey(WPARAM cell, LPARAM lParam)

@@ -206,7 +206,10 @@ public:
     CString m_strAppType;
     CString m_strCookie;
     CString m_strChunkListUrl;
+    CString m_strChunkList; // the last chunk list's text
+    CString m_strPrevChunkUrl;
     CString m_strChunkUrl;
+    int m_nChunkResumeAt = -1; // where the search of m_strChunkList goes on; -1: a new list
     double m_dCurLat = 0;
     double m_dCurLon = 0;
     CString m_strAppInfo;
@@ -238,6 +241,9 @@ public:
     DWORD m_tickProgramNow = 0;
     DWORD m_tickReauth = 0;
     int m_bLoading = 0;
+    int m_bJustStarted = 0; // the player was started at m_tickPlayStart: not asked for a moment
+    DWORD m_tickPlayStart = 0;
+    int m_bPlayerLoaded = 0;
     CString m_strBeaconUrl;
     CString m_strSavedUser;
     CString m_strSavedPass;
@@ -324,6 +330,23 @@ public:
     bool FreeRegionList();
     bool ChooseFreeArea();
     bool CancelAreaFree();
+    bool OpenDateScreens();
+    bool ProgramsOfChosenDate();
+    bool ReturnToA();
+    bool NextProgramPage();
+    bool PrevProgramPage();
+    bool ShowProgramDetail();
+    bool OpenDetailLink();
+    bool BackFromProgramDetail();
+    bool BackFromNoticeDetail();
+    bool ShowNoticeDetail();
+    bool OpenFeedItem();
+    bool PlayingMenu();
+    bool PlayingProgramTable();
+    bool StopPlayingKey();
+    bool RepeatPlaying();
+    bool IgnoreKey();
+    bool OpenStationFeed();
 
 private:
     void GoTo(int keyGroup, int screen);
@@ -365,6 +388,22 @@ private:
     void OnStationList(int kind, bool succeeded);
     void OnMember(int kind, bool succeeded);
     void OnLogout(bool succeeded);
+
+    // Playback, programmes, notices and feeds (MainFramePlayback.cpp).
+    void OnRefreshTimer();
+    bool PlaybackTick(DWORD now);
+    void StopPlayer();
+    void ForgetChunks();
+    void NoAudio();
+    void OnStreams(bool succeeded);
+    void OnPlaylist(bool succeeded);
+    void OnChunkReply(int kind, bool succeeded);
+    void OnPrograms(int kind, bool succeeded);
+    void OnNotices(bool succeeded);
+    void OnStationFeed(bool succeeded);
+    // A link of a detail screen or a feed item: mail links to the mail program, others to the
+    // browser.
+    void OpenLink(const CString& url);
     void StartRefreshTimer();
     void FinishReply();
     std::string BodyUtf8() const;
