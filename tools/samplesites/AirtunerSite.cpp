@@ -289,9 +289,10 @@ HandlerAnswer AirtunerStreams(const Route&, const tiv::test::LoopbackRequest& re
     const std::string station = PathStem(request.target);
     const std::string create = OwnBase(request) + "/v2/playlist/create/" + station;
     return { 200, kXml,
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<urls>\n<url areafree=\"0\"><playlist_create_url>" + create
-            + "?l=home&amp;t=1</playlist_create_url></url>\n<url areafree=\"1\"><playlist_create_url>" + create
-            + "?l=free&amp;t=1</playlist_create_url></url>\n</urls>\n" };
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<urls>\n<url areafree=\"0\"><playlist_create_url>"
+            + create
+            + "?l=home&amp;t=1</playlist_create_url></url>\n<url areafree=\"1\"><playlist_create_url>"
+            + create + "?l=free&amp;t=1</playlist_create_url></url>\n</urls>\n" };
 }
 
 HandlerAnswer AirtunerPlaylist(const Route&, const tiv::test::LoopbackRequest& request)

@@ -835,7 +835,8 @@ bool CMainFrame::ShowNoticeDetail()
 
 bool CMainFrame::OpenFeedItem()
 {
-    static constexpr std::pair<int, std::pair<std::vector<StationFeedItem> CMainFrame::*, CListSelection CMainFrame::*>>
+    static constexpr std::pair<int,
+        std::pair<std::vector<StationFeedItem> CMainFrame::*, CListSelection CMainFrame::*>>
         kLists[] = {
             { ListTopics, { &CMainFrame::m_topics, &CMainFrame::m_selTopic } },
             { ListCms, { &CMainFrame::m_cms, &CMainFrame::m_selCm } },
@@ -849,7 +850,8 @@ bool CMainFrame::OpenFeedItem()
         if (row < 0 || row >= static_cast<int>(items.size()) || items[row].href.IsEmpty()) return true;
         const StationFeedItem item = items[row];
         SendBeacon(RequestClickBeacon, m_strFeedRef, item.evid);
-        if (!item.href.str().starts_with(u"mailto:")) SendBeacon(RequestAccessBeacon, m_strFeedRef, item.href);
+        if (!item.href.str().starts_with(u"mailto:"))
+            SendBeacon(RequestAccessBeacon, m_strFeedRef, item.href);
         OpenLink(item.href);
     }
     return true;
@@ -889,7 +891,8 @@ bool CMainFrame::IgnoreKey()
 
 bool CMainFrame::OpenStationFeed()
 {
-    for (CListSelection* selection : { &m_selSong, &m_selTopic, &m_selCm, &m_selBanner, &m_selOther, &m_selNotice })
+    for (CListSelection* selection :
+        { &m_selSong, &m_selTopic, &m_selCm, &m_selBanner, &m_selOther, &m_selNotice })
         selection->nIndex = 0;
     StartRequest(RequestStationFeed);
     return true;

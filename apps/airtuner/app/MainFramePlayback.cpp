@@ -208,13 +208,16 @@ void CMainFrame::OnPrograms(int kind, bool succeeded)
         }
     } else {
         m_programDays = airtuner::ParsePrograms(m_strBody);
-        const auto playing = std::find_if(m_programDays.begin(), m_programDays.end(),
-            [this](const airtuner::StationPrograms& s) { return !m_curStation.id.IsEmpty() && s.id == m_curStation.id; });
+        const auto playing = std::find_if(
+            m_programDays.begin(), m_programDays.end(), [this](const airtuner::StationPrograms& s) {
+                return !m_curStation.id.IsEmpty() && s.id == m_curStation.id;
+            });
         if (kind == RequestProgramDate) {
             if (m_programDays.empty()) {
                 Announce(u"番組表が取得できませんでした", -1, -1, TRUE);
             } else {
-                m_nProgDay = playing == m_programDays.end() ? 0 : static_cast<int>(playing - m_programDays.begin());
+                m_nProgDay
+                    = playing == m_programDays.end() ? 0 : static_cast<int>(playing - m_programDays.begin());
                 GoTo(GroupProgram, ListPrograms);
             }
         } else {

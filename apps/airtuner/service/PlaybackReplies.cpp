@@ -228,7 +228,8 @@ StationFeed ParseStationFeed(const CString& body)
             const CString artist = DecodedAttribute(element, u"artist");
             const CString title = DecodedAttribute(element, u"title");
             if (item.type == u"music") {
-                if (!title.IsEmpty()) feed.songs.push_back(artist.IsEmpty() ? title : title + u" : " + artist);
+                if (!title.IsEmpty())
+                    feed.songs.push_back(artist.IsEmpty() ? title : title + u" : " + artist);
                 return;
             }
             if (item.type.IsEmpty()) return;

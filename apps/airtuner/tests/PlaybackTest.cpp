@@ -114,7 +114,8 @@ TEST_F(PlaybackTest, StartsWithTheTenthChunkAndFillsTheFileInOrder)
     EXPECT_EQ(RequestsTo("/airtuner/v2/station/stream_smh_multi/TKR.xml").size(), 1u);
     const auto playlist = RequestsTo("/airtuner/v2/playlist/create/TKR");
     ASSERT_EQ(playlist.size(), 1u);
-    EXPECT_NE(playlist[0].target.find("l=home"), std::string::npos) << "the entry marked 0 for a home station";
+    EXPECT_NE(playlist[0].target.find("l=home"), std::string::npos)
+        << "the entry marked 0 for a home station";
     EXPECT_FALSE(playlist[0].Header("X-Airtuner-AuthToken").empty());
     EXPECT_EQ(Frame().m_nChunks, samplesites::kChunkWindow) << "nothing dropped while the chunks came";
     EXPECT_EQ(Frame().m_bLoading, 1);
@@ -126,7 +127,8 @@ TEST_F(PlaybackTest, StartsWithTheTenthChunkAndFillsTheFileInOrder)
         const std::size_t seen = h.ConsoleLines().size();
         Play(CMainFrame::kRefreshPeriodMs);
         const Lines printed = h.ConsoleLines();
-        const Lines media = MediaLines(Lines(printed.begin() + static_cast<std::ptrdiff_t>(seen), printed.end()));
+        const Lines media
+            = MediaLines(Lines(printed.begin() + static_cast<std::ptrdiff_t>(seen), printed.end()));
         if (!Frame().m_bPlayerLoaded) {
             EXPECT_EQ(media, Lines {}) << "with " << before << " chunks";
             continue;
@@ -134,7 +136,8 @@ TEST_F(PlaybackTest, StartsWithTheTenthChunkAndFillsTheFileInOrder)
         EXPECT_GE(before, 10);
         ASSERT_GE(media.size(), 3u);
         EXPECT_EQ(Lines(media.begin(), media.begin() + 3),
-            (Lines { "media: load \\flashdisk\\program\\AirtunerTemp.AAC", "media: play", "media: volume -140" }));
+            (Lines {
+                "media: load \\flashdisk\\program\\AirtunerTemp.AAC", "media: play", "media: volume -140" }));
     }
     ASSERT_TRUE(Frame().m_bPlayerLoaded);
     EXPECT_EQ(Frame().m_bLoading, 0);
@@ -176,7 +179,8 @@ TEST_F(PlaybackTest, MinutesOfPlayRefreshTheChunkListAndTheProgramme)
     // The programme changes at 10:02: shown in braille, not spoken.
     EXPECT_EQ(Frame().m_strProgTitle, u"昼のラジオ");
     const Lines printed = h.ConsoleLines();
-    EXPECT_TRUE(samplesites::Has(printed, "braille: 東都ラジオ: 昼のラジオ")) << testing::PrintToString(printed);
+    EXPECT_TRUE(samplesites::Has(printed, "braille: 東都ラジオ: 昼のラジオ"))
+        << testing::PrintToString(printed);
     EXPECT_FALSE(Contains(Spoken(), "昼のラジオ"));
     EXPECT_EQ(CountOf(MediaLines(printed), "media: stop"), 0u);
     // The file grew with the window, frame after frame.
@@ -211,8 +215,8 @@ TEST_F(PlaybackTest, ChunkListSearchFollowsTheTailAndNeedsALineFeed)
     const long long n = ChunkNumber(Frame().m_strChunkUrl);
     const std::string base = s_sites->Http().Url(kLive + "mirror/TKR_");
     samplesites::SetRouteOverride(kLive + "chunklist.m3u8",
-        { .body = "#EXTM3U\n" + base + std::to_string(n) + ".aac\n" + base + std::to_string(n + 1) + ".aac\r\n"
-              + base + std::to_string(n + 2) + ".aac",
+        { .body = "#EXTM3U\n" + base + std::to_string(n) + ".aac\n" + base + std::to_string(n + 1)
+                + ".aac\r\n" + base + std::to_string(n + 2) + ".aac",
             .times = 1 });
     Play(10000);
     EXPECT_EQ(RequestsTo(kLive + "mirror/TKR_" + std::to_string(n) + ".aac").size(), 0u);
@@ -262,7 +266,8 @@ TEST_F(PlaybackTest, StreamsThatCannotPlay)
         samplesites::RouteOverride playlistChange;
         std::size_t playlistRequests;
     } cases[] = {
-        { "only entries for area-free listening", "<urls>" + entry(1, "a") + entry(1, "b") + "</urls>", {}, 0 },
+        { "only entries for area-free listening", "<urls>" + entry(1, "a") + entry(1, "b") + "</urls>", {},
+            0 },
         { "three failing entries", "<urls>" + entry(0, "a") + entry(0, "b") + entry(0, "c") + "</urls>",
             { .status = 500 }, 3 },
         { "a playlist without an address", "<urls>" + entry(0, "a") + entry(0, "b") + "</urls>",

@@ -115,7 +115,8 @@ TEST_F(ProgramScreensTest, NoticesAndTheirLinks)
     ASSERT_EQ(Frame().m_notices.size(), 2u) << "the notice without a title is left out";
     h.Keys("ent");
     EXPECT_EQ(Frame().m_nKeyGroup, CMainFrame::GroupNoticeDetail);
-    EXPECT_EQ(Frame().m_strDetail, u"4月から配信時間が変わります。\r\n詳しくはお知らせページをご覧ください。");
+    EXPECT_EQ(
+        Frame().m_strDetail, u"4月から配信時間が変わります。\r\n詳しくはお知らせページをご覧ください。");
     h.Keys("sp+4-5");
     EXPECT_EQ(Frame().m_nScreen, CMainFrame::ListLinks);
     EXPECT_EQ(RunsAfter("ent"), Lines { kBrowserRun });
@@ -149,7 +150,8 @@ TEST_F(ProgramScreensTest, StationFeedBeaconsAndLinks)
     ASSERT_EQ(views.size(), 4u);
     const char* evids[] = { "ev101", "ev201", "ev301", "ev401" };
     for (std::size_t i = 0; i < views.size(); ++i) {
-        EXPECT_EQ(views[i].target.find("/airtuner/log/view.gif?ad_id=" + std::string(evids[i]) + "&station_id=TKR"),
+        EXPECT_EQ(
+            views[i].target.find("/airtuner/log/view.gif?ad_id=" + std::string(evids[i]) + "&station_id=TKR"),
             0u)
             << views[i].target;
         EXPECT_NE(views[i].target.find("&area_id=JP13&app_id=xKovalin&uid=KV-"), std::string::npos);
@@ -166,7 +168,8 @@ TEST_F(ProgramScreensTest, StationFeedBeaconsAndLinks)
     EXPECT_EQ(clicks[0].target.find("/airtuner/log/click.gif?ad_id=ev101&station_id=TKR"), 0u);
     const auto access = RequestsTo("/airtuner/log/access.gif");
     ASSERT_EQ(access.size(), 1u);
-    EXPECT_EQ(access[0].target.find("/airtuner/log/access.gif?uri=http%3A%2F%2F127.0.0.1%2Fairtuner%2Ftopic%2Ftoday&"),
+    EXPECT_EQ(access[0].target.find(
+                  "/airtuner/log/access.gif?uri=http%3A%2F%2F127.0.0.1%2Fairtuner%2Ftopic%2Ftoday&"),
         0u)
         << access[0].target;
     // A banner with a mail address: the click beacon and the mail program, no access beacon.

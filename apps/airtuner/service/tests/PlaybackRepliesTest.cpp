@@ -38,8 +38,9 @@ TEST(PlaybackReplies, StreamListKeepsTheStationsMark)
     EXPECT_EQ(home, "http://a/p?x=1&y=2;http://c/p;http://d/p;") << "absent or unreadable marks read as 0";
     ASSERT_EQ(ParseStreamList(body, 1).size(), 1u);
     EXPECT_EQ(ParseStreamList(body, 1)[0].playlistCreateUrl, u"http://b/p");
-    EXPECT_TRUE(ParseStreamList(u"<url areafree=\"0\"><playlist_create_url>http://a</playlist_create_url></url>", 0)
-                    .empty())
+    EXPECT_TRUE(
+        ParseStreamList(u"<url areafree=\"0\"><playlist_create_url>http://a</playlist_create_url></url>", 0)
+            .empty())
         << "entries outside a urls element";
 }
 
@@ -105,8 +106,8 @@ TEST(PlaybackReplies, RichText)
         const char* links;
     } cases[] = {
         { u"a<br>b<br/>c<br />d", u"a\r\nb\r\nc\r\nd", "" },
-        { u"詳しくは<a href=\"http://x/?a=1&amp;b=2\">番組&amp;サイト</a>へ",
-            u"詳しくは番組&amp;サイトへ", "番組&サイト=http://x/?a=1&amp;b=2;" },
+        { u"詳しくは<a href=\"http://x/?a=1&amp;b=2\">番組&amp;サイト</a>へ", u"詳しくは番組&amp;サイトへ",
+            "番組&サイト=http://x/?a=1&amp;b=2;" },
         { u"<a href=\"mailto:m@x.jp\">メール</a><a href=\"\">空</a><a href=\"http://y\"></a><b>太字</b>",
             u"メール空太字", "メール=mailto:m@x.jp;" },
         { u"broken <a href=\"http://z\">never closed", u"broken never closed", "" },
@@ -141,8 +142,10 @@ TEST(PlaybackReplies, Programs)
     const CString body
         = u"<stations>"
           u"<station id=\"TKR\"><name>東都&amp;ラジオ</name>"
-          u"<prog ft=\"202604010500\" to=\"202604011000\"><title>朝の&lt;番組&gt;</title><sub_title>副</sub_title>"
-          u"<desc>一行目&lt;br /&gt;&lt;a href=\"http://p/1\"&gt;サイト&lt;/a&gt;</desc><info>出演&lt;br&gt;誰か</info></prog>"
+          u"<prog ft=\"202604010500\" "
+          u"to=\"202604011000\"><title>朝の&lt;番組&gt;</title><sub_title>副</sub_title>"
+          u"<desc>一行目&lt;br /&gt;&lt;a "
+          u"href=\"http://p/1\"&gt;サイト&lt;/a&gt;</desc><info>出演&lt;br&gt;誰か</info></prog>"
           u"<prog ft=\"202604011000\"><title>終わりがない</title></prog>"
           u"<prog ft=\"202604011300\" to=\"202604011399\"><title>範囲外</title></prog>"
           u"<prog ft=\"202604011000\" to=\"202604011300\"><title>昼</title></prog>"
@@ -163,7 +166,8 @@ TEST(PlaybackReplies, Programs)
     EXPECT_EQ(stations[0].programs[1].title, u"昼");
     EXPECT_EQ(stations[1].name, u"id なし");
     EXPECT_TRUE(stations[1].programs.empty());
-    EXPECT_TRUE(ParsePrograms(u"<station id=\"A\"><name>n</name></station>").empty()) << "no stations element";
+    EXPECT_TRUE(ParsePrograms(u"<station id=\"A\"><name>n</name></station>").empty())
+        << "no stations element";
 }
 
 TEST(PlaybackReplies, Notices)
@@ -189,7 +193,8 @@ TEST(PlaybackReplies, StationFeed)
     const CString body
         = u"<station id=\"TK&amp;R\">"
           u"<items><item type=\"music\" title=\"曲\" artist=\"歌手\"/><item type=\"music\" title=\"曲2\"/>"
-          u"<item type=\"music\" artist=\"名無し\"/><item type=\"topic\" desc=\"話題\" href=\"http://t\" evid=\"e1\"/>"
+          u"<item type=\"music\" artist=\"名無し\"/><item type=\"topic\" desc=\"話題\" href=\"http://t\" "
+          u"evid=\"e1\"/>"
           u"<item type=\"\" desc=\"型なし\" evid=\"e0\"/></items>"
           u"<cm><item type=\"cm\" desc=\"広告\" href=\"mailto:c@m\" evid=\"e2\"/></cm>"
           u"<banner><item type=\"cm\" desc=\"旗&amp;\" evid=\"e3\"/></banner>"
