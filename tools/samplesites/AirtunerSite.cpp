@@ -265,9 +265,9 @@ HandlerAnswer AirtunerPrograms(const Route& route, const tiv::test::LoopbackRequ
     if (!KnownToken(request)) return Refused(401, "unknown token");
     const std::string area = QueryParameter(request.target, "area_id");
     const std::tm now = ClockLocalTime();
-    char today[16] = {};
+    char today[48] = {};
     std::snprintf(today, sizeof today, "%04d%02d%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
-    char clock[8] = {};
+    char clock[32] = {};
     std::snprintf(clock, sizeof clock, "%02d%02d", now.tm_hour, now.tm_min);
     const bool onAir = PathStem(request.target) == "now";
     const std::string date = onAir ? today : QueryParameter(request.target, "date");

@@ -406,6 +406,7 @@ private:
     void OpenLink(const CString& url);
     void StartRefreshTimer();
     void FinishReply();
+    void StartParkedRequest();
     std::string BodyUtf8() const;
     int IdleKind() const { return m_bPlaying ? RequestIdlePlaying : RequestIdle; }
 };

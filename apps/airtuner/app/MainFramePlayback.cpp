@@ -30,15 +30,7 @@ void CMainFrame::OnRefreshTimer()
         UpdateBusyState();
         return;
     }
-    if (m_nRequestKind == RequestIdlePlaying || m_nRequestKind == RequestIdle) {
-        int kind = 0;
-        int ring = 0;
-        CString url;
-        if (TakeParkedRequest(kind, url, ring)) {
-            if (ring == 3) m_strBeaconUrl = url;
-            StartRequest(kind);
-        }
-    }
+    StartParkedRequest();
     UpdateBusyState();
 }
 

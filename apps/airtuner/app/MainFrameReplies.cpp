@@ -184,16 +184,20 @@ void CMainFrame::OnReplyOf(int kind, bool succeeded)
 void CMainFrame::FinishReply()
 {
     if (!m_pSession && !m_bAuthWaiting) StartRequest(IdleKind());
-    if (m_nRequestKind == RequestIdlePlaying || m_nRequestKind == RequestIdle) {
-        int kind = 0;
-        int ring = 0;
-        CString url;
-        if (TakeParkedRequest(kind, url, ring)) {
-            if (ring == 3) m_strBeaconUrl = url;
-            StartRequest(kind);
-        }
-    }
+    StartParkedRequest();
     UpdateBusyState();
+}
+
+// While nothing runs, the next parked request; a beacon's address comes with it.
+void CMainFrame::StartParkedRequest()
+{
+    if (m_nRequestKind != RequestIdlePlaying && m_nRequestKind != RequestIdle) return;
+    int kind = 0;
+    int ring = 0;
+    CString url;
+    if (!TakeParkedRequest(kind, url, ring)) return;
+    if (ring == 3) m_strBeaconUrl = url;
+    StartRequest(kind);
 }
 
 std::string CMainFrame::BodyUtf8() const
