@@ -79,6 +79,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     m_bEditAsciiOnly = 0;
     m_bTextEntry = 0;
     CreatePlayer();
+    m_btDevices.ScanPairedDevices();
     LoadSettings();
     DeleteAacFile();
     m_nAacBytes = 0;
@@ -128,7 +129,7 @@ void CMainFrame::ChooseFirstScreen()
         m_dLastLat = row.latitude;
         m_dLastLon = row.longitude;
     }
-    if (m_nGpsType != 0 || !m_strBtDevName.IsEmpty() || m_location.PairedDeviceCount() == 0) {
+    if (m_nGpsType != 0 || !m_strBtDevName.IsEmpty() || PairedDeviceCount() == 0) {
         StartWithLocation();
         return;
     }
@@ -290,25 +291,4 @@ void CMainFrame::PostClose()
 void CMainFrame::Beep()
 {
     SendNullMessageBeep(32);
-}
-
-int CMainFrame::StartLocation(int type)
-{
-    if (m_bLocationOn) return -1;
-    m_dCurLat = m_dLastLat;
-    m_dCurLon = m_dLastLon;
-    m_location.SetPosition(m_dCurLat, m_dCurLon, 0);
-    m_nGpsTypeInUse = type;
-    m_location.SetGpsType(type);
-    if (m_location.Start(nullptr) != 0) return -1;
-    m_bLocationOn = 1;
-    return 0;
-}
-
-void CMainFrame::StopLocation()
-{
-    m_dLastLat = m_dCurLat;
-    m_dLastLon = m_dCurLon;
-    m_bLocationOn = 0;
-    m_location.Stop();
 }

@@ -169,10 +169,17 @@ public:
     void LoadSettings();
     void SaveSettings();
 
-    // ---- location ----
-    // 0 when a source runs, -1 otherwise.
+    // ---- location (MainFrameLocation.cpp) ----
+    // Starts the source of the type with its announcements; a phone or Bluetooth source that
+    // fails falls back to the built-in receiver once. 0 when a source runs, -1 otherwise.
     int StartLocation(int type);
+    // The location object's callback: the position for the service, lost sources and the
+    // first data announced.
+    void OnLocationData(const CLocationSource& source);
     void StopLocation();
+    // The paired devices of screen 32, listed when the window is made.
+    int PairedDeviceCount() const { return static_cast<int>(m_btDevices.Devices().size()); }
+    CString PairedDeviceName(int row) const { return m_btDevices.Devices()[row].Name; }
 
     // Input and screens.
     ReturnPair m_returnA; // date, application information, notices
@@ -283,6 +290,8 @@ public:
     CString m_strBtDevName;
 
     CLocationSource m_location;
+    serialgps::CBtSerialPort m_btDevices;
+    LocationData m_lastLocation;
     int m_bGpsDataAnnounced = 0;
 
     DECLARE_MESSAGE_MAP()
@@ -347,6 +356,9 @@ public:
     bool RepeatPlaying();
     bool IgnoreKey();
     bool OpenStationFeed();
+    bool ChooseGpsType();
+    bool ApplyGpsType();
+    bool CancelGpsType();
 
 private:
     void GoTo(int keyGroup, int screen);
@@ -404,6 +416,8 @@ private:
     // A link of a detail screen or a feed item: mail links to the mail program, others to the
     // browser.
     void OpenLink(const CString& url);
+    int FallBackToBuiltIn();
+    void OpenGpsTypes();
     void StartRefreshTimer();
     void FinishReply();
     void StartParkedRequest();

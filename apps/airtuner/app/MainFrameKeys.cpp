@@ -126,6 +126,14 @@ constexpr KeyRule kPlayingKeys[] = {
     { Confirm, kAny, &F::BeepKey },
 };
 
+constexpr KeyRule kGpsTypeKeys[] = {
+    { Confirm, On(F::ListGpsTypes), &F::ChooseGpsType },
+    { Confirm, On(F::ButtonSet, F::ListBtDevices), &F::ApplyGpsType },
+    { Confirm, On(F::ButtonCancel), &F::CancelGpsType },
+    { Cancel, kAny, &F::CancelGpsType },
+    { Close, kAny, &F::CancelGpsType },
+};
+
 constexpr KeyRule kAppInfoKeys[] = {
     { Confirm, On(F::ScreenAppInfo, F::ButtonClose), &F::ReturnFromAppInfo },
     { Close, kAny, &F::ReturnFromAppInfo },
@@ -185,7 +193,7 @@ constexpr GroupRow kGroups[F::GroupCount] = {
     { { F::ListSongs, F::ListTopics, F::ListCms, F::ListBanners, F::ListOthers, F::ButtonClose }, kFeedKeys },
     { { F::ScreenAppInfo, F::ButtonClose }, kAppInfoKeys },
     { { F::ScreenPlaying, F::ButtonStationInfo, F::ButtonClose }, kPlayingKeys },
-    { { F::ListGpsTypes, F::ListBtDevices, F::ButtonSet, F::ButtonCancel }, {} },
+    { { F::ListGpsTypes, F::ListBtDevices, F::ButtonSet, F::ButtonCancel }, kGpsTypeKeys },
     { { F::ListInitRegions, F::ListInitPrefectures, F::ButtonSet, F::ButtonClose }, kInitAreaKeys },
     { { F::ListBtDevices, F::ButtonSet, F::ButtonCancel }, kBtDeviceKeys },
     { { F::ScreenUserId, F::ScreenPassword, F::ButtonLogin, F::ButtonCancel }, kLoginKeys },
@@ -395,7 +403,10 @@ void CMainFrame::OnCommand(UINT id)
         m_pPrompt->SetFocus();
         RefreshScreen();
         break;
-    default: // the GPS type comes with its screens
+    case CommandGpsType:
+        OpenGpsTypes();
+        break;
+    default:
         break;
     }
 }
@@ -661,7 +672,7 @@ bool CMainFrame::SetInitArea()
     m_dLastLat = airtuner::PrefectureTable()[m_nInitArea].latitude;
     m_dLastLon = airtuner::PrefectureTable()[m_nInitArea].longitude;
     m_location.SetPosition(m_dLastLat, m_dLastLon, 0);
-    if (m_nGpsType != 0 || !m_strBtDevName.IsEmpty() || m_location.PairedDeviceCount() == 0) {
+    if (m_nGpsType != 0 || !m_strBtDevName.IsEmpty() || PairedDeviceCount() == 0) {
         StartWithLocation();
     } else {
         Announce(u"Bluetooth選択", -1, -1, TRUE);
@@ -676,7 +687,7 @@ bool CMainFrame::SetInitArea()
 bool CMainFrame::ChooseBtDevice()
 {
     const int row = m_selBtDevice.nIndex;
-    if (row >= 0 && row < m_location.PairedDeviceCount()) m_strBtDevName = m_location.PairedDeviceName(row);
+    if (row >= 0 && row < PairedDeviceCount()) m_strBtDevName = PairedDeviceName(row);
     Announce(u"設定しました", -1, -1, TRUE);
     StartWithLocation();
     return true;
