@@ -109,8 +109,8 @@ void CMainFrame::OnLocationData(const CLocationSource& source)
         return;
     if (wasRunning && !running) {
         AnnounceSpeechOnly(m_nGpsTypeInUse == CLocationSource::Phone ? u"iPhoneとの通信が切断しました"
-                : m_nGpsTypeInUse == CLocationSource::Bluetooth      ? u"BLUETOOTHとの通信が切断しました"
-                                                                     : u"内蔵GPSとの通信が切断しました",
+                : m_nGpsTypeInUse == CLocationSource::Bluetooth ? u"BLUETOOTHとの通信が切断しました"
+                                                                : u"内蔵GPSとの通信が切断しました",
             FALSE);
         RefreshScreen();
         if (m_nGpsTypeInUse == CLocationSource::Phone) return;

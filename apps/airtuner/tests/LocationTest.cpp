@@ -87,7 +87,8 @@ TEST_F(LocationTest, BuiltInReceiver)
     EXPECT_NEAR(Frame().m_dCurLat, 35.6812, 0.001);
     EXPECT_NEAR(Frame().m_dCurLon, 139.7671, 0.001);
     // The next second authentication carries the fix.
-    const std::string expected = Utf8(airtuner::FormatLocation(Frame().m_dCurLat, Frame().m_dCurLon)) + ",gps";
+    const std::string expected
+        = Utf8(airtuner::FormatLocation(Frame().m_dCurLat, Frame().m_dCurLon)) + ",gps";
     h.Keys("sp+4-5 sp+4-5");
     ASSERT_EQ(Frame().m_nScreen, CMainFrame::ButtonUpdateArea);
     h.Keys("ent");
@@ -137,7 +138,8 @@ TEST_F(LocationTest, BluetoothReceiverChosenOnTheDeviceList)
     EXPECT_EQ(serialgps::test::Active(kReceiver), 0);
     // Closing writes the type.
     h.Close();
-    EXPECT_NE(DeviceText(kDeviceSettings).find("GPS_TYPE=0"), std::string::npos) << DeviceText(kDeviceSettings);
+    EXPECT_NE(DeviceText(kDeviceSettings).find("GPS_TYPE=0"), std::string::npos)
+        << DeviceText(kDeviceSettings);
 }
 
 TEST_F(LocationTest, BluetoothFallsBackToTheBuiltInReceiverOnce)
@@ -152,8 +154,8 @@ TEST_F(LocationTest, BluetoothFallsBackToTheBuiltInReceiverOnce)
             { "Bluetoothデバイスに接続中", "Bluetoothデバイスに接続できませんでした", "内蔵GPSを起動します",
                 "内蔵GPSを起動中", "内蔵GPSを起動しました" },
             1 },
-        { "no Satfix", false, { "Bluetoothデバイスに接続中", "Bluetoothデバイスに接続できませんでした", "GPS起動エラー" },
-            0 },
+        { "no Satfix", false,
+            { "Bluetoothデバイスに接続中", "Bluetoothデバイスに接続できませんでした", "GPS起動エラー" }, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,7 +191,8 @@ TEST_F(LocationTest, Phone)
         SCOPED_TRACE(c.ip);
         tiv::UpdatePhoneState([](tiv::PhoneSimState& s) { s = tiv::PhoneSimState {}; });
         tiv::SetPhonePosition(35.6895, 139.6917, 8);
-        WriteDeviceSettings(std::string("[COMPASS_SETTINGS]\r\nGPS_TYPE=1\r\n[IPHONE3GS_SOCKET]\r\nIP=") + c.ip + "\r\n");
+        WriteDeviceSettings(
+            std::string("[COMPASS_SETTINGS]\r\nGPS_TYPE=1\r\n[IPHONE3GS_SOCKET]\r\nIP=") + c.ip + "\r\n");
         CMainApp program;
         tiv::ShellHarness shell;
         WriteArea(7, 128483516, 502890045);
@@ -253,7 +256,8 @@ TEST_F(LocationTest, PositionRules)
     StartInTokyo();
     CMainFrame& frame = Frame();
     ASSERT_EQ(frame.m_bLocationOn, 1);
-    const auto getData = reinterpret_cast<GPP_GetDataProc>(GetProcAddress(LoadLibraryW(u"Satfix.dll"), "GPP_GetData"));
+    const auto getData
+        = reinterpret_cast<GPP_GetDataProc>(GetProcAddress(LoadLibraryW(u"Satfix.dll"), "GPP_GetData"));
     ASSERT_NE(getData, nullptr);
     // Sends a fix and waits until the receiver's library has read it.
     const auto send = [&](const char* latitude, int satellites) {
