@@ -1,6 +1,5 @@
 #include "PlaybackReplies.h"
 
-#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -149,16 +148,9 @@ bool ReadProgramTime(const CString& text, RadioTime& time)
     if (year < 1900 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0
         || minute > 59)
         return false;
-    std::tm local {};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_isdst = 0;
-    const std::time_t value = std::mktime(&local);
-    if (value == static_cast<std::time_t>(-1)) return false;
-    time = static_cast<RadioTime>(value);
+    const RadioTime value = radio::LocalStandardTime(year, month, day, hour, minute);
+    if (value == -1) return false;
+    time = value;
     return true;
 }
 
