@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "EscapingIniFile.h"
+#include "GpsDataFix.h"
 #include "codepage.h"
 #include "iphonesensor.h"
 #include "winmodule.h"
@@ -49,24 +50,6 @@ bool SameFix(const serialgps::NmeaFix& a, const serialgps::NmeaFix& b)
 {
     return a.Latitude == b.Latitude && a.Longitude == b.Longitude && a.SatellitesUsed == b.SatellitesUsed
         && a.FixQuality == b.FixQuality && a.Pdop == b.Pdop;
-}
-
-serialgps::NmeaFix FixOf(const GpsData& data)
-{
-    serialgps::NmeaFix fix {};
-    fix.Latitude = data.latitude;
-    fix.Longitude = data.longitude;
-    fix.Altitude = data.altitude;
-    fix.Pdop = data.pdop;
-    fix.Hdop = data.hdop;
-    fix.Vdop = data.vdop;
-    fix.SatellitesUsed = data.satellitesUsed;
-    fix.FixQuality = data.fixQuality;
-    fix.MaxElevation = data.maxElevation;
-    fix.HighSatellites = data.highSatellites;
-    std::memcpy(fix.Prns, data.prns, sizeof fix.Prns);
-    fix.Speed = data.speed;
-    return fix;
 }
 
 } // namespace
@@ -310,7 +293,7 @@ void CLocationSource::PositioningStep()
         } else if (m_gpsType == BuiltIn && m_bBuiltInRunning && m_getData) {
             GpsData data {};
             if (m_getData(&data) == 0) {
-                next.fix = FixOf(data);
+                next.fix = serialgps::FixOfGpsData(data);
                 m_bBuiltInData = 1;
                 fresh = true;
             }
