@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr const char16_t* kDeviceSettings = u"\\windows\\WKS_DLL.ini";
-constexpr const char16_t* kCompass = u"COMPASS_SETTINGS";
-constexpr const char16_t* kPhone = u"IPHONE3GS_SOCKET";
+constexpr const char16_t* kLocationSettingsFile = u"\\windows\\WKS_DLL.ini";
+constexpr const char16_t* kLocationSection = u"COMPASS_SETTINGS";
+constexpr const char16_t* kPhoneSection = u"IPHONE3GS_SOCKET";
 constexpr int kLastGpsType = 2;
 constexpr int kPhoneSampleMs = 200;
 constexpr int kPhoneGpsOnly = 2;
 constexpr std::size_t kIpBytes = 1024;
-constexpr std::size_t kDeviceNameBytes = 512;
+constexpr std::size_t kSelectNameBytes = 512;
 constexpr std::size_t kLongestNarrowName = 4096;
 
 CLocationSource* g_locationSource = nullptr;
@@ -27,23 +27,12 @@ template <class T> void BindEntry(HMODULE module, T& slot, const char* name)
     slot = reinterpret_cast<T>(GetProcAddress(module, name));
 }
 
-// Text as narrow bytes of the system code page, cut at a character boundary.
-std::string NarrowWithin(const CString& text, std::size_t bytes)
-{
-    std::u16string wide = text.str();
-    std::string narrow = WideToMb(wide, CP_ACP);
-    while (narrow.size() > bytes && !wide.empty()) {
-        wide.pop_back();
-        narrow = WideToMb(wide, CP_ACP);
-    }
-    return narrow;
-}
-
 // Narrow text of the system code page as text, at most that many bytes of it, whole characters.
 CString WideWithin(const char* narrow, std::size_t bytes)
 {
     const std::string whole(narrow, strnlen(narrow, kLongestNarrowName));
-    return CString(MbToWide(NarrowWithin(CString(MbToWide(whole, CP_ACP)), bytes), CP_ACP));
+    return CString(
+        MbToWide(CLocationSource::NarrowWithin(CString(MbToWide(whole, CP_ACP)), bytes), CP_ACP));
 }
 
 bool SameFix(const serialgps::NmeaFix& a, const serialgps::NmeaFix& b)
@@ -53,6 +42,17 @@ bool SameFix(const serialgps::NmeaFix& a, const serialgps::NmeaFix& b)
 }
 
 } // namespace
+
+std::string CLocationSource::NarrowWithin(const CString& text, std::size_t bytes)
+{
+    std::u16string wide = text.str();
+    std::string narrow = WideToMb(wide, CP_ACP);
+    while (narrow.size() > bytes && !wide.empty()) {
+        wide.pop_back();
+        narrow = WideToMb(wide, CP_ACP);
+    }
+    return narrow;
+}
 
 CLocationSource::CLocationSource()
 {
@@ -78,10 +78,10 @@ CLocationSource::~CLocationSource()
 
 void CLocationSource::LoadSettings()
 {
-    radio::CIniFile ini(kDeviceSettings);
-    m_gpsType = ini.GetInt(kCompass, u"GPS_TYPE", -1);
+    radio::CIniFile ini(kLocationSettingsFile);
+    m_gpsType = ini.GetInt(kLocationSection, u"GPS_TYPE", -1);
     if (m_gpsType == -1) m_gpsType = m_satfix ? BuiltIn : Bluetooth;
-    m_strPhoneIp = ini.GetString(kPhone, u"IP", u"0.0.0.0");
+    m_strPhoneIp = ini.GetString(kPhoneSection, u"IP", u"0.0.0.0");
     m_bSettingsLoaded = 1;
 }
 
@@ -113,14 +113,14 @@ int CLocationSource::SetGpsType(int type)
     m_bSettingsLoaded = 1;
     CString value;
     value.Format(u"%d", type);
-    radio::CIniFile(kDeviceSettings).WriteString(kCompass, u"GPS_TYPE", value, 1);
+    radio::CIniFile(kLocationSettingsFile).WriteString(kLocationSection, u"GPS_TYPE", value, 1);
     return Ok;
 }
 
 int CLocationSource::SelectBtDevice(const char* name)
 {
     if (!name) return Refused;
-    const int index = m_btPort.FindDevice(WideWithin(name, kDeviceNameBytes));
+    const int index = m_btPort.FindDevice(WideWithin(name, kSelectNameBytes));
     if (index < 0) return Refused;
     m_nDevice = index;
     return Ok;

@@ -76,6 +76,10 @@ public:
     // device is chosen again by name at the next Bluetooth start.
     void RescanDevices();
 
+    // Text as narrow bytes of the system code page, at most that many, cut at a character
+    // boundary.
+    static std::string NarrowWithin(const CString& text, std::size_t bytes);
+
     const LocationData& Data() const { return m_data; }
     const serialgps::CBtSerialPort& BtPort() const { return m_btPort; }
     bool HasSatfix() const { return m_satfix != nullptr; }

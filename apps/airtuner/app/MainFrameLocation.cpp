@@ -2,11 +2,10 @@
 // fallback to the built-in receiver), its data taken into the position the service is sent,
 // stopped; and the GPS type screens.
 #include "MainFrame.h"
-#include "codepage.h"
 
 namespace {
 
-constexpr std::size_t kDeviceNameBytes = 256;
+constexpr std::size_t kBtNameBytes = 255; // and the terminating zero
 constexpr const char16_t* kBluetoothName = u"Bluetooth";
 
 struct GpsTypeName {
@@ -19,18 +18,6 @@ constexpr GpsTypeName kGpsTypeNames[] = {
     { CLocationSource::Bluetooth, kBluetoothName },
     { CLocationSource::Phone, u"iPhone" },
 };
-
-// The device name as narrow text of the system code page, cut at a character boundary.
-std::string NarrowDeviceName(const CString& name)
-{
-    std::u16string wide = name.str();
-    std::string narrow = WideToMb(wide, CP_ACP);
-    while (narrow.size() >= kDeviceNameBytes && !wide.empty()) {
-        wide.pop_back();
-        narrow = WideToMb(wide, CP_ACP);
-    }
-    return narrow;
-}
 
 } // namespace
 
@@ -49,7 +36,7 @@ int CMainFrame::StartLocation(int type)
         m_bGpsDataAnnounced = 0;
         Announce(u"内蔵GPSを起動中", -1, -1, FALSE);
     } else if (type == CLocationSource::Bluetooth) {
-        const std::string name = NarrowDeviceName(m_strBtDevName);
+        const std::string name = CLocationSource::NarrowWithin(m_strBtDevName, kBtNameBytes);
         unpaired = m_location.SelectBtDevice(m_strBtDevName.IsEmpty() ? nullptr : name.c_str()) != 0;
         m_bGpsDataAnnounced = 0;
         Announce(u"Bluetoothデバイスに接続中", -1, -1, FALSE);

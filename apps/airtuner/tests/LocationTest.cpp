@@ -32,11 +32,6 @@ void WriteDeviceSettings(const std::string& text)
     ReplaceDeviceFile(kDeviceSettings, text);
 }
 
-std::size_t CountOf(const Lines& lines, const std::string& line)
-{
-    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
-}
-
 class LocationTest : public AirtunerTest {
 protected:
     void SetUp() override

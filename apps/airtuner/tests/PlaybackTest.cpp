@@ -15,17 +15,12 @@ const std::u16string kAacFile = u"\\flashdisk\\program\\AirtunerTemp.AAC";
 const std::string kLive = "/airtuner/v2/live/TKR/";
 constexpr const char* kNoAudio = "音声データが取得できませんでした";
 
-Lines MediaLines(const Lines& lines)
+Lines PlayerCalls(const Lines& lines)
 {
     Lines media;
     for (const std::string& line : lines)
         if (line.rfind("media: ", 0) == 0) media.push_back(line);
     return media;
-}
-
-std::size_t CountOf(const Lines& lines, const std::string& line)
-{
-    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
 }
 
 // The frame numbers run on by one.
@@ -128,7 +123,7 @@ TEST_F(PlaybackTest, StartsWithTheTenthChunkAndFillsTheFileInOrder)
         Play(CMainFrame::kRefreshPeriodMs);
         const Lines printed = h.ConsoleLines();
         const Lines media
-            = MediaLines(Lines(printed.begin() + static_cast<std::ptrdiff_t>(seen), printed.end()));
+            = PlayerCalls(Lines(printed.begin() + static_cast<std::ptrdiff_t>(seen), printed.end()));
         if (!Frame().m_bPlayerLoaded) {
             EXPECT_EQ(media, Lines {}) << "with " << before << " chunks";
             continue;
@@ -182,7 +177,7 @@ TEST_F(PlaybackTest, MinutesOfPlayRefreshTheChunkListAndTheProgramme)
     EXPECT_TRUE(samplesites::Has(printed, "braille: 東都ラジオ: 昼のラジオ"))
         << testing::PrintToString(printed);
     EXPECT_FALSE(Contains(Spoken(), "昼のラジオ"));
-    EXPECT_EQ(CountOf(MediaLines(printed), "media: stop"), 0u);
+    EXPECT_EQ(CountOf(PlayerCalls(printed), "media: stop"), 0u);
     // The file grew with the window, frame after frame.
     const std::vector<std::uint32_t> frames = FileFrames();
     EXPECT_TRUE(Consecutive(frames));
@@ -334,7 +329,7 @@ TEST_F(PlaybackTest, AtTheFileCapTheAudioWaitsAndIsWrittenWhole)
     EXPECT_TRUE(Consecutive(frames));
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.front(), written.back() + 1);
-    EXPECT_TRUE(Contains(MediaLines(h.ConsoleLines()), "media: play"));
+    EXPECT_TRUE(Contains(PlayerCalls(h.ConsoleLines()), "media: play"));
 }
 
 TEST_F(PlaybackTest, StopReturnsToTheStationList)
