@@ -302,8 +302,14 @@ TEST_F(PlaybackTest, ReauthenticationDuringPlayLeavesPlaybackAlone)
     EXPECT_EQ(RequestsTo("/airtuner/v2/api/auth2").size(), auth2 + 1);
     // The next one falls due 600 s on, while the stream plays on.
     h.ClearTranscript();
-    Play(600000);
+    Play(590000 / 10); // a tenth of the way on the clock, the rest skipped below
+    EXPECT_EQ(RequestsTo("/airtuner/v2/api/auth2").size(), auth2 + 1);
+    Frame().m_tickReauth -= 590000 - 590000 / 10;
+    Play(9000);
+    EXPECT_EQ(RequestsTo("/airtuner/v2/api/auth2").size(), auth2 + 1) << "not before 600 s";
+    Play(2000);
     EXPECT_EQ(RequestsTo("/airtuner/v2/api/auth2").size(), auth2 + 2);
+    Play(20000);
     EXPECT_EQ(Frame().m_bPlaying, 1);
     EXPECT_EQ(Frame().m_nKeyGroup, CMainFrame::GroupPlaying);
     EXPECT_FALSE(Contains(Spoken(), "停止"));
