@@ -151,7 +151,6 @@ public:
     void RecordVisit(const CString& url);
     CString ReadUrlFile(const CString& path);
     void LoadFileExtensions();
-    void OpenMailTo(const CString& address);
     void PlayMedia(const CString& path);
 
     // ---- menus, commands, prompts and help (MainFrameMenus.cpp) ----

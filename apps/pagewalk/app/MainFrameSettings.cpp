@@ -17,7 +17,6 @@ constexpr const char16_t* kSettingsName = u"Pagewalk.ini";
 constexpr const char16_t* kSettingSection = u"SETTING";
 constexpr const char16_t* kHistorySection = u"HISTORY";
 constexpr const char16_t* kFileTypeTable = u"\\flashdisk\\database\\fileext.ini";
-constexpr const char16_t* kMailProgram = u"TivMail.exe";
 constexpr const char16_t* kMediaProgram = u"TivMedia.exe";
 
 CString HistoryKey(const char16_t* format, int i)
@@ -78,11 +77,6 @@ void CMainFrame::LoadFileExtensions()
     if (!ReadDeviceFile(kFileTypeTable, bytes)) return;
     for (const CString& extension : pagewalk::MediaExtensionsOf(bytes))
         MediaExtensions.Add(extension);
-}
-
-void CMainFrame::OpenMailTo(const CString& address)
-{
-    if (!address.IsEmpty()) LaunchByShell(address, kMailProgram);
 }
 
 void CMainFrame::PlayMedia(const CString& path)
