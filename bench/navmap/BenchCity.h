@@ -3,6 +3,7 @@
 // 139°45' E, written once per size into the device root.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -18,5 +19,13 @@ struct City {
 };
 
 const City& MakeCity(int links);
+
+using Clock = std::chrono::steady_clock;
+
+// Seconds since a point of the steady clock.
+inline double Seconds(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
 
 } // namespace navbench

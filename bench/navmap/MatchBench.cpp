@@ -255,12 +255,8 @@ const std::string& Check(Setup& s, int radius)
     return fault;
 }
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using navbench::Clock;
+using navbench::Seconds;
 
 void MatchBesidePeer(benchmark::State& state, int radius)
 {

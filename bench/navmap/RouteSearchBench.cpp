@@ -40,7 +40,7 @@ using Vertex = Graph::vertex_descriptor;
 using Place = CRouteSearch::NodePlace;
 
 // The city opened as the engine opens it, its graph and the pairs to route.
-struct Setup {
+struct RouteSetup {
     std::unique_ptr<CRoadNetwork> net = std::make_unique<CRoadNetwork>();
     navbench::City city;
     Graph graph;
@@ -56,7 +56,7 @@ std::uint64_t Key(int mesh, int node)
         | static_cast<std::uint32_t>(node);
 }
 
-void BuildGraph(Setup& s)
+void BuildGraph(RouteSetup& s)
 {
     const CMeshDatabase& db = s.net->Database();
     std::unordered_map<std::uint64_t, Vertex> vertices;
@@ -120,7 +120,7 @@ struct AStarRun {
     {
     }
 
-    double Run(const Setup& s, Vertex a, Vertex b)
+    double Run(const RouteSetup& s, Vertex a, Vertex b)
     {
         const Place& goal = s.places[b];
         const auto estimate
@@ -140,7 +140,7 @@ struct AStarRun {
 };
 
 // Every pair's cost by the search alone must be A*'s.
-void CheckCosts(Setup& s)
+void CheckCosts(RouteSetup& s)
 {
     CRouteSearch search;
     search.SetRoadNetwork(s.net.get());
@@ -159,11 +159,11 @@ void CheckCosts(Setup& s)
     }
 }
 
-Setup& SetupFor(int links)
+RouteSetup& RouteSetupFor(int links)
 {
-    static std::map<int, Setup> setups;
+    static std::map<int, RouteSetup> setups;
     if (const auto it = setups.find(links); it != setups.end()) return it->second;
-    Setup& s = setups[links];
+    RouteSetup& s = setups[links];
     s.city = navbench::MakeCity(links);
     s.net->OpenMrdData(CString(s.city.folder + u"\\routedata\\MRD"), 33);
     s.net->SetRouteResultFile(CString(s.city.folder + u"\\RouteResult.txt"));
@@ -181,14 +181,10 @@ Setup& SetupFor(int links)
     return s;
 }
 
-using Clock = std::chrono::steady_clock;
+using navbench::Clock;
+using navbench::Seconds;
 
-double Seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-std::unique_ptr<CRouteSearch> NewSearch(const Setup& s, bool defaults)
+std::unique_ptr<CRouteSearch> NewSearch(const RouteSetup& s, bool defaults)
 {
     auto search = std::make_unique<CRouteSearch>();
     search->SetRoadNetwork(s.net.get());
@@ -202,7 +198,7 @@ std::unique_ptr<CRouteSearch> NewSearch(const Setup& s, bool defaults)
 // The search alone, each route in turn with A* on the same pair.
 void SearchItself(benchmark::State& state, bool cold)
 {
-    Setup& s = SetupFor(static_cast<int>(state.range(0)));
+    RouteSetup& s = RouteSetupFor(static_cast<int>(state.range(0)));
     if (!s.fault.empty()) return state.SkipWithError(s.fault.c_str());
     auto search = NewSearch(s, false);
     AStarRun astar(s.graph);
@@ -237,7 +233,7 @@ void SearchItself(benchmark::State& state, bool cold)
 // The engine's whole call; found is the share of routes found.
 void WholeCall(benchmark::State& state, bool defaults, bool cold)
 {
-    Setup& s = SetupFor(static_cast<int>(state.range(0)));
+    RouteSetup& s = RouteSetupFor(static_cast<int>(state.range(0)));
     auto search = NewSearch(s, defaults);
     std::size_t i = 0, found = 0, routes = 0;
     for (auto _ : state) {
@@ -258,7 +254,7 @@ void WholeCall(benchmark::State& state, bool defaults, bool cold)
 
 void BoostAStar(benchmark::State& state)
 {
-    Setup& s = SetupFor(static_cast<int>(state.range(0)));
+    RouteSetup& s = RouteSetupFor(static_cast<int>(state.range(0)));
     AStarRun astar(s.graph);
     std::size_t i = 0;
     for (auto _ : state) {

@@ -2,11 +2,13 @@
 //   radiogen frames FILE RATE CHANNELS FIRST COUNT   numbered silent ADTS frames
 //   radiogen tone FILE RATE CHANNELS PITCH MS        an encoded sine tone
 //   radiogen read FILE                               the frames of an ADTS file and their numbers
+//   radiogen key FILE SIZE SEED                      pseudo-random bytes, the same for the same seed
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <random>
 #include <string>
 
 #include "Adts.h"
@@ -18,7 +20,8 @@ int Usage()
 {
     std::cerr << "usage: radiogen frames FILE RATE CHANNELS FIRST COUNT\n"
                  "       radiogen tone FILE RATE CHANNELS PITCH MS\n"
-                 "       radiogen read FILE\n";
+                 "       radiogen read FILE\n"
+                 "       radiogen key FILE SIZE SEED\n";
     return 2;
 }
 
@@ -50,6 +53,17 @@ int Read(const std::string& path)
     return scan.end == bytes.size() ? 0 : 1;
 }
 
+// The radio service's key image: bytes of a fixed generator, so that the device's copy and the
+// sample site's agree.
+std::string KeyBytes(std::size_t size, std::uint32_t seed)
+{
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(generator() & 0xFF);
+    return bytes;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -58,6 +72,15 @@ int main(int argc, char** argv)
     const std::string command = argv[1];
     const std::string path = argv[2];
     if (command == "read" && argc == 3) return Read(path);
+    if (command == "key" && argc == 5) {
+        const long size = std::atol(argv[3]);
+        if (size <= 0) return Usage();
+        const std::string bytes = KeyBytes(
+            static_cast<std::size_t>(size), static_cast<std::uint32_t>(std::strtoul(argv[4], nullptr, 10)));
+        if (WriteFile(path, bytes)) return 0;
+        std::cerr << "radiogen: cannot write " << path << "\n";
+        return 1;
+    }
     if (argc != 7 || (command != "frames" && command != "tone")) return Usage();
     const int rate = std::atoi(argv[3]);
     const int channels = std::atoi(argv[4]);

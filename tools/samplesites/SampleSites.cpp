@@ -2,11 +2,14 @@
 
 #include "RouteSite.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "AirtunerSite.h"
 #include "LibrarySite.h"
 #include "LookupService.h"
 #include "codepage.h"
@@ -126,6 +129,13 @@ std::map<std::string, Handler>& Handlers()
         { "transit", RouteSiteAnswer },
         { "tomeport-member", LibraryMember },
         { "tomeport-library", LibraryPages },
+        { "airtuner-auth1", AirtunerAuth1 },
+        { "airtuner-auth2", AirtunerAuth2 },
+        { "airtuner-stations", AirtunerStations },
+        { "airtuner-programs", AirtunerPrograms },
+        { "airtuner-login", AirtunerLogin },
+        { "airtuner-refresh", AirtunerRefresh },
+        { "airtuner-logout", AirtunerLogout },
     };
     return handlers;
 }
@@ -135,6 +145,61 @@ Handler FindHandler(const std::string& name)
     std::lock_guard lock(HandlersMutex());
     auto it = Handlers().find(name);
     return it == Handlers().end() ? Handler() : it->second;
+}
+
+// What a server sends for one request.
+struct Reply {
+    int status = 200;
+    std::string contentType;
+    std::vector<std::string> headers;
+    std::string body;
+    int stallMs = 0;
+};
+
+std::mutex& OverridesMutex()
+{
+    static std::mutex mu;
+    return mu;
+}
+
+std::map<std::string, RouteOverride>& Overrides()
+{
+    static std::map<std::string, RouteOverride> overrides;
+    return overrides;
+}
+
+bool IsHeader(const std::string& line, const std::string& name)
+{
+    if (line.size() <= name.size() || line[name.size()] != ':') return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(line[i]))
+            != std::tolower(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+// The test's change of this path, counted down.
+void ApplyOverride(const std::string& path, Reply& reply)
+{
+    std::lock_guard lock(OverridesMutex());
+    auto it = Overrides().find(path);
+    if (it == Overrides().end()) return;
+    const RouteOverride& change = it->second;
+    if (change.status) reply.status = change.status;
+    if (change.contentType) reply.contentType = *change.contentType;
+    if (change.body) reply.body = *change.body;
+    for (const std::string& name : change.dropHeaders)
+        std::erase_if(reply.headers, [&](const std::string& line) { return IsHeader(line, name); });
+    reply.headers.insert(reply.headers.end(), change.addHeaders.begin(), change.addHeaders.end());
+    reply.stallMs = std::max(reply.stallMs, change.stallMs);
+    if (it->second.times > 0 && --it->second.times == 0) Overrides().erase(it);
+}
+
+bool RouteMatches(const std::string& routePath, const std::string& path)
+{
+    if (!routePath.empty() && routePath.back() == '*')
+        return path.compare(0, routePath.size() - 1, routePath, 0, routePath.size() - 1) == 0;
+    return routePath == path;
 }
 
 std::string HeaderLines(const std::string& contentType, const std::vector<std::string>& headers)
@@ -214,6 +279,18 @@ std::string EncodeText(const std::string& utf8, const std::string& encoding)
     return WideToMb(MbToWide(utf8, CP_UTF8), codePage);
 }
 
+void SetRouteOverride(const std::string& path, RouteOverride change)
+{
+    std::lock_guard lock(OverridesMutex());
+    Overrides()[path] = std::move(change);
+}
+
+void ClearRouteOverrides()
+{
+    std::lock_guard lock(OverridesMutex());
+    Overrides().clear();
+}
+
 void RegisterHandler(const std::string& name, Handler handler)
 {
     std::lock_guard lock(HandlersMutex());
@@ -249,26 +326,27 @@ void SiteServer::Answer(const tiv::test::LoopbackRequest& request, tiv::test::Lo
         reply.Send(200, "Content-Type: text/html; charset=UTF-8\r\n", page);
         return;
     }
+    Reply answer { 404, "text/html; charset=UTF-8", {}, kNotFound };
     for (const Route& route : m_routes) {
-        if (route.path != path) continue;
-        if (route.stallMs > 0) reply.WaitForClose(route.stallMs);
+        if (!RouteMatches(route.path, path)) continue;
+        answer = { route.status, route.contentType, route.headers, {}, route.stallMs };
         if (route.body.size() > 1 && route.body[0] == '@') {
             Handler handler = FindHandler(route.body.substr(1));
-            HandlerAnswer answer = handler ? handler(route, request) : HandlerAnswer { 500, "", "" };
-            std::vector<std::string> headers = route.headers;
-            headers.insert(headers.end(), answer.headers.begin(), answer.headers.end());
-            reply.Send(answer.status, HeaderLines(answer.contentType, headers), answer.body);
-            return;
+            HandlerAnswer made = handler ? handler(route, request) : HandlerAnswer { 500, "", "" };
+            answer.status = made.status;
+            answer.contentType = made.contentType;
+            answer.body = made.body;
+            answer.headers.insert(answer.headers.end(), made.headers.begin(), made.headers.end());
+        } else if (route.body != "-"
+            && (ReadFile(fs::path(route.folder) / route.body, answer.body)
+                || ReadFile(fs::path(route.generatedFolder) / route.body, answer.body))) {
+            answer.body = EncodeText(answer.body, route.encoding);
         }
-        std::string body;
-        if (route.body != "-"
-            && (ReadFile(fs::path(route.folder) / route.body, body)
-                || ReadFile(fs::path(route.generatedFolder) / route.body, body)))
-            body = EncodeText(body, route.encoding);
-        reply.Send(route.status, HeaderLines(route.contentType, route.headers), body);
-        return;
+        break;
     }
-    reply.Send(404, "Content-Type: text/html; charset=UTF-8\r\n", kNotFound);
+    ApplyOverride(path, answer);
+    if (answer.stallMs > 0) reply.WaitForClose(answer.stallMs);
+    reply.Send(answer.status, HeaderLines(answer.contentType, answer.headers), answer.body);
 }
 
 SampleSites::SampleSites(

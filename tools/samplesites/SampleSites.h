@@ -8,7 +8,8 @@
 //
 //   path	body	encoding	status	content-type	headers	stall
 //
-//   path          under the site ("" is the site's own "/<site>/"), without a query
+//   path          under the site ("" is the site's own "/<site>/"), without a query; one
+//                 that ends in "*" answers every path beginning with the rest
 //   body          a file of the site's folder (or of the files made for it at build time),
 //                 "@name" for a handler, "-" for none
 //   encoding      what the file is sent in: utf-8, shift_jis, euc-jp, iso-2022-jp, or
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,20 @@ struct HandlerAnswer {
 using Handler = std::function<HandlerAnswer(const Route& route, const tiv::test::LoopbackRequest& request)>;
 // Adds a handler that routes name "@name"; "echo" is there from the start.
 void RegisterHandler(const std::string& name, Handler handler);
+
+// What a test changes in the answers of one path ("/<site>/...", as requested, without a
+// query), on both servers, until cleared.
+struct RouteOverride {
+    int status = 0; // 0: the route's own
+    std::optional<std::string> contentType {}; // "": none is sent
+    std::optional<std::string> body {};
+    std::vector<std::string> dropHeaders {}; // header names, any case
+    std::vector<std::string> addHeaders {}; // whole "Name: value" lines
+    int stallMs = 0; // waits (until the client goes) before it answers
+    int times = -1; // the answers it changes, then it is gone; -1: every one
+};
+void SetRouteOverride(const std::string& path, RouteOverride change);
+void ClearRouteOverrides();
 
 // One server of the sites: routes by path, the start page, "404" for the rest.
 class SiteServer {

@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "SampleSites.h"
 #include "codepage.h"
+#include "tivconsole.h"
 #include "tivharness.h"
 #include "winfile.h"
 
@@ -26,6 +32,73 @@ inline bool Has(const Lines& lines, const std::string& line)
 inline std::string Utf8(const CString& text)
 {
     return WideToMb(text.str(), CP_UTF8);
+}
+
+// Whether a line holds the text.
+inline bool Contains(const Lines& lines, const std::string& text)
+{
+    for (const std::string& line : lines)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// A device file's text (kept in the multibyte code page) as UTF-8.
+inline std::string DeviceText(const std::u16string& path)
+{
+    std::string bytes;
+    ReadDeviceFile(path, bytes);
+    return WideToMb(MbToWide(bytes, CP_ACP), CP_UTF8);
+}
+
+// Every file under the device root, as bytes: where a secret must not stand.
+inline std::string AllDeviceBytes()
+{
+    std::string all;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(GetDeviceRoot())) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        all += out.str();
+    }
+    return all;
+}
+
+// What the device spoke, in order.
+inline Lines Spoken(const tiv::ShellHarness& h)
+{
+    Lines lines;
+    for (const std::u16string& text : h.Texts(tiv::DeviceEvent::Speech))
+        lines.push_back(WideToMb(text, CP_UTF8));
+    return lines;
+}
+
+// What was spoken while the keys and the requests they start ran (until wait returns).
+inline Lines SpokenAfter(tiv::ShellHarness& h, const std::string& keys, const std::function<void()>& wait)
+{
+    h.ClearTranscript();
+    EXPECT_TRUE(h.Keys(keys)) << keys;
+    wait();
+    return Spoken(h);
+}
+
+// Plays a console key script through the harness ("wait" lines call onWait) and gives the
+// transcript as the console prints it. With the environment variable writeVariable set, the
+// transcript is also written to the file it names, to renew the one kept beside the script.
+inline Lines PlayConsoleScript(
+    tiv::ShellHarness& h, const Lines& script, const std::function<void()>& onWait, const char* writeVariable)
+{
+    EXPECT_EQ(h.RunScriptLines(script, onWait), Lines {});
+    h.Pump();
+    Lines actual;
+    for (const auto& e : tiv::DeviceTranscript())
+        actual.push_back(tiv::ConsoleLine(e));
+    if (const char* out = std::getenv(writeVariable)) {
+        std::ofstream file(out);
+        for (const std::string& line : actual)
+            file << line << "\n";
+    }
+    return actual;
 }
 
 class SitesTest : public testing::Test {

@@ -4,6 +4,7 @@
 // address, facility radar, road, route guidance with its re-route; the braille map and the
 // log buffer follow.
 #include "MainFrame.h"
+#include "SourceKinds.h"
 
 #include "Vocabulary.h"
 
@@ -16,12 +17,7 @@ namespace {
 // SourceFlags.
 constexpr int32_t kGpsDelivers = 1;
 constexpr int32_t kPhoneDelivers = 2;
-// Heading sources (CompassSource) and GPS types (GpsSource).
-constexpr int kPhone = 1;
-constexpr int kInternalCompass = 2;
-constexpr int kGpsCourse = 99;
-constexpr int kBluetoothGps = 0;
-constexpr int kInternalGps = 2;
+using namespace compass_sources;
 // Bits of AutoReadFlags.
 constexpr int32_t kReadHeading = 1;
 constexpr int32_t kReadAddress = 2;
@@ -153,9 +149,9 @@ void CMainFrame::ReportLinkChanges(const NavData& previous)
         AnnounceSpeechOnly(text, FALSE);
         AnnounceBrailleOnly(text, -1, -1);
     };
-    if (RunningCompassSource == kPhone && lost(kPhoneDelivers))
+    if (RunningCompassSource == kPhoneCompass && lost(kPhoneDelivers))
         tellLost(u"スマートフォンとの通信が切断しました");
-    if (RunningGpsSource == kPhone) {
+    if (RunningGpsSource == kPhoneGps) {
         if (lost(kGpsDelivers)) tellLost(u"スマートフォンとの通信が切断しました");
         if (now & kGpsDelivers) GpsDataSeen = 1;
         return;

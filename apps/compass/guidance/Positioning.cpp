@@ -2,6 +2,7 @@
 // opened, what came up and what failed told to the user, and the fallbacks to the device's own
 // GPS and compass.
 #include "MainFrame.h"
+#include "SourceKinds.h"
 
 #include "EngineSeam.h"
 #include "NarrowText.h"
@@ -10,14 +11,7 @@
 
 namespace {
 
-// Heading sources (CompassSource) and GPS types (GpsSource).
-constexpr int kExternalCompass = 0;
-constexpr int kPhoneCompass = 1;
-constexpr int kInternalCompass = 2;
-constexpr int kGpsCourse = 99;
-constexpr int kBluetoothGps = 0;
-constexpr int kPhoneGps = 1;
-constexpr int kInternalGps = 2;
+using namespace compass_sources;
 // The engine's answers met at a start.
 constexpr int kBluetoothFailed = 66;
 constexpr int kPhoneSilent = 69;

@@ -4,7 +4,6 @@
 #include "LabelVoiceTestSupport.h"
 
 #include "tivtest.h"
-#include <fstream>
 
 namespace {
 
@@ -20,17 +19,9 @@ TEST_F(ConsoleScript, TranscriptOfTheSession)
     ASSERT_FALSE(script.empty());
     h.ClearTranscript();
     Start();
-    EXPECT_EQ(h.RunScriptLines(script, [this] { WaitIdle(); }), Lines {});
-    h.Pump();
+    const Lines actual = samplesites::PlayConsoleScript(
+        h, script, [this] { WaitIdle(); }, "LABELVOICE_WRITE_TRANSCRIPT");
     EXPECT_FALSE(Running());
-    Lines actual;
-    for (const auto& e : tiv::DeviceTranscript())
-        actual.push_back(tiv::ConsoleLine(e));
-    if (const char* out = std::getenv("LABELVOICE_WRITE_TRANSCRIPT")) {
-        std::ofstream file(out);
-        for (const std::string& line : actual)
-            file << line << "\n";
-    }
     EXPECT_EQ(actual, expected);
 }
 

@@ -20,6 +20,8 @@
 
 namespace labelvoicetest {
 
+using samplesites::Contains;
+using samplesites::DeviceText;
 using samplesites::Lines;
 
 inline const std::u16string kSettingsPath = u"\\flashdisk\\program\\LabelVoice.ini";
@@ -28,13 +30,6 @@ inline const std::string kAppId = "3c7f2a90b16e4d58a0c9e7f31b2d6a84";
 inline std::string Utf8(const std::u16string& text)
 {
     return WideToMb(text, CP_UTF8);
-}
-
-inline std::string DeviceText(const std::u16string& path)
-{
-    std::string bytes;
-    ReadDeviceFile(path, bytes);
-    return WideToMb(MbToWide(bytes, CP_ACP), CP_UTF8);
 }
 
 // Key names that type the text as computer braille.
@@ -95,18 +90,9 @@ protected:
     // What was spoken while the keys and the request they start ran.
     Lines SpokenAfter(const std::string& keys)
     {
-        h.ClearTranscript();
-        EXPECT_TRUE(h.Keys(keys)) << keys;
-        WaitIdle();
-        return Spoken();
+        return samplesites::SpokenAfter(h, keys, [this] { WaitIdle(); });
     }
-    Lines Spoken() const
-    {
-        Lines lines;
-        for (const std::u16string& text : h.Texts(tiv::DeviceEvent::Speech))
-            lines.push_back(Utf8(text));
-        return lines;
-    }
+    Lines Spoken() const { return samplesites::Spoken(h); }
     // Types into the focused field as if it had been written there.
     void Fill(const std::u16string& text) { Frame().Edit().SetText(CString(text), 0); }
     // Demo login, then the code-entry screen.
@@ -120,12 +106,5 @@ protected:
     CMainApp app;
     tiv::ShellHarness h;
 };
-
-inline bool Contains(const Lines& lines, const std::string& text)
-{
-    for (const std::string& line : lines)
-        if (line.find(text) != std::string::npos) return true;
-    return false;
-}
 
 } // namespace labelvoicetest

@@ -9,24 +9,11 @@
 namespace {
 
 using namespace labelvoicetest;
+using samplesites::AllDeviceBytes;
 
 const std::string kJanBook = "9784003101018";
 const std::string kJanFood = "4901234567894";
 const std::string kJanUnknown = "1234567890128";
-
-// Every file under the device root, as bytes.
-std::string AllDeviceBytes()
-{
-    std::string all;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(GetDeviceRoot())) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        all += out.str();
-    }
-    return all;
-}
 
 TEST_F(LabelVoiceTest, StartsOnTheUserIdField)
 {

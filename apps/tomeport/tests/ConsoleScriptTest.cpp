@@ -3,10 +3,6 @@
 // beside it.
 #include "TomeportTestSupport.h"
 
-#include <cstdlib>
-#include <fstream>
-
-#include "tivconsole.h"
 #include "tivtest.h"
 
 namespace {
@@ -23,17 +19,9 @@ TEST_F(ConsoleScript, TranscriptOfTheSession)
     ASSERT_FALSE(script.empty());
     h.ClearTranscript();
     Start();
-    EXPECT_EQ(h.RunScriptLines(script, [this] { WaitReady(); }), Lines {});
-    h.Pump();
+    const Lines actual = samplesites::PlayConsoleScript(
+        h, script, [this] { WaitReady(); }, "TOMEPORT_WRITE_TRANSCRIPT");
     EXPECT_FALSE(Running());
-    Lines actual;
-    for (const auto& e : tiv::DeviceTranscript())
-        actual.push_back(tiv::ConsoleLine(e));
-    if (const char* out = std::getenv("TOMEPORT_WRITE_TRANSCRIPT")) {
-        std::ofstream file(out);
-        for (const std::string& line : actual)
-            file << line << "\n";
-    }
     EXPECT_EQ(actual, expected);
     EXPECT_EQ(NewRequests().back(), "POST /tomeport/library/cgi-bin/CN1RQ2") << "the request was sent";
 }

@@ -19,6 +19,8 @@
 
 namespace tomeporttest {
 
+using samplesites::Contains;
+using samplesites::DeviceText;
 using samplesites::Lines;
 
 inline const std::u16string kSettingsPath = u"\\flashdisk\\program\\bindery.ini";
@@ -26,21 +28,6 @@ inline const std::u16string kSettingsPath = u"\\flashdisk\\program\\bindery.ini"
 inline std::string Utf8(const CString& text)
 {
     return WideToMb(text.str(), CP_UTF8);
-}
-
-// A device file's text, read in the multibyte code page.
-inline std::string DeviceText(const std::u16string& path)
-{
-    std::string bytes;
-    ReadDeviceFile(path, bytes);
-    return WideToMb(MbToWide(bytes, CP_ACP), CP_UTF8);
-}
-
-inline bool Contains(const Lines& lines, const std::string& text)
-{
-    for (const std::string& line : lines)
-        if (line.find(text) != std::string::npos) return true;
-    return false;
 }
 
 class TomeportTest : public samplesites::SitesTest {
@@ -105,18 +92,9 @@ protected:
     // What was spoken while the keys and the requests they start ran.
     Lines SpokenAfter(const std::string& keys)
     {
-        h.ClearTranscript();
-        EXPECT_TRUE(h.Keys(keys)) << keys;
-        WaitReady();
-        return Spoken();
+        return samplesites::SpokenAfter(h, keys, [this] { WaitReady(); });
     }
-    Lines Spoken() const
-    {
-        Lines lines;
-        for (const std::u16string& text : h.Texts(tiv::DeviceEvent::Speech))
-            lines.push_back(WideToMb(text, CP_UTF8));
-        return lines;
-    }
+    Lines Spoken() const { return samplesites::Spoken(h); }
     // Writes into the focused field as if it had been typed there.
     void Fill(const std::u16string& text) { Frame().Edit().SetText(CString(text), 0); }
     // From the start: the ID and the password typed, enter on the password.

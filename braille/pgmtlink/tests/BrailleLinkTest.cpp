@@ -16,7 +16,7 @@ namespace {
 
 class BrailleLinkTest : public LinkFixture { };
 
-const std::string kEsc2 = "\x1B\x1B";
+const std::string kEscEsc = "\x1B\x1B";
 
 TEST_F(BrailleLinkTest, DevicesOnPorts)
 {
@@ -153,14 +153,14 @@ TEST_F(BrailleLinkTest, AnXoffWithoutXonHoldsOneCallOnly)
     std::uint64_t before = tiv::ClockNowMs();
     EXPECT_EQ(Print(kPort, "A", 1, 1, 0), 1);
     EXPECT_LT(tiv::ClockNowMs() - before, static_cast<std::uint64_t>(kXoffWaitLimitMs) + 1000);
-    EXPECT_EQ(Sent(11), kEsc2 + "F00" + kEsc2 + "NA\r\n");
+    EXPECT_EQ(Sent(11), kEscEsc + "F00" + kEscEsc + "NA\r\n");
 
     before = tiv::ClockNowMs();
     EXPECT_EQ(Print(kPort, "B", 1, 1, 0), 1);
     EXPECT_EQ(SetFromEdel(kPort, ManyDots(2000).c_str(), 1), 1);
     EXPECT_EQ(tiv::ClockNowMs(), before);
     const std::string sent = Sent(11 + 8000); // the line, then 2000 dots of 4 bytes and commands
-    EXPECT_EQ(sent.substr(0, 11), kEsc2 + "F00" + kEsc2 + "NB\r\n");
+    EXPECT_EQ(sent.substr(0, 11), kEscEsc + "F00" + kEscEsc + "NB\r\n");
     EXPECT_GT(sent.size(), 11u + 8000u);
 }
 

@@ -2,11 +2,15 @@
 
 #include <arpa/inet.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <netinet/in.h>
+#include <openssl/evp.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "AirtunerSite.h"
 #include "LibrarySite.h"
 #include "SampleSites.h"
 #include "codepage.h"
@@ -112,6 +116,87 @@ TEST_F(Sites, TheLibraryAsksForTheSessionCookie)
         std::string::npos);
     samplesites::ResetLibrarySessions();
     EXPECT_NE(Get(port, "/tomeport/library/", "GET", "", cookie).find(loginForm), std::string::npos);
+}
+
+// The radio service: the application headers, the key stretch on the token's first use, the
+// area of a position, and what a test changes in a path's answers.
+TEST_F(Sites, TheRadioServiceAuthenticatesAndPlacesTheListener)
+{
+    samplesites::SampleSites sites(SAMPLESITES_DIR, folder.string());
+    ASSERT_TRUE(sites.Ok());
+    samplesites::ResetAirtunerSite();
+    const int port = sites.Http().Port();
+    const std::string app
+        = "X-Airtuner-App: xKovalin\r\nX-Airtuner-App-Version: 1.0.0\r\nX-Airtuner-User: KV-\r\n"
+          "X-Airtuner-Device: TS_TS32_2.4.1\r\n";
+    EXPECT_EQ(
+        Get(port, "/airtuner/v2/api/auth1", "GET", "", "X-Airtuner-App: other\r\n").rfind("HTTP/1.1 403", 0),
+        0u);
+    const std::string auth1 = Get(port, "/airtuner/v2/api/auth1", "GET", "", app);
+    const auto header = [&](const std::string& reply, const std::string& name) {
+        const std::size_t at = reply.find(name + ": ");
+        return at == std::string::npos
+            ? std::string()
+            : reply.substr(at + name.size() + 2, reply.find("\r\n", at) - at - name.size() - 2);
+    };
+    const std::string token = header(auth1, "X-Airtuner-AuthToken");
+    const int offset = std::stoi(header(auth1, "X-Airtuner-KeyOffset"));
+    const int length = std::stoi(header(auth1, "X-Airtuner-KeyLength"));
+    ASSERT_FALSE(token.empty());
+    std::ifstream image(
+        std::string(SAMPLESITES_GENERATED_DIR) + "/airtuner/k20120323_110128_aKovalin.jpg", std::ios::binary);
+    const std::string key((std::istreambuf_iterator<char>(image)), std::istreambuf_iterator<char>());
+    ASSERT_GT(key.size(), static_cast<std::size_t>(offset + length));
+    std::string partial(4 * ((length + 2) / 3) + 1, '\0');
+    partial.resize(static_cast<std::size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(partial.data()),
+        reinterpret_cast<const unsigned char*>(key.data() + offset), length)));
+
+    const auto auth2 = [&](const std::string& location, const std::string& partialKey = "") {
+        return Get(port, "/airtuner/v2/api/auth2", "GET", "",
+            (partialKey.empty() ? "" : "X-Airtuner-PartialKey: " + partialKey + "\r\n")
+                + "X-Airtuner-App-Version: 1.0.0\r\nX-Airtuner-AuthToken: " + token
+                + "\r\nX-Airtuner-Location: " + location + "\r\n");
+    };
+    EXPECT_EQ(auth2("35.689866,139.691679,gps", "AAAA").rfind("HTTP/1.1 403", 0), 0u) << "wrong key";
+    EXPECT_NE(auth2("35.689866,139.691679,gps", partial).find("\r\n\r\nJP13,東京都,TOKYO JAPAN\r\n"),
+        std::string::npos);
+    EXPECT_EQ(auth2("35.689866,139.691679,gps", "AAAA").rfind("HTTP/1.1 403", 0), 0u) << "wrong later too";
+    EXPECT_EQ(auth2("35.68,139.69,gps").rfind("HTTP/1.1 400", 0), 0u) << "six decimals";
+    EXPECT_NE(
+        auth2("35.568765,139.667071,gps").find("JP13,東京都,TOKYO JAPAN\r\nJP14,神奈川県,KANAGAWA JAPAN\r\n"),
+        std::string::npos)
+        << "half way: both";
+    EXPECT_NE(auth2("10.000000,100.000000,gps").find("\r\n\r\nOUT\r\n"), std::string::npos);
+
+    EXPECT_NE(Get(port, "/airtuner/v2/station/list/JP27.xml").find("<name>大阪ラジオ &amp; 音楽</name>"),
+        std::string::npos);
+    EXPECT_NE(Get(port, "/airtuner/v2/station/list/JP5.xml").find("<stations area_id=\"JP5\">\n</stations>"),
+        std::string::npos);
+    const std::string refused = Get(port, "/airtuner/v4/api/member/login?mail=taro%40example.jp&pass=umi");
+    EXPECT_EQ(refused.rfind("HTTP/1.1 401", 0), 0u);
+    EXPECT_NE(refused.find("\"error_message\""), std::string::npos);
+    const std::string member
+        = Get(port, "/airtuner/v4/api/member/login?mail=hanako%40example.jp&pass=sakura+2012");
+    EXPECT_NE(member.find("\"areafree\":1"), std::string::npos) << member;
+
+    samplesites::RouteOverride change;
+    change.status = 500;
+    change.contentType = "text/xml";
+    change.dropHeaders = { "x-airtuner-authtoken" };
+    change.times = 1;
+    samplesites::SetRouteOverride("/airtuner/v2/api/auth1", change);
+    const std::string changed = Get(port, "/airtuner/v2/api/auth1", "GET", "", app);
+    EXPECT_EQ(changed.rfind("HTTP/1.1 500", 0), 0u);
+    EXPECT_NE(changed.find("Content-Type: text/xml\r\n"), std::string::npos);
+    EXPECT_EQ(changed.find("X-Airtuner-AuthToken"), std::string::npos);
+    EXPECT_NE(changed.find("X-Airtuner-KeyOffset"), std::string::npos);
+    EXPECT_NE(
+        Get(port, "/airtuner/v2/api/auth1", "GET", "", app).find("X-Airtuner-AuthToken"), std::string::npos)
+        << "once only";
+    samplesites::SetRouteOverride("/airtuner/v2/appinfo/xKovalin.txt", { .body = "other" });
+    EXPECT_NE(Get(port, "/airtuner/v2/appinfo/xKovalin.txt").find("\r\n\r\nother"), std::string::npos);
+    samplesites::ClearRouteOverrides();
+    EXPECT_NE(Get(port, "/airtuner/v2/appinfo/xKovalin.txt").find("Airtuner 1.0.0"), std::string::npos);
 }
 
 } // namespace

@@ -171,7 +171,7 @@ CString TableText(const std::string& cell)
 // is checked against Python's urllib.parse by check_form_encoding.py.
 TEST(EncodeHtmlForm, ReservedAndControlCharactersAndLatinOne)
 {
-    std::ifstream table(TOMEPORT_PAGES_TEST_DATA "/form_encoding.tsv");
+    std::ifstream table(std::string(TOMEPORT_PAGES_TEST_DATA) + "/form_encoding.tsv");
     ASSERT_TRUE(table.good());
     std::string line;
     int rows = 0;

@@ -36,7 +36,7 @@ TEST(ReplaceEntities, EscapedEntitiesAndTheTableOrder)
 // Every row against HTML 4.01's set (Python's html.entities), with nbsp a plain blank.
 TEST(ReplaceEntities, EveryRowGivesItsCharacter)
 {
-    std::ifstream in(TIV_KIT_TEST_DATA "/html401_entities.tsv");
+    std::ifstream in(std::string(TIV_KIT_TEST_DATA) + "/html401_entities.tsv");
     ASSERT_TRUE(in.good());
     std::string line;
     int rows = 0;

@@ -1,0 +1,267 @@
+#include "AirtunerSite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <openssl/evp.h>
+#include <sstream>
+
+namespace samplesites {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kKeyImage = "k20120323_110128_aKovalin.jpg";
+constexpr const char* kAppName = "xKovalin";
+constexpr std::size_t kKeyStretch = 48;
+constexpr double kOutOfAreaKm = 300;
+// Two prefectures are about equally near when the second is at most this much farther.
+constexpr double kTieKm = 5;
+constexpr const char* kJson = "application/json; charset=utf-8";
+constexpr const char* kXml = "application/xml; charset=utf-8";
+constexpr const char* kText = "text/plain; charset=utf-8";
+
+struct IssuedToken {
+    std::size_t offset;
+    std::size_t length;
+    bool keyChecked = false;
+};
+
+struct MemberAccount {
+    std::string mail;
+    int areaFree = 0;
+};
+
+struct ServiceState {
+    std::mutex mu;
+    int issued = 0;
+    std::map<std::string, IssuedToken> tokens;
+    std::map<std::string, MemberAccount> sessions;
+};
+
+ServiceState& Service()
+{
+    static ServiceState state;
+    return state;
+}
+
+std::string SiteText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::vector<std::vector<std::string>> TableRows(const fs::path& path)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(SiteText(path));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> cells;
+        std::istringstream cellsIn(line);
+        for (std::string cell; std::getline(cellsIn, cell, '\t');)
+            cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// The query's value of a name, percent-decoded; empty when absent.
+std::string QueryParameter(const std::string& target, const std::string& name)
+{
+    const std::size_t question = target.find('?');
+    if (question == std::string::npos) return {};
+    std::istringstream in(target.substr(question + 1));
+    for (std::string pair; std::getline(in, pair, '&');) {
+        const std::size_t equals = pair.find('=');
+        if (equals != std::string::npos && pair.substr(0, equals) == name)
+            return PercentDecode(pair.substr(equals + 1));
+    }
+    return {};
+}
+
+std::string Base64(const std::string& bytes)
+{
+    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
+std::string JsonError(const std::string& message)
+{
+    return "{\"error_message\":\"" + message + "\"}";
+}
+
+HandlerAnswer Refused(int status, const std::string& why)
+{
+    return { status, kText, why + "\n" };
+}
+
+// "LAT,LON,gps" with six decimals each.
+bool ReadLocation(const std::string& text, double& latitude, double& longitude)
+{
+    char lat[32] = {}, lon[32] = {}, rest[8] = {};
+    if (std::sscanf(text.c_str(), "%31[-0-9.],%31[-0-9.],%7s", lat, lon, rest) != 3) return false;
+    const auto sixDecimals = [](const char* number) {
+        const char* dot = std::strchr(number, '.');
+        return dot && std::strlen(dot + 1) == 6;
+    };
+    if (std::string(rest) != "gps" || !sixDecimals(lat) || !sixDecimals(lon)) return false;
+    latitude = std::atof(lat);
+    longitude = std::atof(lon);
+    return true;
+}
+
+double DistanceKm(double lat1, double lon1, double lat2, double lon2)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    const double x = (lon2 - lon1) * std::cos((lat1 + lat2) / 2 * kPi / 180);
+    const double y = lat2 - lat1;
+    return std::sqrt(x * x + y * y) * 111.32;
+}
+
+// The area lines for a place: the nearest reference point's prefecture (two when the next is
+// about as near), or "OUT".
+std::string AreaLines(const Route& route, double latitude, double longitude)
+{
+    std::vector<std::pair<double, std::string>> near;
+    for (const auto& row : TableRows(fs::path(route.folder) / "areas.tsv"))
+        if (row.size() >= 5)
+            near.emplace_back(
+                DistanceKm(latitude, longitude, std::atof(row[2].c_str()), std::atof(row[3].c_str())),
+                row[0] + "," + row[1] + "," + row[4] + "\r\n");
+    std::sort(near.begin(), near.end());
+    if (near.empty() || near[0].first > kOutOfAreaKm) return "OUT\r\n";
+    std::string lines = near[0].second;
+    if (near.size() > 1 && near[1].first - near[0].first <= kTieKm) lines += near[1].second;
+    return lines;
+}
+
+HandlerAnswer MemberAnswer(const std::string& session, const MemberAccount& member)
+{
+    return { 200, kJson,
+        "{\"airtuner_session\":\"" + session + "\",\"areafree\":" + std::to_string(member.areaFree) + "}" };
+}
+
+} // namespace
+
+HandlerAnswer AirtunerAuth1(const Route& route, const tiv::test::LoopbackRequest& request)
+{
+    if (request.Header("X-Airtuner-App") != kAppName || request.Header("X-Airtuner-App-Version").empty()
+        || request.Header("X-Airtuner-User").rfind("KV-", 0) != 0
+        || request.Header("X-Airtuner-Device").empty())
+        return Refused(403, "unknown application");
+    const std::size_t keySize = SiteText(fs::path(route.generatedFolder) / kKeyImage).size();
+    if (keySize <= kKeyStretch) return Refused(500, "no key image");
+    ServiceState& site = Service();
+    std::lock_guard lock(site.mu);
+    const int number = ++site.issued;
+    const std::string token = "AT" + std::to_string(1000 + number) + "f3c9";
+    const std::size_t offset = static_cast<std::size_t>(number) * 977 % (keySize - kKeyStretch);
+    site.tokens[token] = { offset, kKeyStretch };
+    return { 200, kText, "",
+        { "X-Airtuner-AuthToken: " + token, "X-Airtuner-AuthWait: 0",
+            "X-Airtuner-KeyOffset: " + std::to_string(offset),
+            "X-Airtuner-KeyLength: " + std::to_string(kKeyStretch), "X-Airtuner-AppType: standard" } };
+}
+
+HandlerAnswer AirtunerAuth2(const Route& route, const tiv::test::LoopbackRequest& request)
+{
+    ServiceState& site = Service();
+    std::lock_guard lock(site.mu);
+    auto token = site.tokens.find(request.Header("X-Airtuner-AuthToken"));
+    if (token == site.tokens.end() || request.Header("X-Airtuner-App-Version").empty())
+        return Refused(401, "unknown token");
+    // The token's first use carries the key stretch; a later one may only carry it right.
+    const std::string partialKey = request.Header("X-Airtuner-PartialKey");
+    if (!token->second.keyChecked || !partialKey.empty()) {
+        const std::string key = SiteText(fs::path(route.generatedFolder) / kKeyImage);
+        if (partialKey != Base64(key.substr(token->second.offset, token->second.length)))
+            return Refused(403, "wrong partial key");
+        token->second.keyChecked = true;
+    }
+    const std::string session = QueryParameter(request.target, "airtuner_session");
+    if (!session.empty() && !site.sessions.count(session)) return Refused(401, "unknown session");
+    double latitude = 0, longitude = 0;
+    if (!ReadLocation(request.Header("X-Airtuner-Location"), latitude, longitude))
+        return Refused(400, "no location");
+    return { 200, kText, AreaLines(route, latitude, longitude), { "X-Airtuner-AuthToken: " + token->first } };
+}
+
+HandlerAnswer AirtunerStations(const Route& route, const tiv::test::LoopbackRequest& request)
+{
+    const std::string path = request.target.substr(0, request.target.find('?'));
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind(".xml");
+    const std::string area
+        = dot == std::string::npos || dot < slash ? "" : path.substr(slash + 1, dot - slash - 1);
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<stations area_id=\"" + area + "\">\n";
+    for (const auto& row : TableRows(fs::path(route.folder) / "stations.tsv"))
+        if (row.size() >= 4 && row[0] == area)
+            xml += "<station><id>" + row[1] + "</id><name>" + EscapeHtml(row[2]) + "</name><ascii_name>"
+                + EscapeHtml(row[3]) + "</ascii_name></station>\n";
+    return { 200, kXml, xml + "</stations>\n" };
+}
+
+HandlerAnswer AirtunerPrograms(const Route&, const tiv::test::LoopbackRequest& request)
+{
+    ServiceState& site = Service();
+    std::lock_guard lock(site.mu);
+    if (!site.tokens.count(request.Header("X-Airtuner-AuthToken"))) return Refused(401, "unknown token");
+    return { 200, kXml, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<stations></stations>\n" };
+}
+
+HandlerAnswer AirtunerLogin(const Route& route, const tiv::test::LoopbackRequest& request)
+{
+    const std::string mail = QueryParameter(request.target, "mail");
+    const std::string password = QueryParameter(request.target, "pass");
+    for (const auto& row : TableRows(fs::path(route.folder) / "members.tsv"))
+        if (row.size() >= 3 && row[0] == mail && row[1] == password) {
+            ServiceState& site = Service();
+            std::lock_guard lock(site.mu);
+            const std::string session = "MS" + std::to_string(7000 + ++site.issued) + "b2e8";
+            site.sessions[session] = { mail, std::atoi(row[2].c_str()) };
+            return MemberAnswer(session, site.sessions[session]);
+        }
+    return { 401, kJson, JsonError("メールアドレスまたはパスワードが違います") };
+}
+
+HandlerAnswer AirtunerRefresh(const Route&, const tiv::test::LoopbackRequest& request)
+{
+    ServiceState& site = Service();
+    std::lock_guard lock(site.mu);
+    const std::string session = QueryParameter(request.target, "airtuner_session");
+    auto it = site.sessions.find(session);
+    if (it == site.sessions.end()) return { 401, kJson, JsonError("セッションが無効です") };
+    return MemberAnswer(session, it->second);
+}
+
+HandlerAnswer AirtunerLogout(const Route&, const tiv::test::LoopbackRequest& request)
+{
+    ServiceState& site = Service();
+    std::lock_guard lock(site.mu);
+    if (site.sessions.erase(QueryParameter(request.target, "airtuner_session")) == 0)
+        return { 401, kJson, JsonError("セッションが無効です") };
+    return { 200, kJson, "{\"result\":\"ok\"}" };
+}
+
+void ResetAirtunerSite()
+{
+    ServiceState& site = Service();
+    std::lock_guard lock(site.mu);
+    site.tokens.clear();
+    site.sessions.clear();
+}
+
+} // namespace samplesites
