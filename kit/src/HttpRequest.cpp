@@ -46,7 +46,8 @@ bool IsTextType(const CString& contentType, bool xhtml = true)
     return false;
 }
 
-// A header's value, however long (the reply's headers are bounded); false when it has none.
+// A header's value (or the raw header block), however long: the reply's headers are
+// bounded. False when it has none.
 bool QueryHeader(HINTERNET request, DWORD query, CString& value)
 {
     DWORD size = 0;
@@ -288,16 +289,7 @@ BOOL CHttpRequest::SendRequest(const CString& host, const CString& object, INTER
 
 BOOL CHttpRequest::ReadRawHeaders()
 {
-    DWORD size = 0;
-    if (!HttpQueryInfoW(m_hRequest, HTTP_QUERY_RAW_HEADERS_CRLF, nullptr, &size, nullptr)
-        && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
-        std::u16string block(size / sizeof(WCHAR) + 1, u'\0');
-        if (HttpQueryInfoW(m_hRequest, HTTP_QUERY_RAW_HEADERS_CRLF, block.data(), &size, nullptr)) {
-            block.resize(size / sizeof(WCHAR));
-            m_rawHeaders = CString(block);
-            return TRUE;
-        }
-    }
+    if (QueryHeader(m_hRequest, HTTP_QUERY_RAW_HEADERS_CRLF, m_rawHeaders)) return TRUE;
     LogHeaderFailure();
     return FALSE;
 }
