@@ -11,14 +11,6 @@
 
 namespace {
 
-std::string_view TakeLine(std::string_view& rest)
-{
-    const std::size_t end = rest.find('\n');
-    const std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    return line;
-}
-
 // A download goes into the download folder, under a name of its own.
 void CheckTarget(const CString& target)
 {
@@ -33,9 +25,9 @@ void CheckTarget(const CString& target)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::string_view rest(reinterpret_cast<const char*>(data), size);
-    const CString charset = MbToCString(TakeLine(rest), CP_UTF8);
-    const CString offered = MbToCString(TakeLine(rest), CP_UTF8);
-    const CString url = MbToCString(TakeLine(rest), CP_UTF8);
+    const CString charset = MbToCString(tiv::test::TakeLine(rest), CP_UTF8);
+    const CString offered = MbToCString(tiv::test::TakeLine(rest), CP_UTF8);
+    const CString url = MbToCString(tiv::test::TakeLine(rest), CP_UTF8);
     const CString content = MbToCString(rest, CP_UTF8);
     CheckTarget(feedview::DownloadTarget(offered, url, charset));
     CheckTarget(feedview::DownloadTarget(CString(), url, charset));

@@ -15,15 +15,6 @@
 
 namespace {
 
-// Splits off the text up to the next line feed.
-std::string_view NextLine(std::string_view& rest)
-{
-    const std::size_t end = rest.find('\n');
-    const std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    return line;
-}
-
 bool IsHexDigit(char16_t c)
 {
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
@@ -53,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     std::string_view rest = input;
-    const CString charset = MbToCString(NextLine(rest), CP_UTF8);
-    const CString offered = MbToCString(NextLine(rest), CP_UTF8);
-    const CString url = MbToCString(NextLine(rest), CP_UTF8);
+    const CString charset = MbToCString(tiv::test::TakeLine(rest), CP_UTF8);
+    const CString offered = MbToCString(tiv::test::TakeLine(rest), CP_UTF8);
+    const CString url = MbToCString(tiv::test::TakeLine(rest), CP_UTF8);
     const CString content = MbToCString(rest, CP_UTF8);
 
     for (const CString& name : { pagewalk::ProposedFileName(offered, url, charset, u"index.html"),
