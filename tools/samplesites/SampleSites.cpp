@@ -12,6 +12,7 @@
 #include "AirtunerSite.h"
 #include "LibrarySite.h"
 #include "LookupService.h"
+#include "SkytunerSite.h"
 #include "codepage.h"
 #include "winfile.h"
 #include "winreg.h"
@@ -136,6 +137,10 @@ std::map<std::string, Handler>& Handlers()
         { "airtuner-login", AirtunerLogin },
         { "airtuner-refresh", AirtunerRefresh },
         { "airtuner-logout", AirtunerLogout },
+        { "skytuner-config", SkytunerConfig },
+        { "skytuner-live", SkytunerLive },
+        { "skytuner-now", SkytunerNowOnAir },
+        { "skytuner-list", SkytunerProgramLists },
     };
     return handlers;
 }
@@ -272,6 +277,25 @@ std::vector<Route> LoadRoutes(const std::string& sitesFolder, std::vector<std::s
     return routes;
 }
 
+std::string ReadRouteFile(const Route& route, const std::string& name)
+{
+    std::string bytes;
+    ReadFile(fs::path(route.folder) / name, bytes);
+    return bytes;
+}
+
+std::vector<std::vector<std::string>> ReadRouteTable(const Route& route, const std::string& name)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(ReadRouteFile(route, name));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] != '#') rows.push_back(Split(line, '\t'));
+    }
+    return rows;
+}
+
 std::string EncodeText(const std::string& utf8, const std::string& encoding)
 {
     UINT codePage = CodePageOf(encoding);
@@ -301,6 +325,8 @@ SiteServer::SiteServer(const std::string& sitesFolder, const tiv::test::TlsIdent
     : m_folder(sitesFolder)
     , m_routes(LoadRoutes(sitesFolder))
 {
+    for (Route& route : m_routes)
+        route.scheme = tls ? "https" : "http";
     m_server = std::make_unique<tiv::test::LoopbackServer>(
         [this](const tiv::test::LoopbackRequest& request, tiv::test::LoopbackReply& reply) {
             Answer(request, reply);

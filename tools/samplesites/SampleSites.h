@@ -44,6 +44,7 @@ struct Route {
     int stallMs = 0;
     std::string folder; // the site's folder
     std::string generatedFolder; // the site's files made at build time
+    std::string scheme; // of the server answering: "http" or "https"
 };
 
 // Reads the route tables of every site under the folder; a line that cannot be read is
@@ -55,6 +56,12 @@ std::string PercentDecode(const std::string& text);
 
 // Text for a page: "&", "<" and ">" written as their entities.
 std::string EscapeHtml(const std::string& text);
+
+// A file of the route's site folder as it is; empty when it cannot be read.
+std::string ReadRouteFile(const Route& route, const std::string& name);
+// The rows of a table file of the route's site folder, cells split at tabs, "#" lines and empty
+// lines left out.
+std::vector<std::vector<std::string>> ReadRouteTable(const Route& route, const std::string& name);
 
 // UTF-8 text in an encoding of the route table; "bytes" and unknown names leave it as it is.
 std::string EncodeText(const std::string& utf8, const std::string& encoding);

@@ -25,7 +25,7 @@ bool RunConsoleCommand(std::string_view name, std::string_view args);
 // names separated by blanks. "route" or "wait" without a number is a bad line, unless the
 // program registered a command "route", which then takes such lines.
 struct ScriptLine {
-    enum Kind { Nothing, Keys, Route, Text, Wait, Quit, Command, Bad };
+    enum Kind { Nothing, Keys, Route, Text, Wait, Idle, Quit, Command, Bad };
     Kind kind = Nothing;
     std::string_view word; // the command's name (Command)
     std::string_view rest; // key names (Keys), the text (Text), arguments (Command), the line (Bad)

@@ -17,6 +17,7 @@
 
 #include "codepage.h"
 #include "consoleinput.h"
+#include "tivactivity.h"
 #include "tivdevice.h"
 #include "tivkeys.h"
 #include "tivlifetime.h"
@@ -229,6 +230,7 @@ private:
             std::fflush(stdout);
             break;
         case ScriptLine::Wait:
+        case ScriptLine::Idle:
         case ScriptLine::Nothing:
             break;
         }
@@ -264,6 +266,21 @@ bool SendLine(ConsoleInput& in, HWND shell, HANDLE lineDone, std::string& line)
     return true;
 }
 
+// Waits until no request of the program is in flight and its thread has handled every
+// message waiting for it, seen twice 20 ms apart; at most a minute. False once stopped.
+bool PauseUntilIdle(ConsoleInput& in, HWND shell)
+{
+    constexpr int kStepMs = 20;
+    constexpr int kLimitMs = 60000;
+    DWORD thread = ::GetWindowThreadProcessId(shell, nullptr);
+    int quiet = 0;
+    for (int waited = 0; waited < kLimitMs && quiet < 2; waited += kStepMs) {
+        if (!in.Pause(kStepMs)) return false;
+        quiet = RunningActivities() == 0 && NoMessageWaiting(thread) ? quiet + 1 : 0;
+    }
+    return true;
+}
+
 void ReadLines(ConsoleInput& in, HWND shell, HANDLE lineDone)
 {
     std::string line;
@@ -271,6 +288,10 @@ void ReadLines(ConsoleInput& in, HWND shell, HANDLE lineDone)
         ScriptLine parsed = ParseScriptLine(line);
         if (parsed.kind == ScriptLine::Wait) {
             if (!in.Pause(parsed.number)) return;
+            continue;
+        }
+        if (parsed.kind == ScriptLine::Idle) {
+            if (!PauseUntilIdle(in, shell)) return;
             continue;
         }
         if (!SendLine(in, shell, lineDone, line)) return;
@@ -425,6 +446,8 @@ ScriptLine ParseScriptLine(std::string_view text)
     line.rest = rest;
     if (word == "quit") {
         line.kind = ScriptLine::Quit;
+    } else if (word == "idle" && rest.empty()) {
+        line.kind = ScriptLine::Idle;
     } else if (word == "wait" || (word == "route" && (Number(rest) || !Commands().Find(word)))) {
         // "route" with a cell number presses it; with other words it is a program's command
         // of that name when there is one.

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "codepage.h"
+#include "tivactivity.h"
 #include "tivclock.h"
 #include "tivconsole.h"
 #include "tivkeys.h"
@@ -143,6 +144,8 @@ bool ShellHarness::RunLine(std::string_view text)
     case ScriptLine::Wait:
         Advance(line.number);
         return true;
+    case ScriptLine::Idle:
+        return WaitUntil([] { return RunningActivities() == 0; }, 60000);
     case ScriptLine::Quit:
         Close();
         return true;
@@ -174,7 +177,7 @@ std::vector<std::string> ShellHarness::RunScriptLines(
 {
     std::vector<std::string> failed;
     for (const std::string& line : lines) {
-        if (ParseScriptLine(line).kind == ScriptLine::Wait)
+        if (auto kind = ParseScriptLine(line).kind; kind == ScriptLine::Wait || kind == ScriptLine::Idle)
             onWait();
         else if (!RunLine(line))
             failed.push_back(line);

@@ -35,6 +35,7 @@ TEST(ScriptLines, TheConsoleGrammar)
         { "route 99999999999", ScriptLine::Bad, "route", "route 99999999999", 0 },
         { "wait 1500", ScriptLine::Wait, "wait", "1500", 1500 },
         { "wait 1.5", ScriptLine::Bad, "wait", "wait 1.5", 0 },
+        { " idle ", ScriptLine::Idle, "idle", "", 0 },
         { "text 歯医者 b", ScriptLine::Text, "text", "歯医者 b", 0 },
         { "text  two blanks", ScriptLine::Text, "text", " two blanks", 0 },
         { "text", ScriptLine::Text, "text", "", 0 },
