@@ -20,6 +20,16 @@ constexpr ScreenHandlerRow kScreenHandlerRows[] = {
     { ScreenRouteResult, &CMainFrame::OnRouteResultKey },
     { ScreenGpsInfo, &CMainFrame::OnGpsInfoKey },
     { ScreenDeviceChoice, &CMainFrame::OnDeviceChoiceKey },
+    // The calibration, the phone address and the settings screens.
+    { ScreenCalibration, &CMainFrame::OnCalibrationKey },
+    { ScreenPhoneAddress, &CMainFrame::OnPhoneIpKey },
+    { ScreenSensorSettings, &CMainFrame::OnSensorSettingsKey },
+    { ScreenWalkingSettings, &CMainFrame::OnWalkingSettingsKey },
+    { ScreenCategorySettings, &CMainFrame::OnCategorySettingsKey },
+    { ScreenRouteSettings, &CMainFrame::OnRouteSettingsKey },
+    { ScreenDisplaySettings, &CMainFrame::OnDisplaySettingsKey },
+    { ScreenMatchingSettings, &CMainFrame::OnMapMatchingSettingsKey },
+    { ScreenManualMatching, &CMainFrame::OnManualMatchingKey },
 };
 
 bool IsEditView(int view)
