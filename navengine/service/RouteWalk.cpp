@@ -13,6 +13,7 @@
 #include "winuser.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 
@@ -57,7 +58,9 @@ std::u16string PlaceText(
     std::u16string text = name.str();
     text += middle;
     text += CompassPointName(direction);
-    const std::string number = std::to_string(static_cast<int>(metres));
+    // Whole metres; a distance that is no number in range (never from a readable route) is 0.
+    const bool inRange = std::isfinite(metres) && std::fabs(metres) < 2e9;
+    const std::string number = std::to_string(inRange ? static_cast<int>(metres) : 0);
     text += std::u16string(number.begin(), number.end());
     text += end;
     return text;
