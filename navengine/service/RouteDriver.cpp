@@ -107,15 +107,15 @@ int CNavEngineApp::RouteSearch(const RouteSearchOptions* options, const double* 
 int CNavEngineApp::SearchRouteSegment(int index)
 {
     const int last = m_routePointCount - 1;
-    int kind = -1;
-    if (index == 0 && last >= 1)
-        kind = last == 1 ? CRouteSearch::kOnly : CRouteSearch::kFirst;
-    else if (index > 0 && index < last)
-        kind = index + 1 == last ? CRouteSearch::kLast : CRouteSearch::kMiddle;
-    if (kind < 0) {
+    if (index < 0 || index >= last) {
         PostRouteCode(routecode::kBadSegment);
         return kBadArgument;
     }
+    CRouteSearch::SegmentMode kind = CRouteSearch::kMiddle;
+    if (index == 0)
+        kind = last == 1 ? CRouteSearch::kOnly : CRouteSearch::kFirst;
+    else if (index + 1 == last)
+        kind = CRouteSearch::kLast;
     // The network (base or pedestrian) answers as the walker mode chose it; the search
     // writes the route result file beside the maps.
     m_routeSearcher.useRegulations = m_walkerMode == 1 ? 0 : 1;
