@@ -86,7 +86,7 @@ public:
     void OnClose();
     BOOL OnCopyData(CWnd* wnd, COPYDATASTRUCT* data);
     void OnTimer(UINT_PTR id);
-    LRESULT OnOutputSwitch(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOutputOff(WPARAM wParam, LPARAM lParam);
     LRESULT OnReadingOption(WPARAM option, LPARAM value);
     LRESULT OnReadAllMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnReadStopPosition(WPARAM wParam, LPARAM lParam);
