@@ -98,8 +98,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // The platform's notice that reading was interrupted stops a running read-all.
     if (message == kReadInterruptedMessage) {
-        ReadAllFrom = -1;
-        ReadAllTo = -1;
+        ReadAll.Stop();
     }
     return CTivFrameWnd::WindowProc(message, wParam, lParam);
 }
@@ -118,7 +117,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     EditPassThrough = 0;
     InputLayer = LayerScreen;
     ScreenId = ScreenPage;
-    FocusItem = ItemElement;
     PageUrl = HomeUrl;
     UrlText = HomeUrl;
     if (CTivWinApp* app = TivGetApp()) {
@@ -128,16 +126,15 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     Fragment.Empty();
     ElementLine = -1;
     CurrentElement = 0;
-    FavoritesDepth = 0;
-    FavoritesPath[0] = u"\\flashdisk\\favorites";
-    FindText.Empty();
-    LastFindText.Empty();
-    LastFindOption1 = 1;
-    LastFindOption2 = 0;
-    FindOption1 = 1;
-    FindOption2 = 0;
-    ReadAllFrom = -1;
-    ReadAllTo = -1;
+    Favorites.Depth = 0;
+    Favorites.Path[0] = u"\\flashdisk\\favorites";
+    Find.Text.Empty();
+    LastFind.Text.Empty();
+    LastFind.Option1 = 1;
+    LastFind.Option2 = 0;
+    Find.Option1 = 1;
+    Find.Option2 = 0;
+    ReadAll.Stop();
     SchemeAdded = 0;
     Fetch(UrlText, nullptr, FetchNewPage);
     Ready = Session ? 0 : 1;
@@ -211,7 +208,7 @@ void CMainFrame::OnClose()
         PostMessage(WM_CLOSE);
         return;
     }
-    m_closing = true;
+    Closing = true;
     StopFetch();
     KillTimer(RefreshTimerId);
     SaveSettings();
@@ -284,20 +281,19 @@ LRESULT CMainFrame::OnRecvProgressMessage(WPARAM wParam, LPARAM lParam)
 
 LRESULT CMainFrame::OnReadAllNext(WPARAM, LPARAM)
 {
-    if (ReadAllFrom != -1) PostMessage(kReadAllStepMessage, 1);
+    if (ReadAll.From != -1) PostMessage(kReadAllStepMessage, 1);
     return 0;
 }
 
 LRESULT CMainFrame::OnReadAllStep(WPARAM wParam, LPARAM)
 {
-    if (ReadAllFrom == -1) return 0;
+    if (ReadAll.From == -1) return 0;
     if (wParam == 0) {
         ElementLine = -1;
-        CurrentElement = ReadAllFrom;
-    } else if (CurrentElement >= ReadAllTo) {
+        CurrentElement = ReadAll.From;
+    } else if (CurrentElement >= ReadAll.To) {
         Announce(LoadMsgText(96), TRUE);
-        ReadAllFrom = -1;
-        ReadAllTo = -1;
+        ReadAll.Stop();
         return 0;
     } else {
         const PageElement* e = HtmlGetElement(CurrentElement);
@@ -307,7 +303,7 @@ LRESULT CMainFrame::OnReadAllStep(WPARAM wParam, LPARAM)
             ++CurrentElement;
         }
     }
-    if (ReadAllFrom != -1) {
+    if (ReadAll.From != -1) {
         ShowElement(CurrentElement, TRUE);
         PostMessage(kReadAllNextMessage);
     }

@@ -8,7 +8,7 @@
 // The download worker waits for the answer; a closing frame refuses at once.
 LRESULT CMainFrame::OnWinInetFileNameMessage(WPARAM wParam, LPARAM lParam)
 {
-    if (m_closing) return -1;
+    if (Closing) return -1;
     return OnWinInetFileName(wParam, lParam);
 }
 

@@ -19,7 +19,7 @@ constexpr const char16_t* kPageCopy = u"\\windows\\Pagewalk_Temp.txt";
 
 void CMainFrame::LoadFavoritesFolder(const CString& folder)
 {
-    FavoritesEntries.RemoveAll();
+    Favorites.Entries.RemoveAll();
     WIN32_FIND_DATAW found;
     HANDLE find = FindFirstFileW((folder + u"\\*").GetString(), &found);
     if (find == INVALID_HANDLE_VALUE) return;
@@ -39,7 +39,7 @@ void CMainFrame::LoadFavoritesFolder(const CString& folder)
             if (entry.url.IsEmpty()) continue;
             entry.title = name;
         }
-        pagewalk::InsertFavoriteEntry(FavoritesEntries, entry);
+        pagewalk::InsertFavoriteEntry(Favorites.Entries, entry);
     } while (FindNextFileW(find, &found));
     FindClose(find);
 }
@@ -108,22 +108,21 @@ void CMainFrame::AddFavorite()
 void CMainFrame::OpenFavorites()
 {
     ScreenId = ScreenFavorites;
-    FavoritesDepth = 0;
-    FavoritesFocus = ItemFavoritesList;
-    FocusItem = ItemFavoritesList;
-    FavoritesSel[0] = 0;
+    Favorites.Depth = 0;
+    Focus.Favorites = ItemFavoritesList;
+    Favorites.Sel[0] = 0;
     CreateDirectoryPath(kFavoritesFolder);
     ShowScreen();
 }
 
 void CMainFrame::DeleteChosenFavorite()
 {
-    const int d = FavoritesDepth;
-    const int s = FavoritesSel[d];
-    if (s < 0 || s >= FavoritesEntries.GetSize()) return;
-    DeleteFileW((FavoritesPath[d] + u"\\" + FavoritesEntries[s].title).GetString());
-    FavoritesEntries.RemoveAt(s);
-    LoadFavoritesFolder(FavoritesPath[d]);
-    if (FavoritesSel[d] >= FavoritesEntries.GetSize())
-        FavoritesSel[d] = static_cast<int>(FavoritesEntries.GetSize()) - 1;
+    const int d = Favorites.Depth;
+    const int s = Favorites.Sel[d];
+    if (s < 0 || s >= Favorites.Entries.GetSize()) return;
+    DeleteFileW((Favorites.Path[d] + u"\\" + Favorites.Entries[s].title).GetString());
+    Favorites.Entries.RemoveAt(s);
+    LoadFavoritesFolder(Favorites.Path[d]);
+    if (Favorites.Sel[d] >= Favorites.Entries.GetSize())
+        Favorites.Sel[d] = static_cast<int>(Favorites.Entries.GetSize()) - 1;
 }

@@ -50,8 +50,8 @@ template <std::size_t N> bool BeginsWithOneOf(const CString& type, const char16_
 
 int CMainFrame::Fetch(CString url, LPCWSTR postBody, int mode)
 {
-    const bool secret = m_nextFetchCarriesSecret;
-    m_nextFetchCarriesSecret = false;
+    const bool secret = NextFetchCarriesSecret;
+    NextFetchCarriesSecret = false;
     if (Session) return kFetchBusy;
     Fragment.Empty();
     if (mode == FetchNewPage) {
@@ -64,7 +64,7 @@ int CMainFrame::Fetch(CString url, LPCWSTR postBody, int mode)
     Announce(LoadMsgText(97), FALSE);
     RequestUrl = url;
     FetchMode = mode;
-    m_fetchCarriesSecret = secret;
+    FetchCarriesSecret = secret;
     // A later back, forward or reload returns to the place being left.
     if (PageHistoryNode* node = HistoryCurrent()) node->position = CurrentElement;
     Session = std::make_unique<CHttpSession>(m_hWnd, s_endThreadMessage, RequestUrl, kSessionPort, postBody,
@@ -86,7 +86,6 @@ LRESULT CMainFrame::OnWinInetEndThread(WPARAM, LPARAM)
         } else {
             DispatchByContentType();
             if (InputLayer != LayerPrompt) {
-                FocusItem = ItemElement;
                 ScreenId = ScreenPage;
             }
         }

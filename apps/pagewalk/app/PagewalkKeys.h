@@ -62,4 +62,36 @@ constexpr UINT NextTextOrLink = Dot5 | Dot6; // 192
 constexpr UINT PrevOptionKey = Backspace | Space | Dot1; // 25
 constexpr UINT NextOptionKey = Backspace | Space | Dot4; // 49
 
+// The page text edit's own keys, beside the reading keys above.
+constexpr UINT ReadLineNumberKey = Space | Dot2 | Dot5; // 84, "sp^^3"
+constexpr UINT ReadLineKey = Space | Dot3 | Dot6; // 146, "sp^^-"
+constexpr UINT PrevParagraphKey = Enter | Dot1 | Dot2; // 268, "ent^^b"
+constexpr UINT NextParagraphKey = Enter | Dot1 | Dot4; // 296, "ent^^c"
+constexpr UINT PrevTextPageKey = Enter | Dot1 | Dot2 | Dot3 | Dot4; // 302, "ent^^p"
+constexpr UINT SentenceEndKey = Enter | Dot1 | Dot4 | Dot5; // 360, "ent^^d"
+constexpr UINT NextTextPageKey = Enter | Dot1; // 264, "ent^^a"
+// Keys the page text screen refuses with a beep: "ent^^v" and "ent^^x" beside the plain ones.
+constexpr UINT TextRefusedV = Enter | Dot1 | Dot2 | Dot3 | Dot6; // 398
+constexpr UINT TextRefusedX = Enter | Dot1 | Dot3 | Dot4 | Dot6; // 426
+
+// The menus' hot keys: letters.
+constexpr UINT LetterA = Dot1; // 8
+constexpr UINT LetterB = Dot1 | Dot2; // 12
+constexpr UINT LetterC = Dot1 | Dot4; // 40
+constexpr UINT LetterD = Dot1 | Dot4 | Dot5; // 104
+constexpr UINT LetterE = Dot1 | Dot5; // 72
+constexpr UINT LetterF = Dot1 | Dot2 | Dot4; // 44
+constexpr UINT LetterG = Dot1 | Dot2 | Dot4 | Dot5; // 108
+constexpr UINT LetterH = Dot1 | Dot2 | Dot5; // 76
+constexpr UINT LetterJ = Dot2 | Dot4 | Dot5; // 100
+constexpr UINT LetterL = Dot1 | Dot2 | Dot3; // 14
+constexpr UINT LetterN = Dot1 | Dot3 | Dot4 | Dot5; // 106
+constexpr UINT LetterP = Dot1 | Dot2 | Dot3 | Dot4; // 46
+constexpr UINT LetterR = Dot1 | Dot2 | Dot3 | Dot5; // 78
+constexpr UINT LetterS = Dot2 | Dot3 | Dot4; // 38
+constexpr UINT LetterT = Dot2 | Dot3 | Dot4 | Dot5; // 102
+constexpr UINT LetterU = Dot1 | Dot3 | Dot6; // 138
+constexpr UINT LetterW = Dot2 | Dot4 | Dot5 | Dot6; // 228
+constexpr UINT LetterZ = Dot1 | Dot3 | Dot5 | Dot6; // 202
+
 } // namespace pagewalk_keys
