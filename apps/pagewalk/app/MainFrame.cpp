@@ -191,8 +191,8 @@ void CMainFrame::AttachControls()
         CTivButtonCtrl* button;
         UINT text; // 0: empty
     };
-    const ButtonLabel labels[] = { { OkButton.get(), 1 }, { CancelButton.get(), 2 },
-        { DeleteButton.get(), 4 }, { SearchButton.get(), 3 }, { ElementButton.get(), 0 } };
+    const ButtonLabel labels[] = { { OkButton.get(), MsgOk }, { CancelButton.get(), MsgCancel },
+        { DeleteButton.get(), MsgDelete }, { SearchButton.get(), MsgSearch }, { ElementButton.get(), 0 } };
     for (const ButtonLabel& b : labels) {
         b.button->SetMask(0);
         b.button->SetLabel(b.text ? LoadMsgText(b.text) : CString());
@@ -292,7 +292,7 @@ LRESULT CMainFrame::OnReadAllStep(WPARAM wParam, LPARAM)
         ElementLine = -1;
         CurrentElement = ReadAll.From;
     } else if (CurrentElement >= ReadAll.To) {
-        Announce(LoadMsgText(96), TRUE);
+        Announce(LoadMsgText(MsgReadToEnd), TRUE);
         ReadAll.Stop();
         return 0;
     } else {

@@ -38,7 +38,7 @@ void SaveNothing(CMainFrame&)
 
 const ItemEntry kItems[ItemCount] = {
     { ItemControl::Edit, nullptr,
-        [](CMainFrame& f) { f.ShowTextField(f.LoadMsgText(5), f.UrlText, TRUE, FALSE); },
+        [](CMainFrame& f) { f.ShowTextField(f.LoadMsgText(MsgUrl), f.UrlText, TRUE, FALSE); },
         [](CMainFrame& f) { f.UrlText = f.OutputEdit->GetText(); } },
     { ItemControl::Button, &CMainFrame::OkButton, [](CMainFrame& f) { ShowButton(f.OkButton); },
         SaveNothing },
@@ -53,7 +53,7 @@ const ItemEntry kItems[ItemCount] = {
     { ItemControl::Button, &CMainFrame::DeleteButton, [](CMainFrame& f) { ShowButton(f.DeleteButton); },
         SaveNothing },
     { ItemControl::Edit, nullptr,
-        [](CMainFrame& f) { f.ShowTextField(f.LoadMsgText(6), f.Find.Text, FALSE, FALSE); },
+        [](CMainFrame& f) { f.ShowTextField(f.LoadMsgText(MsgFindWord), f.Find.Text, FALSE, FALSE); },
         [](CMainFrame& f) { f.Find.Text = f.OutputEdit->GetText(); } },
     { ItemControl::List, nullptr, [](CMainFrame& f) { f.FillList(ItemFindOption1); },
         [](CMainFrame& f) { f.Find.Option1 = f.ListBox->GetCurSel(); } },

@@ -28,7 +28,7 @@ void CMainFrame::LoadFavoritesFolder(const CString& folder)
         if (name == u"." || name == u"..") continue;
         ListItem entry;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            entry.title.Format(LoadMsgText(92).GetString(), name.GetString());
+            entry.title.Format(LoadMsgText(MsgFolder).GetString(), name.GetString());
             entry.url = folder + u"\\" + name;
             entry.isFolder = 1;
         } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) {
@@ -70,14 +70,14 @@ CString CMainFrame::PageFileName(UINT untitledMessage, const char16_t* extension
 
 void CMainFrame::SavePage(bool asText)
 {
-    const CString name = PageFileName(50, asText ? u".txt" : u".html");
+    const CString name = PageFileName(MsgUntitledPage, asText ? u".txt" : u".html");
     const CString path = SelectFile(SaveDir + u"\\" + name);
     if (path.IsEmpty()) return;
     const int slash = path.ReverseFind(u'\\');
     if (slash >= 0) SaveDir = path.Left(slash);
     CreateDirectoryPath(SaveDir + u"\\");
     const int saved = asText ? SavePageText(path) : CopyPageSource(path);
-    Announce(LoadMsgText(saved ? (asText ? 52 : 51) : 53), TRUE);
+    Announce(LoadMsgText(saved ? (asText ? MsgTextSaved : MsgSourceSaved) : MsgSaveFailed), TRUE);
 }
 
 // Written whole beside the target and renamed over it, as every save here.
@@ -92,15 +92,16 @@ void CMainFrame::AddFavorite()
 {
     const PageHistoryNode* node = HistoryCurrent();
     if (!node || !node->url || !*node->url) {
-        Announce(LoadMsgText(25), TRUE);
+        Announce(LoadMsgText(MsgNoUrl), TRUE);
         ShowScreen();
         return;
     }
     CreateDirectoryPath(kFavoritesFolder);
-    const CString path = SelectFile(CString(kFavoritesFolder) + PageFileName(23, u".url"));
+    const CString path = SelectFile(CString(kFavoritesFolder) + PageFileName(MsgUntitledFavorite, u".url"));
     if (!path.IsEmpty()) {
         const std::string shortcut = std::string("[InternetShortcut]\r\nURL=") + node->url + "\r\n";
-        Announce(LoadMsgText(ReplaceDeviceFile(path.str(), shortcut) ? 24 : 53), TRUE);
+        Announce(
+            LoadMsgText(ReplaceDeviceFile(path.str(), shortcut) ? MsgFavoriteAdded : MsgSaveFailed), TRUE);
     }
     ShowScreen();
 }

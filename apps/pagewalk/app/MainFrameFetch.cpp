@@ -14,14 +14,14 @@ UINT ErrorMessageOfStage(int stage)
 {
     switch (stage) {
     case 1:
-        return 80;
+        return MsgBadUrl;
     case 3:
-        return 81;
+        return MsgNoAnswer;
     case 4:
     case 5:
     case 6:
     case 7:
-        return 82;
+        return MsgPageFailed;
     default:
         return 0;
     }
@@ -61,7 +61,7 @@ int CMainFrame::Fetch(CString url, LPCWSTR postBody, int mode)
             url = url.Left(hash);
         }
     }
-    Announce(LoadMsgText(97), FALSE);
+    Announce(LoadMsgText(MsgLoading), FALSE);
     RequestUrl = url;
     FetchMode = mode;
     FetchCarriesSecret = secret;
@@ -121,9 +121,9 @@ void CMainFrame::AnnounceFetchFailure(const HttpError& error)
     CString type = Session->GetContentType();
     type.MakeLower();
     if (type.IsEmpty())
-        Announce(LoadMsgText(83), TRUE);
+        Announce(LoadMsgText(MsgNoContent), TRUE);
     else if (!BeginsWithOneOf(type, kShownTypes))
-        Announce(LoadMsgText(63), TRUE);
+        Announce(LoadMsgText(MsgDownloadFailed), TRUE);
 }
 
 void CMainFrame::DispatchByContentType()

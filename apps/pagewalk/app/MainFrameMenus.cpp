@@ -256,7 +256,7 @@ const CommandRow kCommands[] = {
     { CmdReadFromHere, [](CMainFrame& f) { StartReadAll(f, f.CurrentElement, HtmlGetElementCount() - 1); } },
     { CmdShowPageText,
         [](CMainFrame& f) {
-            f.Announce(f.LoadMsgText(90), TRUE);
+            f.Announce(f.LoadMsgText(MsgShowPageText), TRUE);
             f.PageText.Empty();
             SetScreen(f, ScreenText);
         } },
@@ -284,7 +284,7 @@ const CommandRow kCommands[] = {
     { CmdSetHome,
         [](CMainFrame& f) {
             f.HomeUrl = f.PageUrl;
-            f.Announce(f.LoadMsgText(93), TRUE);
+            f.Announce(f.LoadMsgText(MsgHomeSet), TRUE);
             f.ShowScreen();
         } },
     { CmdAddFavorite, [](CMainFrame& f) { f.AddFavorite(); } },
@@ -304,7 +304,7 @@ const CommandRow kTextCommands[] = {
     { CmdBackToPage,
         [](CMainFrame& f) {
             f.ScreenId = ScreenPage;
-            f.Announce(f.LoadMsgText(91), TRUE);
+            f.Announce(f.LoadMsgText(MsgBackToPage), TRUE);
             f.ShowScreen();
         } },
 };
@@ -344,7 +344,7 @@ const PromptRow kPrompts[] = {
     { PromptDeleteFavorite,
         [](CMainFrame& f) {
             f.DeleteChosenFavorite();
-            f.Announce(f.LoadMsgText(21), TRUE);
+            f.Announce(f.LoadMsgText(MsgDeleted), TRUE);
             return true;
         } },
 };
@@ -400,8 +400,12 @@ const ListRow kLists[] = {
     { ItemFavoritesList, FillFavoritesList },
     { ItemFeedList, FillFeedList },
     { ItemHistoryList, FillHistoryList },
-    { ItemFindOption1, [](CMainFrame& f) { FillOptionList(f, 7, 8, 9, f.Find.Option1); } },
-    { ItemFindOption2, [](CMainFrame& f) { FillOptionList(f, 10, 11, 12, f.Find.Option2); } },
+    { ItemFindOption1,
+        [](CMainFrame& f) { FillOptionList(f, MsgFindDirection, MsgUp, MsgDown, f.Find.Option1); } },
+    { ItemFindOption2,
+        [](CMainFrame& f) {
+            FillOptionList(f, MsgLetterCase, MsgCaseSensitive, MsgCaseIgnored, f.Find.Option2);
+        } },
 };
 
 } // namespace
@@ -520,14 +524,14 @@ void CMainFrame::OpenHelpText(int topic, int screen)
 void CMainFrame::OnHelpTextKey(UINT key, LPARAM)
 {
     if (key == Exit) {
-        Announce(LoadMsgText(95), TRUE);
+        Announce(LoadMsgText(MsgHelpClosed), TRUE);
         MenuCtrl->OnBrailleKey(Exit, 0);
         InputLayer = LayerScreen;
         ShowScreen();
         return;
     }
     if (key == Back) {
-        Announce(LoadMsgText(95), TRUE);
+        Announce(LoadMsgText(MsgHelpClosed), TRUE);
         InputLayer = LayerHelpMenu;
         MenuCtrl->SetFocus();
         return;

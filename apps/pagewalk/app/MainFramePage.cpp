@@ -266,7 +266,7 @@ CString CMainFrame::ElementDisplayText(const PageElement& e) const
     }
     if (e.type & PE_HEADING) {
         CString level;
-        level.Format(LoadMsgText(70).GetString(), static_cast<int>(e.type & 0xF));
+        level.Format(LoadMsgText(MsgHeadingLevel).GetString(), static_cast<int>(e.type & 0xF));
         text += level;
     }
     return text;
@@ -289,17 +289,17 @@ void CMainFrame::ShowElement(int index, BOOL wait)
         Announce(text, wait);
         break;
     case PE_INPUT_TEXT:
-        ShowTextField(LoadMsgText(71), text, FALSE, wait);
+        ShowTextField(LoadMsgText(MsgEntryField), text, FALSE, wait);
         break;
     case PE_INPUT_PASSWORD:
-        ShowPasswordField(LoadMsgText(72), text, wait);
+        ShowPasswordField(LoadMsgText(MsgPassword), text, wait);
         break;
     case PE_INPUT_SUBMIT:
     case PE_INPUT_IMAGE:
-        ShowElementButton(orDefault(text, 73), wait);
+        ShowElementButton(orDefault(text, MsgSubmit), wait);
         break;
     case PE_INPUT_RESET:
-        ShowElementButton(orDefault(text, 74), wait);
+        ShowElementButton(orDefault(text, MsgReset), wait);
         break;
     case PE_INPUT_RADIO:
         ShowRadioButton(text.IsEmpty() ? CString(u" ") : text, CString(), e->on, wait);
@@ -308,7 +308,7 @@ void CMainFrame::ShowElement(int index, BOOL wait)
         ShowCheckBox(CString(u" "), text.IsEmpty() ? CString(u" ") : text, e->on, wait);
         break;
     case PE_INPUT_FILE:
-        ShowElementButton(LoadMsgText(75) + text, wait);
+        ShowElementButton(LoadMsgText(MsgFileChoice) + text, wait);
         break;
     case PE_SELECT:
         ShowSelectField(index, wait);

@@ -72,7 +72,7 @@ void ToTextScreen(CMainFrame& f)
 void NotFound(CMainFrame& f)
 {
     f.Beep();
-    f.Announce(f.LoadMsgText(94), TRUE);
+    f.Announce(f.LoadMsgText(MsgNotFound), TRUE);
 }
 
 // The favorites entry chosen on the list, its selection saved first; null, with the screen
@@ -139,7 +139,7 @@ bool ElementTextOf(CMainFrame& f, const PageElement& e, bool forPageText, CStrin
         text = ElementText(e.text);
         break;
     case PE_INPUT_PASSWORD:
-        text = f.LoadMsgText(72);
+        text = f.LoadMsgText(MsgPassword);
         return true;
     case PE_INPUT_TEXT:
     case PE_INPUT_FILE:
@@ -149,11 +149,11 @@ bool ElementTextOf(CMainFrame& f, const PageElement& e, bool forPageText, CStrin
     case PE_INPUT_SUBMIT:
     case PE_INPUT_IMAGE:
         text = ElementText(e.value);
-        emptyDefault = 73;
+        emptyDefault = MsgSubmit;
         break;
     case PE_INPUT_RESET:
         text = ElementText(e.value);
-        emptyDefault = 74;
+        emptyDefault = MsgReset;
         break;
     case PE_INPUT_RADIO:
     case PE_INPUT_CHECKBOX:
@@ -226,7 +226,7 @@ int CMainFrame::OnFavoritesScreenKey(UINT key, LPARAM)
         if (Favorites.Depth > 0) {
             --Favorites.Depth;
         } else {
-            Announce(LoadMsgText(22), TRUE);
+            Announce(LoadMsgText(MsgFavoritesTop), TRUE);
             Favorites.Depth = 0;
             Favorites.Sel[0] = 0;
         }
@@ -276,7 +276,7 @@ void CMainFrame::OpenChosenFavorite()
         SchemeAdded = 0;
         Fetch(entry.url, nullptr, FetchNewPage);
     } else {
-        Announce(LoadMsgText(25), TRUE);
+        Announce(LoadMsgText(MsgNoUrl), TRUE);
         ShowScreen();
     }
 }
@@ -291,7 +291,7 @@ void CMainFrame::AskToDeleteFavorite()
         return;
     }
     CString question;
-    question.Format(LoadMsgText(20).GetString(), chosen->title.GetString());
+    question.Format(LoadMsgText(MsgAskDelete).GetString(), chosen->title.GetString());
     OpenPrompt(PromptDeleteFavorite, question);
 }
 
@@ -305,7 +305,7 @@ int CMainFrame::OnFeedsScreenKey(UINT key, LPARAM)
         }
         CString url;
         if (f.FeedLinks[s].url.IsEmpty()) {
-            f.Announce(f.LoadMsgText(44), TRUE);
+            f.Announce(f.LoadMsgText(MsgFeedNoUrl), TRUE);
             f.ShowScreen();
         } else if (!f.ResolvePageUrl(f.FeedLinks[s].url, url)) {
             f.Beep();
@@ -324,7 +324,7 @@ int CMainFrame::OnHistoryScreenKey(UINT key, LPARAM)
         if (s < 0 || s >= kHistorySize) {
             f.ShowScreen();
         } else if (f.History[s].url.IsEmpty()) {
-            f.Announce(f.LoadMsgText(99), TRUE);
+            f.Announce(f.LoadMsgText(MsgHistoryNoUrl), TRUE);
             f.ShowScreen();
         } else {
             // The stored address is absolute and used as it is.
