@@ -111,18 +111,18 @@ double MagneticDeclination(double latitude, double longitude)
 
 void CNavEngineApp::ReadGpsSource(StepInput& in)
 {
-    if (m_gpsType == kGpsSerial) ReadSerialFix(in);
-    if (m_gpsType == kGpsSatfix) ReadSatfixFix(in);
-    if (m_gpsType == kGpsPhone) ReadPhoneFix(in);
+    if (m_sources.GpsType == kGpsSerial) ReadSerialFix(in);
+    if (m_sources.GpsType == kGpsSatfix) ReadSatfixFix(in);
+    if (m_sources.GpsType == kGpsPhone) ReadPhoneFix(in);
 }
 
 void CNavEngineApp::ReadSerialFix(StepInput& in)
 {
-    if (m_serialGpsState == 0) {
+    if (m_sources.SerialGps.State == 0) {
         in.fix = NoFix(in);
     } else {
         serialgps::NmeaFix serial {};
-        if (m_serialGps.GetFix(&serial)) m_serialGpsFresh = 1;
+        if (m_serialGps.GetFix(&serial)) m_sources.SerialGps.Fresh = 1;
         in.fix = FixOf(serial);
         if (static_cast<uint32_t>(m_serialGps.GetSentenceKinds()) & kCourseSentences) {
             in.trueCourse = Angle(m_serialGps.GetCourse());
@@ -137,17 +137,17 @@ void CNavEngineApp::ReadSerialFix(StepInput& in)
 void CNavEngineApp::ReadSatfixFix(StepInput& in)
 {
     GpsData data {};
-    if (m_satfixState == 0) {
+    if (m_sources.Satfix.State == 0) {
         in.fix = NoFix(in);
     } else if (m_gpp.GetData && m_gpp.GetData(&data) == 0) {
         in.fix = FixOf(data);
-        m_satfixFresh = 1;
+        m_sources.Satfix.Fresh = 1;
         if (data.sentenceMask & kCourseSentences) {
             in.trueCourse = Angle(data.course);
             in.magneticCourse = Angle(data.magneticCourse);
         }
     }
-    if (m_satfixState != 0 && !m_positioning.FirstFixSeen && in.fix.FixQuality != 0)
+    if (m_sources.Satfix.State != 0 && !m_positioning.FirstFixSeen && in.fix.FixQuality != 0)
         m_positioning.FirstFixSeen = in.firstFix = 1;
     GradeFix(in);
 }
@@ -168,8 +168,8 @@ void CNavEngineApp::GradeFix(StepInput& in)
 
 void CNavEngineApp::ReadPhoneFix(StepInput& in)
 {
-    if (m_phoneState == 0) {
-        in.gps = { in.previous.Latitude, in.previous.Longitude, m_drTrustRadius, 0 };
+    if (m_sources.PhoneState == 0) {
+        in.gps = { in.previous.Latitude, in.previous.Longitude, m_settings.DrTrustRadius, 0 };
         return;
     }
     IPN_SensorData data {};
@@ -181,7 +181,9 @@ void CNavEngineApp::ReadPhoneFix(StepInput& in)
         if (phone.Latitude != in.phone.Latitude || phone.Longitude != in.phone.Longitude
             || phone.Accuracy != in.phone.Accuracy) {
             in.updated = 1;
-            in.fixKind = phone.Accuracy < m_gpsTrustRadius ? 2 : phone.Accuracy < m_drTrustRadius ? 1 : 0;
+            in.fixKind = phone.Accuracy < m_settings.GpsTrustRadius ? 2
+                : phone.Accuracy < m_settings.DrTrustRadius         ? 1
+                                                                    : 0;
         }
         in.phone = phone;
     }
@@ -205,7 +207,7 @@ void CNavEngineApp::CourseFromMovement(StepInput& in)
 void CNavEngineApp::TakeHeadings(StepInput& in)
 {
     SensorSample& s = m_lastSample;
-    if (m_sensorType == kSensorGpsOnly) {
+    if (m_sources.SensorType == kSensorGpsOnly) {
         s.Heading = in.magneticCourse;
         s.TrueCourse = in.trueCourse;
         in.magneticHeading = Angle(s.Heading);
@@ -213,7 +215,7 @@ void CNavEngineApp::TakeHeadings(StepInput& in)
         return;
     }
     in.magneticHeading = Angle(s.Heading);
-    if (m_sensorType == kSensorPhone) {
+    if (m_sources.SensorType == kSensorPhone) {
         in.trueHeading = Angle(s.TrueCourse);
         return;
     }

@@ -105,6 +105,42 @@ struct GuideMatch {
 enum SensorType : int32_t { kSensorAmi603 = 0, kSensorPhone = 1, kSensorOnHand = 2, kSensorGpsOnly = 99 };
 enum GpsType : int32_t { kGpsSerial = 0, kGpsPhone = 1, kGpsSatfix = 2 };
 
+// The walking settings of the settings file.
+struct WalkSettings {
+    int32_t WalkingSpeed = 1000;
+    int32_t WalkingStride = 600;
+    double DrAccuracy = 0.1;
+    double GpsTrustRadius = 50;
+    double DrTrustRadius = 200;
+    int32_t VwWalkSpeed = 1000;
+};
+
+// A GPS source the positioning timer watches: its source flag while it runs, whether a fix
+// came since the last tick, and the ticks in a row without one.
+struct FixSourceWatch {
+    int32_t State = 0;
+    int8_t Fresh = 0;
+    int8_t Misses = 0;
+};
+
+// The heading and GPS sources: which are chosen, which run, and the libraries they come from.
+struct SourceState {
+    int32_t SensorType = kSensorGpsOnly;
+    int32_t GpsType = kGpsSerial;
+    int32_t GpsTypeExplicit = 0;
+    int32_t BtDeviceIndex = -1;
+    int32_t SensorRunning = 0;
+    CString PhoneIp;
+    int32_t OnHandDir = 6;
+    UINT_PTR PositioningTimerId = 0;
+    FixSourceWatch SerialGps;
+    int32_t PhoneState = 0;
+    FixSourceWatch Satfix;
+    NavDataCallback Callback = nullptr;
+    HMODULE MagSensorModule = nullptr;
+    HMODULE SatfixModule = nullptr;
+};
+
 class CNavEngineApp : public CWinApp, public RouteSearchOwner {
 public:
     CNavEngineApp();
@@ -295,8 +331,8 @@ private:
     void StopGpsSource();
     void StartPhoneLink();
     void ReleaseBtPort();
-    bool WatchFixSource(int32_t& state, int8_t& fresh, int8_t& misses, int32_t type);
-    void DropFixSource(int32_t& state, int32_t type);
+    bool WatchFixSource(FixSourceWatch& source, int32_t type);
+    void DropFixSource(FixSourceWatch& source, int32_t type);
     // Positioning (PositioningStep.cpp).
     void PositioningStep(const SensorSample& sample);
     void ReadGpsSource(StepInput& in);
@@ -403,32 +439,12 @@ private:
     uint32_t m_stepCounter = 0;
     int32_t m_gpsCourse = 0;
     SensorSample m_lastSample {};
-    // 6: source selection and source state.
-    int32_t m_sensorType = kSensorGpsOnly;
-    int32_t m_gpsType = kGpsSerial;
-    int32_t m_gpsTypeExplicit = 0;
-    int32_t m_btDeviceIndex = -1;
-    int32_t m_sensorRunning = 0;
-    CString m_phoneIp;
-    UINT_PTR m_positioningTimerId = 0;
-    int32_t m_serialGpsState = 0;
-    int8_t m_serialGpsFresh = 0;
-    int8_t m_serialGpsMisses = 0;
-    int32_t m_phoneState = 0;
-    int32_t m_satfixState = 0;
-    int8_t m_satfixFresh = 0;
-    int8_t m_satfixMisses = 0;
-    // 7: walking settings.
-    int32_t m_walkingSpeed = 1000;
-    int32_t m_walkingStride = 600;
-    double m_drAccuracy = 0.1;
-    double m_gpsTrustRadius = 50;
-    double m_drTrustRadius = 200;
-    // 11: the caller's callback, the sensor libraries and the map settings.
-    NavDataCallback m_navDataCallback = nullptr;
-    HMODULE m_magSensorModule = nullptr;
-    HMODULE m_satfixModule = nullptr;
-    int32_t m_onHandDir = 6;
+    // 6, 11: the sources chosen and their state, the caller's callback and the sensor
+    // libraries.
+    SourceState m_sources;
+    // 7: the walking settings.
+    WalkSettings m_settings;
+    // 11: the map settings.
     int8_t m_walkerMode = 0;
     int32_t m_mapMatching = 0;
     CString m_mapsFolder;
@@ -439,24 +455,7 @@ private:
     PositioningState m_positioning {};
     PendingManualMatch m_pendingManualMatch;
     // 14: the virtual walk (VirtualWalk*.cpp).
-    VwData m_vwReport {};
-    TrackState m_vwTrack {};
-    int32_t m_vwWalkSpeed = 1000;
-    int32_t m_vwForward = 0;
-    int32_t m_vwWalking = 0;
-    uint32_t m_vwStartTick = 0;
-    int32_t m_vwActive = 0;
-    UINT_PTR m_vwTimerId = 0;
-    VirtualWalkCallback m_vwCallback = nullptr;
-    int32_t m_vwInTick = 0;
-    int32_t m_vwPendingValid = 0;
-    VwLink m_vwLink;
-    std::array<CrossLinkTable, 5> m_vwCandidateTables {};
-    std::array<VwCandidate, 5> m_vwCandidates {};
-    int32_t m_vwCandidateCount = 0;
-    CrossLinkTable m_vwCrossing {};
-    VwPending m_vwPending;
-    int32_t m_vwRouteTracing = 0;
+    VirtualWalkState m_vw;
     // 15: mesh keeping.
     int32_t m_autoRelease = 0;
     std::vector<MeshKeepPoint> m_keepPoints;

@@ -74,7 +74,7 @@ void CNavEngineApp::PositioningStep(const SensorSample& sample)
         Publish(in);
     }
     KeepMeshes();
-    if (m_navDataCallback) m_navDataCallback(&m_navData);
+    if (m_sources.Callback) m_sources.Callback(&m_navData);
 }
 
 // The step's own location reset: the origin moves to the GPS position.
@@ -84,8 +84,8 @@ void CNavEngineApp::PublishReset(const StepInput& in)
     d.TrueHeading = in.trueHeading;
     d.MagneticHeading = in.magneticHeading;
     d.GpsUpdated = 1;
-    d.WalkSpeed = m_walkingSpeed;
-    d.WalkStride = m_walkingStride;
+    d.WalkSpeed = m_settings.WalkingSpeed;
+    d.WalkStride = m_settings.WalkingStride;
     d.Gps = in.gps;
     d.Gps.Longitude = NormalizeLongitude(in.gps.Longitude);
     d.Fix = in.fix;
@@ -119,17 +119,17 @@ void CNavEngineApp::MeasureMovement(StepInput& in)
         int heading = static_cast<int>(p.MeanHeading + 0.5);
         in.stepHeading = heading >= 36000 ? heading - 36000 : heading;
         p.MeanCount = 0;
-        in.stepDistance = static_cast<double>(steps - m_navData.StepCount) * m_walkingStride * 0.001;
+        in.stepDistance = static_cast<double>(steps - m_navData.StepCount) * m_settings.WalkingStride * 0.001;
     } else {
         in.stepHeading = in.trueHeading;
         in.stepDistance = 0;
     }
     if (s.Walking) {
         const int32_t dt = m_navData.Walking ? in.elapsed - m_navData.ElapsedMs : kFirstWalkMs;
-        in.speedDistance = m_walkingSpeed * static_cast<double>(dt) * 0.000001;
+        in.speedDistance = m_settings.WalkingSpeed * static_cast<double>(dt) * 0.000001;
     }
-    in.stepIncrement = m_drAccuracy * in.stepDistance;
-    in.speedIncrement = m_drAccuracy * in.speedDistance;
+    in.stepIncrement = m_settings.DrAccuracy * in.stepDistance;
+    in.speedIncrement = m_settings.DrAccuracy * in.speedDistance;
     for (int t = 0; t < kTrackCount; ++t)
         in.accuracyBefore[t] = p.Tracks[t].carry;
 }
@@ -164,8 +164,8 @@ void CNavEngineApp::Publish(const StepInput& in)
     for (int t = 0; t < kTrackCount; ++t)
         d.*kDrRecords[t] = RecordOf(m_positioning.Tracks[t]);
     d.GpsUpdated = in.updated;
-    d.WalkSpeed = m_walkingSpeed;
-    d.WalkStride = m_walkingStride;
+    d.WalkSpeed = m_settings.WalkingSpeed;
+    d.WalkStride = m_settings.WalkingStride;
     d.Fix = in.fix;
     d.Fix.Longitude = NormalizeLongitude(in.fix.Longitude);
     d.Phone = in.phone;
@@ -195,7 +195,7 @@ void CNavEngineApp::KeepMeshes()
     std::size_t i = 0;
     for (const PositionRecord* r : records)
         put(i++, r->Latitude, r->Longitude);
-    put(i++, m_vwReport.Latitude, m_vwReport.Longitude);
+    put(i++, m_vw.Report.Latitude, m_vw.Report.Longitude);
     for (const MeshKeepPoint& k : m_keepPoints)
         put(i++, k.Latitude, k.Longitude);
     m_roadNetwork->KeepMeshesAround(lats.data(), lons.data(), radii.data(), static_cast<int>(n));
