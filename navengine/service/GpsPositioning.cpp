@@ -194,19 +194,19 @@ void CNavEngineApp::ReadPhoneFix(StepInput& in)
 void CNavEngineApp::CourseFromMovement(StepInput& in)
 {
     if (in.trueCourse != -1) return;
-    TrackState& slot = m_positioning.CourseRing[m_stepCounter % kRingSize];
-    if (m_stepCounter > kStepsBeforeCourse) {
+    TrackState& slot = m_positioning.CourseRing[m_step.Count % kRingSize];
+    if (m_step.Count > kStepsBeforeCourse) {
         TrackState_MoveTo(&slot, in.gps.Latitude, in.gps.Longitude, 1.0);
         if (TrackState_DistanceFromStart(slot) >= kCourseMinMove)
-            m_gpsCourse = TrackState_DirectionFromStart(slot);
+            m_step.GpsCourse = TrackState_DirectionFromStart(slot);
     }
     TrackState_Init(&slot, in.gps.Latitude, in.gps.Longitude, 1.0);
-    in.trueCourse = in.magneticCourse = m_gpsCourse;
+    in.trueCourse = in.magneticCourse = m_step.GpsCourse;
 }
 
 void CNavEngineApp::TakeHeadings(StepInput& in)
 {
-    SensorSample& s = m_lastSample;
+    SensorSample& s = m_step.LastSample;
     if (m_sources.SensorType == kSensorGpsOnly) {
         s.Heading = in.magneticCourse;
         s.TrueCourse = in.trueCourse;
@@ -252,8 +252,8 @@ void CNavEngineApp::SnapGps(StepInput& in)
         ConvertTokyoToWgs(lat, lon, 0.0, &w.MmGps.Latitude, &w.MmGps.Longitude, &z);
         matched = true;
     }
-    TrackState& slot = p.MmGpsRing[m_stepCounter % kRingSize];
-    if (m_stepCounter > kStepsBeforeCourse) {
+    TrackState& slot = p.MmGpsRing[m_step.Count % kRingSize];
+    if (m_step.Count > kStepsBeforeCourse) {
         TrackState_MoveTo(&slot, w.MmGps.Latitude, w.MmGps.Longitude, 1.0);
         if (TrackState_DistanceFromStart(slot) >= kCourseMinMove)
             w.MmGpsHeading = TrackState_DirectionFromStart(slot);

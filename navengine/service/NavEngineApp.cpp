@@ -55,7 +55,7 @@ BOOL CNavEngineApp::InitInstance()
     m_mapMatching = 0;
     m_mapsFolder.Empty();
     m_mmUseRoadAngle = 0;
-    m_autoRelease = 1;
+    m_meshKeeping.AutoRelease = 1;
     m_sources.MagSensorModule = LoadMagSensor(m_mgs);
     m_sources.SatfixModule = LoadSatfix(m_gpp);
     ClearPositioningState();
@@ -95,7 +95,7 @@ int CNavEngineApp::ExitInstance()
     m_sources.MagSensorModule = m_sources.SatfixModule = nullptr;
     m_mgs = {};
     m_gpp = {};
-    m_keepPoints.clear();
+    m_meshKeeping.Points.clear();
     DestroyMapObjects();
     return CWinApp::ExitInstance();
 }
@@ -139,7 +139,7 @@ void CNavEngineApp::CreateMessageWindow()
 void CNavEngineApp::ClearPositioningState()
 {
     m_navData = {};
-    m_lastSample = {};
+    m_step.LastSample = {};
     m_sources.SerialGps.State = m_sources.PhoneState = m_sources.Satfix.State = 0;
     m_sources.SerialGps.Fresh = m_sources.SerialGps.Misses = m_sources.Satfix.Fresh = m_sources.Satfix.Misses
         = 0;
@@ -147,7 +147,7 @@ void CNavEngineApp::ClearPositioningState()
     m_sources.BtDeviceIndex = -1;
     m_vw.Report = {};
     m_vw.Active = 0;
-    m_startTick = m_vw.StartTick = GetTickCount();
+    m_step.StartTick = m_vw.StartTick = GetTickCount();
 }
 
 int CNavEngineApp::GetData(NavData* out) const

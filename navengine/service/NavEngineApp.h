@@ -101,6 +101,31 @@ struct GuideMatch {
     double Longitude = 0;
 };
 
+// Guidance link memory: the link the guidance runs on, the last three matches (oldest first)
+// and the point of the last query.
+struct GuideMemory {
+    GuideMatch Link;
+    GuideMatch History[3];
+    double PreviousLatitude = 0;
+    double PreviousLongitude = 0;
+};
+
+// The positioning steps' clock and counters: the origin of their elapsed times, the step
+// count at the origin and since, the last GPS course and the last heading sample.
+struct StepState {
+    uint32_t StartTick = 0;
+    int32_t StepCountBase = 0;
+    uint32_t Count = 0;
+    int32_t GpsCourse = 0;
+    SensorSample LastSample {};
+};
+
+// The meshes kept loaded: whether unkept ones are released, and the points kept.
+struct MeshKeeping {
+    int32_t AutoRelease = 0;
+    std::vector<MeshKeepPoint> Points;
+};
+
 // Heading sources and GPS types.
 enum SensorType : int32_t { kSensorAmi603 = 0, kSensorPhone = 1, kSensorOnHand = 2, kSensorGpsOnly = 99 };
 enum GpsType : int32_t { kGpsSerial = 0, kGpsPhone = 1, kGpsSatfix = 2 };
@@ -426,19 +451,12 @@ private:
     std::vector<double> m_routePathLatitudes, m_routePathLongitudes;
     std::vector<int32_t> m_routePathMeshes, m_routePathLinks, m_routePathRoadKinds, m_routePathAttributes,
         m_routePathOneWays, m_routePathCrossings, m_routePathNodes;
-    // Guidance link memory: the link the guidance runs on and the last three matches.
-    GuideMatch m_guide;
-    GuideMatch m_guideHistory[3]; // oldest first
-    double m_guidePreviousLatitude = 0, m_guidePreviousLongitude = 0;
+    GuideMemory m_guideMemory;
     // The crossing query's two ends of the link it last started on.
     CrossingRecord m_crossings[2];
     // 5: the positioning result and the step's working state.
     NavData m_navData {};
-    uint32_t m_startTick = 0;
-    int32_t m_stepBase = 0;
-    uint32_t m_stepCounter = 0;
-    int32_t m_gpsCourse = 0;
-    SensorSample m_lastSample {};
+    StepState m_step;
     // 6, 11: the sources chosen and their state, the caller's callback and the sensor
     // libraries.
     SourceState m_sources;
@@ -457,8 +475,7 @@ private:
     // 14: the virtual walk (VirtualWalk*.cpp).
     VirtualWalkState m_vw;
     // 15: mesh keeping.
-    int32_t m_autoRelease = 0;
-    std::vector<MeshKeepPoint> m_keepPoints;
+    MeshKeeping m_meshKeeping;
 
     // Phone samples come on the phone library's thread: they queue here and the engine's
     // thread takes them from its message loop, so positioning steps never run on two threads.

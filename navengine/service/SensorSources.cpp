@@ -365,7 +365,7 @@ void CNavEngineApp::OnPositioningTimer(UINT_PTR id)
     if (!live) return;
     // Otherwise the heading source's samples drive the positioning step.
     if (m_sources.SensorType == kSensorGpsOnly) PositioningStep(SensorSample {});
-    if (m_sources.SensorType == kSensorPhone && m_sources.PhoneState == 0) PositioningStep(m_lastSample);
+    if (m_sources.SensorType == kSensorPhone && m_sources.PhoneState == 0) PositioningStep(m_step.LastSample);
 }
 
 void CNavEngineApp::OnCompassSample(const CompassData& data)

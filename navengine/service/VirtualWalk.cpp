@@ -273,7 +273,7 @@ int32_t CNavEngineApp::VwEvent(bool endReached, int32_t previousSegment) const
 // The meshes around the positioning results, the walker and the keep points stay loaded.
 void CNavEngineApp::VwKeepMeshes()
 {
-    if (!m_autoRelease || !m_roadNetwork) return;
+    if (!m_meshKeeping.AutoRelease || !m_roadNetwork) return;
     std::vector<double> lats, lons;
     auto add = [&](double lat, double lon) {
         double tLat = 0, tLon = 0, z = 0;
@@ -285,7 +285,7 @@ void CNavEngineApp::VwKeepMeshes()
              &m_navData.SpeedHybrid, &m_navData.StepHybrid })
         add(p->Latitude, p->Longitude);
     add(m_vw.Track.lat, m_vw.Track.lon);
-    for (const MeshKeepPoint& k : m_keepPoints)
+    for (const MeshKeepPoint& k : m_meshKeeping.Points)
         add(k.Latitude, k.Longitude);
     const std::vector<int> radii(lats.size(), kKeepRadius);
     m_roadNetwork->KeepMeshesAround(lats.data(), lons.data(), radii.data(), static_cast<int>(lats.size()));

@@ -29,7 +29,7 @@ struct EngineInternals {
     static int Segment(CNavEngineApp& e) { return e.m_routeSegment; }
     static CString& MapsFolder(CNavEngineApp& e) { return e.m_mapsFolder; }
     static const CRoutePointList& RoutePoints(CNavEngineApp& e) { return e.m_routePoints; }
-    static int GuideLink(CNavEngineApp& e) { return e.m_guide.Link; }
+    static int GuideLink(CNavEngineApp& e) { return e.m_guideMemory.Link.Link; }
 };
 
 class RouteTest : public EngineTest {
