@@ -74,24 +74,17 @@ constexpr UINT NextTextPageKey = Enter | Dot1; // 264, "ent^^a"
 constexpr UINT TextRefusedV = Enter | Dot1 | Dot2 | Dot3 | Dot6; // 398
 constexpr UINT TextRefusedX = Enter | Dot1 | Dot3 | Dot4 | Dot6; // 426
 
-// The menus' hot keys: letters.
-constexpr UINT LetterA = Dot1; // 8
-constexpr UINT LetterB = Dot1 | Dot2; // 12
-constexpr UINT LetterC = Dot1 | Dot4; // 40
-constexpr UINT LetterD = Dot1 | Dot4 | Dot5; // 104
-constexpr UINT LetterE = Dot1 | Dot5; // 72
-constexpr UINT LetterF = Dot1 | Dot2 | Dot4; // 44
-constexpr UINT LetterG = Dot1 | Dot2 | Dot4 | Dot5; // 108
-constexpr UINT LetterH = Dot1 | Dot2 | Dot5; // 76
-constexpr UINT LetterJ = Dot2 | Dot4 | Dot5; // 100
-constexpr UINT LetterL = Dot1 | Dot2 | Dot3; // 14
-constexpr UINT LetterN = Dot1 | Dot3 | Dot4 | Dot5; // 106
-constexpr UINT LetterP = Dot1 | Dot2 | Dot3 | Dot4; // 46
-constexpr UINT LetterR = Dot1 | Dot2 | Dot3 | Dot5; // 78
-constexpr UINT LetterS = Dot2 | Dot3 | Dot4; // 38
-constexpr UINT LetterT = Dot2 | Dot3 | Dot4 | Dot5; // 102
-constexpr UINT LetterU = Dot1 | Dot3 | Dot6; // 138
-constexpr UINT LetterW = Dot2 | Dot4 | Dot5 | Dot6; // 228
-constexpr UINT LetterZ = Dot1 | Dot3 | Dot5 | Dot6; // 202
+// The key of a small letter a to z (the menus' hot keys); 0 for another character.
+constexpr UINT Letter(char letter)
+{
+    const UINT letters[26] = { Dot1, Dot1 | Dot2, Dot1 | Dot4, Dot1 | Dot4 | Dot5, Dot1 | Dot5,
+        Dot1 | Dot2 | Dot4, Dot1 | Dot2 | Dot4 | Dot5, Dot1 | Dot2 | Dot5, Dot2 | Dot4, Dot2 | Dot4 | Dot5,
+        Dot1 | Dot3, Dot1 | Dot2 | Dot3, Dot1 | Dot3 | Dot4, Dot1 | Dot3 | Dot4 | Dot5, Dot1 | Dot3 | Dot5,
+        Dot1 | Dot2 | Dot3 | Dot4, Dot1 | Dot2 | Dot3 | Dot4 | Dot5, Dot1 | Dot2 | Dot3 | Dot5,
+        Dot2 | Dot3 | Dot4, Dot2 | Dot3 | Dot4 | Dot5, Dot1 | Dot3 | Dot6, Dot1 | Dot2 | Dot3 | Dot6,
+        Dot2 | Dot4 | Dot5 | Dot6, Dot1 | Dot3 | Dot4 | Dot6, Dot1 | Dot3 | Dot4 | Dot5 | Dot6,
+        Dot1 | Dot3 | Dot5 | Dot6 };
+    return letter >= 'a' && letter <= 'z' ? letters[letter - 'a'] : 0;
+}
 
 } // namespace pagewalk_keys
