@@ -235,7 +235,7 @@ void CNavEngineApp::SnapGps(StepInput& in)
     if (in.gps.Latitude == in.previous.Latitude && in.gps.Longitude == in.previous.Longitude) return;
     PositioningState& p = m_positioning;
     w.MmGps = in.gps;
-    if (!m_mapMatching || !m_roadNetwork) {
+    if (!m_maps.MapMatching || !m_roadNetwork) {
         w.MmGpsState = 0;
         p.MmGpsCount = 0;
         return;

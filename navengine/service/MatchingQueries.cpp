@@ -103,7 +103,7 @@ int SwappedOneWay(int code)
 bool CNavEngineApp::MatchQueryPoint(double latitude, double longitude, int heading)
 {
     const LatLon t = ToTokyo(latitude, longitude);
-    const int mode = m_mmUseRoadAngle ? 2 : 1;
+    const int mode = m_maps.MmUseRoadAngle ? 2 : 1;
     const int result = m_roadNetwork->MatchPosition(kQuerySlot, t.lat, t.lon, heading * 0.01, mode);
     if (result != 0 && result != 1) return false;
     VariantBool found = kVariantFalse;

@@ -50,11 +50,7 @@ BOOL CNavEngineApp::InitInstance()
     CreateMapObjects();
     CreateRouteSearchWindow();
     CreateMessageWindow();
-    m_walkerMode = 0;
-    m_mapsOpenFlags = 0;
-    m_mapMatching = 0;
-    m_mapsFolder.Empty();
-    m_mmUseRoadAngle = 0;
+    m_maps = {};
     m_meshKeeping.AutoRelease = 1;
     m_sources.MagSensorModule = LoadMagSensor(m_mgs);
     m_sources.SatfixModule = LoadSatfix(m_gpp);

@@ -140,6 +140,15 @@ struct WalkSettings {
     int32_t VwWalkSpeed = 1000;
 };
 
+// The maps folder and what opened there, the network the walker uses, and map matching.
+struct MapSettings {
+    int8_t WalkerMode = 0;
+    int32_t MapMatching = 0;
+    CString Folder;
+    int32_t OpenFlags = 0;
+    int32_t MmUseRoadAngle = 0;
+};
+
 // A GPS source the positioning timer watches: its source flag while it runs, whether a fix
 // came since the last tick, and the ticks in a row without one.
 struct FixSourceWatch {
@@ -462,13 +471,8 @@ private:
     SourceState m_sources;
     // 7: the walking settings.
     WalkSettings m_settings;
-    // 11: the map settings.
-    int8_t m_walkerMode = 0;
-    int32_t m_mapMatching = 0;
-    CString m_mapsFolder;
-    int32_t m_mapsOpenFlags = 0;
-    // 12: map-matching settings.
-    int32_t m_mmUseRoadAngle = 0;
+    // 11, 12: the map and map-matching settings.
+    MapSettings m_maps;
     // The positioning step's state between steps and the manual match it applies next.
     PositioningState m_positioning {};
     PendingManualMatch m_pendingManualMatch;

@@ -70,7 +70,7 @@ void CNavEngineApp::PositioningStep(const SensorSample& sample)
     } else {
         MeasureMovement(in);
         DeadReckon(in);
-        if (m_mapMatching) SnapTracks(in);
+        if (m_maps.MapMatching) SnapTracks(in);
         Publish(in);
     }
     KeepMeshes();
