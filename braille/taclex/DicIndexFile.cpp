@@ -153,6 +153,7 @@ bool DicIndexFile::ReadHeader()
     }
     if (!ParseDicHeader(bytes, m_fileSize, m_header, m_openError)) return false;
     m_groupBases.resize(m_header.groupCounts.size());
+    m_groups.resize(m_header.groupCounts.size());
     int base = 0;
     for (std::size_t g = 0; g < m_groupBases.size(); ++g) {
         m_groupBases[g] = base;
@@ -170,41 +171,70 @@ void DicIndexFile::LoadGroupFor(int initial)
     LoadGroup(found == initials.end() ? 0 : static_cast<int>(found - initials.begin()));
 }
 
-// Reads the group's records into one block, each text after the separator; a zero byte or a
-// separator inside a record ends its text.
 void DicIndexFile::LoadGroup(int group)
 {
     m_group = group;
     m_initial = m_header.initials[group];
     m_groupBase = m_groupBases[group];
     m_position = 1;
-    const int count = m_header.groupCounts[group];
+    std::unique_ptr<Group>& loaded = m_groups[group];
+    if (!loaded) {
+        loaded = std::make_unique<Group>();
+        ReadGroup(*loaded);
+    }
+    m_current = loaded.get();
+}
+
+// Reads the current group's records into one block, each text after the separator; a zero
+// byte or a separator inside a record ends its text.
+void DicIndexFile::ReadGroup(Group& group)
+{
+    const int count = m_header.groupCounts[m_group];
     const std::size_t width = m_header.recordWidth;
     std::string raw(width * count, '\0');
     std::size_t got = 0;
     ReadAt(
         m_header.headerLength + static_cast<std::uint64_t>(width) * m_groupBase, raw.data(), raw.size(), got);
-    m_block.clear();
-    m_block.reserve(raw.size() + count + 2);
-    m_starts.resize(count + 1);
+    group.block.reserve(raw.size() + count + 2);
+    group.starts.resize(count + 1);
     for (int i = 0; i < count; ++i) {
-        m_block += kSeparator;
-        m_starts[i] = static_cast<std::uint32_t>(m_block.size());
+        group.block += kSeparator;
+        group.starts[i] = static_cast<std::uint32_t>(group.block.size());
         const char* record = raw.data() + i * width;
         std::size_t length = 0;
         while (length < width && record[length] != '\0' && record[length] != kSeparator)
             ++length;
-        m_block.append(record, length);
+        group.block.append(record, length);
     }
-    m_block += kSeparator;
-    m_starts[count] = static_cast<std::uint32_t>(m_block.size());
+    group.block += kSeparator;
+    group.starts[count] = static_cast<std::uint32_t>(group.block.size());
 }
 
 std::string_view DicIndexFile::Record(int position) const
 {
     if (position < 1 || position > GroupSize()) return {};
-    const std::uint32_t start = m_starts[position - 1];
-    return std::string_view(m_block).substr(start, m_starts[position] - 1 - start);
+    const std::uint32_t start = m_current->starts[position - 1];
+    return std::string_view(m_current->block).substr(start, m_current->starts[position] - 1 - start);
+}
+
+bool DicIndexFile::WalkPositions(std::string_view key, bool mode20, std::vector<int>& positions)
+{
+    if (!m_indexed) return false;
+    Group& group = *m_groups[m_group];
+    if (!group.index) {
+        if (!group.searched) {
+            group.searched = true;
+            return false;
+        }
+        std::vector<std::string_view> words(GroupSize());
+        std::vector<bool> skipped(GroupSize());
+        for (int p = 1; p <= GroupSize(); ++p) {
+            words[p - 1] = Word(Record(p));
+            skipped[p - 1] = Flag(Record(p)) == 9;
+        }
+        group.index = std::make_unique<DicGroupIndex>(words, skipped);
+    }
+    return group.index->Candidates(key, mode20, positions);
 }
 
 const char* DicIndexFile::RecordText(int position)
@@ -241,7 +271,9 @@ int DicIndexFile::Search(std::string_view key)
 }
 
 // Exact matches in file order become hits; without one, the first record with the longest
-// common prefix (or the group's first record) is the single hit.
+// common prefix (or the group's first record) is the single hit. Records other than the
+// exact matches and the records that become the nearest in turn leave the walk as it is,
+// so the walk visits those alone where the group's index names them.
 void DicIndexFile::PlainWalk(std::string_view key, bool fallback)
 {
     if (key.empty()) return;
@@ -250,7 +282,11 @@ void DicIndexFile::PlainWalk(std::string_view key, bool fallback)
     int nearest = 0;
     int last = 0;
     const int found = HitCount();
-    for (int p = 1; p <= GroupSize() && HitCount() < m_maxHits; ++p) {
+    std::vector<int> positions;
+    const bool indexed = WalkPositions(key, false, positions);
+    const int count = indexed ? static_cast<int>(positions.size()) : GroupSize();
+    for (int i = 0; i < count && HitCount() < m_maxHits; ++i) {
+        const int p = indexed ? positions[i] : i + 1;
         const std::string_view record = Record(p);
         if (Flag(record) == 9) continue;
         const std::string_view word = Word(record);
@@ -278,7 +314,11 @@ void DicIndexFile::CrossReferenceWalk(std::string_view key)
     std::string nearestTarget;
     bool nearestIsReference = false;
     m_position = 1;
-    for (int p = 1; p <= GroupSize() && HitCount() < m_maxHits; ++p) {
+    std::vector<int> positions;
+    const bool indexed = WalkPositions(key, true, positions);
+    const int count = indexed ? static_cast<int>(positions.size()) : GroupSize();
+    for (int i = 0; i < count && HitCount() < m_maxHits; ++i) {
+        const int p = indexed ? positions[i] : i + 1;
         const std::string_view record = Record(p);
         const int flag = Flag(record);
         if (flag == 9) continue;

@@ -2,12 +2,14 @@
 // hits of the last search and the reading of entry bodies.
 #pragma once
 
+#include "DicGroupIndex.h"
 #include "DicHeader.h"
 
 #include "afxstr.h"
 #include "windows.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,8 @@ public:
     // or a closed file).
     int Search(std::string_view key);
     int HitCount() const { return m_hitBases[0]; }
+    // Off: every search walks every record of its group, the reference the index is held to.
+    void SetIndexed(bool indexed) { m_indexed = indexed; }
     // The body of hit k (1-based); "" outside the hit list.
     CString HitBody(int k);
     // Make hit k current, step to the next or previous browsable record and give its body.
@@ -54,10 +58,23 @@ private:
     bool ReadHeader();
     bool ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size_t& got);
 
+    // One group's records as read, each text after the separator, and its index.
+    struct Group {
+        std::string block;
+        std::vector<std::uint32_t> starts; // where each record's text starts in block
+        // Made on the group's second search: one search walks the records faster than the
+        // index is made.
+        std::unique_ptr<DicGroupIndex> index;
+        bool searched = false;
+    };
+
     void LoadGroupFor(int initial);
     void LoadGroup(int group);
+    void ReadGroup(Group& group);
     int GroupSize() const { return m_group < 0 ? 0 : m_header.groupCounts[m_group]; }
     std::string_view Record(int position) const;
+    // The positions a walk of the current group for the key visits; false: every position.
+    bool WalkPositions(std::string_view key, bool mode20, std::vector<int>& positions);
 
     void ResetHits();
     void AddHit(int position);
@@ -80,8 +97,10 @@ private:
     int m_group = -1;
     int m_groupBase = 0;
     int m_position = 1;
-    std::string m_block; // the group's record texts, each after the separator
-    std::vector<std::uint32_t> m_starts; // where each record's text starts in m_block
+    // Groups are read once and kept with their index (the file is not written while open).
+    std::vector<std::unique_ptr<Group>> m_groups;
+    const Group* m_current = nullptr;
+    bool m_indexed = true;
     std::string m_record; // the one-record buffer of RecordText
 
     std::vector<std::uint8_t> m_packed;

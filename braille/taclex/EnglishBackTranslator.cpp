@@ -72,6 +72,27 @@ std::u16string_view TwoCellLetters(std::u16string_view table, char16_t next)
     return table.substr(p + 2, end == std::u16string_view::npos ? std::u16string_view::npos : end - p - 2);
 }
 
+// A short form of the prefix list that a vowel follows is the start of another word spelled
+// out ("ALMOND", "2FALL" befall, "BOYFRI5D"), unless the vowel begins one of these endings.
+constexpr std::u16string_view kVowelSigns = uR"(AEIOU\)";
+constexpr std::u16string_view kVowelEndings[] = { u"E/", u"IE", u"IES" };
+
+bool StandsForItsWord(std::u16string_view rest)
+{
+    if (rest.empty() || kVowelSigns.find(rest.front()) == std::u16string_view::npos) return true;
+    for (std::u16string_view ending : kVowelEndings)
+        if (rest == ending) return true;
+    return false;
+}
+
+// The letter sign before a word of plain letters (";B", ";PD"): the letters stand for
+// themselves, no contraction.
+bool IsLetterSignWord(std::u16string_view word)
+{
+    return word.size() >= 2 && word[0] == u';'
+        && word.find_first_not_of(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1) == std::u16string_view::npos;
+}
+
 // "4#" with a digit letter after it is a number, not "dis".
 bool IsNumberAfterFour(const std::u16string& word, std::size_t i)
 {
@@ -155,6 +176,7 @@ CString EnglishBackTranslator::Translate(const CString& brailleWord) const
     const std::size_t n = word.size();
     if (n == 0) return CString();
     if (CString whole = LookupWholeWord(brailleWord); !whole.IsEmpty()) return whole;
+    if (IsLetterSignWord(word)) return CString(word.substr(1));
     // Lower wordsigns joined to the next word: the rest is a word of its own.
     if (n >= 3 && word[0] == u'9' && word[1] == u'6') return u"INTO " + Translate(CString(word.substr(2)));
     if (n >= 2 && word[0] == u'6') return u"TO " + Translate(CString(word.substr(1)));
@@ -163,6 +185,7 @@ CString EnglishBackTranslator::Translate(const CString& brailleWord) const
     std::size_t start = 0;
     for (const BackWordPair* pair = m_prefixes.get(); pair; pair = pair->next.get()) {
         if (CString print = pair->MatchPrefix(brailleWord); !print.IsEmpty()) {
+            if (!StandsForItsWord(std::u16string_view(word).substr(pair->BrailleLength()))) break;
             out = print.str();
             start = pair->BrailleLength();
             break;

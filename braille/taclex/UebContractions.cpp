@@ -86,6 +86,19 @@ constexpr char16_t kFinalGroupBlockers[]
     = { u' ', u'@', kDot5, u'^', u',', u'.', u';', u'_', u'\'', u'-', u'<', 0 };
 constexpr char16_t kEaBlockers[] = { u'@', kDot5, u'^', u',', u'.', u';', u'_', u'1', u'\'', u'2', u'-', 0 };
 
+// A letter after a final-letter sign inside a word belongs to that sign ("C.ER" cancer is
+// c, ance, r; "F;ED" fenced is f, ence, d): no letter group may take it, or the sign would be
+// left standing alone and read as another (an italic sign).
+bool EndsFinalSign(const Run& run, std::size_t p)
+{
+    // The sign follows a letter or a group sign of the word, not a blank or another
+    // indicator ("..THREE" opens an italic passage).
+    constexpr char16_t kNotInWord[] = { u' ', u'.', u';', u',', kDot5, u'_', u'^', u'@', u'#', 0 };
+    if (p < 2 || IsIn(kNotInWord, run[p - 2])) return false;
+    const char16_t sign = run[p - 1], letter = run[p];
+    return (sign == u'.' && IsIn(u"DENST", letter)) || (sign == u';' && IsIn(u"EGLNSTY", letter));
+}
+
 void ExpandBleLoop(Run& run, const BleLoop& loop)
 {
     const std::size_t m = loop.sign.size();
@@ -123,7 +136,7 @@ bool InNumber(const Run& run, std::size_t p)
 void ContractEd(Run& run)
 {
     for (std::size_t s = 0, p; (p = run.find(u"ED", s)) != kNone; s = p + 1)
-        if (p == 0 || !InNumber(run, p)) run.replace(p, 2, u"$");
+        if ((p == 0 || !InNumber(run, p)) && !EndsFinalSign(run, p)) run.replace(p, 2, u"$");
 }
 
 void ContractEa(Run& run)
@@ -133,7 +146,7 @@ void ContractEa(Run& run)
         if (p + 2 >= run.size()) return;
         const char16_t next = run[p + 2];
         if (next == u' ' || (next >= u'0' && next <= u'9')) continue;
-        if (IsIn(kEaBlockers, run[p - 1]) || InNumber(run, p)) continue;
+        if (IsIn(kEaBlockers, run[p - 1]) || InNumber(run, p) || EndsFinalSign(run, p)) continue;
         run.replace(p, 2, u"1");
     }
 }
@@ -171,7 +184,8 @@ void ExpandAllyAtion(Run& run)
 void ContractSpelledGroupSigns(Run& run)
 {
     for (const Replacement& group : kSpelledGroups)
-        ReplaceEach(run, group.from, group.to, 1);
+        for (std::size_t s = 0, p; (p = run.find(group.from, s)) != kNone; s = p + 1)
+            if (!EndsFinalSign(run, p)) run.replace(p, group.from.size(), group.to);
 }
 
 void ContractEdEa(Run& run)

@@ -52,19 +52,46 @@ void ConvertBraces(Run& run)
     }
 }
 
+// Cells that stand for letters inside a word: letters and the group signs.
+bool IsLetterCell(char16_t ch)
+{
+    return (ch >= u'A' && ch <= u'Z') || IsIn(uR"(>*$5]<9\[%/?:)", ch);
+}
+
+// The digit letters of a number end at p ("#ABC" before p).
+bool NumberEndsAt(const Run& run, std::size_t p)
+{
+    std::size_t i = p;
+    while (i > 0 && IsDigitLetter(run[i - 1]))
+        --i;
+    return i < p && Before(run, i) == u'#';
+}
+
+// Joined wordsigns are words of their own: signs with letters before or after them ("B&AGE"
+// bandage, "V]&A" veranda) belong to a longer word and are not split, nor are those before
+// a final-letter sign ("P]=A;N" perforation). The digits of a number before them are no
+// letters.
+bool StandsAlone(const Run& run, std::size_t p, std::size_t length)
+{
+    const char16_t after = At(run, p + length);
+    return (!IsLetterCell(Before(run, p)) || NumberEndsAt(run, p)) && !IsLetterCell(after) && after != u';'
+        && after != u'.';
+}
+
 } // namespace
 
 void SplitJoinedPair(Run& run, std::u16string_view pair)
 {
     if (pair.empty()) return;
     for (std::size_t s = 0, p; (p = run.find(pair, s)) != kNone; s = p + 1)
-        run.insert(p + 1, 1, u' ');
+        if (StandsAlone(run, p, pair.size())) run.insert(p + 1, 1, u' ');
 }
 
 void SplitJoinedTriple(Run& run, std::u16string_view triple)
 {
     if (triple.size() < 2) return;
     for (std::size_t s = 0, p; (p = run.find(triple, s)) != kNone; s = p + 1) {
+        if (!StandsAlone(run, p, triple.size())) continue;
         run.insert(p + 2, 1, u' ');
         run.insert(p + 1, 1, u' ');
     }

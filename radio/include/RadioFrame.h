@@ -39,6 +39,8 @@ struct RadioProgram {
 
 class CRadioFrame : public CTivFrameWnd, public CAnnouncer {
 public:
+    // Which part takes the braille keys (m_nInputLayer).
+    enum Layer { LayerMenu = 0, LayerScreen = 1, LayerPrompt = 2 };
     static constexpr int kBusy = 0x4000000; // StartHttpRequest: a session still runs
     static constexpr std::uint64_t kMaxAacBytes = 0x1400000;
     static constexpr int kAacPiece = 256;
@@ -53,6 +55,18 @@ public:
     // Writes the work file, then makes the media player and gives it the shell's and the
     // frame's windows.
     void CreatePlayer();
+    // The window's parts at start-up: the controls, the menu texts of the module and the
+    // prompt's, the empty button, the edit's modes and the media player.
+    void OpenControls(const char16_t* menuModule);
+    // Which items each control shows, for the cursor-routing keys.
+    struct ItemRanges {
+        int lastEdit; // the edit from item 0
+        int firstButton, lastButton;
+        int firstList, lastList;
+    };
+    // A cursor-routing key to the menu, the prompt, or on the screen to the control of the item
+    // shown.
+    void RouteCursorKey(WPARAM cell, LPARAM lParam, const ItemRanges& items);
     // On m_pEdit, nothing at all while output is off.
     void Announce(const CString& text, int position, int mode, BOOL wait) override;
     void AnnounceSpeechOnly(const CString& text, BOOL wait);
@@ -88,6 +102,8 @@ public:
     // Now on the device clock, and its local year (0 when it cannot be formed).
     static RadioTime CurrentTime();
     static int LocalYear(RadioTime time);
+    // The chosen time, the current year and the date and time selections from now.
+    void ChooseNow();
 
     // ---- service answers and settings texts ----
     static CString GetElementText(const CString& text);
@@ -123,6 +139,8 @@ public:
     HttpRequestOptions HttpOptions(LPCWSTR headerBlock) const;
     // Recomputes m_bKeysAllowed from the request running.
     virtual void UpdateBusyState() = 0;
+    // At start-up: no failure counted, no last request, the error log emptied.
+    void ForgetRequests();
 
     // ---- the AAC buffer file ----
     // Creates the file empty ("wb"); FALSE when it cannot be made.
@@ -130,6 +148,10 @@ public:
     void DeleteAacFile();
     void CloseAacFile();
     void ResetAacFile();
+    // Deletes the file and drops the audio waiting for it.
+    void ClearAudioBuffer();
+    // On close: stops the player, closes and deletes the file, drops the waiting audio.
+    void CloseAudio();
     // With whole set, one write and a flush; else 256-byte pieces, each flushed, then the rest.
     void AppendAac(const BYTE* bytes, std::size_t count, BOOL whole);
 
@@ -161,7 +183,7 @@ public:
     std::unique_ptr<CMediaPlayer> m_pPlayer;
 
     // Input and screen state; until the program sets them, the close keys work.
-    int m_nInputLayer = 1;
+    int m_nInputLayer = LayerScreen;
     int m_bOutputOn = 1;
     int m_bTextEntry = 0;
     int m_nKeyGroup = 0;

@@ -25,6 +25,7 @@ constexpr int kAsciiControl = 6;
 constexpr int kTextControl = 4;
 constexpr int kNumberListMask = 3;
 constexpr int kFileDialogMaxPath = 600;
+constexpr const char16_t* kPromptModule = u"\\windows\\tivwrdJpn.lng";
 constexpr const char16_t* kSaveDialog = u"1115";
 constexpr const char16_t* kNewFileName = u"新規ファイル.txt";
 // The device's media player hung unless something was written just before it was made.
@@ -111,6 +112,36 @@ void CRadioFrame::CreatePlayer()
     }
     if (!m_pPlayer) m_pPlayer = std::make_unique<CMediaPlayer>();
     m_pPlayer->SetWndHandle(m_hShellWnd, m_hWnd);
+}
+
+void CRadioFrame::OpenControls(const char16_t* menuModule)
+{
+    CreateControls();
+    m_hMenuModule = LoadLibraryW(menuModule);
+    m_pMenu->OpenRes(menuModule);
+    m_pPrompt->OpenRes(kPromptModule);
+    AttachControls();
+    m_pButton->SetMask(0);
+    m_pButton->SetLabel(CString());
+    m_bEditAsciiOnly = 0;
+    m_bTextEntry = 0;
+    CreatePlayer();
+}
+
+void CRadioFrame::RouteCursorKey(WPARAM cell, LPARAM lParam, const ItemRanges& items)
+{
+    if (m_nInputLayer == LayerMenu) {
+        m_pMenu->OnBrailleCursor(cell, lParam);
+    } else if (m_nInputLayer == LayerPrompt) {
+        m_pPrompt->OnBrailleCursor(cell, lParam);
+    } else if (m_nInputLayer == LayerScreen) {
+        if (m_nScreen >= 0 && m_nScreen <= items.lastEdit)
+            m_pEdit->OnBrailleCursor(cell, lParam);
+        else if (m_nScreen >= items.firstButton && m_nScreen <= items.lastButton)
+            m_pButton->OnCursorKeyProc(cell, lParam);
+        else if (m_nScreen >= items.firstList && m_nScreen <= items.lastList)
+            m_pList->OnCursorKeyProc(cell, lParam);
+    }
 }
 
 void CRadioFrame::Announce(const CString& text, int position, int mode, BOOL wait)
@@ -280,6 +311,13 @@ RadioTime CRadioFrame::CurrentTime()
     return static_cast<RadioTime>(tiv::ClockWallTime().seconds);
 }
 
+void CRadioFrame::ChooseNow()
+{
+    m_chosenTime = CurrentTime();
+    m_nYearNow = static_cast<std::uint16_t>(LocalYear(m_chosenTime));
+    SplitDateTime(m_chosenTime);
+}
+
 int CRadioFrame::LocalYear(RadioTime time)
 {
     const std::time_t value = static_cast<std::time_t>(time);
@@ -407,6 +445,16 @@ void CRadioFrame::CancelSession()
     EndSession();
 }
 
+void CRadioFrame::ForgetRequests()
+{
+    m_nCount = 0;
+    m_strLastUrl.Empty();
+    m_strLastPost.Empty();
+    m_strLastHeader.Empty();
+    m_bNoPost = m_bNoHeader = 0;
+    if (FILE* log = DeviceFopen(std::u16string_view(m_program.errorLog), "wb")) std::fclose(log);
+}
+
 bool CRadioFrame::ReplySucceeded(CHttpSession& session)
 {
     return session.GetStatusCode() == 200;
@@ -450,6 +498,23 @@ BOOL CRadioFrame::CreateAacFile()
 void CRadioFrame::DeleteAacFile()
 {
     DeleteFileW(m_program.aacFile);
+}
+
+void CRadioFrame::CloseAudio()
+{
+    if (m_pPlayer && m_pPlayer->boIsPlaying()) m_pPlayer->hrStop();
+    CloseAacFile();
+    m_nAacBytes = 0;
+    m_chunk.RemoveAll();
+    DeleteAacFile();
+}
+
+void CRadioFrame::ClearAudioBuffer()
+{
+    DeleteAacFile();
+    m_nAacBytes = 0;
+    m_chunk.RemoveAll();
+    m_nChunks = 0;
 }
 
 void CRadioFrame::CloseAacFile()

@@ -1,6 +1,7 @@
 #include "ElementDump.h"
 
 #include "HtmlText.h"
+#include "JapaneseCharsets.h"
 #include "codepage.h"
 
 #include <cstdio>
@@ -30,5 +31,5 @@ std::string DumpElements()
 
 std::string Utf8ToShiftJis(std::string_view utf8)
 {
-    return WideToMb(MbToWide(utf8, CP_UTF8), CP_ACP);
+    return Utf16ToShiftJis(MbToWide(utf8, CP_UTF8));
 }

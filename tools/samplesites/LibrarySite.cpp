@@ -47,29 +47,6 @@ std::string ReadSiteFile(const fs::path& path)
     return out.str();
 }
 
-std::vector<std::string> TableCells(const std::string& line)
-{
-    std::vector<std::string> cells;
-    std::istringstream in(line);
-    std::string cell;
-    while (std::getline(in, cell, '\t'))
-        cells.push_back(cell);
-    return cells;
-}
-
-// The rows of a table file of the site, "#" lines and empty lines left out.
-std::vector<std::vector<std::string>> Table(const Route& route, const char* name)
-{
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream in(ReadSiteFile(fs::path(route.folder) / name));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] != '#') rows.push_back(TableCells(line));
-    }
-    return rows;
-}
-
 // Form data (a POST body or a query) as UTF-8, decoded in the route's charset.
 std::map<std::string, std::string> FormData(const Route& route, const std::string& data)
 {
@@ -169,7 +146,7 @@ struct Book {
 std::vector<Book> Catalogue(const Route& route)
 {
     std::vector<Book> books;
-    for (const auto& c : Table(route, "books.tsv"))
+    for (const auto& c : ReadRouteTable(route, "books.tsv"))
         if (c.size() == 10)
             books.push_back({ c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8] == "1", c[9] == "1" });
     return books;
@@ -350,6 +327,27 @@ HandlerAnswer SendRequest(const Route& route, const std::string& session, const 
             + "をお届けします。</p>\n"));
 }
 
+// A book's archive, by the site's table of downloads; book.zip for a book not in it.
+HandlerAnswer Download(const Route& route, const std::map<std::string, std::string>& f)
+{
+    const std::string id = Value(f, "id");
+    const std::vector<Book> books = Catalogue(route);
+    const Book* book = FindBook(books, id);
+    if (!book || !book->content)
+        return { 404, kPageType, EncodeText(Document("トームポート図書館", "<p>この資料はダウンロードできません。</p>\n"), "shift_jis") };
+    std::string archive = "book.zip";
+    bool withoutLength = false;
+    for (const auto& row : ReadRouteTable(route, "downloads.tsv"))
+        if (row.size() == 3 && row[0] == id) {
+            archive = row[1];
+            withoutLength = row[2] == "none";
+        }
+    HandlerAnswer answer { 200, "application/zip", ReadSiteFile(fs::path(route.generatedFolder) / archive) };
+    answer.headers.push_back("Content-Disposition: attachment; filename=\"" + id + ".zip\"");
+    answer.withoutLength = withoutLength;
+    return answer;
+}
+
 // A page of the site folder under the request's path; a folder's index.html.
 HandlerAnswer SiteFile(const Route& route, const std::string& path)
 {
@@ -369,7 +367,7 @@ HandlerAnswer LibraryMember(const Route& route, const tiv::test::LoopbackRequest
 {
     if (request.method != "POST") return LoginPage(route, "");
     const auto fields = FormData(route, request.body);
-    for (const auto& account : Table(route, "accounts.tsv")) {
+    for (const auto& account : ReadRouteTable(route, "accounts.tsv")) {
         if (account.size() != 2 || account[0] != Value(fields, "uid") || account[1] != Value(fields, "password")
             || Value(fields, "tomeport_token") != "1")
             continue;
@@ -401,6 +399,7 @@ HandlerAnswer LibraryPages(const Route& route, const tiv::test::LoopbackRequest&
     if (EndsWith(path, "/cgi-bin/CN1DT1")) return DetailsPage(route, fields);
     if (EndsWith(path, "/cgi-bin/CN1RQ1")) return ConfirmRequest(route, session, fields);
     if (EndsWith(path, "/cgi-bin/CN1RQ2")) return SendRequest(route, session, fields);
+    if (EndsWith(path, "/cgi-bin/CN1DL1")) return Download(route, fields);
     return SiteFile(route, path);
 }
 

@@ -12,6 +12,7 @@
 #include "AirtunerSite.h"
 #include "LibrarySite.h"
 #include "LookupService.h"
+#include "SkytunerSite.h"
 #include "codepage.h"
 #include "winfile.h"
 #include "winreg.h"
@@ -136,6 +137,10 @@ std::map<std::string, Handler>& Handlers()
         { "airtuner-login", AirtunerLogin },
         { "airtuner-refresh", AirtunerRefresh },
         { "airtuner-logout", AirtunerLogout },
+        { "skytuner-config", SkytunerConfig },
+        { "skytuner-live", SkytunerLive },
+        { "skytuner-now", SkytunerNowOnAir },
+        { "skytuner-list", SkytunerProgramLists },
     };
     return handlers;
 }
@@ -154,6 +159,10 @@ struct Reply {
     std::vector<std::string> headers;
     std::string body;
     int stallMs = 0;
+    // From a handler: the body without a length, or held once holdAfter bytes have gone.
+    bool withoutLength = false;
+    std::size_t holdAfter = 0;
+    std::function<void()> hold {};
 };
 
 std::mutex& OverridesMutex()
@@ -209,6 +218,19 @@ std::string HeaderLines(const std::string& contentType, const std::vector<std::s
     for (const std::string& header : headers)
         lines += header + "\r\n";
     return lines;
+}
+
+// A handler's answer sent in two parts around its hold, or without a length.
+void SendInParts(tiv::test::LoopbackReply& reply, const Reply& answer, const std::string& headerLines)
+{
+    std::string head = "HTTP/1.1 " + std::to_string(answer.status) + (answer.status == 200 ? " OK" : " Answer");
+    head += "\r\n" + headerLines;
+    if (!answer.withoutLength) head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    const std::size_t first = answer.hold ? std::min(answer.holdAfter, answer.body.size()) : answer.body.size();
+    if (!reply.Write(head) || !reply.Write(std::string_view(answer.body).substr(0, first))) return;
+    if (answer.hold) answer.hold();
+    reply.Write(std::string_view(answer.body).substr(first));
 }
 
 const char* kNotFound
@@ -272,6 +294,25 @@ std::vector<Route> LoadRoutes(const std::string& sitesFolder, std::vector<std::s
     return routes;
 }
 
+std::string ReadRouteFile(const Route& route, const std::string& name)
+{
+    std::string bytes;
+    ReadFile(fs::path(route.folder) / name, bytes);
+    return bytes;
+}
+
+std::vector<std::vector<std::string>> ReadRouteTable(const Route& route, const std::string& name)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(ReadRouteFile(route, name));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] != '#') rows.push_back(Split(line, '\t'));
+    }
+    return rows;
+}
+
 std::string EncodeText(const std::string& utf8, const std::string& encoding)
 {
     UINT codePage = CodePageOf(encoding);
@@ -301,6 +342,8 @@ SiteServer::SiteServer(const std::string& sitesFolder, const tiv::test::TlsIdent
     : m_folder(sitesFolder)
     , m_routes(LoadRoutes(sitesFolder))
 {
+    for (Route& route : m_routes)
+        route.scheme = tls ? "https" : "http";
     m_server = std::make_unique<tiv::test::LoopbackServer>(
         [this](const tiv::test::LoopbackRequest& request, tiv::test::LoopbackReply& reply) {
             Answer(request, reply);
@@ -337,6 +380,9 @@ void SiteServer::Answer(const tiv::test::LoopbackRequest& request, tiv::test::Lo
             answer.contentType = made.contentType;
             answer.body = made.body;
             answer.headers.insert(answer.headers.end(), made.headers.begin(), made.headers.end());
+            answer.withoutLength = made.withoutLength;
+            answer.holdAfter = made.holdAfter;
+            answer.hold = std::move(made.hold);
         } else if (route.body != "-"
             && (ReadFile(fs::path(route.folder) / route.body, answer.body)
                 || ReadFile(fs::path(route.generatedFolder) / route.body, answer.body))) {
@@ -346,7 +392,10 @@ void SiteServer::Answer(const tiv::test::LoopbackRequest& request, tiv::test::Lo
     }
     ApplyOverride(path, answer);
     if (answer.stallMs > 0) reply.WaitForClose(answer.stallMs);
-    reply.Send(answer.status, HeaderLines(answer.contentType, answer.headers), answer.body);
+    if (answer.withoutLength || answer.hold)
+        SendInParts(reply, answer, HeaderLines(answer.contentType, answer.headers));
+    else
+        reply.Send(answer.status, HeaderLines(answer.contentType, answer.headers), answer.body);
 }
 
 SampleSites::SampleSites(

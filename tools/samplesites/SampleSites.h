@@ -44,6 +44,7 @@ struct Route {
     int stallMs = 0;
     std::string folder; // the site's folder
     std::string generatedFolder; // the site's files made at build time
+    std::string scheme; // of the server answering: "http" or "https"
 };
 
 // Reads the route tables of every site under the folder; a line that cannot be read is
@@ -56,6 +57,12 @@ std::string PercentDecode(const std::string& text);
 // Text for a page: "&", "<" and ">" written as their entities.
 std::string EscapeHtml(const std::string& text);
 
+// A file of the route's site folder as it is; empty when it cannot be read.
+std::string ReadRouteFile(const Route& route, const std::string& name);
+// The rows of a table file of the route's site folder, cells split at tabs, "#" lines and empty
+// lines left out.
+std::vector<std::vector<std::string>> ReadRouteTable(const Route& route, const std::string& name);
+
 // UTF-8 text in an encoding of the route table; "bytes" and unknown names leave it as it is.
 std::string EncodeText(const std::string& utf8, const std::string& encoding);
 
@@ -65,6 +72,12 @@ struct HandlerAnswer {
     std::string contentType;
     std::string body;
     std::vector<std::string> headers {}; // further header lines (a Set-Cookie), after the route's
+    // The body without a Content-Length: it ends when the connection closes.
+    bool withoutLength = false;
+    // Called once holdAfter bytes of the body have gone, before the rest goes (a test holds a
+    // download there).
+    std::size_t holdAfter = 0;
+    std::function<void()> hold {};
 };
 using Handler = std::function<HandlerAnswer(const Route& route, const tiv::test::LoopbackRequest& request)>;
 // Adds a handler that routes name "@name"; "echo" is there from the start.

@@ -53,11 +53,6 @@ void MapShiftJis(XML_Encoding* info)
     info->convert = ExpatSjisConvert;
 }
 
-bool IsSjisLead(unsigned b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 bool IsSjisTrail(unsigned b)
 {
     return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
@@ -92,7 +87,7 @@ int XMLCALL ExpatSjisConvert(void*, const char* s)
     unsigned b1 = Byte(s[0]);
     if (b1 < 0x80) return static_cast<int>(b1);
     if (b1 >= 0xA1 && b1 <= 0xDF) return 0xFF61 + static_cast<int>(b1 - 0xA1);
-    if (!IsSjisLead(b1)) return 0;
+    if (!IsSjisLeadByte(b1)) return 0;
     unsigned b2 = Byte(s[1]);
     if (!IsSjisTrail(b2)) return 0; // a broken pair is no character, whatever its arithmetic
     unsigned row, cell;

@@ -34,6 +34,12 @@ std::u16string EucJpToUnicode(std::string_view text);
 
 // ---- To Shift-JIS -------------------------------------------------------------------------
 
+// True for the first byte of a Shift-JIS double-byte character.
+inline bool IsSjisLeadByte(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
 // Converts a zero-terminated ISO-2022-JP text to Shift-JIS. ESC "$@" and ESC "$B" switch to
 // JIS X 0208 pairs, ESC "(I" to JIS X 0201 katakana (each byte b written as b + 0x80),
 // ESC "(B" and ESC "(J" back to single bytes; any other ESC is dropped alone. A pair cut by
@@ -48,6 +54,11 @@ char* ConvertIso2022JpToSjis(const char* text);
 // followed by a second byte of 0xA1 or more is dropped; a pair cut by the end of the text
 // ends the conversion. Allocation and freeing as for ConvertIso2022JpToSjis.
 char* ConvertEucJpToSjis(const char* text);
+
+// Converts UTF-16 to Shift-JIS (code page 932) with the bytes of the platform's
+// WideToMb(text, 932): a character without Shift-JIS bytes becomes one "?", a surrogate pair
+// one "?" too. One table look-up a character, whatever the text holds.
+std::string Utf16ToShiftJis(std::u16string_view text);
 
 // Replace a Shift-JIS double-byte character in place by its JIS X 0208 row and cell bytes
 // (0x21-0x7E) or by its EUC-JP bytes (row and cell + 0x80). Plain byte arithmetic modulo

@@ -29,11 +29,12 @@ AnchorContent ReadContent(std::string_view content)
 {
     AnchorContent result;
     result.text.reserve(content.size());
+    TextJoiner joiner;
     const char* p = content.data();
     const char* end = p + content.size();
     while (p < end) {
         const char* lt = static_cast<const char*>(std::memchr(p, '<', end - p));
-        result.text.append(p, lt ? lt : end);
+        joiner.Append(result.text, std::string_view(p, (lt ? lt : end) - p));
         if (!lt) break;
         const char* gt = static_cast<const char*>(std::memchr(lt, '>', end - lt));
         const char* tagEnd = gt ? gt + 1 : end;

@@ -19,6 +19,7 @@ struct HtmlScan {
     const char* begin; // the working copy
     const char* end;
     std::string pending; // text outside tags since the last flush
+    TextJoiner pendingJoiner;
     std::int32_t flags = 0;
     std::int32_t formIndex = 0;
     std::int32_t defaultSubmit = 0;
@@ -26,6 +27,7 @@ struct HtmlScan {
     Text refresh;
     Text title; // the page's title and base URL, copied when the pass ends
     Text baseUrl;
+    std::string titleText; // what `title` views
 
     // The tag being handled: its "<", its first ">" (null when none follows) and the
     // name and id attributes of its text.

@@ -2,6 +2,7 @@
 #include "HtmlString.h"
 
 #include "HtmlView.h"
+#include "JapaneseCharsets.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,45 @@ bool IsBlank(std::string_view text)
         }
     }
     return true;
+}
+
+namespace {
+
+bool IsLead(char c)
+{
+    return IsSjisLeadByte(static_cast<unsigned char>(c));
+}
+
+// True when the text from `start` (a character start) ends with a double-byte character.
+// Read backwards: the lead-range bytes before the last byte follow a character start, so
+// they pair up, and an odd count leaves the last of them leading the last byte.
+bool EndsWithDoubleByte(std::string_view text, std::size_t start)
+{
+    std::size_t leads = 0;
+    for (std::size_t i = text.size(); i > start + 1 && IsLead(text[i - 2]); --i)
+        ++leads;
+    return leads % 2 == 1;
+}
+
+} // namespace
+
+void TextJoiner::Append(std::string& out, std::string_view text)
+{
+    while (!text.empty()) {
+        const std::size_t lineBreak = text.find('\n');
+        const std::string_view run = text.substr(0, lineBreak);
+        if (!run.empty()) {
+            if (m_break && !out.empty() && out.back() != ' ' && run.front() != ' '
+                && !(IsLead(run.front()) && EndsWithDoubleByte(out, m_runStart)))
+                out += ' ';
+            m_break = false;
+            m_runStart = out.size();
+            out.append(run);
+        }
+        if (lineBreak == std::string_view::npos) break;
+        m_break = true;
+        text.remove_prefix(lineBreak + 1);
+    }
 }
 
 namespace {

@@ -15,9 +15,10 @@ struct FreeMem {
 };
 using Buffer = std::unique_ptr<char, FreeMem>;
 
-// The working copy: tabs, CR and LF removed, so that a line break joins the words around it
-// (Japanese text has no spaces to lose); inside a tag they become a space instead, so that
-// attributes written on separate lines stay apart. Of a run of spaces one remains.
+// The working copy: tabs removed, and each line break between texts kept as one '\n' for the
+// text joiner (TextJoiner), which decides whether it becomes a blank; a break beside a blank
+// adds nothing. Inside a tag tabs and line breaks become a space, so that attributes written
+// on separate lines stay apart. Of a run of spaces one remains.
 std::size_t PrePass(const char* page, std::size_t length, char* out)
 {
     char* o = out;
@@ -25,9 +26,16 @@ std::size_t PrePass(const char* page, std::size_t length, char* out)
     for (const char* p = page; p < page + length; ++p) {
         char c = *p;
         if (c == '\t' || c == '\r' || c == '\n') {
-            if (!inTag) continue;
-            c = ' ';
+            if (inTag) {
+                c = ' ';
+            } else if (c == '\t' || (o > out && (o[-1] == ' ' || o[-1] == '\n'))) {
+                continue;
+            } else {
+                *o++ = '\n';
+                continue;
+            }
         }
+        if (c == ' ' && o > out && o[-1] == '\n') --o; // the blank stands for the break
         if (c == ' ' && o > out && o[-1] == ' ') continue;
         if (c == '<')
             inTag = true;
@@ -45,7 +53,7 @@ void Scan(HtmlScan& scan)
         if (*p != '<') {
             const char* lt = static_cast<const char*>(std::memchr(p, '<', scan.end - p));
             if (!lt) lt = scan.end;
-            scan.pending.append(p, lt);
+            scan.pendingJoiner.Append(scan.pending, std::string_view(p, lt - p));
             p = lt;
             continue;
         }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace htmltext {
@@ -28,6 +29,19 @@ Text GetAttribute(std::string_view tag, std::string_view name);
 
 // A new zero-terminated HtmlMalloc copy; null when memory runs out.
 char* CopyText(std::string_view text);
+
+// The working copy keeps a line break between texts as one '\n'. Text taken from the copy
+// goes through a joiner, which turns such a break into one blank, or into nothing where it
+// parts two double-byte characters (Japanese lines wrap without one); a break at the start or
+// the end of the text, or beside a blank, adds nothing.
+class TextJoiner {
+public:
+    void Append(std::string& out, std::string_view text);
+
+private:
+    bool m_break = false;
+    std::size_t m_runStart = 0; // where the last run of text began in `out`: a character start
+};
 
 // Finds the next occurrence of one needle for a scan that only moves forward: a search that
 // starts inside the stretch a previous search already covered is answered from it, so the

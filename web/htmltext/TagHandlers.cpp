@@ -65,8 +65,18 @@ template <ForwardFinder HtmlScan::*finder, std::size_t closeLength> const char* 
     return close ? close + closeLength : nullptr;
 }
 
+// "<a name="x"/>" or "<a id=x />": a start tag that closes itself. The slash of an unquoted
+// value ("<a href=/dir/>") is part of the value.
+bool ClosesItself(const HtmlScan& scan)
+{
+    const char* end = scan.tagEnd;
+    return end && end - scan.tag >= 4 && end[-1] == '/'
+        && (end[-2] == ' ' || end[-2] == '"' || end[-2] == '\'');
+}
+
 const char* Anchor(HtmlScan& scan)
 {
+    if (ClosesItself(scan)) return scan.AfterTag(); // no content, no link
     const char* close = scan.anchorClose.Find(scan.tag + 3, scan.end);
     return close ? HtmlExtractAnchor(scan, close) : nullptr;
 }
@@ -103,8 +113,11 @@ const char* ParagraphEnd(HtmlScan& scan)
 const char* Title(HtmlScan& scan)
 {
     const char* text = scan.Skip(7);
-    if (const char* close = scan.titleEnd.Find(text, scan.end))
-        scan.title = std::string_view(text, close - text);
+    if (const char* close = scan.titleEnd.Find(text, scan.end)) {
+        scan.titleText.clear();
+        TextJoiner().Append(scan.titleText, std::string_view(text, close - text));
+        scan.title = std::string_view(scan.titleText);
+    }
     return text; // the title is read as page text too
 }
 
@@ -251,10 +264,12 @@ const char* TextArea(HtmlScan& scan)
     if (!scan.tagEnd) return nullptr;
     const char* content = scan.AfterTag();
     const char* close = scan.textareaEnd.Find(content, scan.end);
+    std::string value;
+    if (close) TextJoiner().Append(value, std::string_view(content, close - content));
     NewElement area;
     area.type = PE_TEXTAREA;
     area.name = scan.name;
-    if (close && close > content) area.value = std::string_view(content, close - content);
+    if (!value.empty()) area.value = std::string_view(value);
     area.ref = scan.formIndex;
     area.on = 1;
     HtmlAppendElement(area);

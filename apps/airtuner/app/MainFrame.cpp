@@ -31,7 +31,6 @@ constexpr RadioProgram kAirtuner {
 };
 
 constexpr const char16_t* kMenuModule = u"Airtuner_MENU.lng";
-constexpr const char16_t* kPromptModule = u"\\windows\\tivwrdJpn.lng";
 constexpr const char16_t* kReplyCopy = u"\\windows\\Airtuner_Temp.txt";
 
 } // namespace
@@ -69,35 +68,16 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 {
     if (CTivFrameWnd::OnCreate(cs) == -1) return -1;
-    CreateControls();
-    m_hMenuModule = LoadLibraryW(kMenuModule);
-    m_pMenu->OpenRes(kMenuModule);
-    m_pPrompt->OpenRes(kPromptModule);
-    AttachControls();
-    m_pButton->SetMask(0);
-    m_pButton->SetLabel(CString());
-    m_bEditAsciiOnly = 0;
-    m_bTextEntry = 0;
-    CreatePlayer();
+    OpenControls(kMenuModule);
     LoadSettings();
-    DeleteAacFile();
-    m_nAacBytes = 0;
-    m_chunk.RemoveAll();
-    m_nChunks = 0;
+    ClearAudioBuffer();
     InitServiceIds();
     m_tickChunkList = m_tickA = m_tickProgramNow = m_tickReauth = GetTickCount();
     m_bPlaying = m_bStopPlaying = m_bLoading = m_bTimerOn = 0;
     m_homeArea.Clear();
     m_curStation.Clear();
-    m_chosenTime = CurrentTime();
-    m_nYearNow = static_cast<std::uint16_t>(LocalYear(m_chosenTime));
-    SplitDateTime(m_chosenTime);
-    m_nCount = 0;
-    m_strLastUrl.Empty();
-    m_strLastPost.Empty();
-    m_strLastHeader.Empty();
-    m_bNoPost = m_bNoHeader = 0;
-    if (FILE* log = DeviceFopen(std::u16string_view(kAirtuner.errorLog), "wb")) std::fclose(log);
+    ChooseNow();
+    ForgetRequests();
     m_nInputLayer = LayerScreen;
     m_nKeyGroup = GroupArea;
     m_nScreen = ListAreas;
@@ -153,11 +133,7 @@ void CMainFrame::StartWithLocation()
 
 void CMainFrame::OnClose()
 {
-    if (m_pPlayer && m_pPlayer->boIsPlaying()) m_pPlayer->hrStop();
-    CloseAacFile();
-    m_nAacBytes = 0;
-    m_chunk.RemoveAll();
-    DeleteAacFile();
+    CloseAudio();
     StopLocation();
     m_location.SetGpsType(m_nGpsType);
     if (m_bTimerOn) KillTimer(kRefreshTimer);
@@ -180,18 +156,7 @@ void CMainFrame::OnTimer(UINT_PTR id)
 
 LRESULT CMainFrame::OnCursorKey(WPARAM cell, LPARAM lParam)
 {
-    if (m_nInputLayer == LayerMenu) {
-        m_pMenu->OnBrailleCursor(cell, lParam);
-    } else if (m_nInputLayer == LayerPrompt) {
-        m_pPrompt->OnBrailleCursor(cell, lParam);
-    } else if (m_nInputLayer == LayerScreen) {
-        if (m_nScreen >= 0 && m_nScreen <= ScreenAppInfo)
-            m_pEdit->OnBrailleCursor(cell, lParam);
-        else if (m_nScreen >= ButtonSelect && m_nScreen <= ButtonAreaFree)
-            m_pButton->OnCursorKeyProc(cell, lParam);
-        else if (m_nScreen >= ListAreas && m_nScreen < ScreenCount)
-            m_pList->OnCursorKeyProc(cell, lParam);
-    }
+    RouteCursorKey(cell, lParam, { ScreenAppInfo, ButtonSelect, ButtonAreaFree, ListAreas, ScreenCount - 1 });
     return 0;
 }
 

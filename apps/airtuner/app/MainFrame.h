@@ -21,7 +21,6 @@ struct ReturnPair {
 
 class CMainFrame : public CRadioFrame {
 public:
-    enum Layer { LayerMenu = 0, LayerScreen = 1, LayerPrompt = 2 };
     enum Screen {
         ScreenUserId = 1,
         ScreenPassword = 2,

@@ -1,5 +1,5 @@
 // Positions as the spot database and the landmark table keep them: whole milliseconds of arc
-// (degrees x 3,600,000, cut toward zero).
+// (degrees x 3,600,000, cut toward zero); and distances in whole metres.
 #pragma once
 
 #include <cmath>
@@ -22,4 +22,12 @@ inline int32_t MillisecondsOfArc(double degrees)
 inline double DegreesOfArc(int64_t milliseconds)
 {
     return static_cast<double>(milliseconds) * (1.0 / kMillisecondsPerDegree);
+}
+
+// Whole metres, cut toward zero and held within int for a distance that is not a number or
+// beyond the Earth.
+inline int WholeMetres(double metres)
+{
+    if (!(metres >= 0)) return 0;
+    return metres < 2e9 ? static_cast<int>(metres) : 2000000000;
 }

@@ -15,3 +15,7 @@ void CMainFrame::UpdateFacilityRadar(CString& text, double, double, int32_t, CAr
 {
     text.Empty();
 }
+
+void CMainFrame::StartSearchAtCurrentPosition()
+{
+}

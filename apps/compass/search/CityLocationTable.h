@@ -8,16 +8,11 @@
 // prefecture, city); the braille maps read Rows.
 #pragma once
 
+#include "NamedPoint.h"
+
 #include "afx.h"
 
 class CCsvTable;
-
-// A named position (WGS 84 degrees): a city here, a point of a braille map's layer there.
-struct NamedPoint {
-    CString name;
-    double latitude = 0;
-    double longitude = 0;
-};
 
 // A country, or a prefecture under "日本", with its cities in ascending name order (cities of
 // one name in file order).

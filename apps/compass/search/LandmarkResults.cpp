@@ -1,6 +1,7 @@
 // The landmark lists' orders, and the result lists brought up to date after a landmark change.
 #include "MainFrame.h"
 
+#include "ArcUnits.h"
 #include "Vocabulary.h"
 
 #include <cmath>
@@ -59,13 +60,6 @@ void CarryRadarState(const CArray<PlacePoint>& old, CArray<PlacePoint>& fresh)
             place.announceFlags = before.announceFlags;
         }
     }
-}
-
-// Whole metres, held within int for a distance that is not a number or beyond the Earth.
-int WholeMetres(double metres)
-{
-    if (!(metres >= 0)) return 0;
-    return metres < 2e9 ? static_cast<int>(metres) : 2000000000;
 }
 
 // The place in a list kept in ascending order of key, after the equal ones.

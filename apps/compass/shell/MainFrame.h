@@ -3,16 +3,20 @@
 // thread. The frame's operations are spread over the three folders by subsystem:
 // - shell/: start and close (MainFrame.cpp), platform messages, timer and keys
 //   (MainFrameMessages.cpp), output (MainFrameOutput.cpp), settings (MainFrameSettings.cpp and
-//   NavigatorSettings.h, whose members the frame has as its own), the screens
-//   (ScreenRefresh.cpp) and the busy cue;
+//   NavigatorSettings.h, whose members the frame has as its own), the keys by input layer
+//   (KeyDispatch.cpp, MenuKeys.cpp, PromptKeys.cpp) and the small screens 28 to 30
+//   (SmallScreens.cpp), the screens' drawing (ScreenRefresh.cpp, ScreenBuilders.cpp,
+//   ComposedLists.cpp), reading the controls back (ControlValues.cpp) and the busy cue;
 // - guidance/: positioning start and stop (Positioning.cpp), position updates
 //   (PositionUpdates.cpp), guidance cues, route searches, the positioning logs
-//   (PositionLogs.cpp), link kind names, calibration and the braille map screens;
+//   (PositionLogs.cpp), link kind names, calibration, the braille maps (BrailleMap.h) and their
+//   screens;
 // - search/: the place records, the Bluetooth device list, the steps of the search side
 //   (SearchSteps.cpp) and its work at each position (AutoSearch.cpp).
 #pragma once
 
 #include "Announce.h"
+#include "BrailleMap.h"
 #include "BtDeviceList.h"
 #include "BusySoundThread.h"
 #include "CityLocationTable.h"
@@ -27,8 +31,10 @@
 
 #include "afxmt.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -88,12 +94,66 @@ public:
     // The settings and the engine's values they take.
     void LoadSettings();
 
-    // Screens: the current view drawn on the controls, and a screen key to its handler.
-    void RefreshScreen();
-    // A screen's key handler: not 0 when it used the key, 0 to hand it to the focused control.
-    using ScreenKeyHandler = int (CMainFrame::*)(UINT key, LPARAM value);
-    static ScreenKeyHandler ScreenHandler(int screen);
+    // Keys, by input layer: the menu, the screen (its handler, then the focused control) and
+    // the prompt.
+    void OnMenuKey(UINT key, LPARAM value);
     void RouteScreenKey(UINT key, LPARAM value);
+    void OnPromptKey(UINT key, LPARAM value);
+    // A screen's key handler: not 0 when it used the key, 0 to hand it to the focused control.
+    using ScreenKeyHandler = std::function<int(CMainFrame&, UINT key, LPARAM value)>;
+    using ScreenKeyHandlers = std::array<ScreenKeyHandler, ScreenCount>;
+    // The handler of each screen, from the rows of KeyDispatch.cpp; empty for a screen without.
+    static ScreenKeyHandlers DefaultScreenHandlers();
+    ScreenKeyHandlers ScreenHandlers = DefaultScreenHandlers();
+    // The screen's handler with the key; 0 when the screen has none.
+    int CallScreenHandler(int screen, UINT key, LPARAM value);
+    // The route points screen, its list filled from the route points in use.
+    void OpenRoutePointsScreen();
+    // Screens 28 (route search result), 29 (GPS information) and 30 (Bluetooth device choice).
+    int OnRouteResultKey(UINT key, LPARAM value);
+    int OnGpsInfoKey(UINT key, LPARAM value);
+    int OnDeviceChoiceKey(UINT key, LPARAM value);
+    // The button of a view 35 to 58 (37 and 51 are one button); null for another view.
+    CTivButtonCtrl* ButtonOfView(int view) const;
+
+    // Screens: the current view drawn on the controls (only in the screen layer), and the
+    // focused control's value read back into the frame before a key acts on it.
+    void RefreshScreen();
+    void StoreControlValue();
+    // The output edit put into one kind of control and focused under its label.
+    void ShowEditField(const CString& label, const CString& text, int ascii);
+    void ShowReadOnlyLine(const CString& label, const CString& text);
+    // These two speak the first line; the read-only one announces label and text as one line.
+    void ShowMultiLineEdit(const CString& label, const CString& text);
+    void ShowReadOnlyDetail(const CString& label, const CString& text);
+    void ShowChoiceItem(const CString& label, const CString& text, bool selected);
+    void ShowCheckItem(const CString& label, const CString& text, bool on);
+    void ShowValueItem(const CString& label, const CString& text);
+    // A braille map's row on the braille line with the caption on the display; the spoken text
+    // when not empty.
+    void ShowBrailleMapRow(const CString& caption, const CString& row, const CString& spoken);
+    // The list filled with the items and its selection announced with the label.
+    void ShowList(const CString& label, const CStringArray& items, int selection);
+    // The holding-style lists of the external and of the internal compass.
+    void ShowAmiDirList();
+    void ShowOnHandDirList();
+    // The lists whose items are composed: the landmark page (50 landmarks a page) and its keys
+    // (true when they took the key), the city table's level 0 to 2, the headings of the chosen
+    // road, the crossing's links with the way back, the route points, the route search result.
+    static constexpr int kLandmarkPageSize = 50;
+    void ShowLandmarkPage();
+    bool OnLandmarkPageKey(UINT key);
+    void ShowCityTableList(int level);
+    void ShowHeadingList();
+    void ShowCrossingLinkList();
+    void ShowRoutePointList();
+    void ShowRouteResultList();
+    // The braille map of the current screen on the controls, with what its state tells.
+    void ShowBrailleMapView();
+    // The map of a screen (32 the point map, 33 the route map, any other the current-position
+    // map) and its screen state.
+    CBrailleMap& MapOfScreen(int screen);
+    MapScreenState& MapStateOfScreen(int screen);
 
     // Positioning. StartPositioning: 0 started; -1 already running or no heading source
     // came up; else the result of the fallback start it made.
@@ -121,10 +181,66 @@ public:
     void AnnounceRouteGuidance(const CString& text);
 
     // Route searches: the engine's search of the points, the busy cue playing meanwhile, and its
-    // status reported to OnRouteSearchDone. frameQuiet: the map-loading callback is held back.
-    void RunRouteSearch(const CArray<PlacePoint>& points, bool frameQuiet);
+    // status reported to OnRouteSearchDone (a search the engine refused at once too).
+    // frameQuiet: the map-loading callback is held back; holdAutoRelease: the engine keeps
+    // every map loaded while it searches.
+    void RunRouteSearch(const CArray<PlacePoint>& points, bool frameQuiet, bool holdAutoRelease);
     void OnRouteSearchDone(int status);
     static void RouteStatusEntry(int status);
+    // The route requests of the main screen from the position P: the route search (the start
+    // point, or P without one), the reverse search, and the search again from P.
+    enum class RouteRequest { Search, Reverse, FromHere };
+    void RequestRoute(RouteRequest request, const GeoPosition& from);
+    void LeaveRouteMode();
+    // The route search result list, in the route mode only.
+    void OpenRouteResultList();
+
+    // The route points in use: the real set, or the virtual one while the virtual mode is on.
+    struct RoutePointSet {
+        PlacePoint& start;
+        CArray<PlacePoint>& vias;
+        CArray<int32_t>& viaKeeps;
+        PlacePoint& destination;
+        int32_t& startKeep;
+        int32_t& destinationKeep;
+    };
+    RoutePointSet RoutePointsInUse();
+    // The engine's keep point of a route point placed anew; the old one (handle not 0) removed.
+    void ReplaceMeshKeepPoint(PlacePoint point, int32_t* handle);
+    // What the search and landmark screens set: the start point and destination replace the
+    // old ones with their keep points, a via point is added after the others.
+    void SetRouteStartPoint(const PlacePoint& point);
+    void SetRouteDestinationPoint(const PlacePoint& point);
+    void AddRouteViaPoint(const PlacePoint& point);
+    // Screen 27, the route points: its keys, and its steps on the working list.
+    int OnRoutePointsKey(UINT key, LPARAM value);
+    void DeleteRoutePoint();
+    void MoveRoutePoint(int by);
+    void ApplyRoutePoints(bool search);
+
+    // The main screen's commands: 1 when the key was taken. A key of no command goes to the
+    // extended GPS mode's commands while that mode is on, else to the virtual walk's while the
+    // virtual mode is on; each is a handler their screens' code sets, empty until then.
+    int OnMainScreenKey(UINT key, LPARAM value);
+    ScreenKeyHandler ExtendedGpsCommands;
+    ScreenKeyHandler VirtualWalkCommands;
+    // The handler with the key; 0 when it is empty.
+    int CallCommandHook(const ScreenKeyHandler& hook, UINT key, LPARAM value);
+    // The virtual walk's reports: the frame keeps a copy of the latest.
+    static void VirtualUpdateEntry(VwData* report);
+    // The position P and heading H of the main screen's commands: the virtual walker's in the
+    // virtual mode, else the walker's position by the mode's rule and the true heading.
+    GeoPosition CommandPosition() const;
+    int32_t CommandHeading() const;
+    // The position reports of the main screen.
+    void ReportRoad(const GeoPosition& position, int32_t heading);
+    void ReportCrossing(const GeoPosition& position, int32_t heading, bool behind);
+    void ReportStartPoint(const GeoPosition& position);
+    void ReportDestination(const GeoPosition& position, int32_t heading);
+    void ReportGpsQuality(const GeoPosition& position);
+    void OpenGpsInformation(const GeoPosition& position);
+    // The crossing at hand described by the roads that meet there; empty for none.
+    CString CrossingAtHandText(const GeoPosition& position, int32_t heading, int roadKind, int routeNumber);
 
     // The log files and their buffer: an entry of the latest record and a radar text; the
     // buffer is written out when full.
@@ -173,6 +289,18 @@ public:
     // whole metres from it (equal distances in list order). The caller has put the position
     // into LandmarkReferencePosition.
     void SortLandmarksByDistance(double latitude, double longitude);
+    // The user's local search of PendingSearch around the current position.
+    void StartSearchAtCurrentPosition();
+    // The web searches of WebSearchCondition, and the genre list of level 0 to 2 (true when a
+    // request for it was made: its answer shows it).
+    void RequestYahooLocalSearch();
+    void RequestGooglePlacesSearch();
+    void RequestOverpassSearch();
+    bool RequestYahooGenreCodes(int level);
+    // The address levels: the names of levels 0 up to level loaded for the selections, and the
+    // list of one level shown.
+    void LoadAddressLevel(int level);
+    void ShowAddressLevelList(int level);
     // After a landmark was added, changed or deleted, under NavigationLock: the landmarks of
     // RadarList and ResultList replaced by those the running automatic and user searches take
     // now (every other entry kept, in order; the radar's state carried over to equal places), and
@@ -195,11 +323,65 @@ public:
 
     // Edit texts.
     CString PhoneAddressEditText;
-    CString EditKeyword;
     LandmarkForm EditedLandmark;
     LandmarkForm EditedLandmarkOriginal; // the form's values when the editing started
-    CString LevelEditText[6];
+    CString LevelEditText; // one text shared by the six level fields
     CString FullAddressText;
+
+    // The search set-up being edited by the search screens.
+    int32_t EditSearchType = 0; // 0 local, 1 local-search web service, 2 places, 3 map features
+    int32_t EditRangeOn = 0; // 1 around the walker, 0 the whole country
+    int32_t EditRange = 0; // metres
+    int32_t EditCategoryCursor = 0; // -1 the all-categories line, 0 to 8 a category
+    int32_t EditCategoryBits = 0; // bit n for category line n; -1 all
+    CString EditKeyword;
+    CString EditGenreNames[3]; // the genres chosen at levels 1 to 3; an empty code: all
+    CString EditGenreCodes[3];
+    int32_t EditOsmCategory = 0;
+    int32_t EditPlaceGroup = 0;
+    int32_t EditPlaceType = 0;
+    int32_t EditSortType = 0; // the facility-list order: 0 by direction, 1 by distance
+    int32_t SelectedLine[2] = {}; // the selected line of each facility-list order
+    CString DetailText; // what the detail view shows
+
+    // The settings screens' working copies.
+    CStringArray CompassChoiceItems;
+    int32_t CompassChoiceIndex = 0;
+    CString CompassChoiceText;
+    CStringArray GpsChoiceItems;
+    int32_t GpsChoiceIndex = 0;
+    CString GpsChoiceText;
+    int32_t FormSixteenPoint = 0;
+    int32_t FormPositioningMode = 0; // 0 GPS only, 1 dead reckoning only, 2 hybrid
+    int32_t FormSpeedIndex = 0; // 600 + 100 x index mm/s
+    int32_t FormStrideIndex = 0; // 500 + 50 x index mm
+    int32_t FormCorrectionKind = 0; // 0 by walking speed, 1 by stride
+    int32_t FormUseMapMatching = 0;
+    int32_t FormCategoryCursor = 0; // -1 the all-categories row, 0 to 8 a category
+    int32_t FormCategoryMask = 0; // -1 all
+    int32_t FormRadarSize = 0; // 0 small, 1 large
+    RouteSearchOptions FormRouteSettings {};
+    int32_t FormAutoReroute = 0;
+    int32_t FormRouteFocus = 0;
+    int32_t FormAddressLevel = 0;
+    int32_t FormHeading360 = 0;
+    int32_t FormMmUseRoadAngle = 0;
+    // The roads offered by the manual map matching (screen 24) or the virtual walk's start
+    // (screen 25), and the headings of each road of the virtual walk's start.
+    int32_t ManualMatchTrack = 0;
+    CString MatchCandidateTexts[4];
+    int32_t MatchCandidateCount = 0;
+    int32_t FormRoadChoice = 0; // on screen 24
+    struct VwChoice {
+        CString text;
+        int32_t index = -1; // the road's choice
+    };
+    CArray<VwChoice> VwChoiceLists[4];
+    int32_t VwCandidateSelection = 0; // the road chosen on screen 25
+    int32_t VwChoiceSelection = 0;
+    // The magnetic declination's region and prefecture (a position in the list shown).
+    int32_t DeclinationRegion = 0;
+    int32_t DeclinationPrefecture = 0;
 
     // Screen state.
     int InputLayer = LayerScreen;
@@ -265,9 +447,18 @@ public:
     GeoPosition LandmarkReferencePosition; // what order [1] was measured from
     int32_t MapLandmarkOrder = 0; // the order shown: 0 list order, 1 by distance
     int32_t MapLandmarkLine[2] = {}; // the selected line in each order
-    int ListSelection = -1;
+    int ListSelection = -1; // in the Bluetooth device list
     CStringArray GpsInfoLines;
     int GpsInfoLineIndex = 0;
+    int32_t CityChoice[3] = {}; // region, country (or prefecture), city of the city table
+    // The address entry by levels: each level's filter and chosen name, and for the level list
+    // shown the name index of each row.
+    CString AddressLevelFilter[6];
+    int32_t AddressLevelSelection[6] = {};
+    CArray<int32_t> AddressLevelRows;
+    // The web search's genre lists by level: names ("すべて" first) and their codes.
+    CStringArray GenreNameLists[3];
+    CStringArray GenreCodeLists[3];
 
     // The one lock: the search state that the search worker and the callbacks share.
     CCriticalSection NavigationLock;
@@ -287,15 +478,22 @@ public:
     PlacePoint RouteStart;
     CArray<PlacePoint> RouteViaPoints;
     PlacePoint RouteDestination;
-    int RouteStartKeep = 0; // the engine's mesh keep points of the route points
-    CArray<int> RouteViaKeeps;
-    int RouteDestinationKeep = 0;
+    int32_t RouteStartKeep = 0; // the engine's mesh keep points of the route points
+    CArray<int32_t> RouteViaKeeps;
+    int32_t RouteDestinationKeep = 0;
     PlacePoint VirtualRouteStart;
     CArray<PlacePoint> VirtualRouteViaPoints;
     PlacePoint VirtualRouteDestination;
-    int VirtualRouteStartKeep = 0;
-    CArray<int> VirtualRouteViaKeeps;
-    int VirtualRouteDestinationKeep = 0;
+    int32_t VirtualRouteStartKeep = 0;
+    CArray<int32_t> VirtualRouteViaKeeps;
+    int32_t VirtualRouteDestinationKeep = 0;
+    // The route points screen's working list: the points, their roles (0 start, 1 via point,
+    // 2 destination) and keep handles, and the chosen position.
+    CArray<PlacePoint> FormRoutePoints;
+    CByteArray FormRoutePointKinds;
+    CArray<int32_t> FormRouteKeepHandles;
+    int32_t FormRoutePointChoice = 0;
+    int32_t RouteResultChoice = 0; // the line chosen in the route search result
 
     // Main screen: what its next refresh announces.
     CString MainStatusText;
@@ -320,6 +518,29 @@ public:
     // Virtual walk.
     VwData VwDataCopy {};
     int VirtualMode = 0; // 0 real positioning, 1 virtual position, 2 walking, 3 route guidance
+    // The crossing presented: its text, its links in presentation order (a link indexes the
+    // crossing arrays, whose entry 64 is the road the walker came on) and the chosen one (the
+    // position after the links: the way back).
+    static constexpr int kCrossingRoad = 64;
+    CString CrossingText;
+    struct CrossingItem {
+        CString text;
+        int32_t link = -1;
+    };
+    CArray<CrossingItem> CrossingItems;
+    int32_t CrossingSelection = 0;
+    int32_t CrossKinds[kCrossingRoad + 1] = {};
+    int32_t CrossAttributes[kCrossingRoad + 1] = {};
+    int32_t CrossOneWays[kCrossingRoad + 1] = {};
+    CString CrossNames[kCrossingRoad + 1];
+
+    // The braille maps of screens 31, 32 and 33 and their screens' state.
+    CBrailleMap CurrentPositionMap;
+    CBrailleMap ChosenPointMap;
+    CBrailleMap RouteModeMap;
+    MapScreenState CurrentMapState;
+    MapScreenState PointMapState;
+    MapScreenState RouteMapState;
 
     // Web.
     std::unique_ptr<CHttpSession> WebSession; // while a request runs
@@ -374,3 +595,6 @@ private:
 
 // The one frame, for the engine's callbacks and the functions called without a frame.
 extern CMainFrame* g_pMainFrame;
+
+// A route point is set when its latitude or longitude is not 0.
+bool IsRoutePointSet(const PlacePoint& point);

@@ -1,9 +1,17 @@
-// The navigator's screens, input layers and the views its own code shows. A screen is a
-// number that chooses the key handler; a view (ViewKind) says which control is focused and
-// what it shows.
+// The navigator's screens, input layers and views, and the keys with a role on every screen.
+// A screen is a number that chooses the key handler; a view (ViewKind) says which control is
+// focused and what it shows.
 #pragma once
 
 enum InputLayerId { LayerMenu = 0, LayerScreen = 1, LayerPrompt = 2 };
+
+// What the yes/no prompt's "yes" does.
+enum PromptPurposeId {
+    SyncDeadReckoning = 1,
+    SyncVirtualPosition = 2,
+    BackToVirtualStart = 3,
+    ResetNearSearch = 4
+};
 
 enum ScreenNumber {
     ScreenMain = 0,
@@ -45,5 +53,87 @@ enum ScreenNumber {
     ScreenCount = 37
 };
 
-// Views shown by the shell's own steps.
-enum ViewKindId { ViewMainStatus = 0, ViewBrailleMap = 7, ViewDeviceList = 68 };
+// Views. 8 to 21 are edit fields, 22 to 34 setting items, 35 to 58 buttons, 59 to 94 lists.
+enum ViewKindId {
+    ViewMainStatus = 0,
+    ViewAddressResult = 1,
+    ViewDetail = 2,
+    ViewCurrentAddress = 3,
+    ViewCurrentPosition = 4,
+    ViewChosenPoint = 5,
+    ViewCrossingText = 6,
+    ViewBrailleMap = 7,
+    ViewLandmarkName = 8,
+    ViewLandmarkDescription = 9,
+    ViewLandmarkLatitude = 10,
+    ViewLandmarkLongitude = 11,
+    ViewSearchRadius = 12,
+    ViewKeyword = 13,
+    ViewPhoneAddress = 14,
+    ViewFullAddress = 15,
+    ViewAddressLevelField = 16, // to 21: levels 1 to 6
+    ViewSpeedCorrection = 22,
+    ViewStrideCorrection = 23,
+    ViewMapMatchingCheck = 24,
+    ViewCategoryItem = 25,
+    ViewSixteenPoints = 26,
+    ViewUseHighway = 27,
+    ViewRoadAngleCheck = 28,
+    ViewPreferStraight = 29,
+    ViewStraightGuide = 30,
+    ViewReverseGuide = 31,
+    ViewAutoReroute = 32,
+    ViewGpsInfoLine = 33,
+    ViewHeading360 = 34,
+    ViewFirstButton = 35,
+    ViewCloseButton = 37,
+    ViewCancelButton = 40,
+    ViewSetButton = 44,
+    ViewDetailCloseButton = 51, // the same button as ViewCloseButton
+    ViewLastButton = 58,
+    ViewFacilityOrder = 59,
+    ViewFacilityList = 60,
+    ViewCompassDevices = 61,
+    ViewGpsDevices = 62,
+    ViewLandmarkOrder = 63,
+    ViewLandmarkPage = 64,
+    ViewRegionList = 65,
+    ViewCountryList = 66,
+    ViewCityList = 67,
+    ViewDeviceList = 68,
+    ViewDeclinationRegions = 69,
+    ViewDeclinationPrefectures = 70,
+    ViewAddressLevelList = 71, // to 76: levels 1 to 6
+    ViewGenreList = 77, // to 79: levels 1 to 3
+    ViewOsmGenres = 80,
+    ViewPlaceGroups = 81,
+    ViewPlaceTypes = 82,
+    ViewPositioningModes = 83,
+    ViewWalkSpeeds = 84,
+    ViewStrides = 85,
+    ViewSearchMethods = 86,
+    ViewSearchKinds = 87,
+    ViewRoadChoice = 88,
+    ViewHeadingList = 89,
+    ViewCrossingLinks = 90,
+    ViewRoutePoints = 91,
+    ViewRouteResult = 92,
+    ViewAddressLevels = 93,
+    ViewRadarRanges = 94,
+};
+
+// Keys with a role on the screens.
+enum ScreenKeyCode : unsigned {
+    KeyConfirm = 256,
+    KeyBack = 88,
+    KeyExit = 218,
+    KeyNextControl = 112,
+    KeyPreviousControl = 28,
+    KeyEditInput = 41,
+    KeyTenDown = 16400,
+    KeyTenUp = 8208,
+    KeyCloseDuringWeb = 458,
+    KeyYes = 234,
+    KeyEndEdit = 106,
+    KeyRouteSearch = 46,
+};

@@ -58,6 +58,14 @@ int CuesPlayed(const char16_t* cue)
     return count;
 }
 
+int Beeps()
+{
+    int count = 0;
+    for (const tiv::DeviceEvent& event : tiv::DeviceTranscript())
+        count += event.kind == tiv::DeviceEvent::Beep;
+    return count;
+}
+
 void CompassTest::SetUp()
 {
     ResetEngineSeam();

@@ -26,6 +26,8 @@ std::vector<std::string> Spoken();
 std::vector<std::string> Shown();
 // Sound cues played.
 int CuesPlayed(const char16_t* cue);
+// Refusal beeps asked of the shell.
+int Beeps();
 
 class CompassTest : public testing::Test {
 protected:

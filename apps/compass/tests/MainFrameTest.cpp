@@ -42,7 +42,7 @@ TEST_F(MainFrameTest, TheBluetoothGpsWithoutAChosenDeviceStartsOnTheDeviceChoice
     NVE_SetUseGPS(0);
     SetOnAlarmStatus(1);
     Start();
-    EXPECT_EQ(Spoken(), Texts { "Bluetooth選択" });
+    EXPECT_EQ(Spoken(), (Texts { "Bluetooth選択", "デバイスリスト GPS-A" }));
     EXPECT_EQ(Frame().ScreenId, ScreenDeviceChoice);
     EXPECT_EQ(Frame().ViewKind, ViewDeviceList);
     EXPECT_EQ(Frame().ListSelection, 0);
@@ -240,15 +240,19 @@ TEST_F(MainFrameTest, MeshLoadingIsToldOnTheMainScreenAndTheCurrentMap)
         frame.OnMeshLoad(1);
         EXPECT_EQ(Spoken(), Texts(c.said, "地図を読み込み中")) << c.screen;
     }
+    // The main screen's refresh says the status text and empties it.
     frame.ScreenId = ScreenMain;
     frame.KeepPointLoading = 0;
     frame.WalkerMapUse = 2;
+    h.ClearTranscript();
     frame.OnMeshLoad(2);
-    EXPECT_EQ(frame.MainStatusText, CString(u"GPSモード, 歩行者歩道ナビモード"));
+    EXPECT_EQ(Spoken(), Texts { "GPSモード, 歩行者歩道ナビモード" });
+    EXPECT_TRUE(frame.MainStatusText.IsEmpty());
     frame.VirtualMode = 2;
     frame.WalkerMapUse = 0;
+    h.ClearTranscript();
     frame.OnMeshLoad(2);
-    EXPECT_EQ(frame.MainStatusText, CString(u"仮想モード, 自動車ナビモード"));
+    EXPECT_EQ(Spoken(), Texts { "仮想モード, 自動車ナビモード" });
     frame.VirtualMode = 0;
     frame.FrameReady = 0;
     h.ClearTranscript();

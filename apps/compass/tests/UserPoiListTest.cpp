@@ -220,7 +220,7 @@ TEST(UserPoiList, TheLoadReadsAtMost500RowsInNameOrder)
 {
     std::vector<std::string> names;
     for (int i = 500; i >= 0; --i) {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof(name), "n%03d", i);
         names.push_back(name);
     }

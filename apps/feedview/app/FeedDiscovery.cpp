@@ -68,8 +68,8 @@ CString PageCharsetOf(const CString& contentType, std::string_view body)
 
 std::string PageToShiftJis(std::string_view body, const CString& charset)
 {
-    if (charset == u"utf-8") return WideToMb(MbToWide(body, CP_UTF8), kShiftJis);
-    if (charset == u"euc-jp") return WideToMb(EucJpToUnicode(body), kShiftJis);
+    if (charset == u"utf-8") return Utf16ToShiftJis(MbToWide(body, CP_UTF8));
+    if (charset == u"euc-jp") return Utf16ToShiftJis(EucJpToUnicode(body));
     if (charset == u"iso-2022-jp") {
         const std::string text(body);
         std::unique_ptr<char, decltype(&std::free)> sjis(ConvertIso2022JpToSjis(text.c_str()), &std::free);

@@ -125,9 +125,9 @@ std::string BodyToShiftJis(std::string_view body, const CString& charset)
     body = UpToZero(body);
     if (charset == u"utf-8") {
         if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
-        return WideToMb(MbToWide(body, CP_UTF8), CP_ACP);
+        return Utf16ToShiftJis(MbToWide(body, CP_UTF8));
     }
-    if (charset == u"euc-jp") return WideToMb(EucJpToUnicode(body), CP_ACP);
+    if (charset == u"euc-jp") return Utf16ToShiftJis(EucJpToUnicode(body));
     if (charset == u"iso-2022-jp") {
         std::string text(body);
         char* converted = ConvertIso2022JpToSjis(text.c_str());

@@ -148,6 +148,13 @@ int CChannelConfig::DecodeSavedConfig(const char* bytes, std::size_t size)
     return ParseConfigXml(decoded);
 }
 
+int CChannelConfig::ParseConfigReply(std::string_view bytes, const CString& bodyText)
+{
+    const std::string_view text = bytes.substr(0, bytes.find('\0'));
+    if (DeclaredEncoding(text) == Encoding::SystemCodePage) return ParseConfigXml(bodyText);
+    return ParseConfigXml(DecodeConfigText(text));
+}
+
 bool CChannelConfig::LoadSavedConfig()
 {
     std::string bytes;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "AreaStreams.h"
@@ -38,6 +39,11 @@ public:
     // The saved copy's bytes (to the first zero byte) decoded by the encoding its XML
     // declaration names, then parsed.
     int DecodeSavedConfig(const char* bytes, std::size_t size);
+
+    // A configuration reply: its bytes read as the saved copy of them will be at the next start
+    // when its XML declaration names UTF-8, EUC-JP or ISO-2022-JP, else bodyText (the body
+    // decoded by the reply's charset). Then parsed.
+    int ParseConfigReply(std::string_view bytes, const CString& bodyText);
 
     // Reads the saved copy in the program folder whole and decodes it; true when it gave
     // areas. A missing or unreadable copy changes nothing.

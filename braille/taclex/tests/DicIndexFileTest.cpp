@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace taclex {
 namespace {
 
@@ -167,6 +169,53 @@ TEST(DicIndexFileOpen, DamagedHeaders)
     }
     DicIndexFile missing(CString(u"\\flashdisk\\taclex\\none.dic"), 58);
     EXPECT_FALSE(missing.IsOpen());
+}
+
+// The search through the group's index against the walk of every record, on random
+// dictionaries full of shared prefixes, duplicates, flags, tails, "3" and "-": the same hits,
+// and the same group and position for the steps after.
+TEST(DicIndexFileSearch, IndexedSearchIsTheWalkOfEveryRecord)
+{
+    std::mt19937 random(tiv::test::Seed());
+    auto pick = [&](std::string_view from) { return from[random() % from.size()]; };
+    auto word = [&](char initial) {
+        std::string w(1, initial);
+        for (int n = random() % 6; n > 0; --n)
+            w += pick("ABC3-8#1");
+        return w;
+    };
+    for (int dictionary = 0; dictionary < 60; ++dictionary) {
+        const bool mode20 = dictionary % 2 == 1;
+        std::string source = "cells 8\nwidth 16\nmode " + std::string(mode20 ? "20" : "0") + "\n";
+        std::vector<std::string> words;
+        for (char initial : std::string("ABC")) {
+            for (int n = random() % 40; n > 0; --n) {
+                std::string w = word(initial);
+                if (random() % 4 == 0) w += pick("-#8") + std::string(random() % 2 ? "1B" : "#A");
+                const int flag = static_cast<int>(random() % 14) - 4;
+                source += w + "|" + (flag >= 0 && flag <= 9 ? std::to_string(flag) : "") + "|X\n";
+                words.push_back(w);
+            }
+        }
+        const std::string name = "random" + std::to_string(dictionary) + ".dic";
+        const int maxHits = dictionary % 3 == 0 ? 2 : 58;
+        const CString path = InstallFile(name, WriteDic(source));
+        DicIndexFile indexed(path, maxHits);
+        DicIndexFile walked(path, maxHits);
+        walked.SetIndexed(false);
+        ASSERT_TRUE(indexed.IsOpen() && walked.IsOpen()) << source;
+        for (int search = 0; search < 80; ++search) {
+            std::string key
+                = words.empty() || random() % 3 == 0 ? word(pick("ABCD")) : words[random() % words.size()];
+            if (random() % 3 == 0) key = key.substr(0, 1 + random() % key.size());
+            if (random() % 4 == 0) key += pick("ABC3");
+            ASSERT_EQ(indexed.Search(key), walked.Search(key)) << key << "\n" << source;
+            for (int k = 1; k <= indexed.HitCount(); ++k)
+                ASSERT_EQ(indexed.HitRecord(k), walked.HitRecord(k)) << key << " hit " << k << "\n" << source;
+            ASSERT_EQ(indexed.GroupIndex(), walked.GroupIndex()) << key << "\n" << source;
+            ASSERT_EQ(indexed.Position(), walked.Position()) << key << "\n" << source;
+        }
+    }
 }
 
 } // namespace

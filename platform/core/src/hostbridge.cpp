@@ -20,11 +20,11 @@ HWND CreateWithProc(WNDPROC proc, const char16_t* className, const char16_t* nam
     return tiv::kernel::CreateWindowWithProc(proc, className ? className : u"", name ? name : u"");
 }
 
-const tiv::host::Services g_own = { 3, &SetTimer, &KillTimer, &tiv::ClockNowMs, &WallTimeOut,
+const tiv::host::Services g_own = { 4, &SetTimer, &KillTimer, &tiv::ClockNowMs, &WallTimeOut,
     &tiv::RecordDeviceEvent, &Sleep, &tiv::IsVirtualClock, &RegisterClassW, &CreateWindowExW, &CreateWithProc,
     &tiv::kernel::RemoveWindow, &DestroyWindow, &IsWindow, &FindWindowW, &GetWindowThreadProcessId,
     &PostMessageW, &SendMessageW, &PostThreadMessageW, &PostQuitMessage, &GetMessageW, &PeekMessageW,
-    &DispatchMessageW, &RegisterWindowMessageW, &GetCurrentThreadId };
+    &DispatchMessageW, &RegisterWindowMessageW, &GetCurrentThreadId, &tiv::NoteActivity };
 
 } // namespace
 

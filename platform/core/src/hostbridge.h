@@ -43,9 +43,18 @@ struct Services {
     LRESULT (*dispatchMessage)(const MSG*);
     UINT (*registerWindowMessage)(LPCWSTR);
     DWORD (*currentThreadId)();
+    // Version 4: running work (tivactivity.h).
+    void (*noteActivity)(int delta);
 };
 
 // The host program's services when this copy lives in a loaded library, else null.
 const Services* Host();
 
 } // namespace tiv::host
+
+namespace tiv {
+
+// Adds delta to the process's count of running work.
+void NoteActivity(int delta);
+
+} // namespace tiv

@@ -27,6 +27,7 @@
 #include "hostbridge.h"
 #include "kernel_internal.h"
 #include "perthread.h"
+#include "tivactivity.h"
 #include "tivclock.h"
 #include "tivlifetime.h"
 #include "windows.h"
@@ -699,6 +700,13 @@ std::uint64_t NextTimerDue()
 {
     std::lock_guard lock(kernel::g_mu);
     return kernel::NextDueLocked(kernel::ExistingQueue());
+}
+
+bool NoMessageWaiting(DWORD threadId)
+{
+    std::lock_guard lock(kernel::g_mu);
+    const kernel::ThreadQueue* q = kernel::QueueOf(threadId);
+    return !q || (q->posted.empty() && q->sent.empty());
 }
 
 } // namespace tiv

@@ -14,9 +14,11 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "codepage.h"
 #include "consoleinput.h"
+#include "tivactivity.h"
 #include "tivdevice.h"
 #include "tivkeys.h"
 #include "tivlifetime.h"
@@ -58,10 +60,39 @@ std::string Utf8(const std::u16string& s)
     return WideToMb(s, CP_UTF8);
 }
 
+// The lines printed since the script's last line was handed over, for "until" lines.
+struct PrintedSinceLine {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+PrintedSinceLine& Printed()
+{
+    static PrintedSinceLine& printed = Immortal<PrintedSinceLine>();
+    return printed;
+}
+
+void ForgetPrinted()
+{
+    std::lock_guard lock(Printed().mutex);
+    Printed().lines.clear();
+}
+
+bool PrintedContains(std::string_view text)
+{
+    std::lock_guard lock(Printed().mutex);
+    for (const std::string& line : Printed().lines)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
 void PrintEvent(const DeviceEvent& e)
 {
-    std::printf("%s\n", ConsoleLine(e).c_str());
+    std::string line = ConsoleLine(e);
+    std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+    std::lock_guard lock(Printed().mutex);
+    Printed().lines.push_back(std::move(line));
 }
 
 // Folder of this executable, where the suite's programs are installed.
@@ -229,6 +260,8 @@ private:
             std::fflush(stdout);
             break;
         case ScriptLine::Wait:
+        case ScriptLine::Idle:
+        case ScriptLine::Until:
         case ScriptLine::Nothing:
             break;
         }
@@ -264,6 +297,32 @@ bool SendLine(ConsoleInput& in, HWND shell, HANDLE lineDone, std::string& line)
     return true;
 }
 
+// Waits until no request of the program is in flight and its thread has handled every
+// message waiting for it, seen twice 20 ms apart; at most a minute. False once stopped.
+bool PauseUntilIdle(ConsoleInput& in, HWND shell)
+{
+    constexpr int kStepMs = 20;
+    constexpr int kLimitMs = 60000;
+    DWORD thread = ::GetWindowThreadProcessId(shell, nullptr);
+    int quiet = 0;
+    for (int waited = 0; waited < kLimitMs && quiet < 2; waited += kStepMs) {
+        if (!in.Pause(kStepMs)) return false;
+        quiet = RunningActivities() == 0 && NoMessageWaiting(thread) ? quiet + 1 : 0;
+    }
+    return true;
+}
+
+// Waits until a line printed since the last line was handed over holds the text; at most a
+// minute. False once stopped.
+bool PauseUntilPrinted(ConsoleInput& in, std::string_view text)
+{
+    constexpr int kStepMs = 20;
+    constexpr int kLimitMs = 60000;
+    for (int waited = 0; waited < kLimitMs && !PrintedContains(text); waited += kStepMs)
+        if (!in.Pause(kStepMs)) return false;
+    return true;
+}
+
 void ReadLines(ConsoleInput& in, HWND shell, HANDLE lineDone)
 {
     std::string line;
@@ -273,6 +332,15 @@ void ReadLines(ConsoleInput& in, HWND shell, HANDLE lineDone)
             if (!in.Pause(parsed.number)) return;
             continue;
         }
+        if (parsed.kind == ScriptLine::Idle) {
+            if (!PauseUntilIdle(in, shell)) return;
+            continue;
+        }
+        if (parsed.kind == ScriptLine::Until) {
+            if (!PauseUntilPrinted(in, parsed.rest)) return;
+            continue;
+        }
+        if (parsed.kind != ScriptLine::Nothing) ForgetPrinted();
         if (!SendLine(in, shell, lineDone, line)) return;
     }
     if (in.Stopped()) return;
@@ -425,6 +493,11 @@ ScriptLine ParseScriptLine(std::string_view text)
     line.rest = rest;
     if (word == "quit") {
         line.kind = ScriptLine::Quit;
+    } else if (word == "idle" && rest.empty()) {
+        line.kind = ScriptLine::Idle;
+    } else if (word == "until") {
+        line.kind = rest.empty() ? ScriptLine::Bad : ScriptLine::Until;
+        if (rest.empty()) line.rest = text;
     } else if (word == "wait" || (word == "route" && (Number(rest) || !Commands().Find(word)))) {
         // "route" with a cell number presses it; with other words it is a program's command
         // of that name when there is one.

@@ -3,6 +3,7 @@
 #include "wininet_internal.h"
 
 #include "codepage.h"
+#include "tivactivity.h"
 #include "tivlifetime.h"
 #include "winfile.h"
 #include "winreg.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <openssl/crypto.h>
+#include <optional>
 #include <string>
 #include <strings.h>
 #include <thread>
@@ -132,6 +134,8 @@ struct RequestState {
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     std::thread thread;
+    // From the send until the handle is closed.
+    std::optional<tiv::ActivityScope> activity;
 };
 
 struct Object {
@@ -837,6 +841,7 @@ BOOL HttpSendRequestW(
         if (st.sent) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
         st.sent = true;
     }
+    st.activity.emplace();
     st.easy = curl_easy_init();
     st.multi = curl_multi_init();
     if (!st.easy || !st.multi) return Fail(ERROR_NOT_ENOUGH_MEMORY);

@@ -1,5 +1,6 @@
 // libFuzzer entry for the Japanese converters on arbitrary bytes: the EUC-JP walk,
-// ISO-2022-JP and EUC-JP to Shift-JIS, and UTF-8 to EUC-JP measured and with small buffers.
+// ISO-2022-JP and EUC-JP to Shift-JIS, UTF-8 to EUC-JP measured and with small buffers, and
+// the bytes read as UTF-16 to Shift-JIS.
 #include "JapaneseCharsets.h"
 
 #include <cstdint>
@@ -24,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (Utf8ToEucJp(exact.data(), static_cast<int>(size), buffer.data(), capacity) > capacity)
             std::abort();
     }
+    std::u16string units(size / 2, u'\0');
+    std::memcpy(units.data(), data, units.size() * sizeof(char16_t));
+    if (Utf16ToShiftJis(units).size() > 2 * units.size()) std::abort();
     std::vector<char> whole(needed + 1);
     if (Utf8ToEucJp(exact.data(), static_cast<int>(size), whole.data(), needed + 1) != needed) std::abort();
     return 0;

@@ -118,6 +118,21 @@ TEST(ChannelConfig, SavedCopiesDecodeByTheirDeclaredEncoding)
     }
 }
 
+// A reply is read as its saved copy will be when it declares its encoding; otherwise as its
+// charset gave it.
+TEST(ChannelConfig, RepliesReadByTheirDeclarationElseByTheirCharset)
+{
+    const CString charsetText = u"<data><areajp>札幌</areajp><areakey>010</areakey><r1hls>a</r1hls>"
+                                u"<r2hls>b</r2hls><fmhls>c</fmhls></data>";
+    CChannelConfig config;
+    EXPECT_EQ(config.ParseConfigReply(ConfigFile("iso2022jp.xml"), charsetText), kConfigParsed);
+    ExpectSampleAreas(config, u"大阪・北");
+    EXPECT_EQ(config.ParseConfigReply(ConfigFile("shiftjis.xml"), charsetText), kConfigParsed);
+    ASSERT_EQ(config.m_areas.size(), 1u);
+    EXPECT_EQ(config.m_areas[0].areajp, CString(u"札幌"));
+    EXPECT_EQ(config.ParseConfigReply("", CString()), kConfigEmpty);
+}
+
 TEST(ChannelConfig, ATextWithoutAreasKeepsWhatIsInUse)
 {
     CChannelConfig config;
