@@ -132,14 +132,14 @@ void CNavEngineApp::WalkRoute()
         }
         m_routeGuidanceList = std::move(texts.list);
         const CString folder
-            = m_mapsFolder.Left(std::max(m_mapsFolder.ReverseFind(u'\\'), 0)) + u"\\RouteGuidance";
+            = m_maps.Folder.Left(std::max(m_maps.Folder.ReverseFind(u'\\'), 0)) + u"\\RouteGuidance";
         CreateDirectoryW(folder.GetString(), nullptr);
         const bool stamp = m_routeOptions.MakeLog != 0;
         ReplaceDeviceFile((folder + u"\\" + Stamped(u"Route", time, u".trk", stamp)).str(), track);
         ReplaceDeviceFile((folder + u"\\" + Stamped(u"Guidance", time, u".log", stamp)).str(), texts.log);
     }
     if (m_guidance) {
-        const int soon = SoonDistanceFor(m_walkerMode);
+        const int soon = SoonDistanceFor(m_maps.WalkerMode);
         m_guidance->SetSoonDistance(soon);
         m_guidance->SetGoalSoonDistance(soon);
         m_guidance->GetGuidanceList(ignored);
