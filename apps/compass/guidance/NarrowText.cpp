@@ -26,3 +26,8 @@ std::string NarrowWithin(const CString& text, std::size_t bytes)
     narrow.resize(end);
     return narrow;
 }
+
+CString WideOf(const char* narrow)
+{
+    return CString(MbToWide(narrow, CP_ACP));
+}

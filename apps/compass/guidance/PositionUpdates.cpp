@@ -6,6 +6,7 @@
 #include "MainFrame.h"
 #include "SourceKinds.h"
 
+#include "NarrowText.h"
 #include "Vocabulary.h"
 
 #include "codepage.h"
@@ -18,14 +19,7 @@ namespace {
 constexpr int32_t kGpsDelivers = 1;
 constexpr int32_t kPhoneDelivers = 2;
 using namespace compass_sources;
-// Bits of AutoReadFlags.
-constexpr int32_t kReadHeading = 1;
-constexpr int32_t kReadAddress = 2;
-constexpr int32_t kReadRadar = 4;
-constexpr int32_t kReadMatching = 8;
-constexpr int32_t kReadRoad = 16;
-// WalkDrMode's map-matching bit.
-constexpr int32_t kMatchingBit = 0x100;
+using namespace setting_bits;
 // The heading history's empty slots.
 constexpr int32_t kNoHeading = -1;
 constexpr int8_t kNoSector = static_cast<int8_t>(255);
@@ -34,8 +28,6 @@ constexpr int kNoIndex = 255;
 constexpr int kLeastSectorCount = 3;
 // Road kinds of a crossing's links, which keep the name of the road walked.
 constexpr int kCrossingLinkKinds[] = { 10002, 10004, 30002 };
-// The engine's texts take buffers of this size.
-constexpr std::size_t kEngineTextBytes = 2000;
 // Guidance texts kept while announcements hold them back; older ones give way.
 constexpr INT_PTR kMostPendingTexts = 4;
 
@@ -76,11 +68,6 @@ MatchedMethod MethodIn(const NavData& record, int track)
 {
     if (track < 0) return { record.MmGpsState, record.MmGpsHeading, record.TrueHeading };
     return { record.MmTrackState[track].Status, record.MmRoadHeading[track], record.MmTrackHeading[track] };
-}
-
-CString WideOf(const char* narrow)
-{
-    return CString(MbToWide(narrow, CP_ACP));
 }
 
 } // namespace
@@ -353,5 +340,5 @@ void CMainFrame::RerouteFrom(const GeoPosition& position)
     from.longitude = position.longitude;
     points.Add(from);
     points.Add(RouteDestination);
-    RunRouteSearch(points, false);
+    RunRouteSearch(points, false, false);
 }

@@ -12,19 +12,15 @@
 namespace {
 
 using namespace compass_sources;
+using namespace setting_bits;
 // The engine's answers met at a start.
 constexpr int kBluetoothFailed = 66;
 constexpr int kPhoneSilent = 69;
 constexpr int kGpsUnreadable = 81;
 constexpr int kGpsNotStarted = 82;
-// NVE_GetMapsOpenFlg.
-constexpr int kCarMapOpen = 1;
-constexpr int kSidewalkMapOpen = 2;
 // WalkerMapUse.
 constexpr int8_t kPedestrianMode = 1;
 constexpr int8_t kSidewalkMode = 2;
-// WalkDrMode's map-matching bit.
-constexpr int32_t kMapMatchingBit = 0x100;
 // The Bluetooth device's name goes to the engine in a buffer of this size.
 constexpr std::size_t kDeviceNameBytes = 256;
 
@@ -287,12 +283,12 @@ GeoPosition CMainFrame::RecordedPosition() const
     const NavData& record = CurrentNavData;
     if (ExtendedGpsMode) {
         const int track = DrTrackOf(WalkDrMode);
-        if (WalkDrMode & kMapMatchingBit) return At(track < 0 ? record.MmGps : record.MmTrack[track]);
+        if (WalkDrMode & kMatchingBit) return At(track < 0 ? record.MmGps : record.MmTrack[track]);
         return At(track < 0 ? record.Gps : record.*kTracks[track]);
     }
     if (RouteState == 1) return At(record.MmGps);
     GeoPosition position = At(record.Gps);
-    if (WalkDrMode & kMapMatchingBit)
+    if (WalkDrMode & kMatchingBit)
         NVE_GetMatchingRoadPos(record.Gps.Latitude, record.Gps.Longitude, record.TrueHeading,
             &position.latitude, &position.longitude);
     return position;

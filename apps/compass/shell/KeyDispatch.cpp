@@ -15,6 +15,8 @@ struct ScreenHandlerRow {
 
 // One row a screen; a screen without a row passes its keys on to the focused control.
 constexpr ScreenHandlerRow kScreenHandlerRows[] = {
+    { ScreenMain, &CMainFrame::OnMainScreenKey },
+    { ScreenRoutePoints, &CMainFrame::OnRoutePointsKey },
     { ScreenRouteResult, &CMainFrame::OnRouteResultKey },
     { ScreenGpsInfo, &CMainFrame::OnGpsInfoKey },
     { ScreenDeviceChoice, &CMainFrame::OnDeviceChoiceKey },

@@ -181,10 +181,66 @@ public:
     void AnnounceRouteGuidance(const CString& text);
 
     // Route searches: the engine's search of the points, the busy cue playing meanwhile, and its
-    // status reported to OnRouteSearchDone. frameQuiet: the map-loading callback is held back.
-    void RunRouteSearch(const CArray<PlacePoint>& points, bool frameQuiet);
+    // status reported to OnRouteSearchDone (a search the engine refused at once too).
+    // frameQuiet: the map-loading callback is held back; holdAutoRelease: the engine keeps
+    // every map loaded while it searches.
+    void RunRouteSearch(const CArray<PlacePoint>& points, bool frameQuiet, bool holdAutoRelease);
     void OnRouteSearchDone(int status);
     static void RouteStatusEntry(int status);
+    // The route requests of the main screen from the position P: the route search (the start
+    // point, or P without one), the reverse search, and the search again from P.
+    enum class RouteRequest { Search, Reverse, FromHere };
+    void RequestRoute(RouteRequest request, const GeoPosition& from);
+    void LeaveRouteMode();
+    // The route search result list, in the route mode only.
+    void OpenRouteResultList();
+
+    // The route points in use: the real set, or the virtual one while the virtual mode is on.
+    struct RoutePointSet {
+        PlacePoint& start;
+        CArray<PlacePoint>& vias;
+        CArray<int32_t>& viaKeeps;
+        PlacePoint& destination;
+        int32_t& startKeep;
+        int32_t& destinationKeep;
+    };
+    RoutePointSet RoutePointsInUse();
+    // The engine's keep point of a route point placed anew; the old one (handle not 0) removed.
+    void ReplaceMeshKeepPoint(PlacePoint point, int32_t* handle);
+    // What the search and landmark screens set: the start point and destination replace the
+    // old ones with their keep points, a via point is added after the others.
+    void SetRouteStartPoint(const PlacePoint& point);
+    void SetRouteDestinationPoint(const PlacePoint& point);
+    void AddRouteViaPoint(const PlacePoint& point);
+    // Screen 27, the route points: its keys, and its steps on the working list.
+    int OnRoutePointsKey(UINT key, LPARAM value);
+    void DeleteRoutePoint();
+    void MoveRoutePoint(int by);
+    void ApplyRoutePoints(bool search);
+
+    // The main screen's commands: 1 when the key was taken. A key of no command goes to the
+    // extended GPS mode's commands while that mode is on, else to the virtual walk's while the
+    // virtual mode is on; each is a handler their screens' code sets, empty until then.
+    int OnMainScreenKey(UINT key, LPARAM value);
+    ScreenKeyHandler ExtendedGpsCommands;
+    ScreenKeyHandler VirtualWalkCommands;
+    // The handler with the key; 0 when it is empty.
+    int CallCommandHook(const ScreenKeyHandler& hook, UINT key, LPARAM value);
+    // The virtual walk's reports: the frame keeps a copy of the latest.
+    static void VirtualUpdateEntry(VwData* report);
+    // The position P and heading H of the main screen's commands: the virtual walker's in the
+    // virtual mode, else the walker's position by the mode's rule and the true heading.
+    GeoPosition CommandPosition() const;
+    int32_t CommandHeading() const;
+    // The position reports of the main screen.
+    void ReportRoad(const GeoPosition& position, int32_t heading);
+    void ReportCrossing(const GeoPosition& position, int32_t heading, bool behind);
+    void ReportStartPoint(const GeoPosition& position);
+    void ReportDestination(const GeoPosition& position, int32_t heading);
+    void ReportGpsQuality(const GeoPosition& position);
+    void OpenGpsInformation(const GeoPosition& position);
+    // The crossing at hand described by the roads that meet there; empty for none.
+    CString CrossingAtHandText(const GeoPosition& position, int32_t heading, int roadKind, int routeNumber);
 
     // The log files and their buffer: an entry of the latest record and a radar text; the
     // buffer is written out when full.
@@ -422,15 +478,15 @@ public:
     PlacePoint RouteStart;
     CArray<PlacePoint> RouteViaPoints;
     PlacePoint RouteDestination;
-    int RouteStartKeep = 0; // the engine's mesh keep points of the route points
-    CArray<int> RouteViaKeeps;
-    int RouteDestinationKeep = 0;
+    int32_t RouteStartKeep = 0; // the engine's mesh keep points of the route points
+    CArray<int32_t> RouteViaKeeps;
+    int32_t RouteDestinationKeep = 0;
     PlacePoint VirtualRouteStart;
     CArray<PlacePoint> VirtualRouteViaPoints;
     PlacePoint VirtualRouteDestination;
-    int VirtualRouteStartKeep = 0;
-    CArray<int> VirtualRouteViaKeeps;
-    int VirtualRouteDestinationKeep = 0;
+    int32_t VirtualRouteStartKeep = 0;
+    CArray<int32_t> VirtualRouteViaKeeps;
+    int32_t VirtualRouteDestinationKeep = 0;
     // The route points screen's working list: the points, their roles (0 start, 1 via point,
     // 2 destination) and keep handles, and the chosen position.
     CArray<PlacePoint> FormRoutePoints;
@@ -539,3 +595,6 @@ private:
 
 // The one frame, for the engine's callbacks and the functions called without a frame.
 extern CMainFrame* g_pMainFrame;
+
+// A route point is set when its latitude or longitude is not 0.
+bool IsRoutePointSet(const PlacePoint& point);

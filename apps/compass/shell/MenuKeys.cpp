@@ -192,26 +192,19 @@ void CMainFrame::OnMenuKey(UINT key, LPARAM value)
 
 void CMainFrame::OpenRoutePointsScreen()
 {
-    const bool virtualSet = VirtualMode != 0;
-    const PlacePoint& start = virtualSet ? VirtualRouteStart : RouteStart;
-    const CArray<PlacePoint>& vias = virtualSet ? VirtualRouteViaPoints : RouteViaPoints;
-    const CArray<int>& viaKeeps = virtualSet ? VirtualRouteViaKeeps : RouteViaKeeps;
-    const PlacePoint& destination = virtualSet ? VirtualRouteDestination : RouteDestination;
-
+    const RoutePointSet set = RoutePointsInUse();
     FormRoutePoints.RemoveAll();
     FormRoutePointKinds.RemoveAll();
     FormRouteKeepHandles.RemoveAll();
-    auto add = [this](const PlacePoint& point, BYTE kind, int keep) {
+    auto add = [this](const PlacePoint& point, BYTE kind, int32_t keep) {
         FormRoutePoints.Add(point);
         FormRoutePointKinds.Add(kind);
         FormRouteKeepHandles.Add(keep);
     };
-    if (start.latitude != 0 || start.longitude != 0)
-        add(start, 0, virtualSet ? VirtualRouteStartKeep : RouteStartKeep);
-    for (INT_PTR i = 0; i < vias.GetSize(); ++i)
-        add(vias[i], 1, viaKeeps[i]);
-    if (destination.latitude != 0 || destination.longitude != 0)
-        add(destination, 2, virtualSet ? VirtualRouteDestinationKeep : RouteDestinationKeep);
+    if (IsRoutePointSet(set.start)) add(set.start, 0, set.startKeep);
+    for (INT_PTR i = 0; i < set.vias.GetSize(); ++i)
+        add(set.vias[i], 1, set.viaKeeps[i]);
+    if (IsRoutePointSet(set.destination)) add(set.destination, 2, set.destinationKeep);
 
     PreviousScreenId = ScreenId;
     FormRoutePointChoice = 0;

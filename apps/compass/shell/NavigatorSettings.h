@@ -10,6 +10,21 @@
 
 #include <cstdint>
 
+// Bits of AutoReadFlags and WalkDrMode's map-matching bit.
+namespace setting_bits {
+
+constexpr int32_t kReadHeading = 1;
+constexpr int32_t kReadAddress = 2;
+constexpr int32_t kReadRadar = 4;
+constexpr int32_t kReadMatching = 8;
+constexpr int32_t kReadRoad = 16;
+constexpr int32_t kMatchingBit = 0x100;
+// NVE_GetMapsOpenFlg's bits.
+constexpr int kCarMapOpen = 1;
+constexpr int kSidewalkMapOpen = 2;
+
+} // namespace setting_bits
+
 // A position in WGS 84 degrees.
 struct GeoPosition {
     double latitude = 0;

@@ -3,13 +3,6 @@
 
 namespace {
 
-enum PromptPurposeId {
-    SyncDeadReckoning = 1,
-    SyncVirtualPosition = 2,
-    BackToVirtualStart = 3,
-    ResetNearSearch = 4
-};
-
 // The near search's set-up as at a first start: a circle of 500 m, every category, 100 results.
 void ResetNearSearchSetup(SearchCondition& setup)
 {

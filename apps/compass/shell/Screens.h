@@ -5,6 +5,14 @@
 
 enum InputLayerId { LayerMenu = 0, LayerScreen = 1, LayerPrompt = 2 };
 
+// What the yes/no prompt's "yes" does.
+enum PromptPurposeId {
+    SyncDeadReckoning = 1,
+    SyncVirtualPosition = 2,
+    BackToVirtualStart = 3,
+    ResetNearSearch = 4
+};
+
 enum ScreenNumber {
     ScreenMain = 0,
     ScreenCalibration = 1,
@@ -127,4 +135,5 @@ enum ScreenKeyCode : unsigned {
     KeyCloseDuringWeb = 458,
     KeyYes = 234,
     KeyEndEdit = 106,
+    KeyRouteSearch = 46,
 };

@@ -8,5 +8,7 @@ expect_in_order(
   "speech: 内蔵GPSの起動に失敗しました\n"
   "speech: 内蔵コンパスを起動しました\n"
   "speech: 東方向停止中\n"
+  "speech: 中央通り\n"
+  "speech: 駅への通路と駅前大通りの交差点駅前付近です\n"
   "speech: 終了\n"
   "braille: 終了\n")

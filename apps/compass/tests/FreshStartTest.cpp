@@ -48,6 +48,18 @@ TEST(FreshStart, DefaultsAndTheKeysLeftInTheFile)
     EXPECT_EQ(frame.GenreListFetchedFor[2], CString(u" "));
     EXPECT_EQ(frame.LastGuidanceText, CString(u"ルート検索は実行されていません"));
 
+    // A route found with no guidance lines, as only a first engine can tell it: the route mode
+    // starts all the same.
+    ASSERT_EQ(NVE_GetRouteGuidanceListSize(), 0);
+    h.ClearTranscript();
+    frame.OnRouteSearchDone(1);
+    Texts said;
+    for (const std::u16string& text : h.Texts(tiv::DeviceEvent::Speech))
+        said.push_back(tiv::test::Utf8(text));
+    EXPECT_EQ(said, (Texts { "ルート検索完了", "ルートモードを開始します", "ガイダンス取得エラー" }));
+    EXPECT_EQ(frame.RouteState, 1);
+    frame.RouteState = 0;
+
     const std::string started = Settings();
     for (const char* line : { "[ONHAND_SETTING]\nDIR=1\n", "WALK_DR_MODE=0\n", "WALKER_MAP_USE=0\n",
              "[SS_SETTINGS]\nMANUAL_NEAR_SEARCH_RANGE=33268\n", "MANUAL_NEAR_SORT_TYPE=0\n",

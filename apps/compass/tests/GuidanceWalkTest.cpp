@@ -14,6 +14,7 @@
 #include "winfile.h"
 #include "winmodule.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -150,8 +151,6 @@ testing::AssertionResult HeardInOrder(const Texts& beginnings)
 constexpr double kRouteLatitudes[] = { 35.689866, 35.688514 };
 constexpr double kRouteLongitudes[] = { 139.689577, 139.691679 };
 
-int g_routeStatus = 0;
-
 class GuidanceWalkTest : public CompassTest {
 protected:
     void SetUp() override
@@ -170,17 +169,21 @@ protected:
         CompassTest::TearDown();
     }
 
-    // The route searched by the engine; the route mode on as its status handler turns it on.
+    // The route searched with the main screen's key from the points the search screens set; the
+    // route mode on as its status comes.
     void SearchTheRoute()
     {
-        const char* names[] = { "", "" };
-        g_routeStatus = 0;
-        ASSERT_EQ(NVE_RouteSearch(&Frame().RouteSettings, kRouteLatitudes, kRouteLongitudes, names, 2,
-                      [](int status) { g_routeStatus = status; }),
-            0);
-        ASSERT_TRUE(h.WaitUntil([] { return g_routeStatus != 0; }));
-        ASSERT_EQ(g_routeStatus, 1);
-        Frame().RouteState = 1;
+        CMainFrame& frame = Frame();
+        PlacePoint start, destination;
+        start.latitude = kRouteLatitudes[0];
+        start.longitude = kRouteLongitudes[0];
+        destination.latitude = kRouteLatitudes[1];
+        destination.longitude = kRouteLongitudes[1];
+        frame.SetRouteStartPoint(start);
+        frame.SetRouteDestinationPoint(destination);
+        ASSERT_EQ(frame.OnMainScreenKey(KeyRouteSearch, 0), 1);
+        ASSERT_TRUE(h.WaitUntil([&frame] { return frame.RouteState != 0; }));
+        ASSERT_EQ(frame.RouteState, 1);
     }
 
     // A walk through nodes of the sample town at a speed, as a log in the device root.
@@ -270,8 +273,14 @@ TEST_F(GuidanceWalkTest, GoingOnPastTheTurnLeavesTheRouteThenSearchesAgain)
     frame.RouteDestination.longitude = kRouteLongitudes[1];
     h.ClearTranscript();
     walk.Steps(h, 2);
-    EXPECT_EQ(Heard(), (Texts { "sound: RecalculatingPedestrian.wav", "speech: ルートを再検索します" }));
-    EXPECT_EQ(frame.RouteState, 0);
+    // The new route's status turns the route mode on again with its first guidance line.
+    EXPECT_TRUE(HeardInOrder(
+        { "sound: RecalculatingPedestrian.wav", "speech: ルートを再検索します", "speech: ルート検索完了",
+            "speech: ルートモードを開始します", "speech: 出発地から道路上の出発点は" }));
+    const Texts heard = Heard();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "speech: ルートを再検索します"), 1);
+    EXPECT_EQ(frame.RouteState, 1);
+    EXPECT_NE(frame.LastGuidanceText.Find(u"ルートの道のりは"), -1);
     EXPECT_EQ(frame.OffRoutePosition.latitude, 0);
     EXPECT_EQ(frame.BusyCue, nullptr);
     int points = 0;
