@@ -297,24 +297,16 @@ TEST_F(RouteTest, StatusTexts)
 TEST_F(RouteTest, ASearchTheEngineRefusesIsToldAsAStatus)
 {
     CMainFrame& frame = Frame();
-    // The walker mode's map is not open: the sidewalk network is missing from the sample town
-    // when the engine is asked for it.
-    int open = 0;
-    NVE_GetMapsOpenFlg(&open);
+    // A maps folder without maps: the engine refuses at once and sends no status.
+    std::filesystem::create_directories(DevicePathToHost(u"\\flashdisk\\nomaps"));
+    NVE_SetMapsFolder("\\flashdisk\\nomaps");
     frame.RouteDestination = Point(u"s", kChuo1);
     StandAt(kCityHall);
-    if (!(open & setting_bits::kSidewalkMapOpen)) {
-        ASSERT_NE(NVE_SetWalkerMode(2), 0);
-    }
-    NVE_SetMapsFolder("\\flashdisk\\nomaps");
     h.ClearTranscript();
     Key(KeyRouteSearch);
-    const Texts spoken = Spoken();
-    ASSERT_EQ(spoken.size(), 2u);
-    EXPECT_EQ(spoken[0], "ルート検索開始");
-    EXPECT_EQ(spoken[1], "ルート検索エラー：その他のエラー");
-    EXPECT_NE(frame.RouteState, 0);
-    EXPECT_NE(frame.RouteState, 1);
+    h.Advance(1000);
+    EXPECT_EQ(Spoken(), (Texts { "ルート検索開始", "ルート検索エラー：その他のエラー" }));
+    EXPECT_EQ(frame.RouteState, 2);
     EXPECT_EQ(frame.BusyCue, nullptr);
 }
 
