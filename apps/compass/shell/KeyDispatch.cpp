@@ -20,6 +20,9 @@ constexpr ScreenHandlerRow kScreenHandlerRows[] = {
     { ScreenRouteResult, &CMainFrame::OnRouteResultKey },
     { ScreenGpsInfo, &CMainFrame::OnGpsInfoKey },
     { ScreenDeviceChoice, &CMainFrame::OnDeviceChoiceKey },
+    { ScreenCurrentMap, &CMainFrame::OnCurrentMapKey },
+    { ScreenPointMap, &CMainFrame::OnPointMapKey },
+    { ScreenRouteMap, &CMainFrame::OnRouteMapKey },
 };
 
 bool IsEditView(int view)
