@@ -174,7 +174,8 @@ bool Zoom(MapKey& k, int by)
     return true;
 }
 
-void NextDisplayMode(MapKey& k)
+// False when refused: roads at a scale above 100 m.
+bool NextDisplayMode(MapKey& k)
 {
     const bool point = k.screen == ScreenPointMap;
     const int first = point ? 4 : 1, last = point ? 7 : 3;
@@ -183,11 +184,12 @@ void NextDisplayMode(MapKey& k)
     if ((mode & CBrailleMap::kRoads) && k.map.Scale > kRoadMapMaxScale) {
         SendNullMessageBeep(32);
         k.frame.Announce(u"道路地図は1マス100メートル以下でのみの対応となります", -1, -1, TRUE);
-        return;
+        return false;
     }
     k.state.displayMode = k.map.LayerBits = mode;
     k.map.Render();
     k.state.statusCode = StatusMode;
+    return true;
 }
 
 void FlipRoadSwitch(MapKey& k, int which)
@@ -304,7 +306,8 @@ int MapCommand(MapKey& k)
         break;
     case 42:
         if (!switches) return 0;
-        NextDisplayMode(k);
+        // A refusal has said why; the row is not told again.
+        if (!NextDisplayMode(k)) return 1;
         restart = true;
         break;
     case 10:

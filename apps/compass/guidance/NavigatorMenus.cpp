@@ -4,6 +4,8 @@
 
 #include "KeyNameStrings.h"
 
+#include <map>
+
 namespace navigator_menus {
 
 const CString kEnt = KeyNameStrings[KEYNAME_ENT];
@@ -11,15 +13,19 @@ const CString kSpace = KeyNameStrings[KEYNAME_SP];
 const CString kBackspace = KeyNameStrings[KEYNAME_BS];
 constexpr int kMaxDisplayModeScale = 200;
 
-// Adds entries and headings to one menu.
+// Collects the entries of one menu: each after the last heading.
 struct MenuBuilder {
-    CTivMenuCtrl& menu;
-    HTIVMENU heading = nullptr;
+    std::vector<MenuEntry>& entries;
+    UINT heading = 0;
 
-    void Heading(UINT id, UINT hotKey) { heading = menu.AddMenu(nullptr, id, hotKey, 1, CString()); }
+    void Heading(UINT id, UINT hotKey)
+    {
+        heading = id;
+        entries.push_back(MenuEntry { 0, id, hotKey, 1, CString(), nullptr });
+    }
     void Entry(UINT id, UINT hotKey, const CString& keyName, int* value = nullptr)
     {
-        menu.AddMenu(heading, id, hotKey, 0, keyName, value);
+        entries.push_back(MenuEntry { heading, id, hotKey, 0, keyName, value });
     }
 };
 
@@ -55,7 +61,7 @@ UINT DisplayModeEntry(int screen, int mode)
     return mode >= 4 && mode <= 7 ? kIds[mode - 4] : 0;
 }
 
-void AddMapMenu(CMainFrame& frame, CTivMenuCtrl& menu)
+void AddMapMenu(CMainFrame& frame, std::vector<MenuEntry>& menu)
 {
     const int screen = frame.ScreenId;
     const bool switches = screen != ScreenRouteMap;
@@ -129,7 +135,7 @@ void AddVirtualWalkEntries(CMainFrame& frame, MenuBuilder& b)
     b.Entry(76, 14, u"9^^");
 }
 
-void AddMainMenu(CMainFrame& frame, CTivMenuCtrl& menu)
+void AddMainMenu(CMainFrame& frame, std::vector<MenuEntry>& menu)
 {
     const int virtualState = frame.VirtualMode;
     const bool walking = virtualState == 2 || virtualState == 3;
@@ -148,7 +154,7 @@ void AddMainMenu(CMainFrame& frame, CTivMenuCtrl& menu)
     if (frame.ExtendedGpsMode == 0 && !walking) b.Entry(6, 202, kSpace + u"z");
 
     b.Heading(7, 78);
-    const HTIVMENU reports = b.heading;
+    const UINT reports = b.heading;
     b.Entry(8, 76, u"sp^^");
     b.Entry(9, 110, u"q^^");
     b.Entry(10, 108, u"g^^");
@@ -228,19 +234,32 @@ void AddMainMenu(CMainFrame& frame, CTivMenuCtrl& menu)
 
 } // namespace navigator_menus
 
+std::vector<MenuEntry> CMainFrame::MenuEntries()
+{
+    std::vector<MenuEntry> entries;
+    if (ScreenId >= ScreenCurrentMap && ScreenId <= ScreenRouteMap)
+        navigator_menus::AddMapMenu(*this, entries);
+    else
+        navigator_menus::AddMainMenu(*this, entries);
+    return entries;
+}
+
 int CMainFrame::ShowMenu()
 {
     InputLayer = LayerMenu;
     Menu->InitPrompt();
-    if (ScreenId >= ScreenCurrentMap && ScreenId <= ScreenRouteMap) {
-        navigator_menus::AddMapMenu(*this, *Menu);
-    } else {
-        if (VirtualMode == 2 || VirtualMode == 3) {
-            // DoModal returns at once: the walk goes on when the menu is left.
-            MenuStoppedWalk = VwDataCopy.Walking == 1 ? 1 : 0;
-            NVE_VW_WalkStop();
-        }
-        navigator_menus::AddMainMenu(*this, *Menu);
+    const bool mainMenu = ScreenId < ScreenCurrentMap || ScreenId > ScreenRouteMap;
+    if (mainMenu && (VirtualMode == 2 || VirtualMode == 3)) {
+        // DoModal returns at once: the walk goes on when the menu is left.
+        MenuStoppedWalk = VwDataCopy.Walking == 1 ? 1 : 0;
+        NVE_VW_WalkStop();
+    }
+    std::map<UINT, HTIVMENU> headings;
+    for (const MenuEntry& entry : MenuEntries()) {
+        const HTIVMENU parent = entry.parent ? headings[entry.parent] : nullptr;
+        const HTIVMENU item
+            = Menu->AddMenu(parent, entry.id, entry.hotKey, entry.popup, entry.keyName, entry.value);
+        if (entry.popup) headings[entry.id] = item;
     }
     Menu->SetFocus();
     return Menu->DoModal();

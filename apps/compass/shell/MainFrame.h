@@ -40,6 +40,17 @@
 
 class CLocalSearchJob;
 
+// A menu entry as CTivMenuCtrl::AddMenu takes it: the heading it is under (0 for the top level),
+// its id and hot key, 1 for a heading, the key name shown, and the int it points to.
+struct MenuEntry {
+    UINT parent = 0;
+    UINT id = 0;
+    UINT hotKey = 0;
+    int popup = 0;
+    CString keyName;
+    int* value = nullptr;
+};
+
 class CMainFrame : public CTivFrameWnd, public CAnnouncer, public NavigatorSettings {
 public:
     static constexpr int kButtonCount = 23;
@@ -327,8 +338,10 @@ public:
     // A city chosen from a map (key 40): centre and selected point of that map, told, and the
     // map shown again.
     void MoveMapToCity(int mapScreen, const NamedPoint& city);
-    // The menu of the current screen: a map's menu on screens 31 to 33, else the main menu.
+    // The menu of the current screen: a map's menu on screens 31 to 33, else the main menu;
+    // its entries in the order they are added.
     int ShowMenu();
+    std::vector<MenuEntry> MenuEntries();
     // The menu left: a walk the main menu stopped goes on.
     void ResumeWalkAfterMenu();
 
