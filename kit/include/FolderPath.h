@@ -7,6 +7,9 @@
 // True when the path names an existing file or folder.
 bool PathExists(const CString& path);
 
+// True when the path names an existing folder.
+bool FolderExists(const CString& path);
+
 // Makes every missing folder of the path: the text before each "\" after the first
 // character names a folder. The text after the last "\" is never made, so a path that
 // ends in "\" makes all its folders and a file path the folders the file needs.

@@ -21,6 +21,7 @@ template <class Control> void CreateControlOnce(std::unique_ptr<Control>& contro
 
 // Body of CMainFrame::OnWinInetRecvProgress: plays "copy.wav" for every message; wParam 0
 // (length unknown) shows the whole mebibytes received ("%dmb") in braille; 100 is spoken
-// and shown, waiting for the speech; any other percent is spoken once, when it differs
-// from the last one announced by the program. Returns 0.
-LRESULT OnWinInetRecvProgress(CAnnouncer& frame, WPARAM wParam, LPARAM lParam);
+// and shown, waiting for the speech; any other percent, rounded down to a multiple of step,
+// is spoken once, when it differs from the last one announced by the program (a percent
+// that rounds to 0 is not). Returns 0.
+LRESULT OnWinInetRecvProgress(CAnnouncer& frame, WPARAM wParam, LPARAM lParam, int step = 1);

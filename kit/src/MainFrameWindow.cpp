@@ -20,7 +20,7 @@ BOOL MainFramePreCreateWindow(CFrameWnd& frame, CREATESTRUCT& cs)
     return TRUE;
 }
 
-LRESULT OnWinInetRecvProgress(CAnnouncer& frame, WPARAM wParam, LPARAM lParam)
+LRESULT OnWinInetRecvProgress(CAnnouncer& frame, WPARAM wParam, LPARAM lParam, int step)
 {
     sndPlaySoundW(u"copy.wav", SND_ASYNC);
     CString text;
@@ -31,8 +31,8 @@ LRESULT OnWinInetRecvProgress(CAnnouncer& frame, WPARAM wParam, LPARAM lParam)
         text.Format(u"%d%%", 100);
         frame.Announce(text, -1, -1, TRUE);
     } else {
-        int percent = static_cast<int>(wParam);
-        if (g_lastPercent.exchange(percent) != percent) {
+        const int percent = static_cast<int>(wParam) / step * step;
+        if (percent != 0 && g_lastPercent.exchange(percent) != percent) {
             text.Format(u"%d%%", percent);
             frame.Announce(text, -1, -1, FALSE);
         }

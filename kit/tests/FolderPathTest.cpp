@@ -25,4 +25,9 @@ TEST(FolderPath, StopsAtAFolderThatCannotBeMade)
     CloseHandle(f);
     EXPECT_EQ(CreateDirectoryPath(u"\\flashdisk\\blocker\\x\\y\\"), 0);
     EXPECT_FALSE(PathExists(u"\\flashdisk\\blocker\\x"));
+    // A file is a path, but no folder.
+    EXPECT_TRUE(PathExists(u"\\flashdisk\\blocker"));
+    EXPECT_FALSE(FolderExists(u"\\flashdisk\\blocker"));
+    EXPECT_TRUE(FolderExists(u"\\flashdisk"));
+    EXPECT_FALSE(FolderExists(u"\\flashdisk\\nothing"));
 }

@@ -56,6 +56,19 @@ TEST(DownloadProgress, AnnouncesAsTheDeviceDoes)
     EXPECT_EQ(frame.said[4].text, CString(u"38%"));
 }
 
+TEST(DownloadProgress, InStepsEachStepOnce)
+{
+    tiv::ClearDeviceTranscript();
+    RecordingFrame frame;
+    for (int percent : { 3, 5, 7, 12, 14, 100 })
+        OnWinInetRecvProgress(frame, percent, 1000, 5);
+    EXPECT_EQ(Cues(), 6);
+    ASSERT_EQ(frame.said.size(), 3u);
+    EXPECT_EQ(frame.said[0].text, CString(u"5%"));
+    EXPECT_EQ(frame.said[1].text, CString(u"10%"));
+    EXPECT_EQ(frame.said[2].text, CString(u"100%"));
+}
+
 class PlainFrame : public CFrameWnd {
 public:
     CREATESTRUCT seen {};

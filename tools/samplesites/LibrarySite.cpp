@@ -327,6 +327,27 @@ HandlerAnswer SendRequest(const Route& route, const std::string& session, const 
             + "をお届けします。</p>\n"));
 }
 
+// A book's archive, by the site's table of downloads; book.zip for a book not in it.
+HandlerAnswer Download(const Route& route, const std::map<std::string, std::string>& f)
+{
+    const std::string id = Value(f, "id");
+    const std::vector<Book> books = Catalogue(route);
+    const Book* book = FindBook(books, id);
+    if (!book || !book->content)
+        return { 404, kPageType, EncodeText(Document("トームポート図書館", "<p>この資料はダウンロードできません。</p>\n"), "shift_jis") };
+    std::string archive = "book.zip";
+    bool withoutLength = false;
+    for (const auto& row : ReadRouteTable(route, "downloads.tsv"))
+        if (row.size() == 3 && row[0] == id) {
+            archive = row[1];
+            withoutLength = row[2] == "none";
+        }
+    HandlerAnswer answer { 200, "application/zip", ReadSiteFile(fs::path(route.generatedFolder) / archive) };
+    answer.headers.push_back("Content-Disposition: attachment; filename=\"" + id + ".zip\"");
+    answer.withoutLength = withoutLength;
+    return answer;
+}
+
 // A page of the site folder under the request's path; a folder's index.html.
 HandlerAnswer SiteFile(const Route& route, const std::string& path)
 {
@@ -378,6 +399,7 @@ HandlerAnswer LibraryPages(const Route& route, const tiv::test::LoopbackRequest&
     if (EndsWith(path, "/cgi-bin/CN1DT1")) return DetailsPage(route, fields);
     if (EndsWith(path, "/cgi-bin/CN1RQ1")) return ConfirmRequest(route, session, fields);
     if (EndsWith(path, "/cgi-bin/CN1RQ2")) return SendRequest(route, session, fields);
+    if (EndsWith(path, "/cgi-bin/CN1DL1")) return Download(route, fields);
     return SiteFile(route, path);
 }
 

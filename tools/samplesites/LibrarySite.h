@@ -21,8 +21,9 @@ HandlerAnswer LibraryMember(const Route& route, const tiv::test::LoopbackRequest
 // "簡易一覧" a page without a header; the submit "取り消し" answers the general search form
 // again), cgi-bin/CN1DT1?id= (a book's details with its online-request forms), cgi-bin/CN1RQ1
 // (the confirmation of a request, without its form once the book was requested in the
-// session), cgi-bin/CN1RQ2 (the completion), and every other path as the file of the site
-// folder under it (a folder's index.html).
+// session), cgi-bin/CN1RQ2 (the completion), cgi-bin/CN1DL1 (a book's zip archive, named
+// by the site's downloads.tsv and made at build time by samplezips), and every other path
+// as the file of the site folder under it (a folder's index.html).
 HandlerAnswer LibraryPages(const Route& route, const tiv::test::LoopbackRequest& request);
 
 // Ends every session: the cookies the client holds no longer let it in.

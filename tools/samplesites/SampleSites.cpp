@@ -159,6 +159,10 @@ struct Reply {
     std::vector<std::string> headers;
     std::string body;
     int stallMs = 0;
+    // From a handler: the body without a length, or held once holdAfter bytes have gone.
+    bool withoutLength = false;
+    std::size_t holdAfter = 0;
+    std::function<void()> hold {};
 };
 
 std::mutex& OverridesMutex()
@@ -214,6 +218,19 @@ std::string HeaderLines(const std::string& contentType, const std::vector<std::s
     for (const std::string& header : headers)
         lines += header + "\r\n";
     return lines;
+}
+
+// A handler's answer sent in two parts around its hold, or without a length.
+void SendInParts(tiv::test::LoopbackReply& reply, const Reply& answer, const std::string& headerLines)
+{
+    std::string head = "HTTP/1.1 " + std::to_string(answer.status) + (answer.status == 200 ? " OK" : " Answer");
+    head += "\r\n" + headerLines;
+    if (!answer.withoutLength) head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    const std::size_t first = answer.hold ? std::min(answer.holdAfter, answer.body.size()) : answer.body.size();
+    if (!reply.Write(head) || !reply.Write(std::string_view(answer.body).substr(0, first))) return;
+    if (answer.hold) answer.hold();
+    reply.Write(std::string_view(answer.body).substr(first));
 }
 
 const char* kNotFound
@@ -363,6 +380,9 @@ void SiteServer::Answer(const tiv::test::LoopbackRequest& request, tiv::test::Lo
             answer.contentType = made.contentType;
             answer.body = made.body;
             answer.headers.insert(answer.headers.end(), made.headers.begin(), made.headers.end());
+            answer.withoutLength = made.withoutLength;
+            answer.holdAfter = made.holdAfter;
+            answer.hold = std::move(made.hold);
         } else if (route.body != "-"
             && (ReadFile(fs::path(route.folder) / route.body, answer.body)
                 || ReadFile(fs::path(route.generatedFolder) / route.body, answer.body))) {
@@ -372,7 +392,10 @@ void SiteServer::Answer(const tiv::test::LoopbackRequest& request, tiv::test::Lo
     }
     ApplyOverride(path, answer);
     if (answer.stallMs > 0) reply.WaitForClose(answer.stallMs);
-    reply.Send(answer.status, HeaderLines(answer.contentType, answer.headers), answer.body);
+    if (answer.withoutLength || answer.hold)
+        SendInParts(reply, answer, HeaderLines(answer.contentType, answer.headers));
+    else
+        reply.Send(answer.status, HeaderLines(answer.contentType, answer.headers), answer.body);
 }
 
 SampleSites::SampleSites(

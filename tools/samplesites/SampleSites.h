@@ -72,6 +72,12 @@ struct HandlerAnswer {
     std::string contentType;
     std::string body;
     std::vector<std::string> headers {}; // further header lines (a Set-Cookie), after the route's
+    // The body without a Content-Length: it ends when the connection closes.
+    bool withoutLength = false;
+    // Called once holdAfter bytes of the body have gone, before the rest goes (a test holds a
+    // download there).
+    std::size_t holdAfter = 0;
+    std::function<void()> hold {};
 };
 using Handler = std::function<HandlerAnswer(const Route& route, const tiv::test::LoopbackRequest& request)>;
 // Adds a handler that routes name "@name"; "echo" is there from the start.

@@ -22,6 +22,8 @@ constexpr const char16_t* kPromptModule = u"\\windows\\tivwrdJpn.lng";
 } // namespace
 
 UINT CMainFrame::s_endThreadMessage = 0;
+UINT CMainFrame::s_recvProgressMessage = 0;
+UINT CMainFrame::s_fileNameMessage = 0;
 
 BEGIN_MESSAGE_MAP(CMainFrame, CTivFrameWnd)
 ON_WM_CREATE()
@@ -33,7 +35,10 @@ ON_MESSAGE(WM_TIV_OUTPUT_OFF, OnOutputSwitch)
 ON_MESSAGE(WM_TIV_OPTION_CHANGED, OnReadingOption)
 ON_MESSAGE(WM_TIV_READALL, OnReadAll)
 ON_MESSAGE(WM_TIV_READSTOP_POSITION, OnReadStop)
+ON_MESSAGE(CMainFrame::kUnzipStepMessage, OnUnzipStep)
 ON_REGISTERED_MESSAGE(CMainFrame::s_endThreadMessage, OnWinInetEndThread)
+ON_REGISTERED_MESSAGE(CMainFrame::s_recvProgressMessage, OnWinInetRecvProgress)
+ON_REGISTERED_MESSAGE(CMainFrame::s_fileNameMessage, OnWinInetFileName)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
@@ -41,6 +46,8 @@ CMainFrame::CMainFrame()
     // Registered here rather than at static initialisation, which may come before the
     // platform's own.
     s_endThreadMessage = RegisterWindowMessageW(kWinInetEndThread);
+    s_recvProgressMessage = RegisterWindowMessageW(kWinInetRecvProgress);
+    s_fileNameMessage = RegisterWindowMessageW(kWinInetFileName);
 }
 
 CMainFrame::~CMainFrame()
@@ -84,6 +91,13 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 // A request still running is cancelled, and its worker waited for, before the frame goes.
 void CMainFrame::OnClose()
 {
+    // The folder dialog runs its loop inside a key handler of this frame: it ends first, and
+    // the close comes again once that handler has returned (SelectFile).
+    if (m_controls.IsCreated() && FileDialog().IsRunning()) {
+        m_closePending = true;
+        FileDialog().EndDialog(IDCANCEL);
+        return;
+    }
     if (m_transfer) {
         m_transfer->Cancel();
         m_transfer->WaitForThread();
@@ -382,5 +396,9 @@ void CMainFrame::UpdateActivity()
 
 CString CMainFrame::SelectFile(const CString& startFolder)
 {
-    return ChooseFolder(FileDialog(), this, m_hShellWnd, startFolder);
+    const CString chosen = ChooseFolder(FileDialog(), this, m_hShellWnd, startFolder);
+    if (!m_closePending) return chosen;
+    m_closePending = false;
+    PostMessage(WM_CLOSE);
+    return CString();
 }

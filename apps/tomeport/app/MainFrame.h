@@ -1,19 +1,23 @@
 // Tomeport's main window: the login, library menu, search form, link list, results and
-// details screens, the one page request that may run, the menu and the send question, and
-// the settings in bindery.ini.
+// details screens, the one request that may run, a book's download, unpacking and conversion,
+// the menu and the questions, and the settings in bindery.ini.
 #pragma once
 
 #include <array>
 #include <memory>
 #include <vector>
 
+#include "Announce.h"
+#include "BookArchive.h"
+#include "ConversionProgress.h"
 #include "FrameControls.h"
 #include "HttpSession.h"
 #include "LibraryPages.h"
 #include "ListSelection.h"
 #include "TivFrameWnd.h"
+#include "afxmt.h"
 
-class CMainFrame : public CTivFrameWnd {
+class CMainFrame : public CTivFrameWnd, public CAnnouncer {
 public:
     enum Layer { LayerMenu = 0, LayerScreen = 1, LayerPrompt = 2 };
     enum ScreenId {
@@ -60,6 +64,8 @@ public:
     // The buttons, in the order of their items 4 to 12.
     static constexpr int kButtonCount = 9;
     static constexpr int kLinkLevels = 64;
+    // One unpacking step (OnUnzipStep).
+    static constexpr UINT kUnzipStepMessage = WM_USER + 300;
 
     CMainFrame();
     ~CMainFrame() override;
@@ -75,10 +81,18 @@ public:
     LRESULT OnReadAll(WPARAM wParam, LPARAM lParam);
     LRESULT OnReadStop(WPARAM wParam, LPARAM lParam);
     LRESULT OnWinInetEndThread(WPARAM wParam, LPARAM lParam);
+    // Downloads, unpacking and conversion (MainFrameDownload.cpp).
+    LRESULT OnWinInetFileName(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWinInetRecvProgress(WPARAM percent, LPARAM received);
+    LRESULT OnUnzipStep(WPARAM wParam, LPARAM lParam);
 
     // Output on the edit, only while OutputOn.
-    void Announce(const CString& text, int brailleIndex, int brailleMode, BOOL wait);
+    void Announce(const CString& text, int brailleIndex, int brailleMode, BOOL wait) override;
     void ShowBraille(const CString& text, int brailleIndex, int brailleMode);
+    void AnnounceBrailleOnly(const CString& text, int position, int mode) override
+    {
+        ShowBraille(text, position, mode);
+    }
 
     // Presentations of the focus items (MainFrame.cpp).
     void ShowFocusItem();
@@ -108,6 +122,13 @@ public:
     void RequestDetails(const CString& detailUrl);
     void RequestOnlineForm(const CString& actionUrl, const CString& postBody);
     void SendOnlineRequest(const CString& url, const CString& body);
+    void RequestDownload(const CString& actionUrl, const CString& postBody);
+
+    // After the download (MainFrameDownload.cpp).
+    // The conversion's progress callback.
+    void ReportPercent(int percent);
+    // Yes to "デイジーに変換しますか？": the output folder chosen, then the conversion.
+    void ConvertBook();
 
     // Keys (MainFrameKeys.cpp).
     void OpenMenu();
@@ -173,12 +194,21 @@ public:
     CString SaveFolder;
     CString DaisyFolder;
     CString ProgramFolder;
+    CString BookFolder;
+    CString DownloadRoot;
+    CString WorkFolder;
+    CString ArchivePath;
     CString SettingsPath;
     // The two sites' base addresses (bindery.ini, section SITES), read at start.
     CString MemberSite;
     CString LibrarySite;
 
+    // Guards the count of volumes converted, which the conversion's worker writes.
+    CCriticalSection ProgressLock;
+
     static UINT s_endThreadMessage;
+    static UINT s_recvProgressMessage;
+    static UINT s_fileNameMessage;
 
     DECLARE_MESSAGE_MAP()
 
@@ -186,7 +216,7 @@ private:
     static bool ReadModuleFolder(CString& folder);
 
     // Requests.
-    bool StartRequest(int kind, const CString& url, const CString* body);
+    bool StartRequest(int kind, const CString& url, const CString* body, bool toFile = false);
     void EndTransfer();
     int RunScraper(const std::string& reply);
     void FollowUp(int result);
@@ -198,6 +228,12 @@ private:
     int ParseDetails(const CString& page);
     int ParseRequestForm(const CString& page);
     int ParseRequestReply(const CString& page);
+    int SaveDownloadReply(const std::string& reply);
+
+    // The download's end and the unpacking (MainFrameDownload.cpp).
+    void OnDownloadDone();
+    void OnUnzipEnd(int result);
+    void MoveBookOut();
 
     // Keys.
     void OnMenuKey(UINT key);
@@ -238,4 +274,7 @@ public:
 private:
     CFrameControls m_controls { kButtonCount, true };
     std::unique_ptr<CHttpSession> m_transfer;
+    tomeport::CBookArchive m_unzip { [this](const CString& text) { ShowBraille(text, -1, -1); } };
+    CConversionProgress m_conversionProgress;
+    bool m_closePending = false; // a close came while the folder dialog ran
 };

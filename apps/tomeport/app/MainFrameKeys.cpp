@@ -197,15 +197,40 @@ void CMainFrame::OnMenuKey(UINT key)
 void CMainFrame::OnPromptKey(UINT key)
 {
     if (Prompt().OnBrailleKey(key) != 0) return;
-    if (key != Back && key != Close && Prompt().GetSelectKey() == Yes && Activity == ActivitySend) {
-        if (!PendingRequestBody.IsEmpty()) {
-            // The layer goes back to the screens when the request ends.
-            SendOnlineRequest(PendingRequestUrl, PendingRequestBody);
-            return;
+    if (key != Back && key != Close && Prompt().GetSelectKey() == Yes) {
+        switch (Activity) {
+        case ActivityDownload:
+            if (m_transfer) {
+                m_transfer->Cancel();
+                Announce(u"ダウンロードを中止しました", -1, -1, TRUE);
+            }
+            break;
+        case ActivityUnzip:
+            if (Unzipping) m_unzip.CancelUnzip();
+            break;
+        case ActivityConvert:
+            ConvertBook();
+            break;
+        case ActivitySend:
+            if (!PendingRequestBody.IsEmpty()) {
+                // The layer goes back to the screens when the request ends.
+                SendOnlineRequest(PendingRequestUrl, PendingRequestBody);
+                return;
+            }
+            Announce(u"送信失敗", -1, -1, TRUE);
+            break;
+        default:
+            break;
         }
-        Announce(u"送信失敗", -1, -1, TRUE);
     }
     InputLayer = LayerScreen;
+    // A download goes on by itself; the unpacking goes on (or ends, when stopped) with its
+    // next step.
+    if (Activity == ActivityDownload) return;
+    if (Activity == ActivityUnzip) {
+        PostMessage(kUnzipStepMessage);
+        return;
+    }
     ShowFocusItem();
 }
 
@@ -224,9 +249,17 @@ void CMainFrame::OnScreenKey(UINT key)
     if (!RunScreenHandler(key)) PassToFocusedControl(key);
 }
 
-// While a page request runs only the two exit keys act: they close the program.
+// While a download or an unpacking runs, the two back keys ask whether to stop it; while a
+// page request runs, the two exit keys close the program. Other keys do nothing.
 bool CMainFrame::OnRunningKey(UINT key)
 {
+    if (Activity == ActivityDownload || Activity == ActivityUnzip) {
+        if (key != Back && key != Close) return false;
+        InputLayer = LayerPrompt;
+        Prompt().SetPrompt(Activity == ActivityDownload ? u"ダウンロードを中止しますか？" : u"解凍を中止しますか？", 1, 1);
+        Prompt().SetFocus();
+        return true;
+    }
     if (key != Close && key != CloseWithEnter) return false;
     PostClose();
     return true;
@@ -521,10 +554,15 @@ bool CMainFrame::CommandLinkBack()
     return true;
 }
 
-// The download request is not built yet.
 bool CMainFrame::CommandDownload()
 {
-    Beep();
+    SaveFocusItem();
+    if (!HasResultSelection() || Results[ResultSelection.nIndex].postBody.IsEmpty()) {
+        Beep();
+        return true;
+    }
+    const tomeport::ResultEntry& entry = Results[ResultSelection.nIndex];
+    RequestDownload(entry.actionUrl, entry.postBody);
     return true;
 }
 

@@ -61,7 +61,7 @@ void WriteWideFile(const char16_t* path, const CString& text)
 
 // ---- starting ----
 
-bool CMainFrame::StartRequest(int kind, const CString& url, const CString* body)
+bool CMainFrame::StartRequest(int kind, const CString& url, const CString* body, bool toFile)
 {
     if (m_transfer) return false;
     RequestKind = kind;
@@ -73,8 +73,10 @@ bool CMainFrame::StartRequest(int kind, const CString& url, const CString* body)
     options.unquotedNameToEnd = true;
     // Cookies and form bodies never leave in clear.
     options.refuseRedirectToHttp = true;
-    m_transfer = std::make_unique<CHttpSession>(
-        m_hWnd, s_endThreadMessage, RequestUrl, kHttpsPort, body ? body->GetString() : nullptr, 0, 0, 0, options);
+    // Only a download is saved to a file, with its progress and file-name messages.
+    m_transfer = std::make_unique<CHttpSession>(m_hWnd, s_endThreadMessage, RequestUrl, kHttpsPort,
+        body ? body->GetString() : nullptr, toFile ? 1 : 0, toFile ? s_recvProgressMessage : 0,
+        toFile ? s_fileNameMessage : 0, options);
     UpdateActivity();
     return true;
 }
@@ -199,6 +201,8 @@ int CMainFrame::RunScraper(const std::string& reply)
         return ParseSearchResult(page);
     case ResultPage:
         return ParseSearchResult(page);
+    case DownloadFile:
+        return SaveDownloadReply(reply);
     case DetailsPage:
         return ParseDetails(page);
     case RequestForm:
@@ -321,6 +325,9 @@ void CMainFrame::FollowUp(int result)
         PageSelection.nIndex = CurrentPage - 1;
         Announce(PageInfoText, -1, -1, TRUE);
         break;
+    case DownloadFile:
+        OnDownloadDone();
+        return;
     case DetailsPage:
         Screen = DetailsScreen;
         Focus = ItemDetailsText;

@@ -103,7 +103,7 @@ TEST_F(Results, TheEntrysItemsAndTheDownloadKey)
     EXPECT_EQ(Utf8(Frame().Edit().GetText()), "タイトル:こころ  著者名:夏目漱石  出版者:点字図書出版会  種別:点字  ");
     h.Keys("sp+4-5");
     EXPECT_TRUE(Contains(Spoken(), "ダウンロード出来ない項目です")) << "a book without content";
-    // Downloads are not built yet: the key beeps on the list, the summary and the button.
+    // Without a download form the key beeps on the list, the summary and the button.
     for (int item : { M::ItemResults, M::ItemSummary, M::ItemDownload }) {
         Frame().ResultsFocus = item;
         h.ClearTranscript();

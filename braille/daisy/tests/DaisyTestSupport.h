@@ -8,6 +8,7 @@
 #include "BookWriters.h"
 #include "ConvertFolder.h"
 #include "ConvertJob.h"
+#include "DaisyBookCheck.h"
 #include "FolderPath.h"
 #include "codepage.h"
 #include "tivtest.h"
@@ -106,22 +107,6 @@ inline int ConvertGroup(const std::u16string& name, const std::vector<std::strin
 inline std::string OutFile(const std::u16string& name, const char16_t* file)
 {
     return ReadDevice(u"\\flashdisk\\out\\" + name + u"\\" + file);
-}
-
-// Checks complete books in device folders: the book checker's verdict, with its output as
-// the failure message.
-inline void ExpectValidBooks(const std::vector<std::u16string>& folders)
-{
-    std::vector<std::string> command = { DAISY_PYTHON, DAISY_BOOK_CHECKER, "--dtds", DAISY_DTD_FOLDER };
-    for (const std::u16string& folder : folders)
-        command.push_back(DevicePathToHost(folder));
-    const tiv::test::ProcessResult run = tiv::test::RunProcess(command, {}, {}, 60);
-    EXPECT_TRUE(run.Clean()) << run.Describe();
-}
-
-inline void ExpectValidBook(const std::u16string& folder)
-{
-    ExpectValidBooks({ folder });
 }
 
 } // namespace daisy::test

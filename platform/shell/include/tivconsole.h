@@ -25,10 +25,11 @@ bool RunConsoleCommand(std::string_view name, std::string_view args);
 // names separated by blanks. "route" or "wait" without a number is a bad line, unless the
 // program registered a command "route", which then takes such lines.
 struct ScriptLine {
-    enum Kind { Nothing, Keys, Route, Text, Wait, Idle, Quit, Command, Bad };
+    enum Kind { Nothing, Keys, Route, Text, Wait, Idle, Until, Quit, Command, Bad };
     Kind kind = Nothing;
     std::string_view word; // the command's name (Command)
-    std::string_view rest; // key names (Keys), the text (Text), arguments (Command), the line (Bad)
+    // key names (Keys), the text (Text, Until), arguments (Command), the line (Bad)
+    std::string_view rest;
     unsigned number = 0; // the cell (Route) or milliseconds (Wait)
 };
 // The parts point into line.

@@ -14,6 +14,8 @@
 
 namespace tiv {
 
+struct ScriptLine;
+
 class ShellHarness {
 public:
     // 2026-04-01 10:00 in Tokyo unless told otherwise.
@@ -39,13 +41,15 @@ public:
     // Closes the program's main window.
     void Close();
     // Runs one line of a key script as the console reads it (see ParseScriptLine), with
-    // "wait MS" moving the virtual clock on and "quit" closing the program. False for an
-    // unknown key name or a bad line.
+    // "wait MS" moving the virtual clock on, "until TEXT" moving it on until a line printed
+    // since the last acting line holds TEXT (false after a minute), and "quit" closing the
+    // program. False for an unknown key name or a bad line.
     bool RunLine(std::string_view line);
     // Runs every line of a script text; false when a line failed (the rest still run).
     bool RunScript(std::string_view text);
-    // Runs a script's lines as RunLine does, except that "wait" lines call onWait (for
-    // sessions that wait for real replies); the lines that failed come back.
+    // Runs a script's lines as RunLine does, except that "wait", "idle" and "until" lines call
+    // onWait first (for sessions that wait for real replies); the lines that failed come back.
+    // While a dialog or a question waits inside a handler, the next lines of keys go to it.
     std::vector<std::string> RunScriptLines(
         const std::vector<std::string>& lines, const std::function<void()>& onWait);
 
@@ -57,10 +61,15 @@ public:
     void ClearTranscript() { ClearDeviceTranscript(); }
 
 private:
-    bool SendKeys(std::string_view names, bool pumpEach);
+    enum Pumping { PumpEach, PumpAtEnd, PumpNever };
+    bool SendKeys(std::string_view names, Pumping pumping);
+    bool PostLine(const ScriptLine& line, bool& failed);
+    // Whether a transcript line since the last script line that acted holds the text.
+    bool PrintedSinceLastLine(std::string_view text) const;
 
     std::unique_ptr<StandInShell> m_shell;
     CWinApp* m_app = nullptr;
+    std::size_t m_linesAtLastLine = 0;
 };
 
 } // namespace tiv

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "codepage.h"
 #include "consoleinput.h"
@@ -59,10 +60,39 @@ std::string Utf8(const std::u16string& s)
     return WideToMb(s, CP_UTF8);
 }
 
+// The lines printed since the script's last line was handed over, for "until" lines.
+struct PrintedSinceLine {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+PrintedSinceLine& Printed()
+{
+    static PrintedSinceLine& printed = Immortal<PrintedSinceLine>();
+    return printed;
+}
+
+void ForgetPrinted()
+{
+    std::lock_guard lock(Printed().mutex);
+    Printed().lines.clear();
+}
+
+bool PrintedContains(std::string_view text)
+{
+    std::lock_guard lock(Printed().mutex);
+    for (const std::string& line : Printed().lines)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
 void PrintEvent(const DeviceEvent& e)
 {
-    std::printf("%s\n", ConsoleLine(e).c_str());
+    std::string line = ConsoleLine(e);
+    std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+    std::lock_guard lock(Printed().mutex);
+    Printed().lines.push_back(std::move(line));
 }
 
 // Folder of this executable, where the suite's programs are installed.
@@ -231,6 +261,7 @@ private:
             break;
         case ScriptLine::Wait:
         case ScriptLine::Idle:
+        case ScriptLine::Until:
         case ScriptLine::Nothing:
             break;
         }
@@ -281,6 +312,17 @@ bool PauseUntilIdle(ConsoleInput& in, HWND shell)
     return true;
 }
 
+// Waits until a line printed since the last line was handed over holds the text; at most a
+// minute. False once stopped.
+bool PauseUntilPrinted(ConsoleInput& in, std::string_view text)
+{
+    constexpr int kStepMs = 20;
+    constexpr int kLimitMs = 60000;
+    for (int waited = 0; waited < kLimitMs && !PrintedContains(text); waited += kStepMs)
+        if (!in.Pause(kStepMs)) return false;
+    return true;
+}
+
 void ReadLines(ConsoleInput& in, HWND shell, HANDLE lineDone)
 {
     std::string line;
@@ -294,6 +336,11 @@ void ReadLines(ConsoleInput& in, HWND shell, HANDLE lineDone)
             if (!PauseUntilIdle(in, shell)) return;
             continue;
         }
+        if (parsed.kind == ScriptLine::Until) {
+            if (!PauseUntilPrinted(in, parsed.rest)) return;
+            continue;
+        }
+        if (parsed.kind != ScriptLine::Nothing) ForgetPrinted();
         if (!SendLine(in, shell, lineDone, line)) return;
     }
     if (in.Stopped()) return;
@@ -448,6 +495,9 @@ ScriptLine ParseScriptLine(std::string_view text)
         line.kind = ScriptLine::Quit;
     } else if (word == "idle" && rest.empty()) {
         line.kind = ScriptLine::Idle;
+    } else if (word == "until") {
+        line.kind = rest.empty() ? ScriptLine::Bad : ScriptLine::Until;
+        if (rest.empty()) line.rest = text;
     } else if (word == "wait" || (word == "route" && (Number(rest) || !Commands().Find(word)))) {
         // "route" with a cell number presses it; with other words it is a program's command
         // of that name when there is one.

@@ -1,5 +1,6 @@
 #include "tivharness.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -8,6 +9,7 @@
 #include "tivclock.h"
 #include "tivconsole.h"
 #include "tivkeys.h"
+#include "tivnestedloop.h"
 
 namespace tiv {
 
@@ -34,7 +36,7 @@ bool ShellHarness::Start(CWinApp& app, const std::u16string& program, const std:
     return ok;
 }
 
-bool ShellHarness::SendKeys(std::string_view names, bool pumpEach)
+bool ShellHarness::SendKeys(std::string_view names, Pumping pumping)
 {
     bool ok = true;
     while (ok && !names.empty()) {
@@ -48,21 +50,21 @@ bool ShellHarness::SendKeys(std::string_view names, bool pumpEach)
             break;
         }
         m_shell->SendBrailleKey(*code);
-        if (pumpEach) Pump();
+        if (pumping == PumpEach) Pump();
         names.remove_prefix(end == std::string_view::npos ? names.size() : end);
     }
-    if (!pumpEach) Pump();
+    if (pumping == PumpAtEnd) Pump();
     return ok;
 }
 
 bool ShellHarness::Keys(std::string_view names)
 {
-    return SendKeys(names, true);
+    return SendKeys(names, PumpEach);
 }
 
 bool ShellHarness::QueueKeys(std::string_view names)
 {
-    return SendKeys(names, false);
+    return SendKeys(names, PumpAtEnd);
 }
 
 void ShellHarness::Route(unsigned cell)
@@ -129,9 +131,28 @@ void ShellHarness::Close()
     }
 }
 
+bool ShellHarness::PrintedSinceLastLine(std::string_view text) const
+{
+    std::vector<std::string> lines = ConsoleLines();
+    std::size_t from = std::min(m_linesAtLastLine, lines.size());
+    return std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(),
+        [text](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
 bool ShellHarness::RunLine(std::string_view text)
 {
     ScriptLine line = ParseScriptLine(text);
+    if (line.kind == ScriptLine::Until) {
+        // The virtual clock moves on until the text is printed, a minute at most.
+        constexpr std::uint64_t kStepMs = 50;
+        for (std::uint64_t waited = 0; !PrintedSinceLastLine(line.rest); waited += kStepMs) {
+            if (waited >= 60000) return false;
+            Advance(kStepMs);
+        }
+        return true;
+    }
+    if (line.kind != ScriptLine::Nothing && line.kind != ScriptLine::Wait && line.kind != ScriptLine::Idle)
+        m_linesAtLastLine = DeviceTranscript().size();
     switch (line.kind) {
     case ScriptLine::Keys:
         return Keys(line.rest);
@@ -146,6 +167,7 @@ bool ShellHarness::RunLine(std::string_view text)
         return true;
     case ScriptLine::Idle:
         return WaitUntil([] { return RunningActivities() == 0; }, 60000);
+    case ScriptLine::Until:
     case ScriptLine::Quit:
         Close();
         return true;
@@ -172,16 +194,57 @@ bool ShellHarness::RunScript(std::string_view text)
     return ok;
 }
 
+// Input for a loop that runs inside a handler (a dialog, a question): posted, never pumped
+// here, since that loop takes it. False when nothing was posted.
+bool ShellHarness::PostLine(const ScriptLine& line, bool& failed)
+{
+    failed = false;
+    switch (line.kind) {
+    case ScriptLine::Keys:
+        failed = !SendKeys(line.rest, PumpNever);
+        return true;
+    case ScriptLine::Route:
+        m_shell->SendCursorKey(line.number);
+        return true;
+    case ScriptLine::Text:
+        m_shell->SendJapaneseText(MbToWide(line.rest, CP_UTF8));
+        return true;
+    case ScriptLine::Nothing:
+    case ScriptLine::Wait:
+    case ScriptLine::Idle:
+    case ScriptLine::Until:
+        return false;
+    default:
+        failed = true; // quitting or a command waits for the loop to end
+        return false;
+    }
+}
+
 std::vector<std::string> ShellHarness::RunScriptLines(
     const std::vector<std::string>& lines, const std::function<void()>& onWait)
 {
     std::vector<std::string> failed;
-    for (const std::string& line : lines) {
-        if (auto kind = ParseScriptLine(line).kind; kind == ScriptLine::Wait || kind == ScriptLine::Idle)
+    std::size_t next = 0;
+    // A line that opened a dialog is done once the dialog's loop waits: the next lines go to
+    // it, as the console gives them.
+    SetNestedLoopWaitHook([&] {
+        while (next < lines.size()) {
+            const std::string& text = lines[next++];
+            bool bad = false;
+            const bool posted = PostLine(ParseScriptLine(text), bad);
+            if (bad) failed.push_back(text);
+            if (posted) return;
+        }
+    });
+    while (next < lines.size()) {
+        const std::string& text = lines[next++];
+        auto kind = ParseScriptLine(text).kind;
+        if (kind == ScriptLine::Wait || kind == ScriptLine::Idle || kind == ScriptLine::Until)
             onWait();
-        else if (!RunLine(line))
-            failed.push_back(line);
+        if (kind == ScriptLine::Wait || kind == ScriptLine::Idle) continue;
+        if (!RunLine(text)) failed.push_back(text);
     }
+    SetNestedLoopWaitHook({});
     return failed;
 }
 

@@ -36,6 +36,8 @@ TEST(ScriptLines, TheConsoleGrammar)
         { "wait 1500", ScriptLine::Wait, "wait", "1500", 1500 },
         { "wait 1.5", ScriptLine::Bad, "wait", "wait 1.5", 0 },
         { " idle ", ScriptLine::Idle, "idle", "", 0 },
+        { "until speech: 停止", ScriptLine::Until, "until", "speech: 停止", 0 },
+        { "until", ScriptLine::Bad, "until", "until", 0 },
         { "text 歯医者 b", ScriptLine::Text, "text", "歯医者 b", 0 },
         { "text  two blanks", ScriptLine::Text, "text", " two blanks", 0 },
         { "text", ScriptLine::Text, "text", "", 0 },

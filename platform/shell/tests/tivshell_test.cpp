@@ -84,3 +84,18 @@ TEST(StandInShell, ScriptLinesRunAsTheConsoleRunsThem)
     EXPECT_FALSE(h.RunScript("wait 10\nroute\nwait 5\n")) << "one bad line fails the script";
     EXPECT_EQ(GetTickCount(), start + 1515) << "the other lines still run";
 }
+
+TEST(StandInShell, UntilMovesTheClockOnUntilTheTextIsPrinted)
+{
+    tiv::ShellHarness h;
+    UINT_PTR id = SetTimer(nullptr, 0, 700,
+        [](HWND, UINT, UINT_PTR, DWORD) { tiv::RecordDeviceEvent({ tiv::DeviceEvent::Speech, u"再生中", u"", 0 }); });
+    DWORD start = GetTickCount();
+    EXPECT_TRUE(h.RunLine("until speech: 再生中"));
+    EXPECT_GE(GetTickCount(), start + 700);
+    EXPECT_LT(GetTickCount(), start + 800);
+    KillTimer(nullptr, id);
+    EXPECT_TRUE(h.RunLine("wait 10"));
+    EXPECT_TRUE(h.RunLine("until 再生中")) << "a line printed since the last acting line counts";
+    EXPECT_FALSE(h.RunLine("until 停止")) << "never printed: false after a minute";
+}

@@ -1,0 +1,77 @@
+// A downloaded book's archive unpacked a step at a time, so that the window stays live between
+// steps: one entry's start, or one read of up to 262144 bytes, per step. Entries named
+// absolutely, with a drive or a ".." component, links, and an entry that would write over
+// the archive itself are passed over; nothing is written outside the target folder, and a
+// file takes its place only once written whole.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ZipEntries.h"
+
+namespace tomeport {
+
+// Results of UnzipNextEntry.
+inline constexpr int kUnzipMore = 0;
+inline constexpr int kUnzipDone = 1;
+inline constexpr int kUnzipFailed = -1;
+inline constexpr int kUnzipCancelled = -2;
+
+class CBookArchive {
+public:
+    static constexpr unsigned kReadSize = 262144;
+    static constexpr DWORD kProgressInterval = 1000;
+
+    // showProgress gets the "n / total" texts of ShowUnzipProgress.
+    explicit CBookArchive(std::function<void(const CString& text)> showProgress);
+    ~CBookArchive();
+    CBookArchive(const CBookArchive&) = delete;
+    CBookArchive& operator=(const CBookArchive&) = delete;
+
+    // Opens the archive for unpacking into folder (ending in "\"), closing one still open;
+    // false when it does not open.
+    bool OpenArchive(const CString& archive, const CString& folder);
+    // One step: kUnzipMore (call again), kUnzipDone, kUnzipFailed (what was written whole
+    // stays) or kUnzipCancelled. The archive is closed after any result but kUnzipMore.
+    int UnzipNextEntry();
+    // The next step answers kUnzipCancelled.
+    void CancelUnzip() { m_cancel = true; }
+    // "n / total", unless less than a second passed since the last display and n is not total.
+    void ShowUnzipProgress(int n, int total);
+
+    bool IsOpen() const { return m_archive != nullptr; }
+    int EntryCount() const { return m_entryCount; }
+    // 1-based number of the entry being unpacked.
+    int CurrentEntry() const { return m_entry; }
+
+private:
+    int NextEntry();
+    int Fail();
+    void Close();
+    bool IsArchiveItself(const CString& path) const;
+
+    std::function<void(const CString&)> m_showProgress;
+    ziparchive::Archive m_archive;
+    std::unique_ptr<ziparchive::FileWriter> m_output; // the file entry being written
+    std::vector<char> m_buffer;
+    CString m_archivePath;
+    CString m_folder;
+    int m_entryCount = 0;
+    int m_entry = 0;
+    bool m_cancel = false;
+    bool m_shown = false;
+    DWORD m_lastShown = 0;
+};
+
+// The number of entries of the archive; -1 when it does not open.
+int CountArchiveEntries(const CString& archive);
+
+// The folder of the first file entry, in archive order, whose name ends in the extension
+// (upper-cased on both sides): prefix + the entry's name up to its last "\". Entries that
+// unpacking passes over are passed over here too. Empty when none matches or the archive
+// does not open.
+CString FindBookFolder(const CString& archive, const CString& prefix, const CString& extension);
+
+} // namespace tomeport

@@ -1,0 +1,33 @@
+// Where an unpacked book goes: every entry the archive left in the work folder moves into the
+// download root under a name that is free there, and the work folder is removed.
+#pragma once
+
+#include "afx.h"
+#include "windows.h"
+
+namespace tomeport {
+
+using DeleteFileCall = BOOL (*)(LPCWSTR path);
+
+// Removes the folder with everything in it, depth first; trailing backslashes are ignored.
+// A symbolic link is removed as a link, never followed. Non-zero when the folder itself was
+// removed. deleteFile removes each file and link (tests pass one that refuses).
+int DeleteFolderTree(const CString& folder, DeleteFileCall deleteFile = DeleteFileW);
+
+// The name itself when nothing of that name is in the folder, else the first free of
+// "name(2)", "name(3)", ...; a file's number goes before its extension ("notes(2).txt").
+CString FreeName(const CString& folder, const CString& name, bool file);
+
+struct MovedEntries {
+    bool allMoved = true;
+    // The book's folder after its move, or empty when it did not move.
+    CString bookFolder;
+};
+
+// Moves every entry of the work folder but the archive (archiveName) into the download root,
+// each under a free name. bookFolder, a folder at or below a top-level folder of the work
+// folder, follows that folder's move.
+MovedEntries MoveUnpackedEntries(
+    const CString& workFolder, const CString& archiveName, const CString& downloadRoot, const CString& bookFolder);
+
+} // namespace tomeport

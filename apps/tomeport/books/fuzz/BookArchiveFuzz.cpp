@@ -1,0 +1,31 @@
+// libFuzzer entry for a downloaded book's archive: any bytes unpacked step by step into a
+// scratch folder and searched for a book; nothing may appear beside the folder, and a book
+// folder found lies inside it.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+
+#include "BookArchive.h"
+#include "winfile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    namespace fs = std::filesystem;
+    const fs::path scratch = ResolveDevicePath(u"\\temp\\bookzipfuzz");
+    fs::remove_all(scratch);
+    fs::create_directories(scratch / "out");
+    const CString archivePath = u"\\temp\\bookzipfuzz\\in.zip";
+    if (!ReplaceDeviceFile(archivePath.str(), std::string_view(reinterpret_cast<const char*>(data), size)))
+        std::abort();
+    tomeport::CountArchiveEntries(archivePath);
+    tomeport::CBookArchive archive([](const CString&) {});
+    if (archive.OpenArchive(archivePath, u"\\temp\\bookzipfuzz\\out\\"))
+        for (int steps = 0; archive.UnzipNextEntry() == tomeport::kUnzipMore; ++steps)
+            if (steps == 64) archive.CancelUnzip(); // bounds what one input writes
+    const CString prefix = u"\\temp\\bookzipfuzz\\out\\";
+    const CString found = tomeport::FindBookFolder(archivePath, prefix, u".bes");
+    if (!found.IsEmpty() && found.Find(prefix) != 0) std::abort();
+    for (const auto& entry : fs::directory_iterator(scratch))
+        if (entry.path().filename() != "in.zip" && entry.path().filename() != "out") std::abort();
+    return 0;
+}

@@ -1,0 +1,182 @@
+// A book's archive unpacked step by step: the steps and their results, the progress shown at
+// most once a second, a stop, a damaged entry, hostile entries, and the book folder found.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "BookArchive.h"
+#include "codepage.h"
+#include "tivclock.h"
+#include "tivtest.h"
+#include "winfile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tomeport;
+
+const std::string kZips = SAMPLESITES_GENERATED_DIR;
+
+CString Library(const std::string& name)
+{
+    return CString(MbToWide(kZips + "/tomeport/" + name, CP_UTF8));
+}
+
+// A fresh device folder: its device path (ending in "\") and host path.
+struct Target {
+    explicit Target(const std::string& name)
+        : device(u"\\flashdisk\\books\\" + MbToWide(name, CP_UTF8) + u"\\")
+        , host(ResolveDevicePath(u"\\flashdisk\\books") + "/" + name)
+    {
+        fs::remove_all(host);
+        fs::create_directories(host);
+    }
+    std::vector<std::string> Tree() const
+    {
+        std::vector<std::string> names;
+        for (auto it = fs::recursive_directory_iterator(host); it != fs::recursive_directory_iterator(); ++it)
+            names.push_back(fs::relative(it->path(), host).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::u16string device;
+    std::string host;
+};
+
+struct Unpacking {
+    std::vector<std::string> shown;
+    CBookArchive archive { [this](const CString& text) { shown.push_back(WideToMb(text.str(), CP_UTF8)); } };
+    // Steps until a result other than kUnzipMore; the number of steps taken comes back in steps.
+    int ToTheEnd(int* steps = nullptr)
+    {
+        int result, n = 0;
+        while ((result = archive.UnzipNextEntry()) == kUnzipMore)
+            ++n;
+        if (steps) *steps = n + 1;
+        return result;
+    }
+};
+
+class BookArchive : public ::testing::Test {
+protected:
+    void SetUp() override { tiv::UseVirtualClock(1775005200); }
+    void TearDown() override { tiv::UseRealClock(); }
+};
+
+TEST_F(BookArchive, UnpacksInStepsOfOneEntryStartOrOneRead)
+{
+    Target t("large");
+    Unpacking run;
+    ASSERT_TRUE(run.archive.OpenArchive(Library("large.zip"), t.device));
+    EXPECT_EQ(run.archive.EntryCount(), 3);
+    int steps = 0;
+    EXPECT_EQ(run.ToTheEnd(&steps), kUnzipDone);
+    // The folder; the volume: one read and its end; the 5 MiB file: 20 reads of 262144 and its end.
+    EXPECT_EQ(steps, 1 + 2 + 21);
+    EXPECT_FALSE(run.archive.IsOpen());
+    EXPECT_EQ(t.Tree(), (std::vector<std::string> { "BIG", "BIG/BIG.BES", "BIG/DATA.BIN" }));
+    EXPECT_EQ(fs::file_size(t.host + "/BIG/DATA.BIN"), 5u << 20);
+    // On a clock that did not move: the first entry, then the last.
+    EXPECT_EQ(run.shown, (std::vector<std::string> { "1 / 3", "3 / 3" }));
+    EXPECT_EQ(run.archive.UnzipNextEntry(), kUnzipFailed) << "nothing open any more";
+}
+
+TEST_F(BookArchive, ProgressAtMostOnceASecondAndAlwaysTheLast)
+{
+    Unpacking run;
+    const struct {
+        int advance;
+        int n;
+        bool shown;
+    } rows[] = {
+        { 0, 1, true },
+        { 500, 2, false },
+        { 500, 3, true }, // a second after the first
+        { 999, 4, false },
+        { 0, 9, true }, // the last always
+        { 1000, 5, true },
+    };
+    std::vector<std::string> expected;
+    for (const auto& row : rows) {
+        tiv::AdvanceVirtualClock(row.advance);
+        run.archive.ShowUnzipProgress(row.n, 9);
+        if (row.shown) expected.push_back(std::to_string(row.n) + " / 9");
+    }
+    EXPECT_EQ(run.shown, expected);
+}
+
+TEST_F(BookArchive, AStopDropsTheFileBeingWritten)
+{
+    Target t("stopped");
+    Unpacking run;
+    ASSERT_TRUE(run.archive.OpenArchive(Library("large.zip"), t.device));
+    for (int i = 0; i < 6; ++i)
+        ASSERT_EQ(run.archive.UnzipNextEntry(), kUnzipMore);
+    ASSERT_TRUE(fs::exists(t.host + "/BIG/DATA.BIN.unzip-part")) << "DATA.BIN half written";
+    run.archive.CancelUnzip();
+    EXPECT_EQ(run.archive.UnzipNextEntry(), kUnzipCancelled);
+    EXPECT_FALSE(run.archive.IsOpen());
+    EXPECT_EQ(t.Tree(), (std::vector<std::string> { "BIG", "BIG/BIG.BES" }));
+}
+
+TEST_F(BookArchive, FailuresKeepWhatWasWrittenWhole)
+{
+    Target t("damaged");
+    Unpacking run;
+    ASSERT_TRUE(run.archive.OpenArchive(CString(MbToWide(kZips + "/pagewalk/damaged.zip", CP_UTF8)), t.device));
+    EXPECT_EQ(run.ToTheEnd(), kUnzipFailed);
+    EXPECT_EQ(t.Tree(), std::vector<std::string> { "one.txt" });
+    EXPECT_FALSE(run.archive.OpenArchive(Library("truncated.zip"), t.device));
+    EXPECT_FALSE(run.archive.OpenArchive(Library("missing.zip"), t.device));
+    EXPECT_EQ(CountArchiveEntries(Library("truncated.zip")), -1);
+    EXPECT_EQ(CountArchiveEntries(Library("missing.zip")), -1);
+    EXPECT_EQ(CountArchiveEntries(Library("volumes25.zip")), 26);
+}
+
+TEST_F(BookArchive, HostileEntriesWriteNothingOutsideNorOverTheArchive)
+{
+    Target t("work");
+    const std::string outside = ResolveDevicePath(u"\\flashdisk\\books");
+    for (const char* name : { "OUT", "x", "y" })
+        fs::remove_all(outside + "/" + name);
+    // The archive lies in the folder it is unpacked into, as the download's does.
+    const std::string archiveBytes = tiv::test::ReadHostFile(kZips + "/tomeport/hostile.zip");
+    ASSERT_TRUE(ReplaceDeviceFile(t.device + u"tomeportwork.exe", archiveBytes));
+    Unpacking run;
+    ASSERT_TRUE(run.archive.OpenArchive(CString(t.device + u"tomeportwork.exe"), t.device));
+    EXPECT_EQ(run.ToTheEnd(), kUnzipDone);
+    EXPECT_EQ(t.Tree(), (std::vector<std::string> { "SAFE", "SAFE/SAFE.BES", "tomeportwork.exe" }));
+    EXPECT_EQ(tiv::test::ReadHostFile(t.host + "/tomeportwork.exe"), archiveBytes);
+    for (const char* name : { "OUT", "x", "y" })
+        EXPECT_FALSE(fs::exists(outside + "/" + name)) << name;
+}
+
+TEST_F(BookArchive, TheBookFolderIsTheFolderOfTheFirstVolume)
+{
+    const CString prefix = u"\\flashdisk\\work\\";
+    const struct {
+        const char* archive;
+        const char16_t* extension;
+        std::u16string folder; // after the prefix; empty: none
+    } rows[] = {
+        { "book.zip", u".BES", u"BOOK" },
+        { "book.zip", u".bes", u"BOOK" },
+        { "bet.zip", u".BES", u"" },
+        { "bet.zip", u".BET", u"BETBOOK" },
+        { "nobraille.zip", u".BES", u"" },
+        { "sjis.zip", u".BES", u"図表" },
+        { "several.zip", u".BES", u"ONE" },
+        { "hostile.zip", u".BES", u"SAFE" }, // not the one named "../OUT"
+        { "volumes25.zip", u".BES", u"LONG" },
+        { "truncated.zip", u".BES", u"" },
+        { "missing.zip", u".BES", u"" },
+    };
+    for (const auto& row : rows) {
+        const CString found = FindBookFolder(Library(row.archive), prefix, row.extension);
+        EXPECT_EQ(found.str(), row.folder.empty() ? u"" : prefix.str() + row.folder)
+            << row.archive << " " << WideToMb(row.extension, CP_UTF8);
+    }
+}
+
+} // namespace
