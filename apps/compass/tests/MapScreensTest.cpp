@@ -3,12 +3,15 @@
 // menus built for each screen and state.
 #include "CompassTestSupport.h"
 
+#include "amiconsole.h"
 #include "readoption.h"
 #include "tivbuildpath.h"
 #include "tivtest.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace compass::test {
 
@@ -272,6 +275,28 @@ TEST_F(MapScreensTest, ClosingAndThePointMap)
     EXPECT_EQ(Keys({ 256 }).front(), "閉じる");
     EXPECT_EQ(frame.ScreenId, ScreenNearSearchResults);
     EXPECT_EQ(frame.ViewKind, ViewFacilityList);
+}
+
+// The map's key script played on the virtual clock with the walker standing at 駅前, where the
+// sample walk starts; the lines that need the receiver's real time (the walk played, the
+// reconnect) are left to the console's run. Its transcript is the one kept beside it.
+TEST_F(MapScreensTest, TheMapScriptOnTheVirtualClock)
+{
+    const std::string data = tiv_build_path("COMPASS_TEST_DATA");
+    std::vector<std::string> script;
+    for (const std::string& line : tiv::test::ReadTextLines(data + "/sample_walk_map.keys"))
+        if (line.rfind("gps ", 0) != 0 && line != "sp+1-2-3-4") script.push_back(line);
+    const std::vector<std::string> kept = tiv::test::ReadTextLines(data + "/sample_walk_map.transcript");
+    tiv::RegisterAmiConsoleCommands();
+    h.ClearTranscript();
+    EXPECT_EQ(h.RunScriptLines(script, [] {}), std::vector<std::string> {});
+    std::vector<std::string> printed = tiv::ShellHarness::ConsoleLines();
+    if (const char* keep = std::getenv("COMPASS_KEEP_TRANSCRIPT")) {
+        std::ofstream out(keep, std::ios::binary);
+        for (const std::string& line : printed)
+            out << line << "\n";
+    }
+    EXPECT_EQ(printed, kept);
 }
 
 // The entries of the menu as "id hotkey keyname", under their headings.
