@@ -422,5 +422,8 @@ int CMainFrame::CallCommandHook(const ScreenKeyHandler& hook, UINT key, LPARAM v
 
 void CMainFrame::VirtualUpdateEntry(VwData* report)
 {
-    if (g_pMainFrame && report) g_pMainFrame->VwDataCopy = *report;
+    if (!g_pMainFrame || !report) return;
+    CMainFrame& frame = *g_pMainFrame;
+    frame.VwDataCopy = *report;
+    if (frame.ViewKind == ViewBrailleMap) frame.FollowPositionOnMap({ report->Latitude, report->Longitude });
 }
