@@ -1,6 +1,9 @@
 // Downloads against servers this test starts on 127.0.0.1, plain and over TLS.
 #include "HttpTestSupport.h"
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using namespace tiv::test;
@@ -430,7 +433,14 @@ TEST_F(HttpSessionTest, CancelAndWaitFromTheOwnerWhileTheWorkerSends)
 
 TEST_F(HttpSessionTest, CancelBeforeTheWorkerStartsIsKept)
 {
-    LoopbackServer server([](const LoopbackRequest&, LoopbackReply& reply) { reply.Send(200, "", "x"); });
+    // The worker may or may not have sent its request when the cancel comes; the reply is held
+    // back until the end, so the cancel always comes first.
+    std::atomic<bool> released { false };
+    LoopbackServer server([&](const LoopbackRequest&, LoopbackReply& reply) {
+        for (int i = 0; i < 500 && !released; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        reply.Send(200, "", "x");
+    });
     owner.ends = 0;
     CHttpSession session(owner.m_hWnd, owner.endMsg, CString(server.WideUrl("/")), 443, nullptr, 0,
         owner.progressMsg, owner.fileMsg);
@@ -438,8 +448,11 @@ TEST_F(HttpSessionTest, CancelBeforeTheWorkerStartsIsKept)
     session.Cancel();
     EXPECT_TRUE(PumpUntil([&] { return owner.ends == 1; }, 10000));
     session.WaitForThread();
+    released = true;
     EXPECT_TRUE(session.IsCancelled());
-    EXPECT_EQ(server.RequestCount(), 0);
+    CByteArray data;
+    session.GetData(data);
+    EXPECT_EQ(data.GetSize(), 0);
     owner.session = nullptr;
 }
 

@@ -12,6 +12,8 @@ struct EngineSeam {
     std::function<int(NavDataCallback)> StartSensor = NVE_StartSensor;
     std::function<int(const char*)> GetSensorAvailable = NVE_GetSensorAvailable;
     std::function<int(int)> GetGPSAvailable = NVE_GetGPSAvailable;
+    // The external compass's calibration kinds 0 to 2 are answered here in tests.
+    std::function<int(int, CalibrationCallback)> CalibrationStart = NVE_CalibrationStart;
 };
 
 // The calls in use; a test sets an entry and puts the engine's back (ResetEngineSeam).

@@ -30,12 +30,6 @@ constexpr int kNamedOrdinaryRoad = 5;
 constexpr double kCrossingNear = 20;
 constexpr double kCrossingAtHand = 10.0;
 
-// The eight-point name of a bearing in 1/100 degree.
-const char16_t* EightPointName(int bearing)
-{
-    return CompassPointNames[(((bearing / 1125 + 2) / 2) & ~1) % 16];
-}
-
 const char16_t* SixteenPointName(int bearing)
 {
     return CompassPointNames[((10 * bearing / 5625 + 2) / 4) % 16];
@@ -86,13 +80,6 @@ CString Joined(const CStringArray& parts, const char16_t* with)
         if (i > 0) text += with;
         text += parts[i];
     }
-    return text;
-}
-
-CString ClassText(int kind, int number)
-{
-    CString text = RoadClassNames[kind];
-    if (number > 0) text.AppendFormat(u"%d号", number);
     return text;
 }
 
@@ -158,7 +145,7 @@ void CMainFrame::ReportRoad(const GeoPosition& p, int32_t heading)
             kindText = u"一般道";
         else
             kindText = GetLinkKindName(kind, direction);
-        if (kindText.IsEmpty() && kind >= 0 && kind <= 4) kindText = ClassText(kind, number);
+        if (kindText.IsEmpty() && kind >= 0 && kind <= 4) kindText = RoadClassText(kind, number);
     }
     if (VirtualMode != 0) CrossNames[kCrossingRoad] = LastRoadName;
     Announce(!LastRoadName.IsEmpty() ? LastRoadName
@@ -222,7 +209,7 @@ CString CMainFrame::CrossingAtHandText(const GeoPosition& p, int32_t heading, in
     for (int group = 0; group < 2; ++group)
         if (groupNames[group].GetSize() > 0) groupParts[group].Add(Joined(groupNames[group], u"と"));
     for (const auto& [kind, number] : numbered)
-        if (kind >= 0 && kind <= 4) groupParts[GroupOf(kind)].Add(ClassText(kind, number));
+        if (kind >= 0 && kind <= 4) groupParts[GroupOf(kind)].Add(RoadClassText(kind, number));
     CStringArray sentences;
     for (int group = 0; group < 2; ++group)
         if (groupParts[group].GetSize() > 0)

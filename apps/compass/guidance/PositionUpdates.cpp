@@ -42,12 +42,6 @@ int Mod16(int value)
     return (value % 16 + 16) % 16;
 }
 
-// The eight-point direction index (even) of a heading.
-int EightPointIndex(int32_t heading)
-{
-    return Mod16(((heading / 1125 + 2) / 2) & ~1);
-}
-
 // True when the heading lies in the outer quarter of its eight-point sector next to the index
 // last said, which then stays.
 bool HoldsEightPoint(int32_t heading, int index, int last)

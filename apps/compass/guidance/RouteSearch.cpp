@@ -192,20 +192,31 @@ void CMainFrame::RunRouteSearch(const CArray<PlacePoint>& points, bool frameQuie
     OffRoutePosition = GeoPosition();
     PendingGuidanceTexts.RemoveAll();
     RouteGuidanceList.RemoveAll();
-    BusyCue = std::make_unique<CBusySoundThread>();
-    BusyCue->Start();
+    StartBusyCue();
     if (frameQuiet) FrameReady = 0;
     if (holdAutoRelease) NVE_SetAutoRelease(0);
     const int result = NVE_RouteSearch(&RouteSettings, latitudes.data(), longitudes.data(),
         namePointers.data(), count, &CMainFrame::RouteStatusEntry);
     if (holdAutoRelease) NVE_SetAutoRelease(1);
     FrameReady = 1;
+    EndBusyCue();
+    // No status follows a search refused at once: it is told as one.
+    if (result == kRouteRefused || result == kNoRouteGuidance) OnRouteSearchDone(result);
+}
+
+void CMainFrame::StartBusyCue()
+{
+    BusyCue = std::make_unique<CBusySoundThread>();
+    BusyCue->Start();
+}
+
+void CMainFrame::EndBusyCue()
+{
+    if (!BusyCue) return;
     BusyCue->Stop();
     BusyCue->WaitForEnd();
     BusyCue->Close();
     BusyCue.reset();
-    // No status follows a search refused at once: it is told as one.
-    if (result == kRouteRefused || result == kNoRouteGuidance) OnRouteSearchDone(result);
 }
 
 void CMainFrame::LeaveRouteMode()

@@ -23,6 +23,16 @@ constexpr ScreenHandlerRow kScreenHandlerRows[] = {
     { ScreenCurrentMap, &CMainFrame::OnCurrentMapKey },
     { ScreenPointMap, &CMainFrame::OnPointMapKey },
     { ScreenRouteMap, &CMainFrame::OnRouteMapKey },
+    // The calibration, the phone address and the settings screens.
+    { ScreenCalibration, &CMainFrame::OnCalibrationKey },
+    { ScreenPhoneAddress, &CMainFrame::OnPhoneIpKey },
+    { ScreenSensorSettings, &CMainFrame::OnSensorSettingsKey },
+    { ScreenWalkingSettings, &CMainFrame::OnWalkingSettingsKey },
+    { ScreenCategorySettings, &CMainFrame::OnCategorySettingsKey },
+    { ScreenRouteSettings, &CMainFrame::OnRouteSettingsKey },
+    { ScreenDisplaySettings, &CMainFrame::OnDisplaySettingsKey },
+    { ScreenMatchingSettings, &CMainFrame::OnMapMatchingSettingsKey },
+    { ScreenManualMatching, &CMainFrame::OnManualMatchingKey },
 };
 
 bool IsEditView(int view)

@@ -233,7 +233,7 @@ public:
     // extended GPS mode's commands while that mode is on, else to the virtual walk's while the
     // virtual mode is on; each is a handler their screens' code sets, empty until then.
     int OnMainScreenKey(UINT key, LPARAM value);
-    ScreenKeyHandler ExtendedGpsCommands;
+    ScreenKeyHandler ExtendedGpsCommands = &CMainFrame::OnMainSubCommand;
     ScreenKeyHandler VirtualWalkCommands;
     // The handler with the key; 0 when it is empty.
     int CallCommandHook(const ScreenKeyHandler& hook, UINT key, LPARAM value);
@@ -344,6 +344,42 @@ public:
     std::vector<MenuEntry> MenuEntries();
     // The menu left: a walk the main menu stopped goes on.
     void ResumeWalkAfterMenu();
+
+    // Settings screens 18 to 24: the openers of screens 18 to 23 (the main screen's commands;
+    // screen 18 stops positioning, and starts it again whenever it closes, the calibration
+    // aside) and the screens' key handlers.
+    void OpenSensorSettings();
+    void OpenWalkingSettings();
+    void OpenCategorySettings();
+    void OpenRouteSettings();
+    void OpenDisplaySettings();
+    void OpenMapMatchingSettings();
+    int OnSensorSettingsKey(UINT key, LPARAM value);
+    int OnWalkingSettingsKey(UINT key, LPARAM value);
+    int OnCategorySettingsKey(UINT key, LPARAM value);
+    int OnRouteSettingsKey(UINT key, LPARAM value);
+    int OnDisplaySettingsKey(UINT key, LPARAM value);
+    int OnMapMatchingSettingsKey(UINT key, LPARAM value);
+    int OnManualMatchingKey(UINT key, LPARAM value);
+    // The extended GPS mode's keys of the main screen: 1 for its keys, 0 for any other.
+    int OnMainSubCommand(UINT key, LPARAM value);
+    // The busy cue of a blocking engine call: started, and stopped and released.
+    void StartBusyCue();
+    void EndBusyCue();
+    // The calibration (screen 1) and the phone address (screen 2): their keys, the engine's
+    // progress callback (it posts kCalibrationStepMessage or asks for the turn) and the step
+    // starters.
+    int OnCalibrationKey(UINT key, LPARAM value);
+    int OnPhoneIpKey(UINT key, LPARAM value);
+    static void OnCalibrationProgress(int status);
+    void ApplyHoldingStyle();
+    void StartRangeAdjustment();
+    void StartAccelerationCalibration();
+    void StartGeomagneticCalibration();
+    void StartMagneticCalibration();
+    // The roads offered by the manual map matching: no more than the engine wrote.
+    static constexpr int kMatchCandidateCapacity = 4;
+    MatchCandidate MatchCandidates[kMatchCandidateCapacity] {};
 
     // ---- The frame's state, by group ----
 

@@ -386,6 +386,13 @@ constexpr MainKeyRow kMainKeyRows[] = {
     { 364, AddressLookup },
     { 398, SyncPrompts },
     { 491, ToggleLogs },
+    // The settings screens.
+    { 264, [](CMainFrame& f, const Command&) { f.OpenCategorySettings(); } },
+    { 296, [](CMainFrame& f, const Command&) { f.OpenSensorSettings(); } },
+    { 298, [](CMainFrame& f, const Command&) { f.OpenMapMatchingSettings(); } },
+    { 334, [](CMainFrame& f, const Command&) { f.OpenRouteSettings(); } },
+    { 356, [](CMainFrame& f, const Command&) { f.OpenDisplaySettings(); } },
+    { 360, [](CMainFrame& f, const Command&) { f.OpenWalkingSettings(); } },
 };
 
 } // namespace

@@ -89,7 +89,9 @@ enum ViewKindId {
     ViewCloseButton = 37,
     ViewCancelButton = 40,
     ViewSetButton = 44,
+    ViewCalibrateButton = 45,
     ViewDetailCloseButton = 51, // the same button as ViewCloseButton
+    ViewMatchRunButton = 55,
     ViewLastButton = 58,
     ViewFacilityOrder = 59,
     ViewFacilityList = 60,

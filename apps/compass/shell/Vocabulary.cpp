@@ -328,6 +328,23 @@ const char16_t* const CrossingKindNames[2] = { u"ジャンクション", u"交�
 
 const char16_t* const RoadClassNames[5] = { u"高速道路", u"都市高速", u"国道", u"主要県道", u"県道" };
 
+int EightPointIndex(int32_t bearing)
+{
+    return ((((bearing / 1125 + 2) / 2) & ~1) % 16 + 16) % 16;
+}
+
+const char16_t* EightPointName(int32_t bearing)
+{
+    return CompassPointNames[EightPointIndex(bearing)];
+}
+
+CString RoadClassText(int kind, int number)
+{
+    CString text = RoadClassNames[kind];
+    if (number > 0) text.AppendFormat(u"%d号", number);
+    return text;
+}
+
 const char16_t* const WalkwayFacilityNames[7][3] = {
     { u"", u"", u"" },
     { u"階段", u"上り階段", u"下り階段" },

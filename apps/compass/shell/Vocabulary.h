@@ -3,6 +3,8 @@
 // data, read by any thread without a lock; indexes start at 0.
 #pragma once
 
+#include "afxstr.h"
+
 #include <cstdint>
 
 // The spot database's facility categories, by bit of a category mask (bit 8: the landmarks).
@@ -51,6 +53,11 @@ extern const char16_t* const CompassPointNames[16];
 extern const char16_t* const CrossingKindNames[2];
 // Road classes 0 to 4 as the engine reports them.
 extern const char16_t* const RoadClassNames[5];
+// The even index of CompassPointNames nearest a bearing (1/100 degree), and its name.
+int EightPointIndex(int32_t bearing);
+const char16_t* EightPointName(int32_t bearing);
+// A road class 0 to 4 with its route number ("国道5号"); no number when it is not above 0.
+CString RoadClassText(int kind, int number);
 
 // The pedestrian map's link kinds: plain, walked upwards, walked downwards.
 extern const char16_t* const WalkwayFacilityNames[7][3];
