@@ -344,6 +344,9 @@ public:
     std::vector<MenuEntry> MenuEntries();
     // The menu left: a walk the main menu stopped goes on.
     void ResumeWalkAfterMenu();
+    // The walker map (0 car, 1 road, 2 sidewalk) the switch goes to from the current one, by the
+    // maps open (NVE_GetMapsOpenFlg); the current one when no other is open.
+    static int NextWalkerMap(int current, int open);
 
     // Settings screens 18 to 24: the openers of screens 18 to 23 (the main screen's commands;
     // screen 18 stops positioning, and starts it again whenever it closes, the calibration

@@ -19,7 +19,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-constexpr GeoPosition kHere { 35.68986564518177, 139.6916793762527 };
+constexpr GeoPosition kHere = kDefaultPosition; // 駅前 of the sample town
 
 // The position whole metres east and north of here, as the engine measures them.
 GeoPosition Towards(double east, double north)
