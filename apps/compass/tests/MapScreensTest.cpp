@@ -319,6 +319,43 @@ TEST_F(MapScreensTest, TheMainMenuPausesAVirtualWalk)
     NVE_VW_WalkStop();
 }
 
+TEST_F(MapScreensTest, KeysThatLeaveTheMapForItsPoints)
+{
+    CMainFrame& frame = Frame();
+    OpenCurrentMap();
+    EXPECT_EQ(Keys({ 110 }), Texts { "緯度35.69,経度139.69" });
+    struct Case {
+        UINT key;
+        int screen;
+        int view;
+    };
+    const Case cases[] = {
+        { 14, ScreenMapPick, ViewLandmarkPage },
+        { 40, ScreenMapMove, ViewRegionList },
+        { 38, ScreenMapPointActions, ViewChosenPoint },
+    };
+    for (const Case& c : cases) {
+        OpenCurrentMap();
+        Keys({ c.key });
+        EXPECT_EQ(frame.ScreenId, c.screen) << c.key;
+        EXPECT_EQ(frame.ViewKind, c.view) << c.key;
+        EXPECT_EQ(frame.PreviousScreenId, ScreenCurrentMap) << c.key;
+        h.WaitUntil([&frame] { return !frame.ManualSearchBusy(); });
+        h.Pump();
+    }
+    EXPECT_EQ(frame.LandmarkReferencePosition.latitude, kHere.latitude)
+        << "landmarks sorted around the centre";
+    // Without places the city key is not the map's.
+    frame.CityLocations.Rows.RemoveAll();
+    OpenCurrentMap();
+    EXPECT_EQ(frame.OnCurrentMapKey(40, 0), 0);
+    // A named point read from a cell is the chosen point itself.
+    frame.CurrentMapState.selectedPoint = NamedPoint { u"ポスト", kHere.latitude, kHere.longitude };
+    Keys({ 46 });
+    EXPECT_EQ(frame.ScreenId, ScreenMapPointActions);
+    EXPECT_EQ(frame.CurrentPoint.detail, CString(u"ポスト"));
+}
+
 // The map's key script played on the virtual clock with the walker standing at 駅前, where the
 // sample walk starts; the lines that need the receiver's real time (the walk played, the
 // reconnect) are left to the console's run. Its transcript is the one kept beside it.
