@@ -8,7 +8,10 @@
 // was. A body kept in memory ends the download past 64 MB (stage 6, 12152).
 #pragma once
 
+#include <memory>
+
 #include "HttpRequest.h"
+#include "tivactivity.h"
 
 inline constexpr const char16_t* kWinInetEndThread = u"WinInetEndThread";
 inline constexpr const char16_t* kWinInetRecvProgress = u"WinInetRecvProgress";
@@ -53,6 +56,8 @@ public:
     bool WaitForThread(DWORD ms);
 
 private:
+    // Running work from the start until the end message is posted (the worker takes it).
+    std::unique_ptr<tiv::ActivityScope> m_activity = std::make_unique<tiv::ActivityScope>();
     CWinThread* m_pThread = nullptr;
     CHttpRequest* m_pRequest = nullptr;
     HINTERNET m_hInternet = nullptr;

@@ -47,6 +47,7 @@ CHttpSession::CHttpSession(HWND notifyWnd, UINT endMessage, const CString& url, 
         // The owner waits for an end message: it still gets one, with the reason.
         m_error = { 4, static_cast<int>(GetLastError()) };
         ::PostMessage(m_hNotifyWnd, m_endMessage, 0, 0);
+        m_activity.reset();
         return;
     }
     m_pRequest = new CHttpRequest(m_hInternet);
@@ -58,6 +59,7 @@ CHttpSession::CHttpSession(HWND notifyWnd, UINT endMessage, const CString& url, 
     if (!m_pThread) {
         m_error = { 4, static_cast<int>(ERROR_NOT_ENOUGH_MEMORY) };
         ::PostMessage(m_hNotifyWnd, m_endMessage, 0, 0);
+        m_activity.reset();
         return;
     }
     m_pThread->m_bAutoDelete = FALSE;
@@ -74,6 +76,8 @@ CHttpSession::~CHttpSession()
 UINT CHttpSession::ThreadProc(LPVOID param)
 {
     auto* session = static_cast<CHttpSession*>(param);
+    // Ends after the post: the owner may delete the session once the message is handled.
+    std::unique_ptr<tiv::ActivityScope> activity = std::move(session->m_activity);
     session->Run();
     ::PostMessage(session->m_hNotifyWnd, session->m_endMessage, 0, 0);
     return 0;

@@ -316,14 +316,16 @@ bool SendLine(ConsoleInput& in, HWND shell, HANDLE lineDone, std::string& line)
 }
 
 // Waits until no request of the program is in flight and its thread has handled every
-// message waiting for it, seen twice 20 ms apart; at most a minute. False once stopped.
+// message waiting for it, for 300 ms on end (longer than the programs' timer ticks that chain
+// one request to the next); at most a minute. False once stopped.
 bool PauseUntilIdle(ConsoleInput& in, HWND shell)
 {
     constexpr int kStepMs = 20;
+    constexpr int kQuietSteps = 15;
     constexpr int kLimitMs = 60000;
     DWORD thread = ::GetWindowThreadProcessId(shell, nullptr);
     int quiet = 0;
-    for (int waited = 0; waited < kLimitMs && quiet < 2; waited += kStepMs) {
+    for (int waited = 0; waited < kLimitMs && quiet < kQuietSteps; waited += kStepMs) {
         if (!in.Pause(kStepMs)) return false;
         quiet = RunningActivities() == 0 && NoMessageWaiting(thread) ? quiet + 1 : 0;
     }

@@ -229,6 +229,9 @@ std::vector<std::string> ShellHarness::RunScriptLines(
     // it, as the console gives them.
     SetNestedLoopWaitHook([&] {
         while (next < lines.size()) {
+            // A line that waits is left for after the dialog, in its order.
+            if (auto kind = ParseScriptLine(lines[next]).kind; kind == ScriptLine::Idle || kind == ScriptLine::Until)
+                return;
             const std::string& text = lines[next++];
             bool bad = false;
             const bool posted = PostLine(ParseScriptLine(text), bad);
