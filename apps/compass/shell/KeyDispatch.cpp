@@ -30,6 +30,9 @@ constexpr ScreenHandlerRow kScreenHandlerRows[] = {
     { ScreenDisplaySettings, &CMainFrame::OnDisplaySettingsKey },
     { ScreenMatchingSettings, &CMainFrame::OnMapMatchingSettingsKey },
     { ScreenManualMatching, &CMainFrame::OnManualMatchingKey },
+    { ScreenCurrentMap, &CMainFrame::OnCurrentMapKey },
+    { ScreenPointMap, &CMainFrame::OnPointMapKey },
+    { ScreenRouteMap, &CMainFrame::OnRouteMapKey },
 };
 
 bool IsEditView(int view)
