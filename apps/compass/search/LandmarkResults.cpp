@@ -48,7 +48,8 @@ bool SamePlace(const PlacePoint& a, const PlacePoint& b)
     return a.latitude == b.latitude && a.longitude == b.longitude && a.detail == b.detail && a.name == b.name;
 }
 
-// The radar's state of the places the radar has reached, into the equal places of the new list.
+} // namespace
+
 void CarryRadarState(const CArray<PlacePoint>& old, CArray<PlacePoint>& fresh)
 {
     for (const PlacePoint& before : old) {
@@ -61,6 +62,8 @@ void CarryRadarState(const CArray<PlacePoint>& old, CArray<PlacePoint>& fresh)
         }
     }
 }
+
+namespace {
 
 // The place in a list kept in ascending order of key, after the equal ones.
 INT_PTR OrderedPosition(const std::vector<double>& keys, double key)

@@ -380,6 +380,22 @@ public:
     // The menu left: a walk the main menu stopped goes on.
     void ResumeWalkAfterMenu();
 
+    // Local search results, automatic search and facility radar: the halves of a job's answer
+    // (user: the user's search, else the automatic one), the places of its spot half with the
+    // landmarks merged and taken, the current point made the route start, the radar's text of
+    // one facility, and the rows of the radar and automatic-search logs.
+    void HandleAddressAnswer(const CLocalSearchJob& job, const SearchCondition& condition, bool user);
+    void HandleSpotAnswer(const CLocalSearchJob& job, const SearchCondition& condition, bool user);
+    CArray<PlacePoint> CollectNewResults(const CLocalSearchJob& job, const SearchCondition& condition);
+    void MakeCurrentPointStart(const SearchCondition& condition);
+    static CString FormatRadarText(int rel, double distance, const CString& name, const CString& detail);
+    void WriteRadarLogRow(const CString& timeAndLabel, double latitude, double longitude, int32_t heading,
+        const PlacePoint& facility, int direction, double distance, int rel, int previousLevel);
+    void WriteAutoSearchLog(const CArray<PlacePoint>& results);
+    CString RadarLogPath; // named at the window's creation; the folder is not made
+    CString AutoSearchLogPath;
+    int DetailReturnView = ViewMainStatus; // the view the detail view goes back to
+
     // ---- The frame's state, by group ----
 
     // Platform controls, made at the window's creation.
