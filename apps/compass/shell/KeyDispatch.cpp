@@ -33,6 +33,9 @@ constexpr ScreenHandlerRow kScreenHandlerRows[] = {
     { ScreenCurrentMap, &CMainFrame::OnCurrentMapKey },
     { ScreenPointMap, &CMainFrame::OnPointMapKey },
     { ScreenRouteMap, &CMainFrame::OnRouteMapKey },
+    // The address screens.
+    { ScreenFullAddress, &CMainFrame::OnFullAddressKey },
+    { ScreenLevelAddress, &CMainFrame::OnLevelAddressKey },
 };
 
 bool IsEditView(int view)

@@ -562,6 +562,134 @@ TEST_F(FacilityRadarTest, BothLogsAgainstTheirGoldenFiles)
     std::filesystem::remove_all(DevicePathToHost(std::u16string(folder.str())));
 }
 
+class AddressScreensTest : public SearchResultsTest {
+protected:
+    void Press(UINT key)
+    {
+        Frame().OnKeyMessage(key, 0);
+        h.Pump();
+    }
+
+    std::vector<std::string> Say(std::initializer_list<UINT> keys)
+    {
+        h.ClearTranscript();
+        for (UINT key : keys)
+            Press(key);
+        return Spoken();
+    }
+
+    void OpenFullAddress(const char16_t* text)
+    {
+        Frame().ScreenId = ScreenMain;
+        Frame().ViewKind = ViewMainStatus;
+        Press(30);
+        ASSERT_EQ(Frame().ScreenId, ScreenFullAddress);
+        Frame().FullAddressText = text;
+        Frame().RefreshScreen();
+    }
+};
+
+TEST_F(AddressScreensTest, TheFullAddressSearch)
+{
+    OpenFullAddress(u"試験県結果市新町");
+    EXPECT_TRUE(Said(Say({ KeyConfirm }), "検索中"));
+    EXPECT_EQ(Frame().CurrentPoint.detail, CString(u"試験県結果市新町")) << "found with the trailing ＊";
+    EXPECT_NE(Frame().CurrentPoint.latitude, 0.0);
+    EXPECT_EQ(Frame().ViewKind, ViewAddressResult);
+
+    OpenFullAddress(u"試験県結果市本町１丁目３－１２");
+    Press(KeyConfirm);
+    Frame().FullAddressText = u"無い県";
+    Frame().ViewKind = ViewFullAddress;
+    Frame().RefreshScreen();
+    EXPECT_TRUE(Said(Say({ KeyConfirm }), "住所データが見つかりませんでした"));
+    EXPECT_EQ(Frame().ViewKind, ViewFullAddress);
+    EXPECT_EQ(Frame().CurrentPoint.latitude, 0.0);
+
+    // Without a position the point buttons are out of the focus ring.
+    Frame().ViewKind = ViewFullAddress;
+    std::vector<int> ring;
+    for (int i = 0; i < 5; ++i) {
+        Press(KeyPreviousControl);
+        ring.push_back(Frame().ViewKind);
+    }
+    EXPECT_EQ(ring, (std::vector<int> { ViewCloseButton, ViewFindButton, ViewFullAddress, ViewCloseButton,
+                        ViewFindButton }));
+    EXPECT_TRUE(Said(Say({ KeyExit }), "閉じる"));
+    EXPECT_EQ(Frame().ScreenId, ScreenMain);
+}
+
+TEST_F(AddressScreensTest, TheLevelListsAndTheLevelSearch)
+{
+    Frame().ScreenId = ScreenMain;
+    Press(54);
+    ASSERT_EQ(Frame().ScreenId, ScreenLevelAddress);
+    Frame().AddressLevelFilter[0] = u"無";
+    Frame().RefreshScreen();
+    EXPECT_TRUE(Said(Say({ KeyNextControl }), "一致する項目がありませんでした"));
+    EXPECT_EQ(Frame().ViewKind, ViewAddressLevelList);
+    EXPECT_EQ(Frame().List->GetCount(), 1) << "the whole level";
+    EXPECT_EQ(Frame().AddressLevelNames[0].GetSize(), 1);
+
+    Frame().AddressLevelFilter[0].Empty();
+    Frame().ShowAddressLevelList(2);
+    ASSERT_EQ(Frame().AddressLevelNames[2].GetSize(), 2) << "本町 and 新町＊";
+    const int newTown = Frame().AddressLevelNames[2][0] == u"新町＊" ? 0 : 1;
+    Frame().AddressLevelSelection[2] = newTown;
+    Frame().ShowAddressLevelList(3);
+    EXPECT_EQ(Frame().List->GetCount(), 1);
+    CString row;
+    Frame().List->GetText(0, row);
+    EXPECT_EQ(row, CString(u"なし")) << "an empty name";
+
+    // Going back from the first field searches the levels chosen and ends on 閉じる.
+    Frame().AddressLevelSelection[2] = 1 - newTown;
+    Frame().ViewKind = ViewAddressLevelField;
+    Frame().RefreshScreen();
+    const std::vector<std::string> spoken = Say({ KeyPreviousControl });
+    EXPECT_EQ(Frame().ViewKind, ViewCloseButton);
+    EXPECT_TRUE(Said(spoken, "試験県結果市本町１丁目３－１２")) << "the first name of each level";
+    EXPECT_NE(Frame().CurrentPoint.latitude, 0.0);
+}
+
+TEST_F(AddressScreensTest, ThePointActions)
+{
+    OpenFullAddress(u"試験県結果市本町１丁目３－１２");
+    Press(KeyConfirm);
+    ASSERT_NE(Frame().CurrentPoint.latitude, 0.0);
+    const CString name = Frame().CurrentPoint.name;
+    EXPECT_TRUE(Said(Say({ 104 }), "目的地を試験県結果市本町１丁目３－１２に設定しました"));
+    EXPECT_EQ(Frame().RouteDestination.name, name);
+    EXPECT_NE(Frame().RouteDestinationKeep, 0);
+    Frame().RouteViaPoints.RemoveAll();
+    Frame().RouteViaKeeps.RemoveAll();
+    Say({ 228, 228, 228 });
+    ASSERT_EQ(Frame().RouteViaKeeps.GetSize(), 3);
+    EXPECT_NE(Frame().RouteViaKeeps[0], Frame().RouteViaKeeps[2]) << "a keep point each";
+
+    Frame().VirtualMode = 2;
+    EXPECT_TRUE(Said(Say({ 40 }), "仮想散歩中は設定できません"));
+    Say({ 104 });
+    EXPECT_EQ(Frame().VirtualRouteDestination.name, name) << "the virtual route's";
+    Frame().VirtualMode = 0;
+
+    for (int i = Frame().UserLandmarks.Records.GetSize(); i < 500; ++i)
+        Frame().UserLandmarks.Records.Add(UserPoi { -1, u"印", u"", 35.0, 135.0 });
+    EXPECT_TRUE(Said(Say({ 14 }), "登録最大件数500件に達しているため登録できません"));
+    Frame().UserLandmarks.Records.RemoveAt(499);
+    Say({ 14 });
+    EXPECT_EQ(Frame().ScreenId, ScreenLandmarkEdit);
+    EXPECT_EQ(Frame().EditedLandmark.name, name);
+    Frame().UserLandmarks.Records.RemoveAll();
+
+    OpenFullAddress(u"無い県");
+    Press(KeyConfirm);
+    const int beeps = Beeps();
+    Frame().ViewKind = ViewAddressResult;
+    Say({ 104, 38, 40, 43 });
+    EXPECT_EQ(Beeps(), beeps + 4) << "a point without a position is refused";
+}
+
 } // namespace
 
 } // namespace compass::test
