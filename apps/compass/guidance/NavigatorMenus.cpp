@@ -90,22 +90,6 @@ void AddMapMenu(CMainFrame& frame, std::vector<MenuEntry>& menu)
         if (const UINT id = DisplayModeEntry(screen, state.displayMode)) b.Entry(id, 42, u"m");
 }
 
-// 3, 4 or 5 (the road network to switch to), 0 when no other network can be used.
-UINT WalkerMapEntry(int walkerMapUse, int open)
-{
-    const bool car = open & 1, sidewalk = open & 2;
-    switch (walkerMapUse) {
-    case 0:
-        return car ? 4 : sidewalk ? 5 : 0;
-    case 1:
-        return sidewalk ? 5 : car ? 3 : 0;
-    case 2:
-        return car ? 3 : 0;
-    default:
-        return 0;
-    }
-}
-
 void AddVirtualWalkEntries(CMainFrame& frame, MenuBuilder& b)
 {
     const int state = frame.VirtualMode;
@@ -149,7 +133,9 @@ void AddMainMenu(CMainFrame& frame, std::vector<MenuEntry>& menu)
     b.Entry(2, 74, kEnt + u"o");
     int open = 0;
     NVE_GetMapsOpenFlg(&open);
-    if (const UINT id = WalkerMapEntry(frame.WalkerMapUse, open)) b.Entry(id, 228, u"w^^");
+    // 3, 4 or 5 name the car, road and sidewalk map the switch goes to.
+    const int next = CMainFrame::NextWalkerMap(frame.WalkerMapUse, open);
+    if (next != frame.WalkerMapUse) b.Entry(3 + next, 228, u"w^^");
     b.Entry((frame.WalkDrMode & setting_bits::kMatchingBit) ? 108 : 107, 40, u"c^^");
     if (frame.ExtendedGpsMode == 0 && !walking) b.Entry(6, 202, kSpace + u"z");
 

@@ -20,6 +20,12 @@ constexpr ScreenHandlerRow kScreenHandlerRows[] = {
     { ScreenRouteResult, &CMainFrame::OnRouteResultKey },
     { ScreenGpsInfo, &CMainFrame::OnGpsInfoKey },
     { ScreenDeviceChoice, &CMainFrame::OnDeviceChoiceKey },
+    { ScreenCurrentMap, &CMainFrame::OnCurrentMapKey },
+    { ScreenPointMap, &CMainFrame::OnPointMapKey },
+    { ScreenRouteMap, &CMainFrame::OnRouteMapKey },
+    // The address screens.
+    { ScreenFullAddress, &CMainFrame::OnFullAddressKey },
+    { ScreenLevelAddress, &CMainFrame::OnLevelAddressKey },
     // The calibration, the phone address and the settings screens.
     { ScreenCalibration, &CMainFrame::OnCalibrationKey },
     { ScreenPhoneAddress, &CMainFrame::OnPhoneIpKey },
@@ -30,12 +36,6 @@ constexpr ScreenHandlerRow kScreenHandlerRows[] = {
     { ScreenDisplaySettings, &CMainFrame::OnDisplaySettingsKey },
     { ScreenMatchingSettings, &CMainFrame::OnMapMatchingSettingsKey },
     { ScreenManualMatching, &CMainFrame::OnManualMatchingKey },
-    { ScreenCurrentMap, &CMainFrame::OnCurrentMapKey },
-    { ScreenPointMap, &CMainFrame::OnPointMapKey },
-    { ScreenRouteMap, &CMainFrame::OnRouteMapKey },
-    // The address screens.
-    { ScreenFullAddress, &CMainFrame::OnFullAddressKey },
-    { ScreenLevelAddress, &CMainFrame::OnLevelAddressKey },
 };
 
 bool IsEditView(int view)

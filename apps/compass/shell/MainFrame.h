@@ -323,6 +323,32 @@ public:
     // relative to the current heading; under NavigationLock.
     void BuildResultLines();
 
+    // The braille map screens 31 (current position), 32 (a chosen point) and 33 (the route):
+    // their keys (1 when taken), and the openers the main screen and the search screens call.
+    int OnCurrentMapKey(UINT key, LPARAM value);
+    int OnPointMapKey(UINT key, LPARAM value);
+    int OnRouteMapKey(UINT key, LPARAM value);
+    // The current-position map (the route map while a route is guided) with marker and centre on
+    // the current position; the same map centred on another point.
+    void OpenCurrentPositionMap();
+    void OpenCurrentPositionMapAt(double latitude, double longitude);
+    // The point map showing the points, the marker where the search was made, centred on the
+    // chosen point; the screen and view shown now are where it returns.
+    void OpenPointMap(
+        const CArray<PlacePoint>& points, const GeoPosition& searchedFrom, const GeoPosition& chosen);
+    // A city chosen from a map (key 40): centre and selected point of that map, told, and the
+    // map shown again.
+    void MoveMapToCity(int mapScreen, const NamedPoint& city);
+    // The menu of the current screen: a map's menu on screens 31 to 33, else the main menu;
+    // its entries in the order they are added.
+    int ShowMenu();
+    std::vector<MenuEntry> MenuEntries();
+    // The menu left: a walk the main menu stopped goes on.
+    void ResumeWalkAfterMenu();
+    // The walker map (0 car, 1 road, 2 sidewalk) the switch goes to from the current one, by the
+    // maps open (NVE_GetMapsOpenFlg); the current one when no other is open.
+    static int NextWalkerMap(int current, int open);
+
     // Settings screens 18 to 24: the openers of screens 18 to 23 (the main screen's commands;
     // screen 18 stops positioning, and starts it again whenever it closes, the calibration
     // aside) and the screens' key handlers.
@@ -358,28 +384,6 @@ public:
     // The roads offered by the manual map matching: no more than the engine wrote.
     static constexpr int kMatchCandidateCapacity = 4;
     MatchCandidate MatchCandidates[kMatchCandidateCapacity] {};
-    // The braille map screens 31 (current position), 32 (a chosen point) and 33 (the route):
-    // their keys (1 when taken), and the openers the main screen and the search screens call.
-    int OnCurrentMapKey(UINT key, LPARAM value);
-    int OnPointMapKey(UINT key, LPARAM value);
-    int OnRouteMapKey(UINT key, LPARAM value);
-    // The current-position map (the route map while a route is guided) with marker and centre on
-    // the current position; the same map centred on another point.
-    void OpenCurrentPositionMap();
-    void OpenCurrentPositionMapAt(double latitude, double longitude);
-    // The point map showing the points, the marker where the search was made, centred on the
-    // chosen point; the screen and view shown now are where it returns.
-    void OpenPointMap(
-        const CArray<PlacePoint>& points, const GeoPosition& searchedFrom, const GeoPosition& chosen);
-    // A city chosen from a map (key 40): centre and selected point of that map, told, and the
-    // map shown again.
-    void MoveMapToCity(int mapScreen, const NamedPoint& city);
-    // The menu of the current screen: a map's menu on screens 31 to 33, else the main menu;
-    // its entries in the order they are added.
-    int ShowMenu();
-    std::vector<MenuEntry> MenuEntries();
-    // The menu left: a walk the main menu stopped goes on.
-    void ResumeWalkAfterMenu();
 
     // Local search results, automatic search and facility radar: the halves of a job's answer
     // (user: the user's search, else the automatic one), the places of its spot half with the

@@ -3,11 +3,10 @@
 // town drawn from the engine's lists.
 #include "CompassTestSupport.h"
 
-#include "MapGen.h"
+#include "TownMaps.h"
 #include "tivtest.h"
 
 #include <cmath>
-#include <filesystem>
 #include <numbers>
 
 namespace compass::test {
@@ -236,13 +235,7 @@ link f g kind expressway name "裏通り"
 
 TEST_F(MapRenderTest, RoadsOfATownFromTheEngine)
 {
-    mapgen::MapDescription town;
-    std::string error;
-    ASSERT_TRUE(mapgen::ParseDescription(kMapTown, town, error)) << error;
-    mapgen::MapPlan plan;
-    const std::filesystem::path folder = DevicePathToHost(u"\\flashdisk\\maptown");
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(mapgen::GenerateMaps(town, folder, {}, plan, error)) << error;
+    WriteTownMaps(kMapTown, u"\\flashdisk\\maptown");
     ASSERT_EQ(NVE_SetMapsFolder("\\flashdisk\\maptown"), 0);
     ASSERT_EQ(NVE_SetWalkerMode(0), 0);
 

@@ -19,7 +19,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-constexpr GeoPosition kHere { 35.68986564518177, 139.6916793762527 };
+constexpr GeoPosition kHere = kDefaultPosition; // 駅前 of the sample town
 
 // The position whole metres east and north of here, as the engine measures them.
 GeoPosition Towards(double east, double north)
@@ -44,6 +44,7 @@ protected:
         frame.CurrentNavData.Gps.Longitude = kHere.longitude;
         frame.CurrentNavData.MmGps = frame.CurrentNavData.Gps;
         SetVoiceOutput(1);
+        ASSERT_EQ(NVE_SetMapsFolder("\\flashdisk\\maps"), 0);
     }
     void TearDown() override
     {
@@ -275,6 +276,84 @@ TEST_F(MapScreensTest, ClosingAndThePointMap)
     EXPECT_EQ(Keys({ 256 }).front(), "閉じる");
     EXPECT_EQ(frame.ScreenId, ScreenNearSearchResults);
     EXPECT_EQ(frame.ViewKind, ViewFacilityList);
+}
+
+TEST_F(MapScreensTest, TheMainMenuPausesAVirtualWalk)
+{
+    CMainFrame& frame = Frame();
+    frame.LastVirtualPosition = kHere;
+    frame.ScreenId = ScreenMain;
+    frame.ViewKind = ViewMainStatus;
+    Keys({ 142 });
+    ASSERT_EQ(frame.VirtualMode, 1);
+    NVE_LoadMeshFilesFromArea(
+        0, kHere.latitude + 0.005, kHere.latitude - 0.005, kHere.longitude + 0.005, kHere.longitude - 0.005);
+    std::vector<VwCandidate> candidates(4);
+    int count = 4;
+    ASSERT_EQ(NVE_VW_MapMatchingSearch(candidates.data(), &count), 0);
+    ASSERT_GT(count, 0);
+    ASSERT_EQ(NVE_VW_MapMatchingRun(0, 0), 0);
+    ASSERT_EQ(NVE_VW_WalkStart(), 0);
+    frame.VirtualMode = 2;
+    h.Advance(2000);
+    ASSERT_EQ(frame.VwDataCopy.Walking, 1);
+    const auto at = [&frame] { return std::pair(frame.VwDataCopy.Latitude, frame.VwDataCopy.Longitude); };
+
+    Keys({ 58 });
+    EXPECT_EQ(frame.InputLayer, LayerMenu);
+    h.Advance(1000);
+    const auto paused = at();
+    h.Advance(3000);
+    EXPECT_EQ(at(), paused) << "the walk waits while the menu is open";
+    Keys({ KeyExit });
+    EXPECT_EQ(frame.InputLayer, LayerScreen);
+    h.Advance(3000);
+    EXPECT_NE(at(), paused) << "and goes on when it is left";
+
+    // On the map the walk carries the marker and, every 10 s, the centre.
+    Keys({ 43 });
+    ASSERT_EQ(frame.ScreenId, ScreenCurrentMap);
+    h.Advance(11000);
+    EXPECT_EQ(frame.CurrentPositionMap.MarkerLatitude, frame.VwDataCopy.Latitude);
+    EXPECT_EQ(frame.CurrentPositionMap.CentreLatitude, frame.VwDataCopy.Latitude);
+    NVE_VW_WalkStop();
+}
+
+TEST_F(MapScreensTest, KeysThatLeaveTheMapForItsPoints)
+{
+    CMainFrame& frame = Frame();
+    OpenCurrentMap();
+    EXPECT_EQ(Keys({ 110 }), Texts { "緯度35.69,経度139.69" });
+    struct Case {
+        UINT key;
+        int screen;
+        int view;
+    };
+    const Case cases[] = {
+        { 14, ScreenMapPick, ViewLandmarkPage },
+        { 40, ScreenMapMove, ViewRegionList },
+        { 38, ScreenMapPointActions, ViewChosenPoint },
+    };
+    for (const Case& c : cases) {
+        OpenCurrentMap();
+        Keys({ c.key });
+        EXPECT_EQ(frame.ScreenId, c.screen) << c.key;
+        EXPECT_EQ(frame.ViewKind, c.view) << c.key;
+        EXPECT_EQ(frame.PreviousScreenId, ScreenCurrentMap) << c.key;
+        h.WaitUntil([&frame] { return !frame.ManualSearchBusy(); });
+        h.Pump();
+    }
+    EXPECT_EQ(frame.LandmarkReferencePosition.latitude, kHere.latitude)
+        << "landmarks sorted around the centre";
+    // Without places the city key is not the map's.
+    frame.CityLocations.Rows.RemoveAll();
+    OpenCurrentMap();
+    EXPECT_EQ(frame.OnCurrentMapKey(40, 0), 0);
+    // A named point read from a cell is the chosen point itself.
+    frame.CurrentMapState.selectedPoint = NamedPoint { u"ポスト", kHere.latitude, kHere.longitude };
+    Keys({ 46 });
+    EXPECT_EQ(frame.ScreenId, ScreenMapPointActions);
+    EXPECT_EQ(frame.CurrentPoint.detail, CString(u"ポスト"));
 }
 
 // The map's key script played on the virtual clock with the walker standing at 駅前, where the
