@@ -72,6 +72,9 @@ CString GetGooglePlaceGroupName(int index);
 CString GetGooglePlaceTypeLabel(int group, int index);
 CString GetGooglePlaceTypeCode(int group, int index);
 
+struct UserPoi;
+// A user landmark as a place, the landmark index of the list it is in.
+PlacePoint LandmarkPlace(const UserPoi& landmark, int32_t index);
 // The radar's state of the places the radar has reached (radarMaxLevel not 0), into the places
 // of the fresh list with the same position, detail and name.
 void CarryRadarState(const CArray<PlacePoint>& old, CArray<PlacePoint>& fresh);

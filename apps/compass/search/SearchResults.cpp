@@ -149,12 +149,7 @@ CArray<PlacePoint> CMainFrame::CollectNewResults(const CLocalSearchJob& job, con
     CSingleLock lock(&NavigationLock, TRUE);
     for (INT_PTR k = 0; k < UserLandmarks.Records.GetSize(); ++k) {
         const UserPoi& landmark = UserLandmarks.Records[k];
-        PlacePoint place;
-        place.detail = landmark.description;
-        place.name = landmark.name;
-        place.latitude = landmark.latitude;
-        place.longitude = landmark.longitude;
-        place.landmarkIndex = static_cast<int32_t>(k);
+        const PlacePoint place = LandmarkPlace(landmark, static_cast<int32_t>(k));
         bool merged = false;
         for (INT_PTR i = 0; i < fresh.GetSize() && !merged; ++i) {
             if (fresh[i].name != landmark.name) continue;

@@ -4,9 +4,7 @@
 #include "CompassTestSupport.h"
 #include "FacilityRadar.h"
 #include "LocalSearchJob.h"
-
-#include "GeodexBuilder.h"
-#include "SpotBuilder.h"
+#include "SearchMapsSupport.h"
 
 #include "codepage.h"
 #include "tivbuildpath.h"
@@ -34,32 +32,6 @@ constexpr int kOffices = 101;
 
 const CString kArea = u"\\flashdisk\\resultsarea";
 
-std::string Cp932(const char16_t* text)
-{
-    return WideToMb(text, CP_SJIS);
-}
-
-geodexbuild::AddressRow AddressAt(std::initializer_list<const char16_t*> names, double lat, double lon)
-{
-    geodexbuild::AddressRow row {};
-    int i = 0;
-    for (const char16_t* name : names)
-        row.names[i++] = Cp932(name);
-    row.latitude = static_cast<int32_t>(std::lround(lat * 1000000));
-    row.longitude = static_cast<int32_t>(std::lround(lon * 1000000));
-    return row;
-}
-
-spotbuild::SpotRecord SpotAt(int code, int32_t lat, int32_t lon, const char16_t* name)
-{
-    spotbuild::SpotRecord spot;
-    spot.code = code;
-    spot.lat = lat;
-    spot.lon = lon;
-    spot.name = Cp932(name);
-    return spot;
-}
-
 // Three addresses (digit levels joined with a hyphen, a "番" level, a "＊" in a name), 101
 // offices by the centre, a shop, and a place of every category far away.
 void BuildArea()
@@ -67,21 +39,16 @@ void BuildArea()
     std::vector<spotbuild::SpotRecord> spots;
     for (int code = 1; code <= 63; ++code)
         if (spotbuild::SlotOfCode(code) >= 0)
-            spots.push_back(SpotAt(code, kAreaLatMs + 1200000, kAreaLonMs, u"遠方"));
+            spots.push_back(Spot(code, kAreaLatMs + 1200000, kAreaLonMs, u"遠方"));
     for (int i = 0; i < kOffices; ++i)
-        spots.push_back(SpotAt(1, kAreaLatMs + (i % 10) * 100, kAreaLonMs + (i / 10) * 100, u"役所"));
-    spots.push_back(SpotAt(34, kAreaLatMs + 3000, kAreaLonMs, u"北の店"));
+        spots.push_back(Spot(1, kAreaLatMs + (i % 10) * 100, kAreaLonMs + (i / 10) * 100, u"役所"));
+    spots.push_back(Spot(34, kAreaLatMs + 3000, kAreaLonMs, u"北の店"));
     const std::vector<geodexbuild::AddressRow> addresses = {
-        AddressAt({ u"試験県", u"結果市", u"本町", u"１丁目", u"３", u"１２" }, kAreaLat, kAreaLon),
-        AddressAt({ u"試験県", u"結果市", u"本町", u"２丁目", u"３番", u"１２" }, kAreaLat + 0.005, kAreaLon),
-        AddressAt({ u"試験県", u"結果市", u"新町＊", u"", u"", u"" }, kAreaLat + 0.01, kAreaLon),
+        Address({ u"試験県", u"結果市", u"本町", u"１丁目", u"３", u"１２" }, kAreaLat, kAreaLon),
+        Address({ u"試験県", u"結果市", u"本町", u"２丁目", u"３番", u"１２" }, kAreaLat + 0.005, kAreaLon),
+        Address({ u"試験県", u"結果市", u"新町＊", u"", u"", u"" }, kAreaLat + 0.01, kAreaLon),
     };
-    const std::string host = DevicePathToHost(std::u16string(kArea.GetString()));
-    std::string error;
-    ASSERT_TRUE(geodexbuild::BuildIndex(host + "/addressdata", addresses, {}, {}, &error)) << error;
-    ASSERT_TRUE(
-        spotbuild::WriteSpotDatabase(host + "/spotdata", spotbuild::BuildSpotColumns(spots, {}), error))
-        << error;
+    BuildMaps(kArea, addresses, spots);
 }
 
 GeoPosition Wgs(double tokyoLat, double tokyoLon)
