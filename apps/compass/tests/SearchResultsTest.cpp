@@ -617,6 +617,14 @@ TEST_F(AddressScreensTest, TheLevelListsAndTheLevelSearch)
     EXPECT_EQ(Frame().ViewKind, ViewCloseButton);
     EXPECT_TRUE(Said(spoken, "試験県結果市本町１丁目３－１２")) << "the first name of each level";
     EXPECT_NE(Frame().CurrentPoint.latitude, 0.0);
+
+    // Forwards from the last list: the search, then the found address and the first button.
+    Frame().ViewKind = ViewAddressLevelList + 5;
+    Frame().RefreshScreen();
+    Press(KeyNextControl);
+    EXPECT_EQ(Frame().ViewKind, ViewAddressResult);
+    Press(KeyNextControl);
+    EXPECT_EQ(Frame().ViewKind, ViewPointCurrentButton);
 }
 
 TEST_F(AddressScreensTest, ThePointActions)
