@@ -1,6 +1,8 @@
 // The URLs and the map-feature query of the web searches.
 #include "WebRequests.h"
 
+#include "HttpRequest.h"
+#include "HttpSession.h"
 #include "Vocabulary.h"
 #include "codepage.h"
 
@@ -138,4 +140,21 @@ CString BuildOverpassQuery(unsigned category, const CString& keyword, double sou
 CString OverpassRequestBody(const CString& query)
 {
     return u"data=" + PercentEncodeUtf8(query);
+}
+
+CString BuildWebErrorText(const HttpError& error)
+{
+    switch (error.stage) {
+    case 1:
+        return u"無効なURLが指定されました";
+    case 3:
+        return u"タイムアウト サーバーに接続できませんでした";
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+        return GetWinInetErrorText(error) + u"\r\n：エラーコード：" + FormatAscii("%d", error.code);
+    default:
+        return CString();
+    }
 }

@@ -30,3 +30,8 @@ CString BuildOverpassQuery(unsigned category, const CString& keyword, double sou
     double east);
 // The form body that carries a map-feature query.
 CString OverpassRequestBody(const CString& query);
+
+struct HttpError;
+// The message of a failed request's stage: the invalid URL, the time-out, or the client's
+// text and code for stages 4 to 7; empty for any other stage.
+CString BuildWebErrorText(const HttpError& error);

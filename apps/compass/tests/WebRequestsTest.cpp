@@ -2,6 +2,9 @@
 // map-feature query.
 #include "WebRequests.h"
 
+#include "HttpRequest.h"
+#include "HttpSession.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,6 +68,17 @@ TEST(CompassWebRequests, OverpassQuery)
     EXPECT_GE(wrapped.Find(u"(10.000000,179.500000,11.000000,-179.500000)"), 0) << wrapped.str().size();
     EXPECT_TRUE(BuildOverpassQuery(17, u"", 0, 0, 0, 0).IsEmpty());
     EXPECT_EQ(OverpassRequestBody(u"(\nnode;\n);"), u"data=%28%0Anode%3B%0A%29%3B");
+}
+
+TEST(CompassWebRequests, ErrorTexts)
+{
+    EXPECT_EQ(BuildWebErrorText({ 1, 0 }), u"無効なURLが指定されました");
+    EXPECT_EQ(BuildWebErrorText({ 3, 12002 }), u"タイムアウト サーバーに接続できませんでした");
+    const HttpError unknownIssuer { 4, 12045 };
+    EXPECT_EQ(BuildWebErrorText(unknownIssuer), GetWinInetErrorText(unknownIssuer) + u"\r\n：エラーコード：12045");
+    EXPECT_FALSE(GetWinInetErrorText(unknownIssuer).IsEmpty());
+    EXPECT_TRUE(BuildWebErrorText({ 0, 0 }).IsEmpty());
+    EXPECT_TRUE(BuildWebErrorText({ 2, 0 }).IsEmpty()); // a cancel has no text of its own
 }
 
 } // namespace
