@@ -4,7 +4,8 @@
 # program's settings file (a path under the device root) with @HTTPS@ and @HTTP@ in its text
 # replaced by the sites' ports, then runs the program's key script with the sites beside it
 # (a free pair of ports is looked for). What the program printed goes to <out-var>; an exit
-# status other than 0 fails the script.
+# status other than 0 fails the script. With WORKDIR defined, the session runs there (a script
+# that names files of the source tree).
 function(tiv_run_with_sample_sites out name settingsFile settingsText)
   set(ENV{TIV_DEVICE_ROOT} "${DEVICE_ROOT}")
   foreach(attempt RANGE 1 8)
@@ -15,9 +16,13 @@ function(tiv_run_with_sample_sites out name settingsFile settingsText)
     string(REPLACE "@HTTPS@" "${https}" text "${settingsText}")
     string(REPLACE "@HTTP@" "${http}" text "${text}")
     file(WRITE "${DEVICE_ROOT}/${settingsFile}" "${text}")
+    set(where)
+    if(DEFINED WORKDIR)
+      set(where WORKING_DIRECTORY "${WORKDIR}")
+    endif()
     execute_process(
       COMMAND "${SITES}" --http-port ${http} --https-port ${https} -- "${PROGRAM}" --script "${KEYS}"
-      OUTPUT_VARIABLE actual ERROR_VARIABLE errors RESULT_VARIABLE rc TIMEOUT 120)
+      ${where} OUTPUT_VARIABLE actual ERROR_VARIABLE errors RESULT_VARIABLE rc TIMEOUT 120)
     if(NOT errors MATCHES "cannot both be served")
       break()
     endif()

@@ -56,6 +56,13 @@ const char16_t* const kHelpBooks[]
     = { u"\\help\\manualtx.nab", u"\\help\\manualpg.nab", u"\\help\\manualnew.nab" };
 constexpr int kFirstHelpBook = 39;
 
+// A file below the dictionary folder, with one separator whether or not the folder ends in one.
+CString CatalogueFilePath(const CString& folder, const CString& relative)
+{
+    const bool folderEnds = !folder.IsEmpty() && folder[folder.GetLength() - 1] == u'\\';
+    return (folderEnds ? folder.Left(folder.GetLength() - 1) : folder) + relative;
+}
+
 } // namespace
 
 DicCatalogue::DicCatalogue(const CString& folder)
@@ -74,16 +81,16 @@ DicCatalogue::DicCatalogue(const CString& folder)
 CString DicCatalogue::DicFileName(int dicNo) const
 {
     if (!IsValid(dicNo)) return CString();
-    return m_folder + u"\\" + m_indexBases[dicNo] + u".dic";
+    return CatalogueFilePath(m_folder, u"\\" + m_indexBases[dicNo] + u".dic");
 }
 
 CString DicCatalogue::ExplanationBookPath(int dicNo) const
 {
     CString path;
     if (IsValid(dicNo))
-        path = m_folder + u"\\help\\" + m_bookBases[dicNo] + u".nab";
+        path = CatalogueFilePath(m_folder, u"\\help\\" + m_bookBases[dicNo] + u".nab");
     else if (dicNo >= kFirstHelpBook && dicNo < kFirstHelpBook + 3)
-        path = m_folder + kHelpBooks[dicNo - kFirstHelpBook];
+        path = CatalogueFilePath(m_folder, kHelpBooks[dicNo - kFirstHelpBook]);
     return !path.IsEmpty() && FileExists(path) ? path : CString();
 }
 

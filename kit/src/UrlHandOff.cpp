@@ -25,3 +25,10 @@ bool OpenUrlInBrowser(HWND shell, HWND from, const CString& address)
     SendLaunchRequest(shell, from, kUrlHandOffFile, kBrowserProgram);
     return true;
 }
+
+bool OpenMailTo(HWND shell, HWND from, const CString& address)
+{
+    if (address.IsEmpty()) return false;
+    SendLaunchRequest(shell, from, address, kMailProgram);
+    return true;
+}

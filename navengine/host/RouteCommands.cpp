@@ -67,9 +67,35 @@ void NoteRoute()
         Note("route guidance " + std::to_string(i + 1) + ": " + Utf8(line.data()));
 }
 
+// What the engine's route statuses mean.
+const char* RouteStatusMeaning(int status)
+{
+    switch (status) {
+    case 1:
+        return "route found";
+    case 21:
+        return "no route found";
+    case 31:
+        return "the search could not be set up";
+    case 100:
+        return "no road network";
+    case 101:
+        return "the route could not be loaded into the road network";
+    case 102:
+        return "no route guidance";
+    case 103:
+        return "the guidance list could not be built";
+    case 104:
+        return "no segment left to search";
+    case 105:
+        return "the next segment could not be started";
+    }
+    return "unknown status";
+}
+
 void OnRouteStatus(int status)
 {
-    Note("route: status " + std::to_string(status));
+    Note("route: status " + std::to_string(status) + " (" + RouteStatusMeaning(status) + ")");
     if (status == 1) NoteRoute();
 }
 

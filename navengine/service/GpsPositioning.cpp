@@ -4,6 +4,7 @@
 #include "NavEngineApp.h"
 
 #include "Geodesy.h"
+#include "GpsDataFix.h"
 #include "RoadNetwork.h"
 
 #include <cmath>
@@ -33,25 +34,6 @@ bool Usable(double latitude, double longitude)
         && std::fabs(longitude) <= 360;
 }
 
-NmeaFix FixOf(const GpsData& d)
-{
-    NmeaFix fix {};
-    fix.Latitude = d.latitude;
-    fix.Longitude = d.longitude;
-    fix.Altitude = d.altitude;
-    fix.Pdop = d.pdop;
-    fix.Hdop = d.hdop;
-    fix.Vdop = d.vdop;
-    fix.Speed = d.speed;
-    fix.SatellitesUsed = d.satellitesUsed;
-    fix.FixQuality = d.fixQuality;
-    fix.MaxElevation = d.maxElevation;
-    fix.HighSatellites = d.highSatellites;
-    for (int i = 0; i < 32; ++i)
-        fix.Prns[i] = d.prns[i];
-    return fix;
-}
-
 // The serial reader's record has the engine's layout.
 static_assert(sizeof(serialgps::NmeaFix) == sizeof(NmeaFix)
     && offsetof(serialgps::NmeaFix, Speed) == offsetof(NmeaFix, Speed)
@@ -62,6 +44,11 @@ NmeaFix FixOf(const serialgps::NmeaFix& serial)
     NmeaFix fix;
     std::memcpy(&fix, &serial, sizeof fix);
     return fix;
+}
+
+NmeaFix FixOf(const GpsData& data)
+{
+    return FixOf(serialgps::FixOfGpsData(data));
 }
 
 bool Changed(const NmeaFix& now, const NmeaFix& before)

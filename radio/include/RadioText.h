@@ -2,12 +2,17 @@
 // the settings file, and the credential mask of their logs and reply copies.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "afxstr.h"
 
 namespace radio {
+
+// The local standard time (daylight saving not in effect) of a date and a time of day, second
+// 0, as mktime makes it (-1 when it cannot).
+std::int64_t LocalStandardTime(int year, int month, int day, int hour, int minute);
 
 // The text strictly between the first ">" and the last "<"; empty when either is missing or
 // the ">" does not come first.

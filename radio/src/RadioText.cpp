@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "Base64.h"
@@ -203,6 +204,18 @@ CString MaskCredentials(const CString& text)
 std::string MaskCredentials(std::string_view bytes)
 {
     return Mask(bytes);
+}
+
+std::int64_t LocalStandardTime(int year, int month, int day, int hour, int minute)
+{
+    std::tm local {};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_isdst = 0;
+    return static_cast<std::int64_t>(std::mktime(&local));
 }
 
 } // namespace radio

@@ -11,6 +11,9 @@
 #include <openssl/evp.h>
 #include <sstream>
 
+#include "Adts.h"
+#include "tivclock.h"
+
 namespace samplesites {
 
 namespace {
@@ -38,11 +41,16 @@ struct MemberAccount {
     int areaFree = 0;
 };
 
+constexpr int kDefaultChunkFrames = 47;
+
 struct ServiceState {
     std::mutex mu;
     int issued = 0;
     std::map<std::string, IssuedToken> tokens;
     std::map<std::string, MemberAccount> sessions;
+    std::map<std::string, std::string> cookies; // by station: the last chunk-list cookie set
+    int chunkFrames = kDefaultChunkFrames;
+    int cookiesSet = 0;
 };
 
 ServiceState& Service()
@@ -154,6 +162,44 @@ HandlerAnswer MemberAnswer(const std::string& session, const MemberAccount& memb
         "{\"airtuner_session\":\"" + session + "\",\"areafree\":" + std::to_string(member.areaFree) + "}" };
 }
 
+// The last path segment's name without its extension.
+std::string PathStem(const std::string& target)
+{
+    const std::string path = target.substr(0, target.find('?'));
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return name.substr(0, name.find('.'));
+}
+
+// This server's own address, as the client named it.
+std::string OwnBase(const tiv::test::LoopbackRequest& request)
+{
+    return "http://" + request.Header("Host") + "/airtuner";
+}
+
+bool KnownToken(const tiv::test::LoopbackRequest& request)
+{
+    ServiceState& site = Service();
+    std::lock_guard lock(site.mu);
+    return site.tokens.count(request.Header("X-Airtuner-AuthToken")) != 0;
+}
+
+// The local date and time of the platform clock.
+std::tm ClockLocalTime()
+{
+    const std::time_t now = tiv::ClockWallTime().seconds;
+    std::tm local {};
+    localtime_r(&now, &local);
+    return local;
+}
+
+std::string ProgramXml(std::vector<std::string> row, const std::string& date)
+{
+    row.resize(7); // empty cells at the end of a line
+    return "<prog ft=\"" + date + row[1] + "\" to=\"" + date + row[2] + "\"><title>" + EscapeHtml(row[3])
+        + "</title><sub_title>" + EscapeHtml(row[4]) + "</sub_title><desc>" + EscapeHtml(row[5])
+        + "</desc><info>" + EscapeHtml(row[6]) + "</info></prog>";
+}
+
 } // namespace
 
 HandlerAnswer AirtunerAuth1(const Route& route, const tiv::test::LoopbackRequest& request)
@@ -214,12 +260,99 @@ HandlerAnswer AirtunerStations(const Route& route, const tiv::test::LoopbackRequ
     return { 200, kXml, xml + "</stations>\n" };
 }
 
-HandlerAnswer AirtunerPrograms(const Route&, const tiv::test::LoopbackRequest& request)
+HandlerAnswer AirtunerPrograms(const Route& route, const tiv::test::LoopbackRequest& request)
+{
+    if (!KnownToken(request)) return Refused(401, "unknown token");
+    const std::string area = QueryParameter(request.target, "area_id");
+    const std::tm now = ClockLocalTime();
+    char today[48] = {};
+    std::snprintf(today, sizeof today, "%04d%02d%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
+    char clock[32] = {};
+    std::snprintf(clock, sizeof clock, "%02d%02d", now.tm_hour, now.tm_min);
+    const bool onAir = PathStem(request.target) == "now";
+    const std::string date = onAir ? today : QueryParameter(request.target, "date");
+    const auto programs = TableRows(fs::path(route.folder) / "programs.tsv");
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<stations>\n";
+    for (const auto& station : TableRows(fs::path(route.folder) / "stations.tsv")) {
+        if (station.size() < 4 || station[0] != area) continue;
+        xml += "<station id=\"" + station[1] + "\"><name>" + EscapeHtml(station[2]) + "</name><progs>";
+        for (const auto& row : programs)
+            if (row.size() >= 4 && row[0] == station[1] && (!onAir || (row[1] <= clock && clock < row[2])))
+                xml += ProgramXml(row, date);
+        xml += "</progs></station>\n";
+    }
+    return { 200, kXml, xml + "</stations>\n" };
+}
+
+HandlerAnswer AirtunerStreams(const Route&, const tiv::test::LoopbackRequest& request)
+{
+    const std::string station = PathStem(request.target);
+    const std::string create = OwnBase(request) + "/v2/playlist/create/" + station;
+    return { 200, kXml,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<urls>\n<url areafree=\"0\"><playlist_create_url>"
+            + create
+            + "?l=home&amp;t=1</playlist_create_url></url>\n<url areafree=\"1\"><playlist_create_url>"
+            + create + "?l=free&amp;t=1</playlist_create_url></url>\n</urls>\n" };
+}
+
+HandlerAnswer AirtunerPlaylist(const Route&, const tiv::test::LoopbackRequest& request)
+{
+    if (!KnownToken(request)) return Refused(401, "unknown token");
+    const std::string station = PathStem(request.target);
+    return { 200, "application/vnd.apple.mpegurl",
+        "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=48000\n" + OwnBase(request) + "/v2/live/" + station
+            + "/chunklist.m3u8\n" };
+}
+
+HandlerAnswer AirtunerLive(const Route&, const tiv::test::LoopbackRequest& request)
+{
+    const std::string path = request.target.substr(0, request.target.find('?'));
+    const std::size_t live = path.find("/v2/live/");
+    if (live == std::string::npos) return Refused(404, "no such stream");
+    const std::string rest = path.substr(live + 9);
+    const std::string station = rest.substr(0, rest.find('/'));
+    const std::string name = rest.substr(rest.rfind('/') + 1); // a mirror folder may come before it
+    ServiceState& site = Service();
+    std::lock_guard lock(site.mu);
+    if (name == "chunklist.m3u8") {
+        const std::string cookie = request.Header("Cookie");
+        auto last = site.cookies.find(station);
+        if (!cookie.empty() && (last == site.cookies.end() || cookie.rfind(last->second, 0) != 0))
+            return Refused(403, "stale cookie");
+        const tiv::WallTime wall = tiv::ClockWallTime();
+        const long long newest
+            = (static_cast<long long>(wall.seconds) * 1000 + wall.milliseconds) / kChunkPeriodMs;
+        const long long first = std::max(newest - kChunkWindow + 1, 0LL);
+        std::string list = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:"
+            + std::to_string(first) + "\n";
+        for (long long n = first; n <= newest; ++n)
+            list += "#EXTINF:2.0,\n" + OwnBase(request) + "/v2/live/" + station + "/" + station + "_"
+                + std::to_string(n) + ".aac\n";
+        const std::string value = "alc=" + station + std::to_string(++site.cookiesSet);
+        site.cookies[station] = value;
+        return { 200, "application/vnd.apple.mpegurl", list, { "Set-Cookie: " + value + "; path=/" } };
+    }
+    const std::string prefix = station + "_";
+    if (name.rfind(prefix, 0) != 0 || name.size() < prefix.size() + 5
+        || name.compare(name.size() - 4, 4, ".aac") != 0)
+        return Refused(404, "no such chunk");
+    const long long number = std::atoll(name.substr(prefix.size(), name.size() - prefix.size() - 4).c_str());
+    const auto first = static_cast<std::uint32_t>(number * site.chunkFrames);
+    return { 200, "audio/aac", radiogen::AdtsFrames(kChunkSampleRate, 1, first, site.chunkFrames) };
+}
+
+void SetAirtunerChunkFrames(int frames)
 {
     ServiceState& site = Service();
     std::lock_guard lock(site.mu);
-    if (!site.tokens.count(request.Header("X-Airtuner-AuthToken"))) return Refused(401, "unknown token");
-    return { 200, kXml, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<stations></stations>\n" };
+    site.chunkFrames = std::max(frames, 1);
+}
+
+int AirtunerChunkFrames()
+{
+    ServiceState& site = Service();
+    std::lock_guard lock(site.mu);
+    return site.chunkFrames;
 }
 
 HandlerAnswer AirtunerLogin(const Route& route, const tiv::test::LoopbackRequest& request)
@@ -262,6 +395,9 @@ void ResetAirtunerSite()
     std::lock_guard lock(site.mu);
     site.tokens.clear();
     site.sessions.clear();
+    site.cookies.clear();
+    site.cookiesSet = 0;
+    site.chunkFrames = kDefaultChunkFrames;
 }
 
 } // namespace samplesites

@@ -137,6 +137,9 @@ std::map<std::string, Handler>& Handlers()
         { "airtuner-login", AirtunerLogin },
         { "airtuner-refresh", AirtunerRefresh },
         { "airtuner-logout", AirtunerLogout },
+        { "airtuner-streams", AirtunerStreams },
+        { "airtuner-playlist", AirtunerPlaylist },
+        { "airtuner-live", AirtunerLive },
         { "skytuner-config", SkytunerConfig },
         { "skytuner-live", SkytunerLive },
         { "skytuner-now", SkytunerNowOnAir },
@@ -351,6 +354,12 @@ SiteServer::SiteServer(const std::string& sitesFolder, const tiv::test::TlsIdent
         tls, port);
 }
 
+void SiteServer::RenameAddresses(std::vector<std::pair<std::string, std::string>> renames)
+{
+    std::lock_guard lock(m_mu);
+    m_renames = std::move(renames);
+}
+
 std::vector<tiv::test::LoopbackRequest> SiteServer::Requests() const
 {
     std::lock_guard lock(m_mu);
@@ -359,9 +368,11 @@ std::vector<tiv::test::LoopbackRequest> SiteServer::Requests() const
 
 void SiteServer::Answer(const tiv::test::LoopbackRequest& request, tiv::test::LoopbackReply& reply)
 {
+    std::vector<std::pair<std::string, std::string>> renames;
     {
         std::lock_guard lock(m_mu);
         m_requests.push_back(request);
+        renames = m_renames;
     }
     const std::string path = request.target.substr(0, request.target.find('?'));
     std::string page;
@@ -390,6 +401,9 @@ void SiteServer::Answer(const tiv::test::LoopbackRequest& request, tiv::test::Lo
         }
         break;
     }
+    for (const auto& [from, to] : renames)
+        for (std::size_t at = answer.body.find(from); at != std::string::npos; at = answer.body.find(from, at + to.size()))
+            answer.body.replace(at, from.size(), to);
     ApplyOverride(path, answer);
     if (answer.stallMs > 0) reply.WaitForClose(answer.stallMs);
     if (answer.withoutLength || answer.hold)
@@ -404,6 +418,16 @@ SampleSites::SampleSites(
     , m_http(std::make_unique<SiteServer>(sitesFolder, nullptr, httpPort))
     , m_https(std::make_unique<SiteServer>(sitesFolder, &m_certificates.good, httpsPort))
 {
+}
+
+void SampleSites::NameOwnPorts()
+{
+    const std::vector<std::pair<std::string, std::string>> renames {
+        { "127.0.0.1:47080", "127.0.0.1:" + std::to_string(m_http->Port()) },
+        { "127.0.0.1:47443", "127.0.0.1:" + std::to_string(m_https->Port()) },
+    };
+    m_http->RenameAddresses(renames);
+    m_https->RenameAddresses(renames);
 }
 
 bool TrustOnDevice(const tiv::test::TestCertificates& certificates)

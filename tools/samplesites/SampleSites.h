@@ -108,6 +108,8 @@ public:
     // The requests received, oldest first.
     std::vector<tiv::test::LoopbackRequest> Requests() const;
     void Stop() { m_server->Stop(); }
+    // From now on the bodies served name these addresses in place of the usual ones.
+    void RenameAddresses(std::vector<std::pair<std::string, std::string>> renames);
 
 private:
     void Answer(const tiv::test::LoopbackRequest& request, tiv::test::LoopbackReply& reply);
@@ -116,6 +118,7 @@ private:
     std::vector<Route> m_routes;
     mutable std::mutex m_mu;
     std::vector<tiv::test::LoopbackRequest> m_requests;
+    std::vector<std::pair<std::string, std::string>> m_renames;
     std::unique_ptr<tiv::test::LoopbackServer> m_server;
 };
 
@@ -129,6 +132,9 @@ public:
     SiteServer& Http() { return *m_http; }
     SiteServer& Https() { return *m_https; }
     const tiv::test::TestCertificates& Certificates() const { return m_certificates; }
+    // Pages and feeds name the sites at 127.0.0.1:47080 and :47443; on other ports, the
+    // bodies served name the ports in use, so links among the sites keep working.
+    void NameOwnPorts();
 
 private:
     tiv::test::TestCertificates m_certificates;

@@ -10,7 +10,8 @@
 // into the device registry, as the string VALUE under HKEY_CURRENT_USER\KEY (how a program
 // that keeps its address there finds the sites). Without a program the sites are served until the process is
 // interrupted; with one, the program runs with the sites (ports 0 pick free ones) and the
-// sites stop when it ends, with its exit status.
+// sites stop when it ends, with its exit status. On ports other than the usual ones, the pages
+// and feeds served name the ports in use.
 #include "SampleSites.h"
 
 #include <csignal>
@@ -138,6 +139,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "samplesites: ports %d and %d cannot both be served\n", o.httpPort, o.httpsPort);
         return 1;
     }
+    sites.NameOwnPorts();
     if (!samplesites::TrustOnDevice(sites.Certificates()))
         std::fprintf(stderr, "samplesites: the device does not trust the sites' certificates\n");
     if (!o.shortcut.empty()) {

@@ -69,6 +69,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 {
     if (CTivFrameWnd::OnCreate(cs) == -1) return -1;
     OpenControls(kMenuModule);
+    m_btDevices.ScanPairedDevices();
     LoadSettings();
     ClearAudioBuffer();
     InitServiceIds();
@@ -108,7 +109,7 @@ void CMainFrame::ChooseFirstScreen()
         m_dLastLat = row.latitude;
         m_dLastLon = row.longitude;
     }
-    if (m_nGpsType != 0 || !m_strBtDevName.IsEmpty() || m_location.PairedDeviceCount() == 0) {
+    if (m_nGpsType != 0 || !m_strBtDevName.IsEmpty() || PairedDeviceCount() == 0) {
         StartWithLocation();
         return;
     }
@@ -152,6 +153,7 @@ void CMainFrame::OnTimer(UINT_PTR id)
         ContinueAfterAuthWait();
         UpdateBusyState();
     }
+    if (id == kRefreshTimer) OnRefreshTimer();
 }
 
 LRESULT CMainFrame::OnCursorKey(WPARAM cell, LPARAM lParam)
@@ -254,25 +256,4 @@ void CMainFrame::PostClose()
 void CMainFrame::Beep()
 {
     SendNullMessageBeep(32);
-}
-
-int CMainFrame::StartLocation(int type)
-{
-    if (m_bLocationOn) return -1;
-    m_dCurLat = m_dLastLat;
-    m_dCurLon = m_dLastLon;
-    m_location.SetPosition(m_dCurLat, m_dCurLon, 0);
-    m_nGpsTypeInUse = type;
-    m_location.SetGpsType(type);
-    if (m_location.Start(nullptr) != 0) return -1;
-    m_bLocationOn = 1;
-    return 0;
-}
-
-void CMainFrame::StopLocation()
-{
-    m_dLastLat = m_dCurLat;
-    m_dLastLon = m_dCurLon;
-    m_bLocationOn = 0;
-    m_location.Stop();
 }

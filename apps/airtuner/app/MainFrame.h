@@ -168,10 +168,17 @@ public:
     void LoadSettings();
     void SaveSettings();
 
-    // ---- location ----
-    // 0 when a source runs, -1 otherwise.
+    // ---- location (MainFrameLocation.cpp) ----
+    // Starts the source of the type with its announcements; a phone or Bluetooth source that
+    // fails falls back to the built-in receiver once. 0 when a source runs, -1 otherwise.
     int StartLocation(int type);
+    // The location object's callback: the position for the service, lost sources and the
+    // first data announced.
+    void OnLocationData(const CLocationSource& source);
     void StopLocation();
+    // The paired devices of screen 32, listed when the window is made.
+    int PairedDeviceCount() const { return static_cast<int>(m_btDevices.Devices().size()); }
+    CString PairedDeviceName(int row) const { return m_btDevices.Devices()[row].Name; }
 
     // Input and screens.
     ReturnPair m_returnA; // date, application information, notices
@@ -205,7 +212,10 @@ public:
     CString m_strAppType;
     CString m_strCookie;
     CString m_strChunkListUrl;
+    CString m_strChunkList; // the last chunk list's text
+    CString m_strPrevChunkUrl;
     CString m_strChunkUrl;
+    int m_nChunkResumeAt = -1; // where the search of m_strChunkList goes on; -1: a new list
     double m_dCurLat = 0;
     double m_dCurLon = 0;
     CString m_strAppInfo;
@@ -237,6 +247,9 @@ public:
     DWORD m_tickProgramNow = 0;
     DWORD m_tickReauth = 0;
     int m_bLoading = 0;
+    int m_bJustStarted = 0; // the player was started at m_tickPlayStart: not asked for a moment
+    DWORD m_tickPlayStart = 0;
+    int m_bPlayerLoaded = 0;
     CString m_strBeaconUrl;
     CString m_strSavedUser;
     CString m_strSavedPass;
@@ -276,6 +289,8 @@ public:
     CString m_strBtDevName;
 
     CLocationSource m_location;
+    serialgps::CBtSerialPort m_btDevices;
+    LocationData m_lastLocation;
     int m_bGpsDataAnnounced = 0;
 
     DECLARE_MESSAGE_MAP()
@@ -323,6 +338,26 @@ public:
     bool FreeRegionList();
     bool ChooseFreeArea();
     bool CancelAreaFree();
+    bool OpenDateScreens();
+    bool ProgramsOfChosenDate();
+    bool ReturnToA();
+    bool NextProgramPage();
+    bool PrevProgramPage();
+    bool ShowProgramDetail();
+    bool OpenDetailLink();
+    bool BackFromProgramDetail();
+    bool BackFromNoticeDetail();
+    bool ShowNoticeDetail();
+    bool OpenFeedItem();
+    bool PlayingMenu();
+    bool PlayingProgramTable();
+    bool StopPlayingKey();
+    bool RepeatPlaying();
+    bool IgnoreKey();
+    bool OpenStationFeed();
+    bool ChooseGpsType();
+    bool ApplyGpsType();
+    bool CancelGpsType();
 
 private:
     void GoTo(int keyGroup, int screen);
@@ -364,8 +399,27 @@ private:
     void OnStationList(int kind, bool succeeded);
     void OnMember(int kind, bool succeeded);
     void OnLogout(bool succeeded);
+
+    // Playback, programmes, notices and feeds (MainFramePlayback.cpp).
+    void OnRefreshTimer();
+    bool PlaybackTick(DWORD now);
+    void StopPlayer();
+    void ForgetChunks();
+    void NoAudio();
+    void OnStreams(bool succeeded);
+    void OnPlaylist(bool succeeded);
+    void OnChunkReply(int kind, bool succeeded);
+    void OnPrograms(int kind, bool succeeded);
+    void OnNotices(bool succeeded);
+    void OnStationFeed(bool succeeded);
+    // A link of a detail screen or a feed item: mail links to the mail program, others to the
+    // browser.
+    void OpenLink(const CString& url);
+    int FallBackToBuiltIn();
+    void OpenGpsTypes();
     void StartRefreshTimer();
     void FinishReply();
+    void StartParkedRequest();
     std::string BodyUtf8() const;
     int IdleKind() const { return m_bPlaying ? RequestIdlePlaying : RequestIdle; }
 };

@@ -8,6 +8,7 @@
 #include "AreaTables.h"
 #include "KeyNameStrings.h"
 #include "MainFrame.h"
+#include "UrlHandOff.h"
 
 namespace {
 
@@ -55,6 +56,82 @@ constexpr KeyRule kStationKeys[] = {
     { Confirm, On(F::ButtonClose), &F::CloseKey },
     { Confirm, On(F::ButtonUpdateArea), &F::UpdateArea },
     { Confirm, On(F::ButtonAreaFree), &F::OpenAreaFree },
+};
+
+constexpr KeyRule kDateKeys[] = {
+    { Confirm, On(F::ButtonOpen, F::ListYear, F::ListMonth, F::ListDay, F::ListHour, F::ListMinute),
+        &F::ProgramsOfChosenDate },
+    { Confirm, On(F::ButtonClose), &F::ReturnToA },
+    { Close, kAny, &F::ReturnToA },
+    { Confirm, kAny, &F::BeepKey },
+};
+
+// The programme table pages through the station entries itself.
+constexpr KeyRule kProgramKeys[] = {
+    { NextScreen, kAny, &F::NextProgramPage },
+    { PrevScreen, kAny, &F::PrevProgramPage },
+    { Confirm, On(F::ListPrograms), &F::ShowProgramDetail },
+    { Confirm, On(F::ButtonClose), &F::ReturnToA },
+    { Cancel, kAny, &F::ReturnToA },
+    { Close, kAny, &F::ReturnToA },
+    { Confirm, kAny, &F::BeepKey },
+};
+
+constexpr KeyRule kProgramDetailKeys[] = {
+    { Confirm, On(F::ListLinks), &F::OpenDetailLink },
+    { Confirm, On(F::ScreenDetail), &F::BeepKey },
+    { Confirm, On(F::ButtonClose), &F::BackFromProgramDetail },
+    { Cancel, kAny, &F::BackFromProgramDetail },
+    { Close, kAny, &F::BackFromProgramDetail },
+};
+
+constexpr KeyRule kNoticeListKeys[] = {
+    { Confirm, On(F::ListNotices), &F::ShowNoticeDetail },
+    { Confirm, On(F::ButtonClose), &F::ReturnToA },
+    { Cancel, kAny, &F::ReturnToA },
+    { Close, kAny, &F::ReturnToA },
+};
+
+constexpr KeyRule kNoticeDetailKeys[] = {
+    { Confirm, On(F::ListLinks), &F::OpenDetailLink },
+    { Confirm, On(F::ScreenDetail), &F::BeepKey },
+    { Confirm, On(F::ButtonClose), &F::BackFromNoticeDetail },
+    { Cancel, kAny, &F::BackFromNoticeDetail },
+    { Close, kAny, &F::BackFromNoticeDetail },
+};
+
+constexpr KeyRule kFeedKeys[] = {
+    { Confirm, On(F::ListTopics, F::ListCms, F::ListBanners, F::ListOthers), &F::OpenFeedItem },
+    { Confirm, On(F::ButtonClose), &F::ReturnToA },
+    { Cancel, kAny, &F::ReturnToA },
+    { Close, kAny, &F::ReturnToA },
+    { Confirm, kAny, &F::BeepKey },
+};
+
+constexpr KeyRule kPlayingKeys[] = {
+    { Notices, kAny, &F::StationNotices },
+    { Menu, kAny, &F::PlayingMenu },
+    { ProgramTable, kAny, &F::PlayingProgramTable },
+    { AppInfo, kAny, &F::ShowAppInfo },
+    { VolumeUp, kAny, &F::VolumeUpKey },
+    { VolumeDown, kAny, &F::VolumeDownKey },
+    { GpsType, kAny, &F::GpsTypeKey },
+    { Logout, kAny, &F::LogoutKey },
+    { Login, kAny, &F::LoginKey },
+    { Close, kAny, &F::StopPlayingKey },
+    { Confirm, On(F::ButtonClose), &F::StopPlayingKey },
+    { ReadAgain, kAny, &F::RepeatPlaying },
+    { Confirm, On(F::ScreenPlaying), &F::IgnoreKey },
+    { Confirm, On(F::ButtonStationInfo), &F::OpenStationFeed },
+    { Confirm, kAny, &F::BeepKey },
+};
+
+constexpr KeyRule kGpsTypeKeys[] = {
+    { Confirm, On(F::ListGpsTypes), &F::ChooseGpsType },
+    { Confirm, On(F::ButtonSet, F::ListBtDevices), &F::ApplyGpsType },
+    { Confirm, On(F::ButtonCancel), &F::CancelGpsType },
+    { Cancel, kAny, &F::CancelGpsType },
+    { Close, kAny, &F::CancelGpsType },
 };
 
 constexpr KeyRule kAppInfoKeys[] = {
@@ -107,26 +184,26 @@ constexpr GroupRow kGroups[F::GroupCount] = {
     { { F::ListStations, F::ButtonSelect, F::ButtonAreaFree, F::ButtonUpdateArea, F::ButtonClose },
         kStationKeys },
     { { F::ListYear, F::ListMonth, F::ListDay, F::ListHour, F::ListMinute, F::ButtonOpen, F::ButtonClose },
-        {} },
-    { { F::ListPrograms, F::ButtonClose }, {} },
-    { { F::ScreenDetail, F::ListLinks, F::ButtonClose }, {} },
+        kDateKeys },
+    { { F::ListPrograms, F::ButtonClose }, kProgramKeys },
+    { { F::ScreenDetail, F::ListLinks, F::ButtonClose }, kProgramDetailKeys },
     { {}, {} },
-    { { F::ListNotices, F::ButtonClose }, {} },
-    { { F::ScreenDetail, F::ListLinks, F::ButtonClose }, {} },
-    { { F::ListSongs, F::ListTopics, F::ListCms, F::ListBanners, F::ListOthers, F::ButtonClose }, {} },
+    { { F::ListNotices, F::ButtonClose }, kNoticeListKeys },
+    { { F::ScreenDetail, F::ListLinks, F::ButtonClose }, kNoticeDetailKeys },
+    { { F::ListSongs, F::ListTopics, F::ListCms, F::ListBanners, F::ListOthers, F::ButtonClose }, kFeedKeys },
     { { F::ScreenAppInfo, F::ButtonClose }, kAppInfoKeys },
-    { { F::ScreenPlaying, F::ButtonStationInfo, F::ButtonClose }, {} },
-    { { F::ListGpsTypes, F::ListBtDevices, F::ButtonSet, F::ButtonCancel }, {} },
+    { { F::ScreenPlaying, F::ButtonStationInfo, F::ButtonClose }, kPlayingKeys },
+    { { F::ListGpsTypes, F::ListBtDevices, F::ButtonSet, F::ButtonCancel }, kGpsTypeKeys },
     { { F::ListInitRegions, F::ListInitPrefectures, F::ButtonSet, F::ButtonClose }, kInitAreaKeys },
     { { F::ListBtDevices, F::ButtonSet, F::ButtonCancel }, kBtDeviceKeys },
     { { F::ScreenUserId, F::ScreenPassword, F::ButtonLogin, F::ButtonCancel }, kLoginKeys },
     { { F::ListFreeRegions, F::ListFreePrefectures, F::ButtonSelect, F::ButtonCancel }, kAreaFreeKeys },
 };
 
-// The groups whose handlers move between their screens.
+// The groups whose handlers move between their screens by the group's order.
 constexpr bool MovesBetweenScreens(int group)
 {
-    return !kGroups[group].rules.empty();
+    return !kGroups[group].rules.empty() && group != F::GroupProgram;
 }
 
 bool Matches(const KeyRule& rule, UINT key, int screen)
@@ -245,6 +322,11 @@ void CMainFrame::SaveListSelection()
         CListSelection& saved = this->*selection;
         const int region = saved.nIndex;
         saved.SaveFrom(*m_pList);
+        // Another programme chosen: its start decides the row on the other stations' pages.
+        if (screen == ListPrograms && saved.nIndex != region && m_nProgDay >= 0
+            && m_nProgDay < static_cast<int>(m_programDays.size()) && saved.nIndex >= 0
+            && saved.nIndex < static_cast<int>(m_programDays[m_nProgDay].programs.size()))
+            m_chosenTime = m_programDays[m_nProgDay].programs[saved.nIndex].start;
         // A region list keeps its prefecture's name; the row follows the region.
         if (screen == ListInitRegions)
             m_selInitPref.nIndex
@@ -295,6 +377,17 @@ void CMainFrame::OnCommand(UINT id)
     case CommandVolumeDown:
         SetVolume(m_nVolume < 0 || m_nVolume > 10 ? 10 : std::max(m_nVolume - 1, 0));
         break;
+    case CommandProgramTable:
+        m_chosenTime = CurrentTime();
+        m_nYearNow = static_cast<std::uint16_t>(LocalYear(m_chosenTime));
+        SplitDateTime(m_chosenTime);
+        m_returnA = Here();
+        GoTo(GroupDate, ListYear);
+        break;
+    case CommandNotices:
+        m_selNotice.nIndex = 0;
+        StartRequest(RequestNotices);
+        break;
     case CommandAppInfo:
         m_returnA = Here();
         GoTo(GroupAppInfo, ScreenAppInfo);
@@ -310,7 +403,10 @@ void CMainFrame::OnCommand(UINT id)
         m_pPrompt->SetFocus();
         RefreshScreen();
         break;
-    default: // the programme table, the notices and the GPS type come with their screens
+    case CommandGpsType:
+        OpenGpsTypes();
+        break;
+    default:
         break;
     }
 }
@@ -524,8 +620,10 @@ bool CMainFrame::PlayStation()
     ResetAacFile();
     m_nAacBytes = 0;
     m_strChunkListUrl.Empty();
-    m_strChunkUrl.Empty();
-    m_bLoading = m_bStopPlaying = m_bPlaying = 0;
+    m_strChunkList.Empty();
+    ForgetChunks();
+    StopPlayer();
+    m_bLoading = m_bStopPlaying = m_bPlaying = m_bJustStarted = 0;
     StartRequest(RequestStreams);
     return true;
 }
@@ -574,7 +672,7 @@ bool CMainFrame::SetInitArea()
     m_dLastLat = airtuner::PrefectureTable()[m_nInitArea].latitude;
     m_dLastLon = airtuner::PrefectureTable()[m_nInitArea].longitude;
     m_location.SetPosition(m_dLastLat, m_dLastLon, 0);
-    if (m_nGpsType != 0 || !m_strBtDevName.IsEmpty() || m_location.PairedDeviceCount() == 0) {
+    if (m_nGpsType != 0 || !m_strBtDevName.IsEmpty() || PairedDeviceCount() == 0) {
         StartWithLocation();
     } else {
         Announce(u"Bluetooth選択", -1, -1, TRUE);
@@ -589,7 +687,7 @@ bool CMainFrame::SetInitArea()
 bool CMainFrame::ChooseBtDevice()
 {
     const int row = m_selBtDevice.nIndex;
-    if (row >= 0 && row < m_location.PairedDeviceCount()) m_strBtDevName = m_location.PairedDeviceName(row);
+    if (row >= 0 && row < PairedDeviceCount()) m_strBtDevName = PairedDeviceName(row);
     Announce(u"設定しました", -1, -1, TRUE);
     StartWithLocation();
     return true;
@@ -648,5 +746,165 @@ bool CMainFrame::CancelAreaFree()
 {
     Announce(u"キャンセル", -1, -1, TRUE);
     GoTo(GroupStation, ListStations);
+    return true;
+}
+
+// ---- programmes, notices, feeds and the playing screen ----
+
+bool CMainFrame::ProgramsOfChosenDate()
+{
+    m_nProgDay = 0;
+    m_chosenTime = GetChosenTime();
+    StartRequest(RequestProgramDate);
+    return true;
+}
+
+bool CMainFrame::ReturnToA()
+{
+    Restore(m_returnA);
+    return true;
+}
+
+bool CMainFrame::NextProgramPage()
+{
+    if (m_nScreen == ButtonClose) {
+        m_nProgDay = 0;
+        GoTo(GroupProgram, ListPrograms);
+    } else if (m_nProgDay + 1 < static_cast<int>(m_programDays.size())) {
+        ++m_nProgDay;
+        GoTo(GroupProgram, ListPrograms);
+    } else {
+        GoTo(GroupProgram, ButtonClose);
+    }
+    return true;
+}
+
+bool CMainFrame::PrevProgramPage()
+{
+    if (m_nScreen == ButtonClose) {
+        m_nProgDay = std::max(static_cast<int>(m_programDays.size()) - 1, 0);
+        GoTo(GroupProgram, ListPrograms);
+    } else if (m_nProgDay > 0) {
+        --m_nProgDay;
+        GoTo(GroupProgram, ListPrograms);
+    } else {
+        GoTo(GroupProgram, ButtonClose);
+    }
+    return true;
+}
+
+bool CMainFrame::ShowProgramDetail()
+{
+    if (m_nProgDay < 0 || m_nProgDay >= static_cast<int>(m_programDays.size())) return true;
+    const std::vector<ProgramInfo>& programs = m_programDays[m_nProgDay].programs;
+    const int row = m_selProgram.nIndex;
+    if (row < 0 || row >= static_cast<int>(programs.size())) return true;
+    m_strDetail = programs[row].info;
+    m_links = programs[row].links;
+    m_selLink.nIndex = 0;
+    GoTo(GroupProgramDetail, ScreenDetail);
+    return true;
+}
+
+bool CMainFrame::OpenDetailLink()
+{
+    const int row = m_selLink.nIndex;
+    if (row >= 0 && row < static_cast<int>(m_links.size())) OpenLink(m_links[row].url);
+    return true;
+}
+
+void CMainFrame::OpenLink(const CString& url)
+{
+    if (url.str().starts_with(u"mailto:"))
+        OpenMailTo(m_hShellWnd, m_hWnd, url.Mid(7));
+    else
+        OpenUrlInBrowser(m_hShellWnd, m_hWnd, url);
+}
+
+bool CMainFrame::BackFromProgramDetail()
+{
+    GoTo(GroupProgram, ListPrograms);
+    return true;
+}
+
+bool CMainFrame::BackFromNoticeDetail()
+{
+    GoTo(GroupNoticeList, ListNotices);
+    return true;
+}
+
+bool CMainFrame::ShowNoticeDetail()
+{
+    const int row = m_selNotice.nIndex;
+    if (row < 0 || row >= static_cast<int>(m_notices.size())) return true;
+    m_strDetail = m_notices[row].body;
+    m_links = m_notices[row].links;
+    m_selLink.nIndex = 0;
+    GoTo(GroupNoticeDetail, ScreenDetail);
+    return true;
+}
+
+bool CMainFrame::OpenFeedItem()
+{
+    static constexpr std::pair<int,
+        std::pair<std::vector<StationFeedItem> CMainFrame::*, CListSelection CMainFrame::*>>
+        kLists[] = {
+            { ListTopics, { &CMainFrame::m_topics, &CMainFrame::m_selTopic } },
+            { ListCms, { &CMainFrame::m_cms, &CMainFrame::m_selCm } },
+            { ListBanners, { &CMainFrame::m_banners, &CMainFrame::m_selBanner } },
+            { ListOthers, { &CMainFrame::m_others, &CMainFrame::m_selOther } },
+        };
+    for (const auto& [screen, list] : kLists) {
+        if (screen != m_nScreen) continue;
+        const std::vector<StationFeedItem>& items = this->*list.first;
+        const int row = (this->*list.second).nIndex;
+        if (row < 0 || row >= static_cast<int>(items.size()) || items[row].href.IsEmpty()) return true;
+        const StationFeedItem item = items[row];
+        SendBeacon(RequestClickBeacon, m_strFeedRef, item.evid);
+        if (!item.href.str().starts_with(u"mailto:"))
+            SendBeacon(RequestAccessBeacon, m_strFeedRef, item.href);
+        OpenLink(item.href);
+    }
+    return true;
+}
+
+bool CMainFrame::PlayingMenu()
+{
+    BuildMainMenu();
+    return true;
+}
+
+bool CMainFrame::PlayingProgramTable()
+{
+    OnCommand(airtuner_menu::CommandProgramTable);
+    return true;
+}
+
+bool CMainFrame::StopPlayingKey()
+{
+    m_bStopPlaying = 1;
+    if (m_bPlaying) return true;
+    m_nInputLayer = LayerScreen;
+    Restore(m_returnD);
+    return true;
+}
+
+bool CMainFrame::RepeatPlaying()
+{
+    RefreshScreen();
+    return true;
+}
+
+bool CMainFrame::IgnoreKey()
+{
+    return true;
+}
+
+bool CMainFrame::OpenStationFeed()
+{
+    for (CListSelection* selection :
+        { &m_selSong, &m_selTopic, &m_selCm, &m_selBanner, &m_selOther, &m_selNotice })
+        selection->nIndex = 0;
+    StartRequest(RequestStationFeed);
     return true;
 }

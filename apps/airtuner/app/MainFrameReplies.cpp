@@ -91,8 +91,14 @@ void CMainFrame::ReadReply(bool& chunk, CString& errorText)
     if (StartsWithAny(type, { u"application/xml", u"text/xml" })) {
         ReadTextBody();
     } else if (m_nRequestKind == RequestChunk && !type.str().starts_with(u"text/plain")) {
-        ReadAudioChunk();
-        chunk = true;
+        // Audio counts only with a 2xx status; an error page in an audio type adds nothing.
+        const DWORD status = m_pSession->GetStatusCode();
+        if (status >= 200 && status < 300) {
+            ReadAudioChunk();
+            chunk = true;
+        } else {
+            m_strResponseHeaders = m_pSession->GetResponseHeaders();
+        }
     } else {
         ReadTextBody();
     }
@@ -149,7 +155,27 @@ void CMainFrame::OnReplyOf(int kind, bool succeeded)
     case RequestLogout:
         OnLogout(succeeded);
         break;
-    default: // playback, programmes, notices, feeds and beacons have their own branches
+    case RequestStreams:
+        OnStreams(succeeded);
+        break;
+    case RequestPlaylist:
+        OnPlaylist(succeeded);
+        break;
+    case RequestChunkList:
+    case RequestChunk:
+        OnChunkReply(kind, succeeded);
+        break;
+    case RequestProgramNow:
+    case RequestProgramDate:
+        OnPrograms(kind, succeeded);
+        break;
+    case RequestNotices:
+        OnNotices(succeeded);
+        break;
+    case RequestStationFeed:
+        OnStationFeed(succeeded);
+        break;
+    default: // the beacons end in the tail
         break;
     }
 }
@@ -158,16 +184,20 @@ void CMainFrame::OnReplyOf(int kind, bool succeeded)
 void CMainFrame::FinishReply()
 {
     if (!m_pSession && !m_bAuthWaiting) StartRequest(IdleKind());
-    if (m_nRequestKind == RequestIdlePlaying || m_nRequestKind == RequestIdle) {
-        int kind = 0;
-        int ring = 0;
-        CString url;
-        if (TakeParkedRequest(kind, url, ring)) {
-            if (ring == 3) m_strBeaconUrl = url;
-            StartRequest(kind);
-        }
-    }
+    StartParkedRequest();
     UpdateBusyState();
+}
+
+// While nothing runs, the next parked request; a beacon's address comes with it.
+void CMainFrame::StartParkedRequest()
+{
+    if (m_nRequestKind != RequestIdlePlaying && m_nRequestKind != RequestIdle) return;
+    int kind = 0;
+    int ring = 0;
+    CString url;
+    if (!TakeParkedRequest(kind, url, ring)) return;
+    if (ring == 3) m_strBeaconUrl = url;
+    StartRequest(kind);
 }
 
 std::string CMainFrame::BodyUtf8() const

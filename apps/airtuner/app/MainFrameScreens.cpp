@@ -129,8 +129,8 @@ void CMainFrame::ShowListScreen()
         { ListBtDevices, u"デバイスリスト",
             [](const CMainFrame& f) {
                 std::vector<CString> rows;
-                for (int i = 0; i < f.m_location.PairedDeviceCount(); ++i)
-                    rows.push_back(f.m_location.PairedDeviceName(i));
+                for (int i = 0; i < f.PairedDeviceCount(); ++i)
+                    rows.push_back(f.PairedDeviceName(i));
                 return rows;
             },
             &CMainFrame::m_selBtDevice },

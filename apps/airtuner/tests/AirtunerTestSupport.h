@@ -26,6 +26,12 @@ using samplesites::Lines;
 inline const std::u16string kSettingsPath = u"\\flashdisk\\program\\airtuner.ini";
 inline const std::u16string kErrorLog = u"\\flashdisk\\program\\AirtunerErrLog.txt";
 
+// How often the line stands in the lines.
+inline std::size_t CountOf(const Lines& lines, const std::string& line)
+{
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
 using samplesites::AllDeviceBytes;
 using samplesites::Contains;
 using samplesites::DeviceText;

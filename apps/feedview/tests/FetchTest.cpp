@@ -3,6 +3,8 @@
 // the keys while a download runs.
 #include "FeedViewTestSupport.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace feedviewtest;
@@ -178,7 +180,17 @@ TEST_F(Fetch, NetworkFailuresByStage)
         h.Pump();
         const Lines lines = ConsoleLines();
         ASSERT_GE(lines.size(), 8u);
-        EXPECT_EQ(lines[5].rfind(std::string("speech: ") + c.said, 0), 0u) << lines[5];
+        // Each line of the message is spoken with its kind.
+        std::vector<std::string> said;
+        for (std::string rest = c.said;;) {
+            const auto end = rest.find("\r\n");
+            said.push_back("speech: " + rest.substr(0, end));
+            if (end == std::string::npos) break;
+            rest.erase(0, end + 2);
+        }
+        const auto spoken = std::search(lines.begin(), lines.end(), said.begin(), said.end(),
+            [](const std::string& line, const std::string& start) { return line.rfind(start, 0) == 0; });
+        EXPECT_NE(spoken, lines.end()) << testing::PrintToString(lines);
         EXPECT_EQ(lines.back(), "speech: 登録リスト x"); // back on the feed list
         CloseProgram();
     }

@@ -191,7 +191,11 @@ void CMainFrame::ShowReadOnlyLine(const CString& label, const CString& text)
 
 void CMainFrame::ShowTextView(const CString& label, const CString& text)
 {
-    AnnounceSpeechOnly(SetUpTextView(Edit(), label, text), FALSE);
+    const CString spoken = SetUpTextView(Edit(), label, text);
+    // The view opens at its first line, which the braille display shows.
+    Edit().SetCursor(0, 0);
+    Edit().SetFocus(label, 0);
+    AnnounceSpeechOnly(spoken, FALSE);
 }
 
 void CMainFrame::ShowFocusedItem()

@@ -142,10 +142,21 @@ TEST_F(LabelVoiceTest, JanCodeInComputerBrailleShowsTheProduct)
     ASSERT_TRUE(ReadDeviceFile(u"\\windows\\barcode_result.txt", kept));
     EXPECT_NE(kept.find("4901234567894"), std::string::npos);
 
-    // The details view speaks its whole text in one line.
+    // The details view speaks its whole text in one line and opens at its first line, which
+    // the braille display shows; the scroll keys then move through the lines.
+    h.ClearTranscript();
     const Lines details = SpokenAfter("sp+4-5");
     ASSERT_FALSE(details.empty());
     EXPECT_EQ(details.back().rfind("詳細 メーカー：山田食品 商品名", 0), 0u);
+    auto brailleShown = [&] {
+        const auto shown = h.Texts(tiv::DeviceEvent::Braille);
+        return shown.empty() ? std::string() : Utf8(shown.back());
+    };
+    EXPECT_EQ(brailleShown(), "メーカー：山田食品");
+    h.Keys("down");
+    EXPECT_EQ(brailleShown(), "商品名：緑茶 500ml");
+    h.Keys("up up");
+    EXPECT_EQ(brailleShown(), "メーカー：山田食品");
     // 218 goes back to the code entry.
     SpokenAfter("sp+1-3-5-6");
     EXPECT_TRUE(Running());

@@ -70,6 +70,8 @@ public:
     // Fetch's answer while another fetch runs.
     static constexpr int kFetchBusy = 0x4000000;
     static constexpr const char16_t* kDefaultHomeUrl = u"http://127.0.0.1:47080/";
+    // The home page without a HOME setting: kDefaultHomeUrl, or another address a test names.
+    inline static CString DefaultHomeUrl = kDefaultHomeUrl;
     static constexpr const char16_t* kDefaultSaveDir = u"\\flashdisk\\download";
     // The download session's registered messages.
     static UINT s_endThreadMessage;
@@ -149,7 +151,6 @@ public:
     void RecordVisit(const CString& url);
     CString ReadUrlFile(const CString& path);
     void LoadFileExtensions();
-    void OpenMailTo(const CString& address);
     void PlayMedia(const CString& path);
 
     // ---- menus, commands, prompts and help (MainFrameMenus.cpp) ----

@@ -4,6 +4,7 @@
 
 #include "PageForm.h"
 #include "PagewalkKeys.h"
+#include "UrlHandOff.h"
 #include "codepage.h"
 
 namespace {
@@ -27,7 +28,7 @@ int CMainFrame::ActivateLink(const PageElement& element)
     }
     const CString href = pagewalk::ElementText(element.href);
     if (href.Find(kMailScheme) == 0) {
-        OpenMailTo(href.Mid(7));
+        OpenMailTo(m_hShellWnd, m_hWnd, href.Mid(7));
         return 1;
     }
     if (href.Find(u'#') == 0) {

@@ -17,7 +17,6 @@ constexpr const char16_t* kSettingsName = u"Pagewalk.ini";
 constexpr const char16_t* kSettingSection = u"SETTING";
 constexpr const char16_t* kHistorySection = u"HISTORY";
 constexpr const char16_t* kFileTypeTable = u"\\flashdisk\\database\\fileext.ini";
-constexpr const char16_t* kMailProgram = u"TivMail.exe";
 constexpr const char16_t* kMediaProgram = u"TivMedia.exe";
 
 CString HistoryKey(const char16_t* format, int i)
@@ -38,7 +37,7 @@ void CMainFrame::LoadSettings()
 {
     CIniFile ini(GetSettingsFilePath());
     SaveDir = ini.GetString(kSettingSection, u"SAVE_DIR", kDefaultSaveDir);
-    HomeUrl = ini.GetString(kSettingSection, u"HOME", kDefaultHomeUrl);
+    HomeUrl = ini.GetString(kSettingSection, u"HOME", DefaultHomeUrl);
     for (int i = 0; i < kHistorySize; ++i) {
         History[i].title = ini.GetString(kHistorySection, HistoryKey(u"TITLE_%d", i), CString());
         History[i].url = ini.GetString(kHistorySection, HistoryKey(u"URL_%d", i), CString());
@@ -78,11 +77,6 @@ void CMainFrame::LoadFileExtensions()
     if (!ReadDeviceFile(kFileTypeTable, bytes)) return;
     for (const CString& extension : pagewalk::MediaExtensionsOf(bytes))
         MediaExtensions.Add(extension);
-}
-
-void CMainFrame::OpenMailTo(const CString& address)
-{
-    if (!address.IsEmpty()) LaunchByShell(address, kMailProgram);
 }
 
 void CMainFrame::PlayMedia(const CString& path)

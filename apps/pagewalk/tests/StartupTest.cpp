@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "PageHistory.h"
+#include "tivloopback.h"
 
 namespace {
 
@@ -42,16 +43,25 @@ protected:
 
 TEST_F(Startup, WithoutSettingsTheDefaultsAreWrittenAtClose)
 {
+    EXPECT_EQ(CString(CMainFrame::kDefaultHomeUrl), CString(u"http://127.0.0.1:47080/"))
+        << "the sample sites' usual address";
+    // The home page is fetched: at a port nothing serves, whatever runs on this machine.
+    CString home;
+    home.Format(u"http://127.0.0.1:%d/", tiv::test::ClosedLoopbackPort());
+    struct Restore {
+        ~Restore() { CMainFrame::DefaultHomeUrl = CMainFrame::kDefaultHomeUrl; }
+    } restore;
+    CMainFrame::DefaultHomeUrl = home;
     DeleteFileW(kSettingsPath.c_str());
     Start();
-    EXPECT_EQ(Frame().HomeUrl, CString(CMainFrame::kDefaultHomeUrl));
-    EXPECT_EQ(Frame().RequestUrl, CString(CMainFrame::kDefaultHomeUrl)) << "the home page is fetched";
+    EXPECT_EQ(Frame().HomeUrl, home);
+    EXPECT_EQ(Frame().RequestUrl, home) << "the home page is fetched";
     EXPECT_EQ(Frame().SaveDir, CString(u"\\flashdisk\\download"));
     for (const ListItem& item : Frame().History)
         EXPECT_TRUE(item.url.IsEmpty());
     h.Close();
     const std::string ini = DeviceText(kSettingsPath);
-    EXPECT_NE(ini.find("[SETTING]\nSAVE_DIR=\\flashdisk\\download\nHOME=http://127.0.0.1:47080/\n"),
+    EXPECT_NE(ini.find("[SETTING]\nSAVE_DIR=\\flashdisk\\download\nHOME=" + WideToMb(home.str(), CP_UTF8) + "\n"),
         std::string::npos)
         << ini;
     EXPECT_NE(ini.find("[HISTORY]\nTITLE_0=\nURL_0=\nTITLE_1=\n"), std::string::npos) << ini;

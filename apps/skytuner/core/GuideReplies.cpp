@@ -1,7 +1,6 @@
 #include "GuideReplies.h"
 
 #include <cstdio>
-#include <ctime>
 #include <picojson.h>
 
 #include "RadioText.h"
@@ -92,14 +91,7 @@ RadioTime ReadProgramTime(const std::string& text)
 {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
     std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d", &year, &month, &day, &hour, &minute);
-    std::tm local {};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_isdst = 0;
-    return static_cast<RadioTime>(std::mktime(&local));
+    return radio::LocalStandardTime(year, month, day, hour, minute);
 }
 
 } // namespace skytuner

@@ -63,11 +63,14 @@ TEST_F(Library, BooksOnlyWhenTheyExist)
     EXPECT_EQ(c.ExplanationBookPath(36), CString());
 }
 
-// A folder given with its separator keeps it: the paths hold a doubled backslash and still work.
+// A folder given with its separator: the paths still hold one backslash between folder and
+// file, which the file dialogs then show.
 TEST_F(Library, TrailingSeparator)
 {
     lib.SetDicPath(u"\\flashdisk\\taclex\\");
-    EXPECT_EQ(lib.Catalogue()->DicFileName(2), CString(u"\\flashdisk\\taclex\\\\ix_edic.dic"));
+    EXPECT_EQ(lib.Catalogue()->DicFileName(2), CString(u"\\flashdisk\\taclex\\ix_edic.dic"));
+    test::InstallFile("help\\manualtx.nab", "book");
+    EXPECT_EQ(lib.Catalogue()->ExplanationBookPath(39), CString(u"\\flashdisk\\taclex\\help\\manualtx.nab"));
     EXPECT_EQ(lib.Catalogue()->MenuTitle(2), CString(u"英和辞典"));
     EXPECT_EQ(lib.Init(0, u"\\flashdisk\\taclex\\", 2, 32), 1);
 }

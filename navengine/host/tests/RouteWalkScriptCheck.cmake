@@ -6,7 +6,7 @@ include("${TIV_CMAKE_DIR}/SensorSession.cmake")
 run_sensor_session(NavHost "${TOP}")
 
 expect_in_order(
-  "note: route: status 1\n"
+  "note: route: status 1 (route found)\n"
   "note: route guidance 2: 交差点,右折。"
   "note: start: sensor ONHAND, GPS type 2, result 0\n"
   "note: guide: ルートに乗りました。ルートガイダンスを開始します。次は右折。"

@@ -36,7 +36,8 @@ struct ScriptLine {
 ScriptLine ParseScriptLine(std::string_view line);
 
 // One device event as the console prints it: "speech: …", "braille: …", "sound: …",
-// "beep: 32", "run: PROGRAM ARGUMENT", "note: …".
+// "beep: 32", "run: PROGRAM ARGUMENT", "note: …". A text of several lines gives as many
+// printed lines, each with its kind.
 std::string ConsoleLine(const DeviceEvent& event);
 
 // Exit code of a program that an error stopped.

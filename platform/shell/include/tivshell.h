@@ -7,6 +7,7 @@
 #include <string>
 
 #include "afxwin.h"
+#include "tivshellmsg.h"
 
 namespace tiv {
 
@@ -27,8 +28,10 @@ public:
     DWORD ProcessId() const { return m_process; }
     void SendBrailleKey(unsigned code);
     void SendCursorKey(unsigned cell);
-    // Japanese text input (WM_COPYDATA dwData 9, mode 1).
-    void SendJapaneseText(const std::u16string& text);
+    // Japanese text input (WM_COPYDATA dwData 9, mode 1). The record holds kJapaneseTextMax
+    // UTF-16 units; a longer text is cut. Returns the units sent.
+    static constexpr std::size_t kJapaneseTextMax = JPNDATA_TEXT_MAX - 1;
+    std::size_t SendJapaneseText(const std::u16string& text);
 
     // Called for a run-program request after it is recorded.
     std::function<void(const std::u16string& program, const std::u16string& argument)> onRun;

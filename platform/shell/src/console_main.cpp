@@ -1,5 +1,5 @@
 // tivconsole PROGRAM [ARGUMENT...]: starts a program of the suite under the console shell.
-// tivconsole --list: the programs built beside it, one a line.
+// tivconsole --list, or no name: the programs built beside it, one a line with what it is.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +8,40 @@
 #include <strings.h>
 #include <unistd.h>
 #include <vector>
+
+namespace {
+
+struct Described {
+    const char* name;
+    const char* what;
+};
+
+// What each program of the suite is, for the list.
+constexpr Described kPrograms[] = {
+    { "Airtuner", "player of the first internet-radio service: stations by area" },
+    { "Bindery", "converts braille book volumes (BES, BET) into a DAISY text book" },
+    { "compass", "the walking navigator (its screens and keys are still to come)" },
+    { "FeedView", "feed reader: RSS and Atom feeds, headlines handed to Pagewalk" },
+    { "LabelVoice", "product data by JAN barcode from a lookup service" },
+    { "NavHost", "the navigation engine's console host: commands, no keys" },
+    { "Pagewalk", "text web browser" },
+    { "RingPlay", "puzzle game on a ring of braille cells" },
+    { "Sample", "braille dictionary reader, also opens braille books" },
+    { "Schedule", "schedule book" },
+    { "Skytuner", "player of the second internet-radio service" },
+    { "Tomeport", "client of the online braille library" },
+    { "Transit", "train-route lookup on a route web site" },
+    { "Wordbook", "EPWING dictionary reader" },
+};
+
+const char* WhatItIs(const std::string& name)
+{
+    for (const Described& p : kPrograms)
+        if (name == p.name) return p.what;
+    return "";
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -35,17 +69,18 @@ int main(int argc, char** argv)
     }
     std::sort(programs.begin(), programs.end(),
         [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
-    if (list) {
-        for (const std::string& name : programs)
-            std::printf("%s\n", name.c_str());
-        return 0;
+    if (!list && argc > 1) {
+        std::fprintf(stderr, "no program %s; scripts/run.sh --list lists them\n", argv[1]);
+        return 1;
     }
-    std::string names;
-    for (const std::string& name : programs)
-        names += " " + name;
-    std::fprintf(stderr,
-        "usage: scripts/run.sh [PROGRAM] [--script FILE] [ARGUMENT] (without a name: compass)\n"
-        "       scripts/run.sh --list\nprograms:%s\n",
-        names.empty() ? " (none built yet)" : names.c_str());
-    return argc > 1 ? 1 : 0;
+    if (!list)
+        std::printf("scripts/run.sh PROGRAM [--script FILE] [ARGUMENT] starts one of these programs:\n");
+    if (programs.empty()) std::printf("(none built yet)\n");
+    for (const std::string& name : programs) {
+        if (*WhatItIs(name))
+            std::printf("%-12s %s\n", name.c_str(), WhatItIs(name));
+        else
+            std::printf("%s\n", name.c_str());
+    }
+    return 0;
 }

@@ -1,5 +1,6 @@
 #include "tivconsole.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -10,13 +11,13 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <spawn.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "codepage.h"
+#include "consoleforward.h"
 #include "consoleinput.h"
 #include "tivactivity.h"
 #include "tivdevice.h"
@@ -25,11 +26,14 @@
 #include "tivnestedloop.h"
 #include "tivshell.h"
 
-extern char** environ;
-
 namespace tiv {
 
 namespace {
+
+// The answer to a key name that the console does not know.
+constexpr const char* kKeyNaming = "keys are dots (1-2-4), chords with + (sp+1-4, ent+1-3-6), sp, ent, bs, "
+                                   "up, down, or as the menus show them (sp^^z, ent^^u, uscr^^); route N, "
+                                   "text 日本語; quit ends the program";
 
 constexpr UINT kConsoleLine = WM_APP + 0x100;
 constexpr UINT kConsoleRun = WM_APP + 0x101;
@@ -107,7 +111,7 @@ std::string ProgramFolder()
 }
 
 // A suite program asked for by the shell: "\flashdisk\program\Pagewalk.exe" or "Pagewalk.exe".
-void SpawnProgram(const std::u16string& program, const std::u16string& argument)
+void SpawnProgram(StartedPrograms& started, const std::u16string& program, const std::u16string& argument)
 {
     std::string name = Utf8(program);
     auto cut = name.find_last_of("\\/");
@@ -116,10 +120,8 @@ void SpawnProgram(const std::u16string& program, const std::u16string& argument)
         name.resize(name.size() - 4);
     std::string path = ProgramFolder() + "/" + name;
     if (name.empty() || name.find("..") != std::string::npos || access(path.c_str(), X_OK) != 0) return;
-    std::string arg = Utf8(argument);
-    char* argv[] = { path.data(), arg.data(), nullptr };
     pid_t pid;
-    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) == 0)
+    if (started.Start(path, Utf8(argument), pid))
         RecordDeviceEvent({ DeviceEvent::Note, u"started " + program, u"", static_cast<int>(pid) });
 }
 
@@ -184,7 +186,11 @@ public:
                 std::string line = std::move(m_pending.front());
                 m_pending.pop_front();
                 m_lineOpen = true;
-                Handle(line);
+                // A started program that has closed hands its lines back to the one before it.
+                if (StartedPrograms::IsStarted() && !RegisteredFrame())
+                    m_frameGone = true;
+                else
+                    Handle(line);
                 DrainQueue();
                 FinishLine();
             }
@@ -202,6 +208,8 @@ public:
         if (m_failure.empty()) m_failure = what;
     }
     const std::string& Failure() const { return m_failure; }
+    // Set once a line came after the program's frame had gone (started programs only).
+    const std::atomic<bool>& FrameGone() const { return m_frameGone; }
 
     void Quit()
     {
@@ -211,6 +219,7 @@ public:
 
 private:
     HANDLE m_lineDone;
+    std::atomic<bool> m_frameGone { false };
     std::deque<std::string> m_pending;
     bool m_lineOpen = false; // a line is being handled and the reader waits for it
 
@@ -246,9 +255,16 @@ private:
         case ScriptLine::Route:
             SendCursorKey(line.number);
             break;
-        case ScriptLine::Text:
-            SendJapaneseText(MbToWide(line.rest, CP_UTF8));
+        case ScriptLine::Text: {
+            const std::u16string text = MbToWide(line.rest, CP_UTF8);
+            if (text.size() > kJapaneseTextMax) {
+                std::printf("note: text cut to its first %zu characters, as much as the input record holds\n",
+                    kJapaneseTextMax);
+                std::fflush(stdout);
+            }
+            SendJapaneseText(text);
             break;
+        }
         case ScriptLine::Command:
             RunConsoleCommand(line.word, line.rest);
             break;
@@ -256,7 +272,7 @@ private:
             SendKeys(line.rest);
             break;
         case ScriptLine::Bad:
-            std::printf("bad line: %.*s\n", static_cast<int>(line.rest.size()), line.rest.data());
+            std::printf("note: bad line: %.*s\n", static_cast<int>(line.rest.size()), line.rest.data());
             std::fflush(stdout);
             break;
         case ScriptLine::Wait:
@@ -269,6 +285,7 @@ private:
 
     void SendKeys(std::string_view names)
     {
+        std::string unknown;
         while (!names.empty()) {
             auto end = names.find(' ');
             std::string_view name = names.substr(0, end);
@@ -276,10 +293,11 @@ private:
                 if (auto code = ParseKeyName(name))
                     SendBrailleKey(*code);
                 else
-                    std::printf("unknown key: %.*s\n", static_cast<int>(name.size()), name.data());
+                    unknown += (unknown.empty() ? "" : " ") + std::string(name);
             }
             names.remove_prefix(end == std::string_view::npos ? names.size() : end + 1);
         }
+        if (!unknown.empty()) std::printf("note: unknown key %s; %s\n", unknown.c_str(), kKeyNaming);
         std::fflush(stdout);
     }
 
@@ -323,27 +341,31 @@ bool PauseUntilPrinted(ConsoleInput& in, std::string_view text)
     return true;
 }
 
-void ReadLines(ConsoleInput& in, HWND shell, HANDLE lineDone)
+// Lines go to the program in front: the last one started from here that still runs, else
+// the console's own.
+void ReadLines(ConsoleInput& in, StartedPrograms& started, HWND shell, HANDLE lineDone,
+    const std::atomic<bool>& frameGone)
 {
     std::string line;
     while (in.Next(line)) {
         ScriptLine parsed = ParseScriptLine(line);
         if (parsed.kind == ScriptLine::Wait) {
             if (!in.Pause(parsed.number)) return;
-            continue;
+        } else if (parsed.kind != ScriptLine::Nothing && !started.Forward(line, in)) {
+            // "idle" and "until" wait for the console's own program; one in front waits itself.
+            if (parsed.kind == ScriptLine::Idle) {
+                if (!PauseUntilIdle(in, shell)) return;
+            } else if (parsed.kind == ScriptLine::Until) {
+                if (!PauseUntilPrinted(in, parsed.rest)) return;
+            } else {
+                ForgetPrinted();
+                if (!SendLine(in, shell, lineDone, line) || frameGone) return;
+            }
         }
-        if (parsed.kind == ScriptLine::Idle) {
-            if (!PauseUntilIdle(in, shell)) return;
-            continue;
-        }
-        if (parsed.kind == ScriptLine::Until) {
-            if (!PauseUntilPrinted(in, parsed.rest)) return;
-            continue;
-        }
-        if (parsed.kind != ScriptLine::Nothing) ForgetPrinted();
-        if (!SendLine(in, shell, lineDone, line)) return;
+        StartedPrograms::Answer('d');
     }
     if (in.Stopped()) return;
+    started.EndAll(&in);
     std::string quit = "quit";
     SendLine(in, shell, lineDone, quit);
 }
@@ -354,12 +376,13 @@ void ReadLines(ConsoleInput& in, HWND shell, HANDLE lineDone)
 class ReaderThread {
 public:
     // failure receives the description of an error on the thread.
-    ReaderThread(int fd, bool owned, HWND shell, HANDLE lineDone, std::string& failure)
+    ReaderThread(int fd, bool owned, StartedPrograms& started, HWND shell, HANDLE lineDone,
+        const std::atomic<bool>& frameGone, std::string& failure)
         : m_input(fd, owned)
         , m_done(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
-        , m_thread([this, shell, lineDone, &failure] {
+        , m_thread([this, &started, shell, lineDone, &frameGone, &failure] {
             try {
-                ReadLines(m_input, shell, lineDone);
+                ReadLines(m_input, started, shell, lineDone, frameGone);
             } catch (...) {
                 failure = CurrentError();
                 std::string quit = "quit";
@@ -415,8 +438,11 @@ int RunProgram(
 {
     if (!InstallDeviceSeed()) std::fprintf(stderr, "some device files could not be installed\n");
     PrintedEvents printed;
+    StartedPrograms started;
     ConsoleShell shell;
-    shell.onRun = SpawnProgram;
+    shell.onRun = [&started](const std::u16string& name, const std::u16string& argument) {
+        SpawnProgram(started, name, argument);
+    };
     if (!shell.StartProgram(app, program, argument)) {
         std::fprintf(stderr, "%s did not start\n", Utf8(program).c_str());
         return 1;
@@ -429,7 +455,8 @@ int RunProgram(
     int code = 0;
     std::string readerFailure;
     {
-        ReaderThread reader(fd, fd != STDIN_FILENO, shell.m_hWnd, shell.LineDone(), readerFailure);
+        ReaderThread reader(
+            fd, fd != STDIN_FILENO, started, shell.m_hWnd, shell.LineDone(), shell.FrameGone(), readerFailure);
         try {
             code = app.Run();
         } catch (...) {
@@ -447,23 +474,41 @@ int RunProgram(
 
 std::string ConsoleLine(const DeviceEvent& e)
 {
+    std::string kind, text = Utf8(e.text);
     switch (e.kind) {
     case DeviceEvent::Speech:
-        return "speech: " + Utf8(e.text);
+        kind = "speech: ";
+        break;
     case DeviceEvent::Braille:
-        return "braille: " + Utf8(e.text);
+        kind = "braille: ";
+        break;
     case DeviceEvent::Sound:
-        return "sound: " + Utf8(e.text);
+        kind = "sound: ";
+        break;
     case DeviceEvent::Beep:
         return "beep: " + std::to_string(e.value);
     case DeviceEvent::Run:
-        return "run: " + Utf8(e.text) + " " + Utf8(e.extra);
+        kind = "run: ";
+        text += " " + Utf8(e.extra);
+        break;
     case DeviceEvent::Media:
-        return "media: " + Utf8(e.text);
+        kind = "media: ";
+        break;
     case DeviceEvent::Note:
+        kind = "note: ";
         break;
     }
-    return "note: " + Utf8(e.text);
+    // Each line of a text with line breaks keeps the kind, so every printed line has one.
+    std::string out = kind;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') {
+            out += text[i];
+            continue;
+        }
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        out += '\n' + kind;
+    }
+    return out;
 }
 
 void RegisterConsoleCommand(const std::string& name, std::function<void(std::string_view)> handler)
@@ -523,7 +568,11 @@ int RunConsole(CWinApp& app, const std::u16string& program, int argc, char** arg
         std::string script;
         std::u16string argument;
         for (int i = 1; i < argc; ++i) {
-            if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc)
+            if (std::strcmp(argv[i], "--script") == 0 && (i + 1 == argc || argv[i + 1][0] == 0)) {
+                std::fprintf(stderr, "--script needs the name of a key file\n");
+                return 2;
+            }
+            if (std::strcmp(argv[i], "--script") == 0)
                 script = argv[++i];
             else
                 argument = MbToWide(argv[i], CP_UTF8);

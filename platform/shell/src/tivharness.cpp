@@ -251,8 +251,15 @@ std::vector<std::string> ShellHarness::RunScriptLines(
 std::vector<std::string> ShellHarness::ConsoleLines()
 {
     std::vector<std::string> lines;
-    for (const auto& e : DeviceTranscript())
-        lines.push_back(ConsoleLine(e));
+    for (const auto& e : DeviceTranscript()) {
+        const std::string printed = ConsoleLine(e);
+        for (std::size_t start = 0;;) {
+            const std::size_t end = printed.find('\n', start);
+            lines.push_back(printed.substr(start, end - start));
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+    }
     return lines;
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "tivctrl.h"
+
 namespace tiv {
 
 namespace {
@@ -44,10 +46,40 @@ std::optional<unsigned> ParseDots(std::string_view text)
     return code;
 }
 
+// The names the device's menus show: "sp^^", "bs^^", "ent^^", "uscr^^", "dscr^^" joined,
+// then at most one braille-ASCII character for the dots ("sp^^z" is sp+1-3-5-6).
+constexpr NamedKey kShown[] = {
+    { "sp^^", brlkey::Space },
+    { "bs^^", brlkey::Backspace },
+    { "ent^^", brlkey::Enter },
+    { "uscr^^", brlkey::ScrollUp },
+    { "dscr^^", brlkey::ScrollDown },
+};
+
+std::optional<unsigned> ParseShown(std::string_view part)
+{
+    unsigned code = 0;
+    for (bool found = true; found;) {
+        found = false;
+        for (const auto& k : kShown)
+            if (part.starts_with(k.name)) {
+                code |= k.code;
+                part.remove_prefix(k.name.size());
+                found = true;
+            }
+    }
+    if (part.size() > 1 || code == 0) return std::nullopt;
+    if (part.empty()) return code;
+    const unsigned dots = AsciiToBrailleKey(static_cast<unsigned char>(part[0]));
+    if (dots == 0) return std::nullopt;
+    return code | dots;
+}
+
 std::optional<unsigned> ParsePart(std::string_view part)
 {
     for (const auto& k : kNamed)
         if (k.name == part) return k.code;
+    if (part.find("^^") != std::string_view::npos) return ParseShown(part);
     return ParseDots(part);
 }
 

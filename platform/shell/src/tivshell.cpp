@@ -49,10 +49,12 @@ void StandInShell::SendCursorKey(unsigned cell)
     ::SendMessage(m_registered, WM_TIV_SHELL_CURSORKEY, cell, 0);
 }
 
-void StandInShell::SendJapaneseText(const std::u16string& text)
+std::size_t StandInShell::SendJapaneseText(const std::u16string& text)
 {
     JPNDATA data {};
-    std::size_t n = std::min<std::size_t>(text.size(), JPNDATA_TEXT_MAX - 1);
+    std::size_t n = std::min<std::size_t>(text.size(), kJapaneseTextMax);
+    // Never half a surrogate pair.
+    if (n < text.size() && n > 0 && text[n - 1] >= 0xD800 && text[n - 1] < 0xDC00) --n;
     data.dwSize = sizeof data;
     data.dwLength = static_cast<DWORD>(n);
     data.dwInput = 1;
@@ -60,6 +62,7 @@ void StandInShell::SendJapaneseText(const std::u16string& text)
     COPYDATASTRUCT cds { TIV_COPYDATA_JPNTEXT, sizeof data, &data };
     ::SendMessage(
         m_registered, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hWnd), reinterpret_cast<LPARAM>(&cds));
+    return n;
 }
 
 LRESULT StandInShell::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -3,13 +3,16 @@
 // exits, so no thread of it is still ending while the statics go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 #include <string>
+#include <strings.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -104,6 +107,35 @@ TEST(ConsoleExit, ShortRunsOfEveryProgramEndCleanly)
             << programs[slot / std::size(ways)] << " with " << ways[slot % std::size(ways)].name << " failed "
             << tallies[slot].failures << " of " << tallies[slot].runs << " runs; the first:\n"
             << tallies[slot].first;
+}
+
+// The list of programs: sorted, each on a line with what it is; without a name, the same
+// under a line saying how to start one; an unknown name is an error that points to the list.
+TEST(ConsoleList, ProgramsSortedWithWhatEachIs)
+{
+    std::vector<std::string> programs = Programs();
+    if (programs.empty()) GTEST_SKIP() << "no program is built yet";
+    std::sort(programs.begin(), programs.end(),
+        [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
+    const tiv::test::ProcessResult list = tiv::test::RunProcess({ TIVCONSOLE, "--list" });
+    ASSERT_TRUE(list.Clean()) << list.Describe();
+    std::vector<std::string> names;
+    std::istringstream lines(list.output);
+    for (std::string line; std::getline(lines, line);) {
+        names.push_back(line.substr(0, line.find(' ')));
+        if (names.back() == "Pagewalk") {
+            EXPECT_NE(line.find("web browser"), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(names, programs);
+
+    const tiv::test::ProcessResult bare = tiv::test::RunProcess({ TIVCONSOLE });
+    ASSERT_TRUE(bare.Clean()) << bare.Describe();
+    EXPECT_EQ(bare.output.substr(bare.output.find('\n') + 1), list.output);
+
+    const tiv::test::ProcessResult unknown = tiv::test::RunProcess({ TIVCONSOLE, "help" });
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(unknown.errors, "no program help; scripts/run.sh --list lists them\n");
 }
 
 } // namespace

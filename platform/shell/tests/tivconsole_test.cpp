@@ -5,7 +5,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "codepage.h"
 #include "tivconsole.h"
+#include "tivctrl.h"
+#include "tivkeys.h"
 #include "tivshellmsg.h"
 
 namespace {
@@ -64,9 +67,14 @@ TEST(ScriptLines, TheConsoleGrammar)
 }
 
 // Where the program under the console throws.
-enum class Fault { AtStart, OnKey, OnPostedMessage, InCommand, NotAStdException };
+enum class Fault { AtStart, OnKey, OnPostedMessage, InCommand, NotAStdException, Never };
 
 constexpr UINT kFaultyMessage = WM_APP + 7;
+
+std::u16string Utf16Number(unsigned n)
+{
+    return MbToWide(std::to_string(n), CP_UTF8);
+}
 
 class FaultyFrame : public CWnd {
 public:
@@ -77,6 +85,12 @@ public:
             throw std::runtime_error("the key handler failed\non two lines");
         if (message == WM_TIV_SHELL_BRAILLEKEY && fault == Fault::NotAStdException) throw 42;
         if (message == kFaultyMessage) throw std::out_of_range("a posted message failed");
+        // Without a fault it says each key it gets, and the length of a text.
+        if (message == WM_TIV_SHELL_BRAILLEKEY)
+            tiv::RecordDeviceEvent({ tiv::DeviceEvent::Speech, MbToWide(tiv::KeyCodeName(wParam), CP_UTF8), u"" });
+        if (message == WM_COPYDATA)
+            if (const JPNDATA* text = tiv::JpnDataFrom(reinterpret_cast<const COPYDATASTRUCT*>(lParam)))
+                tiv::RecordDeviceEvent({ tiv::DeviceEvent::Speech, u"text of " + Utf16Number(text->dwLength), u"" });
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -135,6 +149,79 @@ TEST(Console, AnErrorStopsTheProgramWithOneLine)
         int code = tiv::RunConsole(app, u"Faulty", 3, argv);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), r.line) << r.script;
         EXPECT_EQ(code, tiv::kConsoleStoppedByError) << r.script;
+    }
+}
+
+// The console's own lines, by a script run under it: what it printed and its status.
+struct ConsoleRun {
+    std::string printed;
+    std::string errors;
+    int status;
+};
+
+ConsoleRun RunUnderConsole(const std::string& keys)
+{
+    std::string script = std::string(std::getenv("TIV_DEVICE_ROOT")) + "/echo.keys";
+    std::ofstream(script, std::ios::trunc) << keys;
+    FaultyApp app(Fault::Never);
+    std::string program = "Echo", option = "--script";
+    char* argv[] = { program.data(), option.data(), script.data(), nullptr };
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int status = tiv::RunConsole(app, u"Echo", 3, argv);
+    return { testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr(), status };
+}
+
+TEST(Console, KeysAsTheMenusShowThemAndAnswersToWhatItDoesNotKnow)
+{
+    const std::string longText(600, 'a');
+    const ConsoleRun run = RunUnderConsole("sp^^z\nent^^u 1-2\nsp^^uscr^^\nhelp\nq exit 1\nwait x\ntext "
+        + longText + "\ntext 点字\n");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const std::string hint = "keys are dots (1-2-4), chords with + (sp+1-4, ent+1-3-6), sp, ent, bs, up, down, or "
+                             "as the menus show them (sp^^z, ent^^u, uscr^^); route N, text 日本語; quit ends "
+                             "the program\n";
+    EXPECT_EQ(run.printed,
+        "speech: sp+1-3-5-6\n"
+        "speech: ent+1-3-6\nspeech: 1-2\n"
+        "speech: sp+up\n"
+        "note: unknown key help; "
+            + hint + "speech: 1\nnote: unknown key q exit; " + hint
+            + "note: bad line: wait x\n"
+              "note: text cut to its first 511 characters, as much as the input record holds\n"
+              "speech: text of 511\n"
+              "speech: text of 2\n");
+}
+
+TEST(Console, EachLineOfATextKeepsItsKind)
+{
+    using tiv::DeviceEvent;
+    struct Row {
+        DeviceEvent event;
+        const char* printed;
+    } rows[] = {
+        { { DeviceEvent::Speech, u"システムエラー エラーコード：12029\r\nエラー詳細：接続できません", u"" },
+            "speech: システムエラー エラーコード：12029\nspeech: エラー詳細：接続できません" },
+        { { DeviceEvent::Braille, u"a\nb\rc", u"" }, "braille: a\nbraille: b\nbraille: c" },
+        { { DeviceEvent::Note, u"one line", u"" }, "note: one line" },
+        { { DeviceEvent::Run, u"\\flashdisk\\program\\Pagewalk.exe", u"\\temp\\temp_web.url" },
+            "run: \\flashdisk\\program\\Pagewalk.exe \\temp\\temp_web.url" },
+        { { DeviceEvent::Beep, u"", u"", 32 }, "beep: 32" },
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(tiv::ConsoleLine(r.event), r.printed);
+}
+
+TEST(Console, ScriptOptionWithoutAFileIsAnError)
+{
+    for (const char* name : { static_cast<const char*>(""), static_cast<const char*>(nullptr) }) {
+        FaultyApp app(Fault::AtStart);
+        char program[] = "Test", option[] = "--script";
+        std::string file = name ? name : "";
+        char* argv[] = { program, option, name ? file.data() : nullptr, nullptr };
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(tiv::RunConsole(app, u"Test", name ? 3 : 2, argv), 2);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "--script needs the name of a key file\n");
     }
 }
 

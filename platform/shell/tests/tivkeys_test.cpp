@@ -24,6 +24,14 @@ TEST(KeyNames, NamesAndCodesBothWays)
         { "up", 0x2000, "up" },
         { "down", 0x4000, "down" },
         { "sp+ent", 16 | 256, "sp+ent" },
+        // As the menus show them: the names, then a braille-ASCII character for the dots.
+        { "sp^^z", 16 | 8 | 2 | 64 | 128, "sp+1-3-5-6" },
+        { "ent^^u", 256 | 8 | 2 | 128, "ent+1-3-6" },
+        { "bs^^C", 1 | 8 | 32, "bs+1-4" },
+        { "sp^^3", 16 | 4 | 64, "sp+2-5" },
+        { "uscr^^", 0x2000, "up" },
+        { "sp^^uscr^^", 16 | 0x2000, "sp+up" },
+        { "sp^^dscr^^", 16 | 0x4000, "sp+down" },
     };
     for (const auto& r : rows) {
         auto code = ParseKeyName(r.name);
@@ -36,6 +44,7 @@ TEST(KeyNames, NamesAndCodesBothWays)
 
 TEST(KeyNames, UnknownNamesAreRefused)
 {
-    for (const char* bad : { "", "7", "1--2", "1-", "-1", "space", "sp+", "+1", "1-2x", "route" })
+    for (const char* bad : { "", "7", "1--2", "1-", "-1", "space", "sp+", "+1", "1-2x", "route", "q", "help",
+             "exit", "z", "^^z", "sp^^zz", "sp^^ ", "xscr^^", "lscr^^" })
         EXPECT_FALSE(ParseKeyName(bad).has_value()) << bad;
 }

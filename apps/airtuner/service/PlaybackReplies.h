@@ -1,0 +1,66 @@
+// The first radio service's replies of the playback chain (stream list, playlist address,
+// chunk list) and of the programme, notice and station-feed lists.
+#pragma once
+
+#include <vector>
+
+#include "AirtunerRecords.h"
+#include "RadioRecords.h"
+
+namespace airtuner {
+
+// The "url" entries of the "urls" element whose "areafree" (read as a number, 0 when absent
+// or unreadable) equals the playing station's mark and whose playlist_create_url is not empty.
+std::vector<StreamEntry> ParseStreamList(const CString& body, int stationAreaFree);
+
+// The playlist address: from the first "http" up to the next LF (or the end), without
+// trailing blanks, CR and LF; empty when the body holds no "http".
+CString PlaylistAddress(const CString& body);
+
+// Where the chunk search of a chunk-list text stands: the address last taken and the
+// position just past it in the same text (-1: the text was not searched since it came).
+struct ChunkCursor {
+    CString current;
+    int resumeAt = -1;
+};
+
+// The next chunk address of the chunk-list text after the cursor's current address. A newly
+// fetched list (resumeAt -1) is searched from one character after the current address's
+// first occurrence, else after its "_" tail's, else from the start; within one text the
+// search goes on where the last address ended, so that a list naming an address twice is
+// still read once to its end. The address is the text from the next "http:" up to a LF, with
+// trailing blanks and CR removed; a last address without a LF is not taken. Empty when there
+// is none; else the cursor moves to it.
+CString NextChunkAddress(const CString& listText, ChunkCursor& cursor);
+
+// Markup of programme descriptions and notice bodies: "<br>", "<br/>" and "<br />" become
+// CR LF, every "a" element with an href and a text becomes a link (its text entity-decoded,
+// the href as written), then every tag is stripped.
+CString RichText(const CString& text, std::vector<LinkItem>& links);
+
+// A programme time "YYYYMMDDhhmm" as local standard time (second 0); false when the text
+// does not hold five numbers or one is out of range.
+bool ReadProgramTime(const CString& text, RadioTime& time);
+
+// The stations of a programme reply in reply order; a station without id or name is listed
+// without programmes, and a programme without both times or with a time out of range is left
+// out.
+std::vector<StationPrograms> ParsePrograms(const CString& body);
+
+// The notices ("info" elements) that have a title.
+std::vector<NoticeInfo> ParseNotices(const CString& body);
+
+// A station feed: the station's id and its four sections' items.
+struct StationFeed {
+    CString id; // undecoded
+    std::vector<CString> songs; // music items: title, or title " : " artist
+    std::vector<StationFeedItem> topics; // "items"
+    std::vector<StationFeedItem> cms; // "cm"
+    std::vector<StationFeedItem> banners; // "banner"
+    std::vector<StationFeedItem> others; // "extra"
+    // The items with a type, in reply order: each is viewed once (a view beacon).
+    std::vector<CString> viewed;
+};
+StationFeed ParseStationFeed(const CString& body);
+
+} // namespace airtuner
