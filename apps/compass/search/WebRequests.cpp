@@ -41,6 +41,16 @@ double WrapLongitude(double degrees)
 
 } // namespace
 
+CString MaskWebSecrets(const CString& text, const WebServiceSettings& services)
+{
+    CString masked = text;
+    for (const CString* secret : { &services.appId, &services.placesKey }) {
+        const CString encoded = PercentEncodeUtf8(*secret);
+        if (!encoded.IsEmpty()) masked.Replace(encoded, u"***");
+    }
+    return masked;
+}
+
 CString WebServiceUrl(const CString& base, const char16_t* path)
 {
     if (base.IsEmpty()) return CString();

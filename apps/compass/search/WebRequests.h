@@ -6,6 +6,21 @@
 
 #include "afxstr.h"
 
+// The services of the web searches: base URLs (scheme, host, optional port and path prefix),
+// the local-search service's application id and the places key, in the clear.
+struct WebServiceSettings {
+    CString localSearchBase;
+    CString genreCodeBase;
+    CString placesBase;
+    CString mapFeatureBase;
+    CString appId;
+    CString placesKey;
+};
+
+// A text with the application id and the places key (as they go into a URL) masked, for any
+// copy of a request but the request itself.
+CString MaskWebSecrets(const CString& text, const WebServiceSettings& services);
+
 // The base of a service joined with a path: "https://" is put before a base without a
 // scheme, and a slash between them. Empty when the base is empty.
 CString WebServiceUrl(const CString& base, const char16_t* path);
