@@ -15,20 +15,6 @@
 namespace {
 
 constexpr const char16_t* kWebServiceSection = u"WEB_SERVICE";
-constexpr const char16_t* kWebTempFile = u"\\flashdisk\\PROGRAM\\compassWeb_Temp.txt";
-// Bodies kept in memory: the answers the parser reads.
-constexpr const char16_t* kWebMemoryTypes[]
-    = { u"text/html", u"text/x-server-parsed-html", u"application/xml", u"text/xml", u"application/osm3s+xml" };
-constexpr ULONGLONG kWebBodyLimit = ULONGLONG { 64 } << 20;
-
-HttpRequestOptions WebRequestOptions()
-{
-    HttpRequestOptions options;
-    for (const char16_t* type : kWebMemoryTypes) options.memoryTypes.push_back(type);
-    options.bodyFile = kWebTempFile;
-    options.maxFileBody = kWebBodyLimit;
-    return options;
-}
 
 // A protected value's clear text; a plain one is written back protected.
 CString ReadProtectedSetting(CEscapedIniFile& ini, const char16_t* key)
@@ -94,7 +80,7 @@ void CMainFrame::StartWebRequest(const CString& url, const CString* body)
         return;
     }
     WebSession = std::make_unique<CHttpSession>(m_hWnd, s_winInetEndThreadMessage, url, 80,
-        body ? body->GetString() : nullptr, 0, s_winInetRecvProgressMessage, 0, WebRequestOptions());
+        body ? body->GetString() : nullptr, 0, s_winInetRecvProgressMessage, 0, CompassWebRequestOptions());
 }
 
 void CMainFrame::RequestYahooLocalSearch()

@@ -168,3 +168,14 @@ CString BuildWebErrorText(const HttpError& error)
         return CString();
     }
 }
+
+HttpRequestOptions CompassWebRequestOptions()
+{
+    static constexpr const char16_t* kMemoryTypes[]
+        = { u"text/html", u"text/x-server-parsed-html", u"application/xml", u"text/xml", u"application/osm3s+xml" };
+    HttpRequestOptions options;
+    for (const char16_t* type : kMemoryTypes) options.memoryTypes.push_back(type);
+    options.bodyFile = kWebTempFile;
+    options.maxFileBody = ULONGLONG { 64 } << 20;
+    return options;
+}
