@@ -74,7 +74,7 @@ void CMainFrame::StartWebRequest(const CString& url, const CString* body)
     WebRequestUrl = MaskWebSecrets(url, WebServices);
     if (url.IsEmpty()) {
         // No service: the request could not even begin.
-        Announce(BuildWebErrorText({ 1, 0 }), 0, 0, TRUE);
+        Announce(GetShortHttpErrorText({ 1, 0 }), 0, 0, TRUE);
         Announce(WebFailureText(WebRequestKind), 0, 0, TRUE);
         if (WebRequestKind <= kWebGenreLevel2) ViewKind = WebRequestKind == 0 ? ViewSearchMethods : ViewGenreList + WebRequestKind - 1;
         return;
@@ -83,32 +83,34 @@ void CMainFrame::StartWebRequest(const CString& url, const CString* body)
         body ? body->GetString() : nullptr, 0, s_winInetRecvProgressMessage, 0, CompassWebRequestOptions());
 }
 
+// The first step of the place searches: the condition at the walker's position, the result
+// lists' selections at their tops.
+static GeoPosition PlaceSearchAtWalker(CMainFrame& frame)
+{
+    const GeoPosition position = frame.WalkerMapPosition();
+    frame.WebSearchCondition.latitude = position.latitude;
+    frame.WebSearchCondition.longitude = position.longitude;
+    frame.SelectedLine[0] = frame.SelectedLine[1] = 0;
+    return position;
+}
+
 void CMainFrame::RequestYahooLocalSearch()
 {
-    const GeoPosition position = WalkerMapPosition();
-    WebSearchCondition.latitude = position.latitude;
-    WebSearchCondition.longitude = position.longitude;
-    SelectedLine[0] = SelectedLine[1] = 0;
+    PlaceSearchAtWalker(*this);
     WebRequestKind = kWebLocalSearch;
     StartWebRequest(BuildLocalSearchUrl(WebServices.localSearchBase, WebServices.appId, WebSearchCondition), nullptr);
 }
 
 void CMainFrame::RequestGooglePlacesSearch()
 {
-    const GeoPosition position = WalkerMapPosition();
-    WebSearchCondition.latitude = position.latitude;
-    WebSearchCondition.longitude = position.longitude;
-    SelectedLine[0] = SelectedLine[1] = 0;
+    PlaceSearchAtWalker(*this);
     WebRequestKind = kWebPlaces;
     StartWebRequest(BuildPlacesUrl(WebServices.placesBase, WebServices.placesKey, WebSearchCondition), nullptr);
 }
 
 void CMainFrame::RequestOverpassSearch()
 {
-    const GeoPosition position = WalkerMapPosition();
-    WebSearchCondition.latitude = position.latitude;
-    WebSearchCondition.longitude = position.longitude;
-    SelectedLine[0] = SelectedLine[1] = 0;
+    const GeoPosition position = PlaceSearchAtWalker(*this);
     const int radius = WebSearchCondition.range & kSearchCircle ? WebSearchCondition.range & kSearchRadiusMask : -100;
     double south = -100, west = -100, north = -100, east = -100;
     if (radius > 0) {
@@ -155,7 +157,7 @@ LRESULT CMainFrame::OnWebRequestDone(WPARAM, LPARAM)
     if (!WebSession->IsCancelled()) {
         const HttpError error = *WebSession->GetError();
         if (error.stage != 0) {
-            Announce(BuildWebErrorText(error), 0, 0, TRUE);
+            Announce(GetShortHttpErrorText(error), 0, 0, TRUE);
         } else {
             CString type = WebSession->GetContentType();
             type.MakeLower();

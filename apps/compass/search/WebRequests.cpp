@@ -2,7 +2,6 @@
 #include "WebRequests.h"
 
 #include "HttpRequest.h"
-#include "HttpSession.h"
 #include "Vocabulary.h"
 #include "codepage.h"
 
@@ -150,23 +149,6 @@ CString BuildOverpassQuery(unsigned category, const CString& keyword, double sou
 CString OverpassRequestBody(const CString& query)
 {
     return u"data=" + PercentEncodeUtf8(query);
-}
-
-CString BuildWebErrorText(const HttpError& error)
-{
-    switch (error.stage) {
-    case 1:
-        return u"無効なURLが指定されました";
-    case 3:
-        return u"タイムアウト サーバーに接続できませんでした";
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-        return GetWinInetErrorText(error) + u"\r\n：エラーコード：" + FormatAscii("%d", error.code);
-    default:
-        return CString();
-    }
 }
 
 HttpRequestOptions CompassWebRequestOptions()

@@ -46,7 +46,6 @@ CString BuildOverpassQuery(unsigned category, const CString& keyword, double sou
 // The form body that carries a map-feature query.
 CString OverpassRequestBody(const CString& query);
 
-struct HttpError;
 struct HttpRequestOptions;
 
 // Where every answer that is not kept in memory goes.
@@ -54,6 +53,3 @@ inline constexpr const char16_t* kWebTempFile = u"\\flashdisk\\PROGRAM\\compassW
 // The navigator's transaction: the five text types kept in memory, every other answer to
 // kWebTempFile through its part file, both bounded to 64 MiB.
 HttpRequestOptions CompassWebRequestOptions();
-// The message of a failed request's stage: the invalid URL, the time-out, or the client's
-// text and code for stages 4 to 7; empty for any other stage.
-CString BuildWebErrorText(const HttpError& error);

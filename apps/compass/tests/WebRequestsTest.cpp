@@ -72,13 +72,13 @@ TEST(CompassWebRequests, OverpassQuery)
 
 TEST(CompassWebRequests, ErrorTexts)
 {
-    EXPECT_EQ(BuildWebErrorText({ 1, 0 }), u"無効なURLが指定されました");
-    EXPECT_EQ(BuildWebErrorText({ 3, 12002 }), u"タイムアウト サーバーに接続できませんでした");
+    EXPECT_EQ(GetShortHttpErrorText({ 1, 0 }), u"無効なURLが指定されました");
+    EXPECT_EQ(GetShortHttpErrorText({ 3, 12002 }), u"タイムアウト サーバーに接続できませんでした");
     const HttpError unknownIssuer { 4, 12045 };
-    EXPECT_EQ(BuildWebErrorText(unknownIssuer), GetWinInetErrorText(unknownIssuer) + u"\r\n：エラーコード：12045");
+    EXPECT_EQ(GetShortHttpErrorText(unknownIssuer), GetWinInetErrorText(unknownIssuer) + u"\r\n：エラーコード：12045");
     EXPECT_FALSE(GetWinInetErrorText(unknownIssuer).IsEmpty());
-    EXPECT_TRUE(BuildWebErrorText({ 0, 0 }).IsEmpty());
-    EXPECT_TRUE(BuildWebErrorText({ 2, 0 }).IsEmpty()); // a cancel has no text of its own
+    EXPECT_TRUE(GetShortHttpErrorText({ 0, 0 }).IsEmpty());
+    EXPECT_TRUE(GetShortHttpErrorText({ 2, 0 }).IsEmpty()); // a cancel has no text of its own
 }
 
 } // namespace
