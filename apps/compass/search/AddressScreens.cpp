@@ -81,8 +81,9 @@ constexpr int kFullAddressRing[] = { ViewAddressResult, ViewCloseButton, ViewFin
 constexpr int kFullAddressRingBack[] = { ViewAddressResult, ViewPointCurrentButton, ViewPointStartButton,
     ViewPointWaypointButton, ViewPointDestinationButton, ViewPointLandmarkButton, ViewPointDetailButton,
     ViewPointMapButton, ViewFullAddress, ViewFindButton, ViewCloseButton };
-// Screen 14's ring forwards; -1 is the level search, which goes on to the found address.
-constexpr int kLevelRing[] = { 16, 71, 17, 72, 18, 73, 19, 74, 20, 75, 21, 76, -1, ViewPointCurrentButton,
+// Screen 14's ring forwards; -1 is the level search, which leaves the focus on the found address.
+constexpr int kLevelRing[] = { 16, 71, 17, 72, 18, 73, 19, 74, 20, 75, 21, 76, -1, ViewAddressResult,
+    ViewPointCurrentButton,
     ViewPointStartButton, ViewPointWaypointButton, ViewPointDestinationButton, ViewPointLandmarkButton,
     ViewPointDetailButton, ViewPointMapButton, ViewCloseButton };
 constexpr int kLevelRingBack[] = { ViewCloseButton, ViewPointMapButton, ViewPointDetailButton,

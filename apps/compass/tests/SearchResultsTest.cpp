@@ -617,6 +617,14 @@ TEST_F(AddressScreensTest, TheLevelListsAndTheLevelSearch)
     EXPECT_EQ(Frame().ViewKind, ViewCloseButton);
     EXPECT_TRUE(Said(spoken, "試験県結果市本町１丁目３－１２")) << "the first name of each level";
     EXPECT_NE(Frame().CurrentPoint.latitude, 0.0);
+
+    // Forwards from the last list: the search, then the found address and the first button.
+    Frame().ViewKind = ViewAddressLevelList + 5;
+    Frame().RefreshScreen();
+    Press(KeyNextControl);
+    EXPECT_EQ(Frame().ViewKind, ViewAddressResult);
+    Press(KeyNextControl);
+    EXPECT_EQ(Frame().ViewKind, ViewPointCurrentButton);
 }
 
 TEST_F(AddressScreensTest, ThePointActions)
@@ -655,6 +663,52 @@ TEST_F(AddressScreensTest, ThePointActions)
     Frame().ViewKind = ViewAddressResult;
     Say({ 104, 38, 40, 43 });
     EXPECT_EQ(Beeps(), beeps + 4) << "a point without a position is refused";
+}
+
+TEST_F(AddressScreensTest, ADetailFoundOnceStaysWithItsResultAndTheMapCentresOnThePoint)
+{
+    PlacePoint bare;
+    bare.name = u"役所";
+    bare.latitude = centre.latitude;
+    bare.longitude = centre.longitude;
+    Frame().ResultList.RemoveAll();
+    Frame().ResultList.Add(bare);
+    Frame().ScreenId = ScreenNearSearchResults;
+    Frame().ViewKind = ViewFacilityList;
+    Frame().OpenResultDetail(0);
+    ASSERT_NE(Frame().RunningSearchJob, nullptr) << "its address is asked for";
+    WaitForTheJob();
+    EXPECT_EQ(Frame().ViewKind, ViewDetail);
+    EXPECT_EQ(Frame().DetailText, CString(u"試験県結果市本町１丁目３－１２"));
+    Frame().CloseDetail(true);
+    EXPECT_EQ(Frame().ViewKind, ViewFacilityList);
+    EXPECT_EQ(Frame().ResultList[0].detail, Frame().DetailText) << "kept for the next opening";
+    Frame().ScreenId = ScreenMain;
+
+    OpenFullAddress(u"試験県結果市本町２丁目３番１２");
+    Press(KeyConfirm);
+    const PlacePoint found = Frame().CurrentPoint;
+    Press(43);
+    EXPECT_EQ(Frame().ScreenId, ScreenPointMap);
+    EXPECT_EQ(Frame().ChosenPointMap.CentreLatitude, found.latitude);
+    EXPECT_EQ(Frame().MapReturnScreen, ScreenFullAddress);
+}
+
+TEST_F(AddressScreensTest, TheScreensAndTheAutomaticSearchTogether)
+{
+    OpenFullAddress(u"試験県結果市本町１丁目３－１２");
+    const GeoPosition second = Wgs(kAreaLat + 0.005, kAreaLon);
+    for (int i = 0; i < 6; ++i) {
+        Frame().LastAutoSearchPosition = {};
+        const GeoPosition& at = i % 2 ? second : centre;
+        Frame().AutoSearchIfMoved(at.latitude, at.longitude);
+        Frame().ViewKind = ViewFullAddress;
+        Frame().RefreshScreen();
+        Press(KeyConfirm);
+        EXPECT_EQ(Frame().CurrentPoint.detail, CString(u"試験県結果市本町１丁目３－１２"));
+        WaitForTheJob();
+        EXPECT_EQ(Frame().CurrentAddressParts[3], CString(i % 2 ? u"２丁目" : u"１丁目"));
+    }
 }
 
 } // namespace
