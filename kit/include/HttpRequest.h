@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <mutex>
+#include <vector>
 
 #include "afxmt.h"
 #include "afxstr.h"
@@ -55,6 +56,16 @@ struct HttpRequestOptions {
     // The process's cookie store is used (cookies set by a server go back with later
     // requests); false: a request sends only the cookies its own header lines name.
     bool sharedCookies = true;
+
+    // The navigator's client:
+    // Prefixes of the lower-cased content type kept in memory in place of the kit's text types.
+    std::vector<CString> memoryTypes {};
+    // Every other body goes to this device file (through its part file) without a file-name
+    // message.
+    CString bodyFile {};
+    // A file body longer than this ends the download at stage 6 (12152) and leaves no part
+    // file; 0: no bound.
+    ULONGLONG maxFileBody = 0;
 };
 
 class CHttpRequest {

@@ -86,3 +86,6 @@ inline CString GetWinInetErrorText(const HttpError* error)
 // 4 to 7 the stage (connection, send, receive, system) with the code and its
 // GetWinInetErrorText; empty for 0, for 2 (cancelled) and for any other stage.
 CString GetHttpErrorText(const HttpError& error);
+// The shorter form of the radio players and the navigator: stages 1 and 3 as above, 4 to 7
+// GetWinInetErrorText, a line break and "：エラーコード：" with the code; empty otherwise.
+CString GetShortHttpErrorText(const HttpError& error);

@@ -344,9 +344,18 @@ BOOL CHttpRequest::BeginBody()
         m_dropBody = !IsTextType(m_contentType, false);
         return TRUE;
     }
-    // Without a file-name message nobody can name a file: the body stays in memory.
+    // Without a file-name message or a fixed file nobody can name a file: the body stays in
+    // memory.
+    bool isText = IsTextType(m_contentType);
+    if (!m_options.memoryTypes.empty()) {
+        isText = false;
+        for (const CString& prefix : m_options.memoryTypes)
+            if (m_contentType.str().starts_with(prefix.str())) isText = true;
+    }
     const bool memory = m_options.memoryOnly
-        || (m_options.fileModeByFlag ? !m_bFileMode : IsTextType(m_contentType) || m_fileNameMessage == 0);
+        || (m_options.fileModeByFlag
+                ? !m_bFileMode
+                : isText || (m_fileNameMessage == 0 && m_options.bodyFile.IsEmpty()));
     if (memory) {
         m_bFileMode = FALSE;
         return TRUE;
@@ -356,7 +365,10 @@ BOOL CHttpRequest::BeginBody()
         CSingleLock lock(&m_lock, TRUE);
         m_targetFile.Empty();
     }
-    if (::SendMessage(m_hNotifyWnd, m_fileNameMessage, 0, 0) != 0) {
+    if (!m_options.bodyFile.IsEmpty()) {
+        CSingleLock lock(&m_lock, TRUE);
+        m_targetFile = m_options.bodyFile;
+    } else if (::SendMessage(m_hNotifyWnd, m_fileNameMessage, 0, 0) != 0) {
         Cancel();
         return FALSE;
     }
@@ -440,6 +452,10 @@ BOOL CHttpRequest::StoreChunk(const BYTE* data, DWORD size)
             m_dataSize = need;
             m_received += size;
             return TRUE;
+        }
+        if (m_options.maxFileBody != 0 && m_received + size > m_options.maxFileBody) {
+            m_error = { 6, static_cast<int>(ERROR_HTTP_INVALID_SERVER_RESPONSE) };
+            return FALSE;
         }
         if (!AppendToFile(data, size)) return FALSE;
         m_received += size;

@@ -180,6 +180,15 @@ CString GetWinInetErrorText(const HttpError& error)
     return CString(InternetErrorMessage(static_cast<DWORD>(error.code)));
 }
 
+CString GetShortHttpErrorText(const HttpError& error)
+{
+    CString text;
+    if (error.stage == 1 || error.stage == 3) return GetHttpErrorText(error);
+    if (error.stage >= 4 && error.stage <= 7)
+        text.Format(u"%s\r\n：エラーコード：%d", GetWinInetErrorText(error).GetString(), error.code);
+    return text;
+}
+
 CString GetHttpErrorText(const HttpError& error)
 {
     struct StageText {

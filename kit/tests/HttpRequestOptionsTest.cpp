@@ -2,6 +2,10 @@
 // text types kept.
 #include "HttpTestSupport.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 using namespace tiv::test;
@@ -26,6 +30,12 @@ Received Fetch(DownloadOwner& owner, const std::u16string& url, const HttpReques
     session.GetData(data);
     r.data.assign(reinterpret_cast<const char*>(data.GetData()), static_cast<std::size_t>(data.GetSize()));
     return r;
+}
+
+std::string ReadHostFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST_F(HttpSessionTest, OptionsLeaveOutTheAcceptedTypesAndKeepOnlyText)
@@ -91,6 +101,48 @@ TEST_F(HttpSessionTest, ARedirectToPlainHttpIsRefusedWhenAsked)
     EXPECT_EQ(r.error.stage, 0);
     EXPECT_EQ(r.data, "in clear");
     EXPECT_EQ(plain.RequestCount(), 1);
+}
+
+// The navigator's client: its own memory types, every other body in one fixed file written
+// through a new part file, and that file bounded.
+TEST_F(HttpSessionTest, OwnMemoryTypesAndABoundedFixedFile)
+{
+    LoopbackServer server([](const LoopbackRequest& request, LoopbackReply& reply) {
+        if (request.target == "/osm") reply.Send(200, "Content-Type: application/osm3s+xml\r\n", "<osm/>");
+        else if (request.target == "/xhtml") reply.Send(200, "Content-Type: application/xhtml+xml\r\n", "<p/>");
+        else if (request.target == "/big") reply.Send(200, "Content-Type: application/json\r\n", std::string(5000, 'x'));
+        else reply.Send(200, "Content-Type: application/json\r\n", "{\"a\":1}");
+    });
+    ASSERT_TRUE(server.Ok());
+    const std::u16string target = u"\\flashdisk\\webtemp.txt";
+    const std::string host = DevicePathToHost(target);
+    const std::string elsewhere = DevicePathToHost(u"\\flashdisk\\elsewhere.txt");
+    std::remove(host.c_str());
+    HttpRequestOptions options;
+    options.memoryTypes = { u"text/xml", u"application/osm3s+xml" };
+    options.bodyFile = CString(target.c_str());
+    options.maxFileBody = 4096;
+
+    Received r = Fetch(owner, server.WideUrl("/osm"), options);
+    EXPECT_EQ(r.error.stage, 0);
+    EXPECT_EQ(r.data, "<osm/>");
+    // A link left at the file's name is replaced, never written through.
+    { std::ofstream(elsewhere, std::ios::binary | std::ios::trunc) << "keep"; }
+    std::filesystem::create_symlink(elsewhere, host);
+    for (const char* path : { "/json", "/xhtml" }) {
+        SCOPED_TRACE(path);
+        r = Fetch(owner, server.WideUrl(path), options);
+        EXPECT_EQ(r.error.stage, 0);
+        EXPECT_EQ(r.data, "");
+        EXPECT_FALSE(std::filesystem::is_symlink(host));
+    }
+    EXPECT_EQ(ReadHostFile(host), "<p/>");
+    EXPECT_EQ(ReadHostFile(elsewhere), "keep");
+    r = Fetch(owner, server.WideUrl("/big"), options);
+    EXPECT_EQ(r.error.stage, 6);
+    EXPECT_EQ(r.error.code, ERROR_HTTP_INVALID_SERVER_RESPONSE);
+    EXPECT_EQ(ReadHostFile(host), "<p/>");
+    EXPECT_FALSE(std::filesystem::exists(host + ".part"));
 }
 
 } // namespace

@@ -462,23 +462,7 @@ bool CRadioFrame::ReplySucceeded(CHttpSession& session)
 
 CString CRadioFrame::GetHttpErrorText() const
 {
-    if (!m_pSession) return CString();
-    const HttpError error = *m_pSession->GetError();
-    CString text;
-    switch (error.stage) {
-    case 1:
-        return u"無効なURLが指定されました";
-    case 3:
-        return u"タイムアウト サーバーに接続できませんでした";
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-        text.Format(u"%s\r\n：エラーコード：%d", GetWinInetErrorText(error).GetString(), error.code);
-        return text;
-    default:
-        return text;
-    }
+    return m_pSession ? GetShortHttpErrorText(*m_pSession->GetError()) : CString();
 }
 
 HttpRequestOptions CRadioFrame::HttpOptions(LPCWSTR headerBlock) const

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "AirtunerSite.h"
+#include "CompassSite.h"
 #include "LibrarySite.h"
 #include "LookupService.h"
 #include "SkytunerSite.h"
@@ -144,6 +145,10 @@ std::map<std::string, Handler>& Handlers()
         { "skytuner-live", SkytunerLive },
         { "skytuner-now", SkytunerNowOnAir },
         { "skytuner-list", SkytunerProgramLists },
+        { "compass-genres", CompassGenres },
+        { "compass-local", CompassLocalSearch },
+        { "compass-places", CompassPlaces },
+        { "compass-map", CompassMapFeatures },
     };
     return handlers;
 }

@@ -49,11 +49,6 @@ LRESULT CMainFrame::OnGetEstabsEndThread(WPARAM, LPARAM)
     return 0;
 }
 
-LRESULT CMainFrame::OnWebRequestDone(WPARAM, LPARAM)
-{
-    return 0;
-}
-
 LRESULT CMainFrame::OnWinInetRecvProgress(WPARAM percent, LPARAM bytes)
 {
     return ::OnWinInetRecvProgress(*this, percent, bytes);

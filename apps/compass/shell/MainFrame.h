@@ -28,6 +28,7 @@
 #include "Screens.h"
 #include "TivFrameWnd.h"
 #include "UserPoiList.h"
+#include "WebRequests.h"
 #include "tivctrl.h"
 
 #include "afxmt.h"
@@ -682,6 +683,20 @@ public:
     // Web.
     std::unique_ptr<CHttpSession> WebSession; // while a request runs
     CString GenreListFetchedFor[3]; // " ": the genre list of that level is still to be fetched
+
+    // Web search: the services of the settings file's WEB_SERVICE section (the id and the key
+    // in the clear only here), the request last started and what it asks for.
+    WebServiceSettings WebServices;
+    CString WebRequestUrl; // the id and the key masked
+    int32_t WebRequestKind = 0;
+    // Reads WEB_SERVICE, writing a plain id or key back protected.
+    void LoadWebServiceSettings();
+    // Starts a request unless one runs; an empty URL (a service without a base) ends at once
+    // with the invalid-URL message and the kind's failure text.
+    void StartWebRequest(const CString& url, const CString* body);
+    // The answer body decoded and read into the genre lists or the places.
+    void SaveWebBody();
+    void ParseWebResults(const std::u16string& text, int kind);
 
     // Output.
     DWORD LastAnnounceTick = 0; // 0: no announcement holds the throttled texts back

@@ -38,5 +38,6 @@ void CMainFrame::LoadSettings()
     NVE_VW_GetWalkSpeed(&VirtualWalkSpeed);
     StepSpeeds();
     ReadSettingsFile(ini);
+    LoadWebServiceSettings();
     NVE_SetUseHighWay(RouteSettings.UseHighway);
 }

@@ -4,9 +4,16 @@
 
 #include "PairedDevices.h"
 
+#include "codepage.h"
 #include "winfile.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <optional>
+#include <string>
 
 namespace compass::test {
 
@@ -269,9 +276,19 @@ TEST_F(KeyDispatchTest, BusySearchesWebRequestsAndEditInput)
     EXPECT_EQ(frame.EditInputMode, 0) << "enter ends it too";
     EXPECT_EQ(frame.Edit->GetText(), CString(u"na"));
 
-    // During a web request keys are dropped silently; 458 closes the program.
-    frame.WebSession = std::make_unique<CHttpSession>(
-        frame.m_hWnd, CMainFrame::s_winInetEndThreadMessage, u"", 0, nullptr, 0, 0, 0);
+    // During a web request keys are dropped silently; 458 closes the program. The request goes
+    // to a port that takes the connection and never answers.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    frame.WebSession = std::make_unique<CHttpSession>(frame.m_hWnd, CMainFrame::s_winInetEndThreadMessage,
+        CString(MbToWide(url, CP_UTF8)), 0, nullptr, 0, 0, 0);
     h.ClearTranscript();
     ASSERT_TRUE(h.Keys("ent 1"));
     EXPECT_TRUE(Spoken().empty());
@@ -279,6 +296,7 @@ TEST_F(KeyDispatchTest, BusySearchesWebRequestsAndEditInput)
     EXPECT_EQ(frame.Edit->GetText(), CString(u"na"));
     ASSERT_TRUE(h.Keys("ent+1-3-5-6"));
     EXPECT_EQ(app.Frame(), nullptr);
+    close(listener);
 }
 
 TEST_F(KeyDispatchTest, PromptAnswers)

@@ -400,6 +400,8 @@ TEST_F(ScreenViewsTest, ListsThatCorrectOrFallBack)
                 f.GenreCodeLists[level].Add(code);
             }
             f.EditGenreCodes[level] = g.code;
+            // The list was fetched for the genre chosen above it, so it is shown, not fetched.
+            if (level > 0) f.EditGenreNames[level - 1] = g.caption;
         });
         EXPECT_EQ(Utf8(frame.List->GetLabel()), g.label) << g.view;
         EXPECT_EQ(frame.List->GetCurSel(), g.selection) << g.view;
@@ -457,7 +459,12 @@ TEST_F(ScreenViewsTest, TheSearchStartsWhenItsScreenIsShown)
         EXPECT_EQ(frame.ScreenId, c.next);
         EXPECT_EQ(frame.PendingSearch.keyword == CString(u"駅"), c.local);
         EXPECT_EQ(frame.WebSearchCondition.keyword == CString(u"駅"), !c.local && c.next != c.screen);
-        EXPECT_TRUE(Spoken().empty()) << "the search's end shows the results";
+        // A web search without its service's address ends at once; a local one's end shows the
+        // results.
+        const bool web = !c.local && c.next != c.screen;
+        const Texts said = web ? Texts { "読み込み中", "無効なURLが指定されました", "検索結果を取得できませんでした" }
+                               : Texts {};
+        EXPECT_EQ(Spoken(), said);
     }
 }
 
