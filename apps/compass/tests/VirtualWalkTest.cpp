@@ -1,0 +1,417 @@
+// The virtual walk at the main screen: the engine's reports and what they say, the keys of the
+// virtual mode, the start screen and the crossing screen, on the sample town and on reports
+// made up by the test, on the virtual clock.
+#include "CompassTestSupport.h"
+
+#include "NarrowText.h"
+#include "tivtest.h"
+
+#include <algorithm>
+
+namespace compass::test {
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// The station crossing 駅前 of the sample town, where 駅前大通り (north-south) meets 中央通り
+// (east-west) and a footpath leaves to the north-east.
+constexpr GeoPosition kStation { 35.68986564518177, 139.6916793762527 };
+
+GeoPosition Offset(double east, double north)
+{
+    return { kStation.latitude + north / 110946.0, kStation.longitude + east / 90100.0 };
+}
+
+bool SaidText(const std::string& text)
+{
+    const Texts spoken = Spoken();
+    return std::find(spoken.begin(), spoken.end(), text) != spoken.end();
+}
+
+class VirtualWalkTest : public CompassTest {
+protected:
+    void SetUp() override
+    {
+        CompassTest::SetUp();
+        Start();
+        Quiet();
+        CMainFrame& frame = Frame();
+        frame.WalkerMapUse = 1;
+        ASSERT_EQ(NVE_SetWalkerMode(1), 0);
+        frame.AutoReadFlags = 0;
+        frame.VirtualWalkSpeed = 5000;
+        NVE_VW_SetWalkSpeed(5000);
+    }
+
+    void TearDown() override
+    {
+        NVE_EndVirtualMode();
+        CompassTest::TearDown();
+    }
+
+    // A key as the screen layer takes it.
+    void Key(UINT key)
+    {
+        Frame().RouteScreenKey(key, 0);
+        h.Pump();
+    }
+
+    // Virtual mode on at the place, the roads near searched.
+    void SearchRoadsAt(const GeoPosition& at)
+    {
+        Frame().LastVirtualPosition = at;
+        Key(142);
+        h.Advance(500);
+        h.ClearTranscript();
+        Key(158);
+    }
+
+    // The first road offered, its first direction, the walk started.
+    void StartOnFirstRoad()
+    {
+        ASSERT_EQ(Frame().ScreenId, ScreenVirtualWalkStart);
+        Key(256);
+        ASSERT_EQ(Frame().ViewKind, ViewHeadingList);
+        Key(256);
+        ASSERT_EQ(Frame().VirtualMode, 2);
+    }
+
+    // Ticks until the crossing screen shows, at most the given seconds.
+    bool WalkToCrossing(int seconds)
+    {
+        for (int i = 0; i < seconds * 2 && Frame().ScreenId != ScreenVirtualWalking; ++i)
+            h.Advance(500);
+        return Frame().ScreenId == ScreenVirtualWalking;
+    }
+
+    std::vector<std::string> CrossingList()
+    {
+        std::vector<std::string> items;
+        for (const CMainFrame::CrossingItem& item : Frame().CrossingItems)
+            items.push_back(tiv::test::Utf8(item.text.str()));
+        return items;
+    }
+};
+
+// Reports made up by the test, with no walk in the engine.
+class VirtualUpdateTest : public VirtualWalkTest {
+protected:
+    void SetUp() override
+    {
+        VirtualWalkTest::SetUp();
+        Frame().VirtualMode = 2;
+        h.ClearTranscript();
+    }
+
+    // A report at metres north of the station.
+    void Report(int32_t heading, bool walking, double north, int event = 0)
+    {
+        VwData report {};
+        report.Heading = heading;
+        report.Walking = walking ? 1 : 0;
+        const GeoPosition at = Offset(0, north);
+        report.Latitude = at.latitude;
+        report.Longitude = at.longitude;
+        report.Distance = north;
+        report.Event = event;
+        Frame().OnVirtualUpdate(&report);
+        h.Advance(500);
+    }
+};
+
+TEST_F(VirtualUpdateTest, CurvesAreToldByTheTurnBetweenTwoMovingTicks)
+{
+    struct Case {
+        const char* name;
+        int32_t from, to;
+        const char* said; // null: nothing
+    } const cases[] = {
+        { "a right curve", 1000, 10000, "右へカーブ" },
+        { "a wide right curve", 1000, 14000, "大きく右へカーブ" },
+        { "a turn back", 1000, 17000, "Uターン" },
+        { "a wide left curve", 10000, 32000, "大きく左へカーブ" },
+        { "a left curve", 10000, 1000, "左へカーブ" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame().LastDirectionIndex = 255;
+        Frame().LastMovingState = 255;
+        Report(c.from, true, 0);
+        h.ClearTranscript();
+        Report(c.to, true, 1);
+        EXPECT_EQ(Spoken(), Texts { c.said });
+    }
+}
+
+TEST_F(VirtualUpdateTest, ARotationShowsWhileStandingAndGoesAtTheFirstStep)
+{
+    CMainFrame& frame = Frame();
+    frame.ViewRotation = 4500;
+    Report(0, false, 0);
+    EXPECT_EQ(frame.VwDataCopy.Heading, 4500);
+    EXPECT_EQ(frame.VwDataRaw.Heading, 0);
+    EXPECT_EQ(tiv::test::Utf8(frame.DirectionText.str()), "北東方向停止中");
+    Report(0, true, 1);
+    EXPECT_EQ(frame.ViewRotation, 0);
+    EXPECT_EQ(tiv::test::Utf8(frame.DirectionText.str()), "北方向移動中");
+}
+
+TEST_F(VirtualUpdateTest, AnotherScreenHearsNothingYetTheCopiesFollow)
+{
+    CMainFrame& frame = Frame();
+    frame.AutoReadFlags = setting_bits::kReadHeading;
+    frame.ScreenId = ScreenVirtualWalking;
+    frame.ViewKind = ViewCrossingText;
+    frame.DataLogOn = 1;
+    const int logged = frame.LogCount;
+    Report(9000, true, 0);
+    Report(18000, true, 3);
+    EXPECT_TRUE(Spoken().empty());
+    EXPECT_EQ(frame.VwDataCopy.Heading, 18000);
+    EXPECT_EQ(tiv::test::Utf8(frame.DirectionText.str()), "南方向移動中");
+    EXPECT_EQ(frame.LogCount, logged + 2);
+    frame.DataLogOn = 0;
+}
+
+TEST_F(VirtualUpdateTest, TheGoalIsToldOnceAndTheWalkingTickEveryFiveSeconds)
+{
+    CMainFrame& frame = Frame();
+    frame.VirtualMode = 3;
+    frame.RouteState = 1;
+    for (int i = 0; i < 4; ++i)
+        Report(0, false, 0, 2);
+    EXPECT_EQ(Spoken(), Texts { "目的地に到着しました" });
+    frame.RouteState = 0;
+    frame.VirtualMode = 2;
+
+    // 12 s of walking after an announcement, nothing more to say: two ticks.
+    frame.AutoReadFlags = setting_bits::kReadHeading;
+    frame.LastDirectionIndex = 4;
+    Report(0, true, -1); // the heading told
+    h.ClearTranscript();
+    for (int i = 1; i <= 24; ++i)
+        Report(0, true, i);
+    EXPECT_EQ(Spoken(), Texts {});
+    EXPECT_EQ(CuesPlayed(u"copy.wav"), 2);
+}
+
+TEST_F(VirtualUpdateTest, RoadChangesAreToldByKindAndLinkKind)
+{
+    const CString stairs = CMainFrame::GetLinkKindName(10004, 0);
+    ASSERT_FALSE(stairs.IsEmpty());
+    struct Case {
+        const char* name;
+        int oldKind, oldAttribute, kind, attribute;
+        CString said;
+    } const cases[] = {
+        { "the same road", 2, 1, 2, 1, CString() },
+        { "a national route to a prefectural road", 2, 1, 4, 11, u"県道11号です" },
+        { "a national route to a plain road", 2, 1, 6, 0, u"国道1号から出ました" },
+        { "a plain road to a plain road", 6, 0, 7, 0, CString() },
+        { "a plain road to stairs", 6, 0, 10004, 0, stairs + u"です" },
+        { "stairs to a plain road", 10004, 0, 6, 0, stairs + u"から出ました" },
+        { "stairs to a national route", 10004, 0, 2, 0, u"国道です" },
+        { "a sidewalk to stairs", 10001, 0, 10004, 0, stairs + u"です" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.ClearTranscript();
+        Frame().AnnounceRoadChange(c.oldKind, c.oldAttribute, 0, c.kind, c.attribute, 0);
+        h.Advance(1100);
+        const Texts expected = c.said.IsEmpty() ? Texts {} : Texts { tiv::test::Utf8(c.said.str()) };
+        EXPECT_EQ(Spoken(), expected);
+    }
+}
+
+TEST_F(VirtualWalkTest, CommandsOfTheVirtualMode)
+{
+    CMainFrame& frame = Frame();
+    frame.LastVirtualPosition = Offset(0, -50);
+    Key(142);
+    ASSERT_EQ(frame.VirtualMode, 1);
+    h.Advance(500);
+    struct Case {
+        const char* name;
+        UINT key;
+        int32_t speed, rotation;
+        Texts said;
+        int32_t speedAfter, rotationAfter;
+    } const cases[] = {
+        { "speed up at the top", 192, 50000, 0, {}, 50000, 0 },
+        { "speed up", 192, 4000, 0, { "歩行速度変更：5.0 m/s" }, 5000, 0 },
+        { "speed down at the bottom", 6, 1000, 0, {}, 1000, 0 },
+        { "speed down", 6, 2000, 0, { "歩行速度変更：1.0 m/s" }, 1000, 0 },
+        { "turn right", 132, 5000, 0, { "右回転　北東" }, 5000, 4500 },
+        { "turn left from north-east", 66, 5000, 4500, { "左回転　北" }, 5000, 0 },
+        { "turn left", 66, 5000, 0, { "左回転　北西" }, 5000, 31500 },
+        { "follow the route without one", 358, 5000, 0, { "ルート検索が実行されていません" }, 5000, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.VirtualWalkSpeed = c.speed;
+        frame.ViewRotation = c.rotation;
+        frame.VwDataRaw.Heading = 0;
+        h.ClearTranscript();
+        EXPECT_EQ(frame.OnVirtualWalkCommand(c.key, 0), 1);
+        EXPECT_EQ(Spoken(), c.said);
+        EXPECT_EQ(frame.VirtualWalkSpeed, c.speedAfter);
+        EXPECT_EQ(frame.ViewRotation, c.rotationAfter);
+    }
+    frame.ViewRotation = 0;
+    EXPECT_EQ(frame.OnVirtualWalkCommand(38, 0), 0) << "no walk to stop";
+    EXPECT_EQ(frame.OnVirtualWalkCommand(1, 0), 0);
+}
+
+TEST_F(VirtualWalkTest, RoadsNearAreOfferedAndTheWalkStartsOnTheChoice)
+{
+    SearchRoadsAt(Offset(10, -50));
+    CMainFrame& frame = Frame();
+    ASSERT_EQ(frame.ScreenId, ScreenVirtualWalkStart);
+    ASSERT_GE(frame.MatchCandidateCount, 1);
+    EXPECT_EQ(Spoken().front(), "仮想散歩開始:付近の道路を検索中");
+    const std::string first = tiv::test::Utf8(frame.MatchCandidateTexts[0].str());
+    EXPECT_EQ(first.rfind("西", 0), 0u) << first;
+    EXPECT_NE(first.find("m：北から南の道:駅前大通り:国道412号"), std::string::npos) << first;
+    ASSERT_EQ(frame.VwChoiceLists[0].GetSize(), 2);
+    EXPECT_EQ(tiv::test::Utf8(frame.VwChoiceLists[0][0].text.str()), "北:駅前大通り:国道412号");
+    EXPECT_EQ(tiv::test::Utf8(frame.VwChoiceLists[0][1].text.str()), "南:駅前大通り:国道412号");
+
+    // The ring of screen 25, a cancel, and the start.
+    Key(112);
+    EXPECT_EQ(frame.ViewKind, ViewHeadingList);
+    Key(28);
+    Key(28);
+    EXPECT_EQ(frame.ViewKind, ViewCancelButton);
+    Key(256);
+    EXPECT_EQ(frame.ScreenId, ScreenMain);
+    EXPECT_EQ(frame.VirtualMode, 1);
+    h.ClearTranscript();
+    Key(158);
+    StartOnFirstRoad();
+    EXPECT_TRUE(SaidText("仮想散歩開始"));
+    EXPECT_EQ(frame.VirtualWalking, 1);
+    EXPECT_EQ(tiv::test::Utf8(frame.CrossNames[CMainFrame::kCrossingRoad].str()), "駅前大通り");
+
+    // Walking, stopping, ending.
+    h.Advance(2000);
+    EXPECT_GT(frame.VwDataCopy.Distance, 5);
+    h.ClearTranscript();
+    Key(38);
+    EXPECT_EQ(frame.VirtualWalking, 0);
+    const double stopped = frame.VwDataCopy.Distance;
+    h.Advance(2000);
+    EXPECT_EQ(frame.VwDataCopy.Distance, stopped);
+    Key(218);
+    EXPECT_EQ(Spoken(), (Texts { "歩行停止", "仮想散歩終了" }));
+    EXPECT_EQ(frame.VirtualMode, 1);
+}
+
+TEST_F(VirtualWalkTest, NoRoadNearIsTold)
+{
+    SearchRoadsAt(Offset(1500, 1500));
+    EXPECT_TRUE(SaidText("付近に道路が見つかりませんでした"));
+    EXPECT_EQ(Frame().ScreenId, ScreenMain);
+    EXPECT_EQ(Frame().BusyCue, nullptr);
+    EXPECT_EQ(Frame().FrameReady, 1);
+}
+
+TEST_F(VirtualWalkTest, AWalkerMapChangeOrAPositioningRestartEndsTheWalk)
+{
+    CMainFrame& frame = Frame();
+    SearchRoadsAt(Offset(10, -50));
+    StartOnFirstRoad();
+    h.ClearTranscript();
+    Key(228);
+    EXPECT_EQ(frame.VirtualMode, 1);
+    const Texts spoken = Spoken();
+    ASSERT_GE(spoken.size(), 3u);
+    EXPECT_EQ(spoken[0], "仮想散歩終了");
+    EXPECT_TRUE(SaidText("付近の道路を検索中"));
+    EXPECT_EQ(frame.ScreenId, ScreenVirtualWalkStart) << "the roads searched again";
+
+    // On the roads of the new map a walk starts, walks, and ends when positioning restarts.
+    StartOnFirstRoad();
+    h.Advance(1000);
+    h.ClearTranscript();
+    frame.SetWalkerMode(frame.WalkerMapUse);
+    EXPECT_EQ(frame.VirtualMode, 1);
+    EXPECT_EQ(Spoken(), Texts { "仮想散歩終了" });
+}
+
+TEST_F(VirtualWalkTest, TheStationCrossingIsPresentedOnceAndARoadChosen)
+{
+    CMainFrame& frame = Frame();
+    SearchRoadsAt(Offset(10, -50));
+    StartOnFirstRoad();
+    ASSERT_TRUE(WalkToCrossing(30));
+    const std::string text = tiv::test::Utf8(frame.CrossingText.str());
+    EXPECT_EQ(text, "北方向へ50m移動:五叉路:駅への通路と中央通りの交差点駅前です");
+    const Texts items = CrossingList();
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[0].rfind("前方:北", 0), 0u) << items[0];
+    EXPECT_EQ(items[1].rfind("右前:北東", 0), 0u) << items[1];
+    EXPECT_EQ(items[2].rfind("左:西:中央通り", 0), 0u) << items[2];
+    EXPECT_EQ(items[3].rfind("右:東:中央通り", 0), 0u) << items[3];
+
+    // Later end-of-road ticks keep the crossing as it is.
+    const CString kept = frame.CrossingText;
+    h.Advance(2000);
+    EXPECT_EQ(frame.CrossingText, kept);
+
+    // Dots 3-4: the road to the left.
+    h.ClearTranscript();
+    Key(34);
+    EXPECT_EQ(frame.ScreenId, ScreenMain);
+    EXPECT_TRUE(frame.CrossingText.IsEmpty());
+    EXPECT_EQ(Spoken().front(), items[2]);
+    EXPECT_EQ(tiv::test::Utf8(frame.CrossNames[CMainFrame::kCrossingRoad].str()), "中央通り");
+    h.Advance(3000);
+    EXPECT_GT(NVE_GetGeoDistance(kStation.latitude, kStation.longitude, frame.VwDataCopy.Latitude,
+                  frame.VwDataCopy.Longitude),
+        5);
+
+    // Skip to the next crossing (商店街入口), then turn back there.
+    frame.OnVirtualWalkCommand(106, 0);
+    ASSERT_TRUE(WalkToCrossing(10));
+    h.ClearTranscript();
+    Key(138);
+    EXPECT_EQ(Spoken().front(), "Uターン");
+    EXPECT_EQ(frame.ScreenId, ScreenMain);
+}
+
+TEST_F(VirtualWalkTest, BackAtTheLastCrossingTheWalkedDistanceIsTold)
+{
+    CMainFrame& frame = Frame();
+    SearchRoadsAt(Offset(10, -50));
+    StartOnFirstRoad();
+    ASSERT_TRUE(WalkToCrossing(30));
+    // The road back south, then a U-turn 20 m on.
+    frame.CrossingSelection = static_cast<int32_t>(frame.CrossingItems.GetSize());
+    frame.ChooseCrossingLink(false);
+    h.Advance(4000);
+    frame.OnVirtualWalkCommand(138, 0);
+    ASSERT_TRUE(WalkToCrossing(30));
+    const std::string text = tiv::test::Utf8(frame.CrossingText.str());
+    EXPECT_EQ(text.rfind("前の交差点へ戻りました:移動距離", 0), 0u) << text;
+}
+
+TEST_F(VirtualWalkTest, OnTheCrossingScreenADirectChoiceWithoutRoadBeeps)
+{
+    CMainFrame& frame = Frame();
+    SearchRoadsAt(Offset(10, -50));
+    StartOnFirstRoad();
+    ASSERT_TRUE(WalkToCrossing(30));
+    const int beeps = Beeps();
+    frame.DirectChoice[1] = -1;
+    Key(136);
+    EXPECT_EQ(Beeps(), beeps + 1);
+    EXPECT_EQ(frame.ScreenId, ScreenVirtualWalking);
+    Key(218);
+    EXPECT_EQ(frame.VirtualMode, 1);
+    EXPECT_EQ(frame.ScreenId, ScreenMain);
+}
+
+} // namespace
+
+} // namespace compass::test
