@@ -3,10 +3,12 @@
 // made up by the test, on the virtual clock.
 #include "CompassTestSupport.h"
 
+#include "MapGen.h"
 #include "NarrowText.h"
 #include "tivtest.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace compass::test {
 
@@ -410,6 +412,140 @@ TEST_F(VirtualWalkTest, OnTheCrossingScreenADirectChoiceWithoutRoadBeeps)
     Key(218);
     EXPECT_EQ(frame.VirtualMode, 1);
     EXPECT_EQ(frame.ScreenId, ScreenMain);
+}
+
+// Small towns, metres east and north of their origin, each reached from the south.
+constexpr const char* kCrossingTowns = R"(
+origin 35.7 139.75 wgs84
+# A T crossing: an unnamed national route to the west, a named prefectural road to the east.
+node t0 @0,0
+node t @0,100
+node tw @-100,100
+node te @100,100
+link t0 t
+link t tw kind national route 1
+link t te kind prefectural route 5 name "桜通り"
+# Two roads to the front right, a little over 30 and 60 degrees east of north.
+node y0 @500,0
+node y @500,100
+node y30 @550.75,186.16
+node y60 @587.04,149.24
+link y0 y
+link y y30
+link y y60
+# A dead end.
+node d0 @1000,0
+node d1 @1000,100
+link d0 d1
+# A road that goes on as another kind of road.
+node o0 @1500,0
+node o1 @1500,100
+node o2 @1500,200
+link o0 o1 kind national route 1
+link o1 o2 kind prefectural route 5
+)";
+
+class CrossingTownTest : public VirtualWalkTest {
+protected:
+    void SetUp() override
+    {
+        VirtualWalkTest::SetUp();
+        mapgen::MapDescription town;
+        std::string error;
+        ASSERT_TRUE(mapgen::ParseDescription(kCrossingTowns, town, error)) << error;
+        mapgen::MapPlan plan;
+        const std::filesystem::path folder = DevicePathToHost(u"\\flashdisk\\vwtowns");
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(mapgen::GenerateMaps(town, folder, {}, plan, error)) << error;
+        ASSERT_EQ(NVE_SetMapsFolder("\\flashdisk\\vwtowns"), 0);
+        ASSERT_EQ(NVE_SetWalkerMode(1), 0);
+    }
+
+    void TearDown() override
+    {
+        NVE_EndVirtualMode();
+        NVE_SetMapsFolder("\\flashdisk\\maps");
+        VirtualWalkTest::TearDown();
+    }
+
+    static GeoPosition InTown(double east, double north)
+    {
+        return { 35.7 + north / 110946.0, 139.75 + east / 90300.0 };
+    }
+
+    // Walks north from 50 m south of the crossing at metres east of the origin; the walker
+    // halts a metre before the crossing.
+    bool WalkNorthTo(double east)
+    {
+        SearchRoadsAt(InTown(east, 50));
+        if (Frame().ScreenId != ScreenVirtualWalkStart) return false;
+        StartOnFirstRoad();
+        h.ClearTranscript();
+        return WalkToCrossing(15);
+    }
+};
+
+TEST_F(CrossingTownTest, ATCrossingOfANationalRouteAndANamedRoad)
+{
+    CMainFrame& frame = Frame();
+    ASSERT_TRUE(WalkNorthTo(0));
+    EXPECT_EQ(tiv::test::Utf8(frame.CrossingText.str()), "北方向へ49m移動:Ｔ字路:桜通りと国道1号の交差点です");
+    EXPECT_EQ(CrossingList(), (Texts { "左:西:国道1号", "右:東:桜通り:県道5号" }));
+    const int beeps = Beeps();
+    Key(68);
+    EXPECT_EQ(Beeps(), beeps + 1) << "nothing ahead";
+    Key(136);
+    EXPECT_EQ(frame.ScreenId, ScreenMain);
+    EXPECT_EQ(Spoken().back(), "右:東:桜通り:県道5号");
+    EXPECT_EQ(frame.CrossKinds[CMainFrame::kCrossingRoad], 4);
+}
+
+TEST_F(CrossingTownTest, TheLeftRoadIsChosenWithDotsThreeFour)
+{
+    ASSERT_TRUE(WalkNorthTo(0));
+    Key(34);
+    EXPECT_EQ(Spoken().back(), "左:西:国道1号");
+    EXPECT_EQ(Frame().CrossAttributes[CMainFrame::kCrossingRoad], 1);
+}
+
+TEST_F(CrossingTownTest, TwoRoadsToTheFrontRightAreToldWithTheirAngles)
+{
+    CMainFrame& frame = Frame();
+    ASSERT_TRUE(WalkNorthTo(500));
+    const Texts items = CrossingList();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0], "右前 30度方向:北東");
+    EXPECT_EQ(items[1], "右前 60度方向:北東");
+    EXPECT_EQ(frame.DirectChoice[0], 0);
+    EXPECT_EQ(frame.DirectChoice[1], 1);
+    EXPECT_NE(tiv::test::Utf8(frame.CrossingText.str()).find(":三叉路"), std::string::npos);
+}
+
+TEST_F(CrossingTownTest, ADeadEndOffersOnlyTheWayBack)
+{
+    CMainFrame& frame = Frame();
+    ASSERT_TRUE(WalkNorthTo(1000));
+    EXPECT_EQ(tiv::test::Utf8(frame.CrossingText.str()), "北方向へ49m移動:行き止まりです");
+    EXPECT_EQ(frame.CrossingItems.GetSize(), 0);
+    frame.ViewKind = ViewCrossingLinks;
+    Key(256);
+    EXPECT_EQ(Spoken().back(), "Uターン");
+    h.Advance(2000);
+    EXPECT_LT(frame.VwDataCopy.Latitude, InTown(1000, 99).latitude) << "walking back south";
+}
+
+TEST_F(CrossingTownTest, ARoadThatGoesOnIsWalkedOnWithItsChangeTold)
+{
+    CMainFrame& frame = Frame();
+    SearchRoadsAt(InTown(1500, 50));
+    StartOnFirstRoad();
+    h.ClearTranscript();
+    for (int i = 0; i < 30; ++i) {
+        h.Advance(500);
+        ASSERT_NE(frame.ScreenId, ScreenVirtualWalking);
+    }
+    EXPECT_TRUE(SaidText("県道5号です"));
+    EXPECT_GT(frame.VwDataCopy.Latitude, InTown(1500, 110).latitude);
 }
 
 } // namespace
