@@ -62,7 +62,21 @@ struct BrailleMapRow {
     NamedPoint selectedPoint; // the last item read out of a cell
 
     void Clear();
+    // Writes the sixteen cell strings of the first cells columns from the lists.
+    void BuildCellStrings(int cells);
 };
+
+// The direction of a bearing in 1/100 degree among the eight: 0 north, 1 northeast, ... 7
+// northwest.
+int MapDirectionIndex(int bearing);
+// A road's kind text: "国道", "県道" and so on by kind, with "%d号" when the route number is above 0.
+CString MapRoadKindText(int kind, int routeNumber);
+// The name a cell tells for a road of a kind with its kind text and own name.
+CString RoadDisplayName(int kind, const CString& kindText, const CString& name);
+// The shape of a road through its points, undirected ("北へ伸びる道") or along the route
+// ("北へ向かう"); false for fewer than two points.
+bool RoadCourse(
+    const double* latitudes, const double* longitudes, int count, bool directed, MapRoadItem& item);
 
 // What a map screen keeps beside its map.
 struct MapScreenState {
@@ -98,6 +112,12 @@ public:
 
     // Fills the row from the centre, scale and layers; 0.
     int Render();
+    // Shift the centre by whole cells of the last render and render; -1 without a change when
+    // the centre is already at the latitude limit of 80 degrees north or south.
+    int MoveNorth(unsigned cells);
+    int MoveSouth(unsigned cells);
+    int MoveEast(unsigned cells);
+    int MoveWest(unsigned cells);
 
     // The row drawn for a layer mask (0 to 15); empty for another mask.
     CString GetCellString(int mask) const;
@@ -129,4 +149,18 @@ public:
     // 1 shows, 0 hides road kinds 0 expressway, 1 urban expressway, 2 national, 3 major
     // prefectural, 4 prefectural, 5 ordinary.
     int RoadKindFlags[8] = { 1, 1, 1, 1, 1, 1, 1, 1 };
+
+private:
+    // The cell of a point by the layers' rule (the longitude brought into [0, 360), the cell
+    // across the meridian taking both sides); -1 outside the row.
+    int CellOf(double latitude, double longitude) const;
+    // The cell by plain comparisons, as the route's points are placed; -1 outside.
+    int PlainCellOf(double latitude, double longitude) const;
+    // True when the line from the first to the last point crosses the cell's centre lines.
+    bool CrossesCentre(int cell, double lat0, double lon0, double latN, double lonN) const;
+    void AddPlacesToRow();
+    void AddResultsToRow();
+    void AddFacilitiesToRow();
+    void AddRouteToRow();
+    void AddRoadsToRow();
 };

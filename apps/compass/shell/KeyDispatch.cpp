@@ -20,6 +20,9 @@ constexpr ScreenHandlerRow kScreenHandlerRows[] = {
     { ScreenRouteResult, &CMainFrame::OnRouteResultKey },
     { ScreenGpsInfo, &CMainFrame::OnGpsInfoKey },
     { ScreenDeviceChoice, &CMainFrame::OnDeviceChoiceKey },
+    { ScreenCurrentMap, &CMainFrame::OnCurrentMapKey },
+    { ScreenPointMap, &CMainFrame::OnPointMapKey },
+    { ScreenRouteMap, &CMainFrame::OnRouteMapKey },
     // The calibration, the phone address and the settings screens.
     { ScreenCalibration, &CMainFrame::OnCalibrationKey },
     { ScreenPhoneAddress, &CMainFrame::OnPhoneIpKey },

@@ -40,6 +40,17 @@
 
 class CLocalSearchJob;
 
+// A menu entry as CTivMenuCtrl::AddMenu takes it: the heading it is under (0 for the top level),
+// its id and hot key, 1 for a heading, the key name shown, and the int it points to.
+struct MenuEntry {
+    UINT parent = 0;
+    UINT id = 0;
+    UINT hotKey = 0;
+    int popup = 0;
+    CString keyName;
+    int* value = nullptr;
+};
+
 class CMainFrame : public CTivFrameWnd, public CAnnouncer, public NavigatorSettings {
 public:
     static constexpr int kButtonCount = 23;
@@ -310,6 +321,32 @@ public:
     // ResultLinesByDirection and ResultLinesByDistance for ResultList around ResultCentre,
     // relative to the current heading; under NavigationLock.
     void BuildResultLines();
+
+    // The braille map screens 31 (current position), 32 (a chosen point) and 33 (the route):
+    // their keys (1 when taken), and the openers the main screen and the search screens call.
+    int OnCurrentMapKey(UINT key, LPARAM value);
+    int OnPointMapKey(UINT key, LPARAM value);
+    int OnRouteMapKey(UINT key, LPARAM value);
+    // The current-position map (the route map while a route is guided) with marker and centre on
+    // the current position; the same map centred on another point.
+    void OpenCurrentPositionMap();
+    void OpenCurrentPositionMapAt(double latitude, double longitude);
+    // The point map showing the points, the marker where the search was made, centred on the
+    // chosen point; the screen and view shown now are where it returns.
+    void OpenPointMap(
+        const CArray<PlacePoint>& points, const GeoPosition& searchedFrom, const GeoPosition& chosen);
+    // A city chosen from a map (key 40): centre and selected point of that map, told, and the
+    // map shown again.
+    void MoveMapToCity(int mapScreen, const NamedPoint& city);
+    // The menu of the current screen: a map's menu on screens 31 to 33, else the main menu;
+    // its entries in the order they are added.
+    int ShowMenu();
+    std::vector<MenuEntry> MenuEntries();
+    // The menu left: a walk the main menu stopped goes on.
+    void ResumeWalkAfterMenu();
+    // The walker map (0 car, 1 road, 2 sidewalk) the switch goes to from the current one, by the
+    // maps open (NVE_GetMapsOpenFlg); the current one when no other is open.
+    static int NextWalkerMap(int current, int open);
 
     // Settings screens 18 to 24: the openers of screens 18 to 23 (the main screen's commands;
     // screen 18 stops positioning, and starts it again whenever it closes, the calibration
@@ -612,6 +649,22 @@ public:
     MapScreenState CurrentMapState;
     MapScreenState PointMapState;
     MapScreenState RouteMapState;
+    // Shared by the three maps.
+    int MapRoadOptions[2] = {}; // the expressway and the ordinary-road switch, 1 on
+    int MapFollowsPosition = 1; // 1: the centre follows the marker
+    int MapRefreshing = 0; // 1 while a position update redraws the map
+    DWORD LastMapRefreshTick = 0;
+    CString LastMapRowText;
+    struct {
+        int cells = 0;
+        int direction = 0; // 0 north, 4 east, 8 south, 12 west
+    } MapLongMove;
+    int MapReturnScreen = ScreenMain; // where the point map goes back to
+    int MapReturnView = ViewMainStatus;
+    // The menus: the int of the entries that point to one, and the virtual walk the main menu
+    // stopped, started again when the menu is left.
+    int MenuEntryValue = -1;
+    int MenuStoppedWalk = 0;
 
     // Web.
     std::unique_ptr<CHttpSession> WebSession; // while a request runs

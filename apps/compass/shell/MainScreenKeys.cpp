@@ -234,22 +234,6 @@ void ExitKey(CMainFrame& frame, const Command& c)
         frame.PostMessage(WM_CLOSE);
 }
 
-// The next walker map that is open: road map (1), sidewalk map (2), back to the car's.
-int NextWalkerMap(int current, int open)
-{
-    const bool road = (open & kCarMapOpen) != 0, sidewalk = (open & kSidewalkMapOpen) != 0;
-    switch (current) {
-    case 0:
-        return road ? 1 : sidewalk ? 2 : 0;
-    case 1:
-        return sidewalk ? 2 : road ? 0 : 1;
-    case 2:
-        return road ? 0 : 2;
-    default:
-        return current;
-    }
-}
-
 void SwitchWalkerMap(CMainFrame& frame, const Command&)
 {
     if (frame.VirtualMode == 3) {
@@ -258,7 +242,7 @@ void SwitchWalkerMap(CMainFrame& frame, const Command&)
     }
     int open = 0;
     NVE_GetMapsOpenFlg(&open);
-    const int next = NextWalkerMap(frame.WalkerMapUse, open);
+    const int next = CMainFrame::NextWalkerMap(frame.WalkerMapUse, open);
     if (next == frame.WalkerMapUse) return;
     static const char16_t* const kSwitched[] = { u"自動車ナビモードに切り替えました",
         u"歩行者ナビモードに切り替えました", u"歩行者歩道ナビモードに切り替えました" };
@@ -342,11 +326,13 @@ constexpr MainKeyRow kMainKeyRows[] = {
     { 40, ToggleMapMatching },
     { 41, OpenCityChoice },
     { 42, [](CMainFrame& f, const Command& c) { f.ReportStartPoint(c.p); } },
+    { 43, [](CMainFrame& f, const Command&) { f.OpenCurrentPositionMap(); } },
     { 44, NearSearch },
     { 45, [](CMainFrame& f, const Command&) { Ask(f, u"検索設定を初期化しますか？", ResetNearSearch); } },
     { 46, [](CMainFrame& f, const Command& c) { f.RequestRoute(CMainFrame::RouteRequest::Search, c.p); } },
     { 52, AddressLookup },
     { 54, LevelAddressEntry },
+    { 58, [](CMainFrame& f, const Command&) { f.ShowMenu(); } },
     { 60, KeywordSearchSetup },
     { 62, Reconnect },
     { 72,
@@ -397,6 +383,21 @@ constexpr MainKeyRow kMainKeyRows[] = {
 };
 
 } // namespace
+
+int CMainFrame::NextWalkerMap(int current, int open)
+{
+    const bool road = (open & kCarMapOpen) != 0, sidewalk = (open & kSidewalkMapOpen) != 0;
+    switch (current) {
+    case 0:
+        return road ? 1 : sidewalk ? 2 : 0;
+    case 1:
+        return sidewalk ? 2 : road ? 0 : 1;
+    case 2:
+        return road ? 0 : 2;
+    default:
+        return current;
+    }
+}
 
 GeoPosition CMainFrame::CommandPosition() const
 {

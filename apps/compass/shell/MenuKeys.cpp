@@ -162,6 +162,7 @@ void CMainFrame::OnMenuKey(UINT key, LPARAM value)
 {
     if (Menu->OnBrailleKey(key, value)) return;
     InputLayer = LayerScreen;
+    ResumeWalkAfterMenu();
     if (key == KeyExit || key == KeyBack) {
         if (ScreenId == ScreenMain) MainStatusText = NavigationModeText();
         RefreshScreen();

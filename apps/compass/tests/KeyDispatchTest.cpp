@@ -355,10 +355,8 @@ TEST_F(KeyDispatchTest, RoutingKeysByLayerAndView)
     EXPECT_EQ(frame.PointMapState.statusCode, -10);
     h.Route(5);
     EXPECT_EQ(frame.PointMapState.statusCode, 5);
-    EXPECT_EQ(frame.PointMapState.itemIndex, 1000);
-    frame.PointMapState.itemIndex = 2;
-    h.Route(5);
-    EXPECT_EQ(frame.PointMapState.itemIndex, 2) << "the same cell reads on";
+    EXPECT_EQ(frame.PointMapState.itemIndex, 1) << "read from its first item";
+    EXPECT_EQ(Beeps(), 2) << "an empty cell";
     EXPECT_EQ(frame.CurrentMapState.statusCode, -1) << "another map's state";
 
     // A list and a button read their item; in the menu layer the menu takes it.

@@ -5,6 +5,7 @@
 #include "MapGen.h"
 #include "NarrowText.h"
 #include "PairedDevices.h"
+#include "TownMaps.h"
 #include "tivtest.h"
 
 #include <algorithm>
@@ -692,13 +693,7 @@ protected:
     // The towns' maps written into a device folder.
     static void GenerateTowns(const char16_t* deviceFolder, const mapgen::MapGenOptions& options)
     {
-        mapgen::MapDescription town;
-        std::string error;
-        ASSERT_TRUE(mapgen::ParseDescription(kReportTowns, town, error)) << error;
-        mapgen::MapPlan plan;
-        const std::filesystem::path folder = DevicePathToHost(deviceFolder);
-        std::filesystem::create_directories(folder);
-        ASSERT_TRUE(mapgen::GenerateMaps(town, folder, options, plan, error)) << error;
+        WriteTownMaps(kReportTowns, deviceFolder, options);
     }
 };
 

@@ -1,6 +1,7 @@
 // The settings screens, the extended GPS mode's keys, the calibration and the phone address, on
 // the engine library with the simulated devices under the stand-in shell on the virtual clock.
 #include "CompassTestSupport.h"
+#include "TownMaps.h"
 
 #include "EngineSeam.h"
 #include "MapGen.h"
@@ -84,10 +85,7 @@ protected:
         ADD_FAILURE() << "no item " << tiv::test::Utf8(text);
     }
 
-    static bool Stored(const std::string& line)
-    {
-        return Contains(ReadSettings(), line + "\n");
-    }
+    static bool Stored(const std::string& line) { return Contains(ReadSettings(), line + "\n"); }
 
     static bool Said(const Texts& texts, const std::string& text)
     {
@@ -137,10 +135,11 @@ TEST_F(SettingsScreensTest, SensorSettingsRing)
         int view;
     };
     // Without Bluetooth the device list is passed over; the GPS course has no calibration.
-    for (const Step& s : { Step { nullptr, kNext, ViewCompassDevices }, { nullptr, kNext, ViewCalibrateButton },
-             { nullptr, kPrevious, ViewCompassDevices }, { u"GPSから方位を取得", kNext, ViewSixteenPoints },
-             { nullptr, kPrevious, ViewCompassDevices }, { nullptr, kPrevious, ViewGpsDevices },
-             { nullptr, kPrevious, ViewCancelButton }, { nullptr, kNext, ViewGpsDevices } }) {
+    for (const Step& s :
+        { Step { nullptr, kNext, ViewCompassDevices }, { nullptr, kNext, ViewCalibrateButton },
+            { nullptr, kPrevious, ViewCompassDevices }, { u"GPSから方位を取得", kNext, ViewSixteenPoints },
+            { nullptr, kPrevious, ViewCompassDevices }, { nullptr, kPrevious, ViewGpsDevices },
+            { nullptr, kPrevious, ViewCancelButton }, { nullptr, kNext, ViewGpsDevices } }) {
         if (s.choose) Choose(s.choose);
         Press(s.key);
         EXPECT_EQ(frame.ViewKind, s.view) << "after " << s.key;
@@ -311,8 +310,9 @@ TEST_F(SettingsScreensTest, RouteSettingsGroupAndAutomaticReroute)
     };
     for (const Step& s : { Step { kUp, ViewUseHighway, 1 }, { kDown, ViewPreferStraight, 0 },
              { kLast, ViewAutoReroute, 0 }, { kDown, ViewAutoReroute, 1 }, { kNext, ViewSetButton, 0 },
-             { kNext, ViewCancelButton, 0 }, { kNext, ViewAutoReroute, 0 }, { kPrevious, ViewCancelButton, 0 },
-             { kPrevious, ViewSetButton, 0 }, { kPrevious, ViewAutoReroute, 0 }, { kFirst, ViewUseHighway, 0 } }) {
+             { kNext, ViewCancelButton, 0 }, { kNext, ViewAutoReroute, 0 },
+             { kPrevious, ViewCancelButton, 0 }, { kPrevious, ViewSetButton, 0 },
+             { kPrevious, ViewAutoReroute, 0 }, { kFirst, ViewUseHighway, 0 } }) {
         SCOPED_TRACE(s.key);
         const int beeps = Beeps();
         Press(s.key);
@@ -382,12 +382,13 @@ TEST_F(SettingsScreensTest, ExtendedGpsStepsAndSwitches)
         Texts said;
         const char* stored; // a line of the settings file afterwards, or null
     };
-    for (const Step& s : { Step { 76, { "測位モード：GPS+デッドレコニング" }, "WALK_DR_MODE=32" },
-             Step { 76, { "測位モード：デッドレコニングのみ" }, "WALK_DR_MODE=16" },
-             Step { 76, { "測位モード：GPSのみ" }, "WALK_DR_MODE=0" },
-             Step { 192, { "歩行速度変更：1.5 m/s" }, "WALK_SPEED=1500" }, Step { 192, {}, "WALK_SPEED=1500" },
-             Step { 32, { "マッチング状態自動読み：オン" }, "AUTO_READING=8" },
-             Step { 32, { "マッチング状態自動読み：オフ" }, "AUTO_READING=0" } }) {
+    for (const Step& s :
+        { Step { 76, { "測位モード：GPS+デッドレコニング" }, "WALK_DR_MODE=32" },
+            Step { 76, { "測位モード：デッドレコニングのみ" }, "WALK_DR_MODE=16" },
+            Step { 76, { "測位モード：GPSのみ" }, "WALK_DR_MODE=0" },
+            Step { 192, { "歩行速度変更：1.5 m/s" }, "WALK_SPEED=1500" }, Step { 192, {}, "WALK_SPEED=1500" },
+            Step { 32, { "マッチング状態自動読み：オン" }, "AUTO_READING=8" },
+            Step { 32, { "マッチング状態自動読み：オフ" }, "AUTO_READING=0" } }) {
         SCOPED_TRACE(s.key);
         h.ClearTranscript();
         EXPECT_EQ(frame.OnMainSubCommand(s.key, 0), 1);
@@ -493,13 +494,7 @@ protected:
     void SetUp() override
     {
         SettingsScreensTest::SetUp();
-        mapgen::MapDescription town;
-        std::string error;
-        ASSERT_TRUE(mapgen::ParseDescription(kMatchingTowns, town, error)) << error;
-        mapgen::MapPlan plan;
-        const std::filesystem::path folder = DevicePathToHost(u"\\flashdisk\\mmtowns");
-        std::filesystem::create_directories(folder);
-        ASSERT_TRUE(mapgen::GenerateMaps(town, folder, {}, plan, error)) << error;
+        WriteTownMaps(kMatchingTowns, u"\\flashdisk\\mmtowns");
         Frame().MapsFolder = u"\\flashdisk\\mmtowns";
         ASSERT_EQ(NVE_SetWalkerMode(1), 0);
         ASSERT_EQ(NVE_SetMeshKeepPoint(35.72, 139.78, &keep), 0);
@@ -533,7 +528,8 @@ TEST_F(ManualMatchingTest, CandidatesAreNamedFromTheNorthernOrWesternEnd)
     h.ClearTranscript();
     EXPECT_EQ(frame.OnMainSubCommand(10, 0), 1);
     h.Pump();
-    EXPECT_EQ(Spoken(), (Texts { "検索中", "手動マッチングはセンサ起動中のみ有効です", "周辺に道路が見つかりませんでした" }));
+    EXPECT_EQ(Spoken(),
+        (Texts { "検索中", "手動マッチングはセンサ起動中のみ有効です", "周辺に道路が見つかりませんでした" }));
     EXPECT_EQ(frame.ScreenId, ScreenMain);
     EXPECT_EQ(frame.MatchCandidateCount, 0);
     EXPECT_EQ(frame.BusyCue, nullptr);
@@ -612,7 +608,8 @@ protected:
         EXPECT_EQ(frame.List->GetText(frame.List->GetCurSel()), u"水平");
         const Texts said = Say({ kConfirm });
         EXPECT_TRUE(Said(said, "水平に設定しました"));
-        EXPECT_TRUE(Said(said, "磁気校正を行いますENTERを押した後、機器を水平にして時計回りに一周してください"));
+        EXPECT_TRUE(
+            Said(said, "磁気校正を行いますENTERを押した後、機器を水平にして時計回りに一周してください"));
         EXPECT_EQ(frame.CalibrationStep, 6);
         EXPECT_EQ(frame.PositioningRunning, 0);
     }
@@ -656,7 +653,8 @@ TEST_F(CalibrationTest, ATurnThatNeverCompletesTimesOutAndEnterRetries)
     EXPECT_EQ(frame.CalibrationStep, 22);
     h.Advance(91000);
     h.Pump();
-    EXPECT_EQ(Say({ kCancel }), (Texts { "キャンセル", "校正" })) << "an armed step goes back to the sensor settings";
+    EXPECT_EQ(Say({ kCancel }), (Texts { "キャンセル", "校正" }))
+        << "an armed step goes back to the sensor settings";
     EXPECT_EQ(frame.ScreenId, ScreenSensorSettings);
     EXPECT_EQ(frame.ViewKind, ViewCalibrateButton);
 }
@@ -698,14 +696,18 @@ TEST_F(CalibrationTest, TheExternalSequenceThroughTheSeam)
         int status; // the engine's report after the key; -1 none
         Texts said;
     };
-    for (const Step& s : {
-             Step { kConfirm, -1, { "前掛けに設定しました", "磁気レンジの調整を行いますENTERを押してください" } },
-             Step { kConfirm, -1,
-                 { "磁気レンジの調整中", "磁気レンジの調整完了", "加速度校正を行います機器を垂直に持ち、ENTERを押してください" } },
-             Step { kConfirm, 0,
-                 { "加速度校正中", "加速度校正完了", "地磁気校正を行いますENTERを押した後、機器を上下左右に回転させてください" } },
-             Step { kConfirm, 3, { "地磁気校正中", "地磁気校正タイムアウト", "リトライする場合はENTERを押してください" } },
-             Step { kConfirm, 0, { "地磁気校正中", "地磁気校正完了", "校正が完了しました", "校正" } } }) {
+    for (const Step& s :
+        { Step {
+              kConfirm, -1, { "前掛けに設定しました", "磁気レンジの調整を行いますENTERを押してください" } },
+            Step { kConfirm, -1,
+                { "磁気レンジの調整中", "磁気レンジの調整完了",
+                    "加速度校正を行います機器を垂直に持ち、ENTERを押してください" } },
+            Step { kConfirm, 0,
+                { "加速度校正中", "加速度校正完了",
+                    "地磁気校正を行いますENTERを押した後、機器を上下左右に回転させてください" } },
+            Step { kConfirm, 3,
+                { "地磁気校正中", "地磁気校正タイムアウト", "リトライする場合はENTERを押してください" } },
+            Step { kConfirm, 0, { "地磁気校正中", "地磁気校正完了", "校正が完了しました", "校正" } } }) {
         SCOPED_TRACE(s.said.front());
         h.ClearTranscript();
         Press(s.key);
