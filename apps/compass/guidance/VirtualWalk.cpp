@@ -302,6 +302,13 @@ void CMainFrame::SearchVirtualRoads(bool afterMapSwitch)
     NVE_VW_WalkStop();
     VirtualWalking = 0;
     CrossingText.Empty();
+    // The walker as the engine has it now: no report may have come since the mode started.
+    VwData here = VwDataCopy;
+    if (NVE_GetVWData(&here) == 0) {
+        VwDataCopy.Latitude = here.Latitude;
+        VwDataCopy.Longitude = here.Longitude;
+        VwDataCopy.Distance = here.Distance;
+    }
     CrossingStart = { VwDataCopy.Latitude, VwDataCopy.Longitude, VwDataCopy.Distance };
     VwSay(*this, afterMapSwitch ? u"付近の道路を検索中" : u"仮想散歩開始:付近の道路を検索中");
     MatchCandidateCount = kMatchCandidateCapacity;

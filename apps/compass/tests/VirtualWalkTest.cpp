@@ -5,10 +5,13 @@
 
 #include "MapGen.h"
 #include "NarrowText.h"
+#include "tivbuildpath.h"
 #include "tivtest.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace compass::test {
 
@@ -412,6 +415,38 @@ TEST_F(VirtualWalkTest, OnTheCrossingScreenADirectChoiceWithoutRoadBeeps)
     Key(218);
     EXPECT_EQ(frame.VirtualMode, 1);
     EXPECT_EQ(frame.ScreenId, ScreenMain);
+}
+
+// The virtual walk's key script on the virtual clock against the transcript kept beside it.
+TEST_F(VirtualWalkTest, TheKeyScriptOnTheVirtualClock)
+{
+    NVE_VW_SetWalkSpeed(1000);
+    Frame().VirtualWalkSpeed = 1000;
+    Frame().LastVirtualPosition = kStation;
+    const std::string data = tiv_build_path("COMPASS_TEST_DATA");
+    const std::vector<std::string> script = tiv::test::ReadTextLines(data + "/virtual_walk.keys");
+    const std::vector<std::string> kept = tiv::test::ReadTextLines(data + "/virtual_walk.transcript");
+    h.ClearTranscript();
+    // Each wait of the script moves the virtual clock on, in the script's order; an "until"
+    // line moves it on itself.
+    std::vector<std::uint64_t> waits;
+    for (const std::string& line : script) {
+        if (line.rfind("wait ", 0) == 0) waits.push_back(std::stoull(line.substr(5)));
+        if (line.rfind("until ", 0) == 0) waits.push_back(0);
+    }
+    std::size_t nextWait = 0;
+    EXPECT_EQ(h.RunScriptLines(script,
+                  [&] {
+                      if (nextWait < waits.size()) h.Advance(waits[nextWait++]);
+                  }),
+        std::vector<std::string> {});
+    const std::vector<std::string> printed = tiv::ShellHarness::ConsoleLines();
+    if (const char* keep = std::getenv("COMPASS_KEEP_TRANSCRIPT")) {
+        std::ofstream out(keep, std::ios::binary);
+        for (const std::string& line : printed)
+            out << line << "\n";
+    }
+    EXPECT_EQ(printed, kept);
 }
 
 // Small towns, metres east and north of their origin, each reached from the south.
