@@ -312,6 +312,26 @@ TEST_F(VirtualWalkTest, RoadsNearAreOfferedAndTheWalkStartsOnTheChoice)
     EXPECT_EQ(frame.VirtualMode, 1);
 }
 
+TEST_F(VirtualWalkTest, TheRoadsNearTheStationAreSummedUp)
+{
+    SearchRoadsAt(kStation);
+    CMainFrame& frame = Frame();
+    ASSERT_EQ(frame.MatchCandidateCount, 4);
+    Texts summaries;
+    for (int c = 0; c < 4; ++c)
+        summaries.push_back(tiv::test::Utf8(frame.MatchCandidateTexts[c].str()));
+    // A node with its crossing's name, a road seen from its end (the first name of the road
+    // whatever the order of its ways), a footbridge across, the next crossing.
+    EXPECT_EQ(summaries, (Texts { "現在地：五叉路(駅前)", "北東49m：北東から南西の道:駅への通路",
+                             "南74m：東から西の道:駅前歩道橋", "西100m：三叉路(商店街入口)" }));
+    Texts choices;
+    for (const CMainFrame::VwChoice& choice : frame.VwChoiceLists[0])
+        choices.push_back(tiv::test::Utf8(choice.text.str()));
+    EXPECT_EQ(choices, (Texts { "北:駅前大通り:国道412号", "北東:駅への通路", "東:中央通り:県道11号",
+                           "西:中央通り:県道11号", "南:駅前大通り:国道412号" }));
+}
+
+
 TEST_F(VirtualWalkTest, NoRoadNearIsTold)
 {
     SearchRoadsAt(Offset(1500, 1500));
@@ -472,6 +492,14 @@ link y y60
 node d0 @1000,0
 node d1 @1000,100
 link d0 d1
+# A crossing with two roads about east, 88.5 and 91.5 degrees.
+node x0 @2000,0
+node x @2000,100
+node x88 @2100,102.62
+node x91 @2100,97.38
+link x0 x
+link x x88
+link x x91
 # A road that goes on as another kind of road.
 node o0 @1500,0
 node o1 @1500,100
@@ -554,6 +582,17 @@ TEST_F(CrossingTownTest, TwoRoadsToTheFrontRightAreToldWithTheirAngles)
     EXPECT_EQ(frame.DirectChoice[0], 0);
     EXPECT_EQ(frame.DirectChoice[1], 1);
     EXPECT_NE(tiv::test::Utf8(frame.CrossingText.str()).find(":三叉路"), std::string::npos);
+}
+
+TEST_F(CrossingTownTest, TwoChoicesAboutEastCarryTheirDegrees)
+{
+    CMainFrame& frame = Frame();
+    SearchRoadsAt(InTown(2000, 100));
+    ASSERT_EQ(frame.ScreenId, ScreenVirtualWalkStart);
+    Texts choices;
+    for (const CMainFrame::VwChoice& choice : frame.VwChoiceLists[0])
+        choices.push_back(tiv::test::Utf8(choice.text.str()));
+    EXPECT_EQ(choices, (Texts { "東 88度", "東 91度", "南" }));
 }
 
 TEST_F(CrossingTownTest, ADeadEndOffersOnlyTheWayBack)
