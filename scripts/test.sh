@@ -8,7 +8,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh" "$top/scripts/packages-build.txt" "$top/scripts/packages-test.txt" \
   "$top/scripts/packages-bench.txt"
 jobs=$(nproc 2>/dev/null || echo 2)
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# The leak check does not follow __tls_get_addr: its record of the thread-local blocks of loaded
+# libraries goes stale and crashes its tracer at exit. The blocks are still found through the
+# threads' own tables.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # A clone in another folder reuses the compiler cache: paths under the checkout are hashed
 # relative to its top, and the build folder is not hashed.

@@ -21,7 +21,7 @@ ON_WM_CLOSE()
 ON_WM_COPYDATA()
 ON_MESSAGE(WM_TIV_KEY_FRAME, OnBrailleKey)
 ON_MESSAGE(WM_TIV_CURSOR_FRAME, OnCursorKey)
-ON_MESSAGE(WM_TIV_OUTPUT_OFF, OnOutputSwitch)
+ON_MESSAGE(WM_TIV_OUTPUT_OFF, OnOutputOff)
 ON_MESSAGE(WM_TIV_OPTION_CHANGED, OnReadingOption)
 ON_MESSAGE(WM_TIV_READALL, OnReadAll)
 ON_MESSAGE(WM_TIV_READSTOP_POSITION, OnReadStop)
@@ -160,7 +160,7 @@ BOOL CMainFrame::OnCopyData(CWnd* wnd, COPYDATASTRUCT* data)
     return CTivFrameWnd::OnCopyData(wnd, data);
 }
 
-LRESULT CMainFrame::OnOutputSwitch(WPARAM wParam, LPARAM)
+LRESULT CMainFrame::OnOutputOff(WPARAM wParam, LPARAM)
 {
     m_outputOn = wParam == 0;
     return 0;

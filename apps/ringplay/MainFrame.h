@@ -27,7 +27,7 @@ public:
     BOOL OnCopyData(CWnd* wnd, COPYDATASTRUCT* data);
     LRESULT OnBrailleKey(WPARAM key, LPARAM lParam);
     LRESULT OnCursorKey(WPARAM cell, LPARAM lParam);
-    LRESULT OnOutputSwitch(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOutputOff(WPARAM wParam, LPARAM lParam);
     LRESULT OnReadingOption(WPARAM option, LPARAM value);
     LRESULT OnReadAll(WPARAM wParam, LPARAM lParam);
     LRESULT OnReadStop(WPARAM wParam, LPARAM lParam);

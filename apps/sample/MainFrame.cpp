@@ -19,7 +19,7 @@ ON_WM_CLOSE()
 ON_WM_COPYDATA()
 ON_MESSAGE(WM_TIV_KEY_FRAME, OnBrailleKeyMessage)
 ON_MESSAGE(WM_TIV_CURSOR_FRAME, OnCursorKeyMessage)
-ON_MESSAGE(WM_TIV_OUTPUT_OFF, OnOutputSwitch)
+ON_MESSAGE(WM_TIV_OUTPUT_OFF, OnOutputOff)
 ON_MESSAGE(WM_TIV_OPTION_CHANGED, OnReadingOptionChanged)
 ON_MESSAGE(WM_TIV_READALL, OnReadAll)
 ON_MESSAGE(WM_TIV_READSTOP_POSITION, OnReadStopPosition)
@@ -309,7 +309,7 @@ void CMainFrame::Beep() const
 
 // ---- notifications ----
 
-LRESULT CMainFrame::OnOutputSwitch(WPARAM wParam, LPARAM)
+LRESULT CMainFrame::OnOutputOff(WPARAM wParam, LPARAM)
 {
     m_outputEnabled = wParam == 0;
     return 0;

@@ -69,7 +69,7 @@ public:
     BOOL OnCopyData(CWnd* wnd, COPYDATASTRUCT* data);
     LRESULT OnBrailleKeyMessage(WPARAM key, LPARAM data);
     LRESULT OnCursorKeyMessage(WPARAM cell, LPARAM data);
-    LRESULT OnOutputSwitch(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOutputOff(WPARAM wParam, LPARAM lParam);
     LRESULT OnReadingOptionChanged(WPARAM option, LPARAM value);
     LRESULT OnReadAll(WPARAM wParam, LPARAM lParam);
     LRESULT OnReadStopPosition(WPARAM wParam, LPARAM lParam);

@@ -7,8 +7,6 @@ namespace {
 
 constexpr std::size_t kChunk = 1 << 16;
 constexpr char16_t kWorkFolder[] = u"\\flashdisk\\work";
-// Names tried for the new file beside the target.
-constexpr int kTemporaryNames = 99;
 
 HANDLE OpenShared(const CString& path, DWORD access, DWORD disposition)
 {
@@ -71,7 +69,7 @@ bool BookFile::OpenWrite(const CString& path)
     return OpenWriteAt(CString(kWorkFolder) + path.Mid(slash), false);
 }
 
-// The bytes go into a new file beside the target; Commit puts it in the target's place.
+// The bytes go into a work file beside the target; Commit puts it in the target's place.
 // A target that exists must be a file that may be written; without 'replace' it must not
 // exist at all.
 bool BookFile::OpenWriteAt(const CString& target, bool replace)
@@ -82,12 +80,9 @@ bool BookFile::OpenWriteAt(const CString& target, bool replace)
         m_held = OpenShared(target, GENERIC_WRITE, OPEN_EXISTING);
         if (m_held == INVALID_HANDLE_VALUE) return false;
     }
-    for (int n = 1; n <= kTemporaryNames && m_file == INVALID_HANDLE_VALUE; ++n) {
-        m_temporary.Format(u"%s~%d", target.GetString(), n);
-        m_file
-            = CreateFileW(m_temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (m_file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
-    }
+    std::u16string temporary;
+    m_file = CreateWorkFile(target.str(), temporary);
+    m_temporary = CString(temporary);
     if (m_file == INVALID_HANDLE_VALUE) {
         CloseIfOpen(m_held);
         return false;
@@ -113,9 +108,10 @@ bool BookFile::Close()
     bool complete = true;
     if (m_mode == kWriting) {
         complete = FlushOut() && !m_writeFailed && FlushFileBuffers(m_file);
-        CloseIfOpen(m_file);
+        // Put in place or removed while still open: a closed work file counts as left over.
         complete = complete && Commit();
         if (!complete) DeleteFileW(m_temporary);
+        CloseIfOpen(m_file);
         CloseIfOpen(m_held);
     }
     CloseIfOpen(m_file);

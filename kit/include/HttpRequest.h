@@ -136,6 +136,7 @@ private:
     UINT m_fileNameMessage = 0;
     CString m_targetFile;
     CString m_partFile; // where a file body is written until it is complete
+    HANDLE m_hPart = INVALID_HANDLE_VALUE; // holds the work file for this download
     HINTERNET m_hInternet;
     HttpError m_error { 0, 0 };
     HANDLE m_hCancel;

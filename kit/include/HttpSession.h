@@ -3,7 +3,7 @@
 // 0, or non-zero to cancel), "WinInetRecvProgress" (sent while a file grows: wParam percent
 // or 0 for an unknown length, lParam the low 32 bits of the bytes received) and
 // "WinInetEndThread" (posted once when the download has ended).
-// A file body is written beside the target ("<target>.part") and takes the target's place
+// A file body is written beside the target ("<target>~<n>") and takes the target's place
 // only once it is complete: a download that fails or is cancelled leaves the target as it
 // was. A body kept in memory ends the download past 64 MB (stage 6, 12152).
 #pragma once

@@ -1,5 +1,6 @@
-// INI settings file held as lines: lookups and changes in memory, the whole file
-// rewritten on save with the previous one kept as "<path>.BAK" meanwhile.
+// INI settings file held as lines: lookups and changes in memory, the whole file replaced
+// in one step on save, with a copy of the previous one kept as "<path>.BAK" meanwhile. A
+// missing file with a "<path>.BAK" beside it is read from the backup.
 #pragma once
 
 #include <string_view>
@@ -29,12 +30,12 @@ public:
     bool IsLoaded() const { return m_loaded; }
     const CStringArray& Lines() const { return m_lines; }
     // Rewrites the file from the lines; false when it could not be written whole
-    // (the previous file is then back in place).
+    // (the previous file then stays as it was).
     bool Save();
 
 protected:
-    // Writes the rewritten file whole, flushed to the disk; false when it could not be
-    // written (a seam for tests).
+    // Replaces the file in one step with the bytes, flushed to the disk; false when it could
+    // not be written, the old file left as it was (a seam for tests).
     virtual bool WriteNewFile(const CString& path, std::string_view bytes);
 
 private:

@@ -8,6 +8,7 @@
 
 #include "DownloadFileName.h"
 #include "codepage.h"
+#include "winfile.h"
 
 namespace {
 
@@ -30,10 +31,12 @@ constexpr const char16_t* kTextTypes[] = {
     u"text/xml",
 };
 
-// The code for a download file that would not open, from errno.
+// The code for a download file that would not open, from errno: a folder that cannot be
+// written (a write-protected card too) is access denied.
 int FileOpenError()
 {
-    return static_cast<int>(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
+    const bool refused = errno == EACCES || errno == EPERM || errno == EROFS;
+    return static_cast<int>(refused ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
 }
 
 bool IsTextType(const CString& contentType, bool xhtml = true)
@@ -41,6 +44,20 @@ bool IsTextType(const CString& contentType, bool xhtml = true)
     for (const char16_t* prefix : kTextTypes)
         if (contentType.str().starts_with(prefix) && (xhtml || prefix != kXhtmlType)) return true;
     return false;
+}
+
+// A header's value (or the raw header block), however long: the reply's headers are
+// bounded. False when it has none.
+bool QueryHeader(HINTERNET request, DWORD query, CString& value)
+{
+    DWORD size = 0;
+    if (HttpQueryInfoW(request, query, nullptr, &size, nullptr) || GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+        return false;
+    std::u16string text(size / sizeof(WCHAR) + 1, u'\0');
+    if (!HttpQueryInfoW(request, query, text.data(), &size, nullptr)) return false;
+    text.resize(size / sizeof(WCHAR));
+    value = CString(text);
+    return true;
 }
 
 } // namespace
@@ -55,6 +72,7 @@ CHttpRequest::CHttpRequest(HINTERNET internet)
 
 CHttpRequest::~CHttpRequest()
 {
+    EndFile(FALSE);
     CloseHandles();
     CloseKernelHandle(m_hCancel);
     CloseKernelHandle(m_hCreated);
@@ -271,16 +289,7 @@ BOOL CHttpRequest::SendRequest(const CString& host, const CString& object, INTER
 
 BOOL CHttpRequest::ReadRawHeaders()
 {
-    DWORD size = 0;
-    if (!HttpQueryInfoW(m_hRequest, HTTP_QUERY_RAW_HEADERS_CRLF, nullptr, &size, nullptr)
-        && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
-        std::u16string block(size / sizeof(WCHAR) + 1, u'\0');
-        if (HttpQueryInfoW(m_hRequest, HTTP_QUERY_RAW_HEADERS_CRLF, block.data(), &size, nullptr)) {
-            block.resize(size / sizeof(WCHAR));
-            m_rawHeaders = CString(block);
-            return TRUE;
-        }
-    }
+    if (QueryHeader(m_hRequest, HTTP_QUERY_RAW_HEADERS_CRLF, m_rawHeaders)) return TRUE;
     LogHeaderFailure();
     return FALSE;
 }
@@ -298,17 +307,10 @@ void CHttpRequest::LogHeaderFailure()
 
 void CHttpRequest::ReadHeaders()
 {
-    WCHAR text[512] = {};
-    DWORD size = sizeof text;
-    if (HttpQueryInfoW(m_hRequest, HTTP_QUERY_CONTENT_TYPE, text, &size, nullptr)) m_contentType = text;
-    size = sizeof text;
-    if (HttpQueryInfoW(m_hRequest, HTTP_QUERY_CONTENT_ENCODING, text, &size, nullptr)) {
-        m_contentEncoding = text;
-        m_contentEncoding.MakeLower();
-    }
-    size = sizeof text;
-    if (!HttpQueryInfoW(m_hRequest, HTTP_QUERY_CONTENT_DISPOSITION, text, &size, nullptr)) text[0] = 0;
-    CString disposition(text);
+    QueryHeader(m_hRequest, HTTP_QUERY_CONTENT_TYPE, m_contentType);
+    if (QueryHeader(m_hRequest, HTTP_QUERY_CONTENT_ENCODING, m_contentEncoding)) m_contentEncoding.MakeLower();
+    CString disposition;
+    QueryHeader(m_hRequest, HTTP_QUERY_CONTENT_DISPOSITION, disposition);
     int at = disposition.Find(u"filename=");
     if (!disposition.IsEmpty() && at >= 0) {
         CString rest = disposition.Mid(at + 9);
@@ -319,7 +321,7 @@ void CHttpRequest::ReadHeaders()
         if (!rest.IsEmpty()) m_fileName = MakePlainFileName(rest);
     }
     DWORD status = 0;
-    size = sizeof status;
+    DWORD size = sizeof status;
     if (HttpQueryInfoW(m_hRequest, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr))
         m_statusCode = status;
     {
@@ -358,23 +360,18 @@ BOOL CHttpRequest::BeginBody()
         Cancel();
         return FALSE;
     }
-    // The body goes to a new file beside the target, which stays as it is until the body is
-    // complete.
+    // The body goes to a work file beside the target, which stays as it is until the body is
+    // complete. The handle only holds the work file's name for this download; the chunks are
+    // appended by name.
     CSingleLock lock(&m_lock, TRUE);
     if (m_targetFile.IsEmpty()) return TRUE;
-    // A name of its own, so that a file the user keeps under "<target>.part" is never touched.
-    FILE* file = nullptr;
-    for (int n = 0; n < 100 && !file; ++n) {
-        m_partFile = m_targetFile + u".part";
-        if (n > 0) m_partFile.AppendFormat(u"%d", n);
-        file = DeviceFopen(std::u16string_view(m_partFile.str()), "wbx");
-    }
-    if (!file) {
-        m_error = { 6, FileOpenError() };
-        m_partFile.Empty();
+    std::u16string part;
+    m_hPart = CreateWorkFile(m_targetFile.str(), part);
+    if (m_hPart == INVALID_HANDLE_VALUE) {
+        m_error = { 6, static_cast<int>(GetLastError()) };
         return FALSE;
     }
-    std::fclose(file);
+    m_partFile = CString(part);
     return TRUE;
 }
 
@@ -382,12 +379,15 @@ BOOL CHttpRequest::EndFile(BOOL complete)
 {
     CSingleLock lock(&m_lock, TRUE);
     if (m_partFile.IsEmpty()) return complete;
+    // Put in place or removed while still held, so that no other save takes it meanwhile.
     if (complete && !MoveFileExW(m_partFile, m_targetFile, MOVEFILE_REPLACE_EXISTING)) {
         m_error = { 6, static_cast<int>(GetLastError()) };
         complete = FALSE;
     }
     if (!complete) DeleteFileW(m_partFile);
     m_partFile.Empty();
+    CloseHandle(m_hPart);
+    m_hPart = INVALID_HANDLE_VALUE;
     return complete;
 }
 

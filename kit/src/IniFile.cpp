@@ -7,10 +7,25 @@
 #include "codepage.h"
 #include "winfile.h"
 
+namespace {
+
+// The settings file, or its backup when only that is there (the file was lost while a save
+// was under way); a missing file is made empty.
+FILE* OpenForLoad(const CString& path)
+{
+    const CString backup = path + u".BAK";
+    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND
+        && GetFileAttributesW(backup) != INVALID_FILE_ATTRIBUTES)
+        if (FILE* f = DeviceFopen(std::u16string_view(backup.str()), "rb")) return f;
+    return DeviceFopen(std::u16string_view(path.str()), "a+");
+}
+
+} // namespace
+
 CIniFile::CIniFile(const CString& path, IniLineMode mode)
     : m_path(path)
 {
-    FILE* f = DeviceFopen(std::u16string_view(m_path.str()), "a+");
+    FILE* f = OpenForLoad(m_path);
     if (!f) return;
     std::fseek(f, 0, SEEK_SET);
     std::string line;
@@ -128,10 +143,8 @@ bool CIniFile::Save()
 {
     const CString path = StoredPath(m_path);
     const CString backup = path + u".BAK";
-    // A stale backup file is replaced; a folder of that name makes the move fail.
-    const bool hadFile = MoveFileExW(path, backup, MOVEFILE_REPLACE_EXISTING) != FALSE;
-    // A file that could not be moved aside is not overwritten: it would have no backup.
-    if (!hadFile && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) return false;
+    // The backup is a copy: the settings file itself is only ever replaced whole.
+    const bool backedUp = CopyFileW(path, backup, FALSE) != FALSE;
     std::string bytes;
     for (int i = 0; i < m_lines.GetSize(); ++i) {
         bytes += CStringToMb(m_lines[i], CP_ACP);
@@ -140,13 +153,10 @@ bool CIniFile::Save()
         bytes += '\n';
     }
     if (!WriteNewFile(path, bytes)) {
-        // Keep the previous settings: put the backup back in place.
-        if (hadFile)
-            MoveFileExW(backup, path, MOVEFILE_REPLACE_EXISTING);
-        else
-            DeleteFileW(path);
+        if (backedUp) DeleteFileW(backup);
         return false;
     }
-    if (hadFile) DeleteFileW(backup);
+    // Also a backup that an interrupted save left.
+    DeleteFileW(backup);
     return true;
 }

@@ -1,7 +1,9 @@
 // Downloads from servers that send too much, too slowly, malformed replies or endless
 // redirects, and downloads to a file that end early.
 #include "HttpTestSupport.h"
+#include "tivtest.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -155,11 +157,11 @@ TEST_F(HostileServerTest, ReceiveTimeOutIsTheLongestGapBetweenTwoReceives)
 }
 
 // The files of the download folder, by name.
-std::vector<std::u16string> FolderNames()
+std::vector<std::u16string> FolderNames(const char16_t* folder = u"\\flashdisk\\dl")
 {
     std::vector<std::u16string> names;
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(u"\\flashdisk\\dl\\*", &data);
+    HANDLE find = FindFirstFileW((folder + std::u16string(u"\\*")).c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return names;
     do
         names.emplace_back(data.cFileName);
@@ -235,6 +237,37 @@ TEST_F(HostileServerTest, FileIsReplacedOnlyByACompleteDownload)
     }
 }
 
+TEST_F(HostileServerTest, LeftoversOfInterruptedDownloadsNeverBlockTheNext)
+{
+    CreateDirectoryW(u"\\flashdisk\\dl2", nullptr);
+    const std::u16string target = u"\\flashdisk\\dl2\\book.zip";
+    auto number = [](int n) {
+        std::string digits = std::to_string(n);
+        return std::u16string(digits.begin(), digits.end());
+    };
+    // Files of the user's under the names of partial downloads of other programs, and the
+    // whole set of what killed downloads leave.
+    std::vector<std::u16string> kept { u"book.zip" };
+    for (int n = 0; n < 100; ++n) {
+        kept.push_back(u"book.zip.part" + (n ? number(n) : u""));
+        ASSERT_TRUE(ReplaceDeviceFile(u"\\flashdisk\\dl2\\" + kept.back(), "the user's own"));
+    }
+    for (int n = 1; n <= 100; ++n)
+        ASSERT_TRUE(ReplaceDeviceFile(target + u"~" + number(n), "cut short"));
+    LoopbackServer server([](const LoopbackRequest&, LoopbackReply& reply) {
+        reply.Send(200, "Content-Type: application/zip\r\n", "fresh");
+    });
+    owner.target = CString(target);
+    Outcome out = Download(owner, server.WideUrl("/b"));
+    EXPECT_EQ(out.error.stage, 0);
+    EXPECT_EQ(ReadDeviceFile(target), "fresh");
+    std::vector<std::u16string> names = FolderNames(u"\\flashdisk\\dl2");
+    std::sort(names.begin(), names.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_TRUE(names == kept) << names.size() << " names";
+    EXPECT_EQ(ReadDeviceFile(target + u".part42"), "the user's own");
+}
+
 TEST_F(HostileServerTest, RefusedTwentyFirstRedirectLeavesTheLastUrlFetched)
 {
     LoopbackServer server([](const LoopbackRequest& request, LoopbackReply& reply) {
@@ -246,6 +279,14 @@ TEST_F(HostileServerTest, RefusedTwentyFirstRedirectLeavesTheLastUrlFetched)
     EXPECT_EQ(out.error.code, ERROR_HTTP_REDIRECT_FAILED);
     EXPECT_EQ(server.RequestCount(), 21);
     EXPECT_EQ(out.url, CString(server.WideUrl("/r/20")));
+}
+
+TEST(DownloadToACard, WriteProtectedCardIsAccessDenied)
+{
+    ProcessResult run = RunProcess({ KIT_READONLY_CARD });
+    if (run.exitCode == 77) GTEST_SKIP() << "no mount namespace can be made here";
+    ASSERT_TRUE(run.Clean()) << run.Describe();
+    EXPECT_EQ(run.output, "6 " + std::to_string(ERROR_ACCESS_DENIED) + "\n");
 }
 
 } // namespace

@@ -23,8 +23,12 @@ TEST_F(HttpSessionTest, ContentTypeDecidesBetweenMemoryAndFile)
         bool text;
         const char16_t* kept;
     };
+    // A type longer than any fixed buffer.
+    static const std::string longType = "text/html;+charset=utf-8;+q=" + std::string(700, 'v');
+    static const std::u16string longKept = u"text/html; charset=utf-8; q=" + std::u16string(700, u'v');
     const Case cases[] = {
         { "text/html", true, u"text/html" },
+        { longType.c_str(), true, longKept.c_str() },
         { "TEXT/HTML;+charset=Shift_JIS", true, u"text/html; charset=shift_jis" },
         { "text/x-server-parsed-html", true, u"text/x-server-parsed-html" },
         { "application/xml", true, u"application/xml" },

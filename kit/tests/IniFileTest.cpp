@@ -163,50 +163,95 @@ TEST(IniFile, UnopenableFileIsUnloaded)
 
 namespace {
 
-// The new file cannot be created, or is cut short after a few bytes.
+// The new file cannot be written (the disk is full).
 class FailingIni : public CIniFile {
 public:
-    FailingIni(const CString& path, bool openFails)
-        : CIniFile(path)
-        , m_openFails(openFails)
-    {
-    }
+    using CIniFile::CIniFile;
 
 protected:
-    bool WriteNewFile(const CString& path, std::string_view bytes) override
-    {
-        if (!m_openFails) ReplaceDeviceFile(std::u16string_view(path.str()), bytes.substr(0, 8));
-        return false;
-    }
-
-private:
-    bool m_openFails;
+    bool WriteNewFile(const CString&, std::string_view) override { return false; }
 };
 
 } // namespace
 
 TEST(IniFile, FailedRewriteKeepsTheSettings)
 {
-    for (bool openFails : { true, false }) {
-        WriteRaw("[S]\nkeep=1\nmore=22222\n");
-        FailingIni ini(kPath, openFails);
-        ASSERT_TRUE(ini.IsLoaded());
-        ini.SetString(u"S", u"new", u"2");
-        EXPECT_FALSE(ini.Save()) << openFails;
-        EXPECT_EQ(ReadRaw(), "[S]\nkeep=1\nmore=22222\n") << openFails;
-        EXPECT_FALSE(std::filesystem::exists(Host() + ".BAK")) << openFails;
+    WriteRaw("[S]\nkeep=1\nmore=22222\n");
+    FailingIni ini(kPath);
+    ASSERT_TRUE(ini.IsLoaded());
+    ini.SetString(u"S", u"new", u"2");
+    EXPECT_FALSE(ini.Save());
+    EXPECT_EQ(ReadRaw(), "[S]\nkeep=1\nmore=22222\n");
+    EXPECT_FALSE(std::filesystem::exists(Host() + ".BAK"));
+}
+
+TEST(IniFile, FolderWhereTheBackupGoesDoesNotBlockTheSave)
+{
+    WriteRaw("[S]\nkeep=1\n");
+    std::filesystem::create_directory(Host() + ".BAK");
+    CIniFile ini(kPath);
+    EXPECT_EQ(ini.WriteString(u"S", u"keep", u"2", FALSE), 0);
+    EXPECT_TRUE(ini.Save());
+    EXPECT_EQ(ReadRaw(), "[S]\nkeep=2\n");
+    EXPECT_TRUE(std::filesystem::is_directory(Host() + ".BAK"));
+    std::filesystem::remove(Host() + ".BAK");
+}
+
+namespace {
+
+struct Killed { };
+
+// A program killed during the save: before the new file is written, or once it is in place.
+class KilledIni : public CIniFile {
+public:
+    KilledIni(const CString& path, bool afterWrite)
+        : CIniFile(path)
+        , m_afterWrite(afterWrite)
+    {
+    }
+
+protected:
+    bool WriteNewFile(const CString& path, std::string_view bytes) override
+    {
+        if (m_afterWrite) CIniFile::WriteNewFile(path, bytes);
+        throw Killed {};
+    }
+
+private:
+    bool m_afterWrite;
+};
+
+} // namespace
+
+TEST(IniFile, SaveKilledAtAnyStepLeavesTheOldOrTheNewSettings)
+{
+    for (bool afterWrite : { false, true }) {
+        WriteRaw("[S]\nkeep=1\nvalue=old\n");
+        KilledIni ini(kPath, afterWrite);
+        ini.SetString(u"S", u"value", u"new");
+        EXPECT_THROW(ini.Save(), Killed);
+        CIniFile next(kPath);
+        EXPECT_EQ(next.GetString(u"S", u"keep", u""), u"1") << afterWrite;
+        EXPECT_EQ(next.GetString(u"S", u"value", u""), afterWrite ? u"new" : u"old") << afterWrite;
+        // The next save goes through and tidies up.
+        EXPECT_EQ(next.WriteString(u"S", u"keep", u"2"), 0);
+        EXPECT_EQ(ReadRaw(), afterWrite ? "[S]\nkeep=2\nvalue=new\n" : "[S]\nkeep=2\nvalue=old\n");
+        EXPECT_FALSE(std::filesystem::exists(Host() + ".BAK"));
     }
 }
 
-TEST(IniFile, FileThatCannotBeMovedAsideIsLeftAlone)
+TEST(IniFile, BackupAloneIsRead)
 {
-    WriteRaw("[S]\nkeep=1\n");
-    std::filesystem::create_directory(Host() + ".BAK"); // the backup name is taken
+    std::filesystem::remove(Host());
+    std::ofstream(Host() + ".BAK", std::ios::binary) << "[S]\nkeep=1\n";
     CIniFile ini(kPath);
-    EXPECT_EQ(ini.WriteString(u"S", u"keep", u"2", FALSE), 0);
-    EXPECT_FALSE(ini.Save());
-    EXPECT_EQ(ReadRaw(), "[S]\nkeep=1\n");
-    std::filesystem::remove(Host() + ".BAK");
+    ASSERT_TRUE(ini.IsLoaded());
+    EXPECT_EQ(ini.GetString(u"S", u"keep", u""), u"1");
+    EXPECT_FALSE(std::filesystem::exists(Host())) << "no empty file made in its place";
+    EXPECT_EQ(CIniFile(kPath).GetString(u"S", u"keep", u""), u"1");
+    EXPECT_EQ(ini.WriteString(u"S", u"more", u"2"), 0);
+    EXPECT_EQ(ReadRaw(), "[S]\nkeep=1\nmore=2\n");
+    EXPECT_FALSE(std::filesystem::exists(Host() + ".BAK"));
 }
 
 TEST(IniFile, StaleBackupDoesNotBlockTheSave)

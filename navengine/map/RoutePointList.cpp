@@ -9,6 +9,7 @@
 #include "winfile.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -90,6 +91,13 @@ CRoutePoint ReadLine(char** f)
     p.name = navmap::AnsiToWide(f[12]);
     p.text = navmap::AnsiToWide(f[13]);
     return p;
+}
+
+// A line whose coordinates are no finite degrees in range is as unreadable as a line of
+// too few fields: distances and bearings from it would be no numbers.
+bool IsPosition(const CRoutePoint& p)
+{
+    return std::isfinite(p.lat) && std::isfinite(p.lon) && std::fabs(p.lat) <= 90 && std::fabs(p.lon) <= 180;
 }
 
 } // namespace
@@ -185,7 +193,9 @@ int CRoutePointList::LoadText(std::string_view bytes)
 {
     m_points.clear();
     navmap::ForEachCsvLine(bytes, [&](char** fields, int count) {
-        if (count == kFields) m_points.push_back(ReadLine(fields));
+        if (count != kFields) return;
+        const CRoutePoint point = ReadLine(fields);
+        if (IsPosition(point)) m_points.push_back(point);
     });
     return IsUsableRoute() ? 1 : 0;
 }

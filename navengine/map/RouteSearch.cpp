@@ -1,6 +1,7 @@
 #include "RouteSearch.h"
 
 #include "Geodesy.h"
+#include "RoadClass.h"
 
 #include "winuser.h"
 
@@ -10,12 +11,18 @@
 
 namespace {
 
-// Snapping radius of the start and goal, and the distance within which they sit on a node.
+// Snapping radius of the start and goal, metres, and the distance within which they sit on
+// a node.
 constexpr int kSnapRadius = 200;
 constexpr double kAtNode = 1.0;
 // Segments shorter than this never use expressways.
 constexpr double kHighwayDistance = 3000.0;
+// The main-road radius at most, metres.
 constexpr double kMaxMainRoadRadius = 10000.0;
+// The main-road radius is that of a circle (pi taken as 3.14) of this many square metres
+// shared out among the goal mesh's named crossings: the sparser they are, the wider.
+constexpr int kMainRoadArea = 1200000000;
+constexpr double kOneOverPi = 0.3184713375796178;
 // The largest factor of CostFactor.
 constexpr double kMostCostFactor = 1.3;
 // A main-road radius that no estimate exceeds: every road is taken.
@@ -23,10 +30,16 @@ constexpr double kNoMainRoadRadius = std::numeric_limits<double>::infinity();
 // Links read at one crossing; nodes handed to the turn-regulation test.
 constexpr int kSearchCrossingRoom = 64;
 constexpr std::size_t kTurnPathNodes = 15;
+// Changes of heading (1/100 degree, turning left counts up) that are turns: from 45 degrees
+// up to 180 a left turn, from 180 (a U-turn) up to 315 a right one.
 constexpr int kLeftTurnFrom = 4500;
-constexpr int kRightTurnTo = 31500;
 constexpr int kUTurn = 18000;
+constexpr int kRightTurnTo = 31500;
+// Link kinds from this on are not guided (lead-ins, links inside a crossing, network
+// transitions).
 constexpr int kNotGuidedKind = 30000;
+// A link inside a crossing (its flag bit value 2) is marked in the route points by this much
+// added to its kind.
 constexpr int kInsideCrossingFlag = 2;
 constexpr int kInsideCrossingMark = 100000;
 // Exits kept between segments at most: past this the next segment starts afresh.
@@ -38,6 +51,21 @@ constexpr int kExpansionsPerClockRead = 16;
 bool SameSearchPoint(double latA, double lonA, double latB, double lonB)
 {
     return latA == latB && lonA == lonB;
+}
+
+// The key of a node or link number in its mesh.
+std::uint64_t MeshKey(int mesh, int number)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(mesh)) << 32)
+        | static_cast<std::uint32_t>(number);
+}
+
+std::size_t HashKey(std::uint64_t key)
+{
+    key ^= key >> 33;
+    key *= 0xff51afd7ed558ccdull;
+    key ^= key >> 33;
+    return static_cast<std::size_t>(key);
 }
 
 // Puts the network's highway flag back as it was, however the search ends.
@@ -64,9 +92,19 @@ struct WalkLength {
     int last = -1;
 };
 
-WalkLength Walk(const std::vector<double>& lats, const std::vector<double>& lons, std::size_t count)
+struct Walks {
+    WalkLength fore, back;
+};
+
+// The walk along the points and the walk back along them, from one set of step lengths (a
+// distance is the same either way, bit for bit). Steps between equal points count for
+// nothing.
+Walks WalkBothWays(
+    const std::vector<double>& lats, const std::vector<double>& lons, std::vector<double>& steps)
 {
-    WalkLength walk;
+    Walks walks;
+    steps.clear();
+    const std::size_t count = lats.size();
     std::size_t first = 0, last = 0; // ends of the first and last real steps; 0 none
     // Each shape point's reduced latitude serves both steps it ends and starts.
     GeoLatitude from {};
@@ -75,54 +113,24 @@ WalkLength Walk(const std::vector<double>& lats, const std::vector<double>& lons
         if (SameSearchPoint(lats[k - 1], lons[k - 1], lats[k], lons[k])) continue;
         if (reduced != k - 1) from = GeoReduce(lats[k - 1]);
         const GeoLatitude to = GeoReduce(lats[k]);
-        walk.length += GeoDistance(from, lons[k - 1], to, lons[k]);
-        from = to;
-        reduced = k;
-        if (first == 0) first = k;
-        last = k;
-    }
-    // Only the two end steps' headings are kept: work out no other.
-    if (first != 0) {
-        walk.first = GeoDirection(lats[first - 1], lons[first - 1], lats[first], lons[first]);
-        walk.last = last == first ? walk.first
-                                  : GeoDirection(lats[last - 1], lons[last - 1], lats[last], lons[last]);
-    }
-    return walk;
-}
-
-// The walk along the points and the walk back along them, from one set of step lengths (a
-// distance is the same either way, bit for bit).
-std::pair<WalkLength, WalkLength> WalkBothWays(
-    const std::vector<double>& lats, const std::vector<double>& lons, std::vector<double>& steps)
-{
-    WalkLength fore, back;
-    steps.clear();
-    const std::size_t count = lats.size();
-    std::size_t first = 0, last = 0;
-    GeoLatitude from {};
-    std::size_t reduced = count;
-    for (std::size_t k = 1; k < count; ++k) {
-        if (SameSearchPoint(lats[k - 1], lons[k - 1], lats[k], lons[k])) continue;
-        if (reduced != k - 1) from = GeoReduce(lats[k - 1]);
-        const GeoLatitude to = GeoReduce(lats[k]);
         steps.push_back(GeoDistance(from, lons[k - 1], to, lons[k]));
-        fore.length += steps.back();
+        walks.fore.length += steps.back();
         from = to;
         reduced = k;
         if (first == 0) first = k;
         last = k;
     }
     for (auto step = steps.rbegin(); step != steps.rend(); ++step)
-        back.length += *step;
-    if (first != 0) {
-        fore.first = GeoDirection(lats[first - 1], lons[first - 1], lats[first], lons[first]);
-        back.first = GeoDirection(lats[last], lons[last], lats[last - 1], lons[last - 1]);
-        fore.last = last == first ? fore.first
-                                  : GeoDirection(lats[last - 1], lons[last - 1], lats[last], lons[last]);
-        back.last = last == first ? back.first
-                                  : GeoDirection(lats[first], lons[first], lats[first - 1], lons[first - 1]);
-    }
-    return { fore, back };
+        walks.back.length += *step;
+    if (first == 0) return walks;
+    // Only the end steps' headings are kept: work out no other.
+    const auto heading
+        = [&](std::size_t a, std::size_t b) { return GeoDirection(lats[a], lons[a], lats[b], lons[b]); };
+    walks.fore.first = heading(first - 1, first);
+    walks.back.first = heading(last, last - 1);
+    walks.fore.last = last == first ? walks.fore.first : heading(last - 1, last);
+    walks.back.last = last == first ? walks.back.first : heading(first, first - 1);
+    return walks;
 }
 
 // Asks a query of the point arrays with the room they have, again with more room when the
@@ -142,6 +150,29 @@ bool ReadAllPoints(std::vector<double>& lats, std::vector<double>& lons, int roo
         }
         room = count;
     }
+}
+
+// What the route points say of a link besides its shape.
+struct PointLink {
+    int mesh = 0, link = 0, oneWay = 0, kind = -1, number = -1;
+    CString name, text;
+};
+
+// A link of the route (or a side link at a crossing) at its first point, then its shape
+// points, the first again among them.
+void AddLinkPoints(CRoutePointList& points, bool side, const std::vector<double>& lats,
+    const std::vector<double>& lons, const PointLink& l)
+{
+    const int count = static_cast<int>(lats.size());
+    if (side)
+        points.AddSideLink(
+            lats[0], lons[0], l.mesh, l.link, count, l.oneWay, l.kind, l.number, l.name.str(), l.text.str());
+    else
+        points.AddLink(
+            lats[0], lons[0], l.mesh, l.link, count, l.oneWay, l.kind, l.number, l.name.str(), l.text.str());
+    for (std::size_t k = 0; k < lats.size(); ++k)
+        points.AddShapePoint(lats[k], lons[k], l.mesh, l.link, count, static_cast<int>(k), l.oneWay, l.kind,
+            l.number, l.name.str(), l.text.str());
 }
 
 } // namespace
@@ -188,30 +219,55 @@ struct CRouteSearch::CrossingLinks {
     }
 };
 
-struct CRouteSearch::Goal {
-    double lat = 0, lon = 0; // the snapped goal G
-    int mesh = 0, link = -1, startNode = 0, endNode = 0, segment = 0, node = -1;
-    std::vector<double> lats, lons; // the goal link's shape in link order
-    GeoLatitude reduced {}; // of G, for the estimates
-};
-
-struct CRouteSearch::StartLink {
-    double lat = 0, lon = 0; // the snapped start S
-    int mesh = 0, link = -1, kind = -1, startNode = 0, endNode = 0, segment = 0, node = -1, pass = 0;
+// A point snapped onto its link: the link's shape in link order, the segment the point lies
+// on, and the node it stands at (-1: inside the link).
+struct CRouteSearch::LinkPlace {
+    double lat = 0, lon = 0;
+    int mesh = 0, link = -1, kind = -1, startNode = 0, endNode = 0, segment = 0, node = -1;
     std::vector<double> lats, lons;
+
+    // Within a metre of an end of its link the point is that end's node.
+    void SnapToLinkEnd()
+    {
+        if (GeoDistance(lat, lon, lats.front(), lons.front()) < kAtNode) {
+            lat = lats.front(), lon = lons.front();
+            node = startNode;
+        } else if (GeoDistance(lat, lon, lats.back(), lons.back()) < kAtNode) {
+            lat = lats.back(), lon = lons.back();
+            node = endNode;
+        }
+    }
 };
 
-namespace {
+// The snapped goal G: at a node (link -1), or inside its link.
+struct CRouteSearch::Goal : LinkPlace {
+    GeoLatitude reduced {}; // of G, for the estimates
 
-std::size_t HashKey(std::uint64_t key)
-{
-    key ^= key >> 33;
-    key *= 0xff51afd7ed558ccdull;
-    key ^= key >> 33;
-    return static_cast<std::size_t>(key);
-}
+    bool AtNode(const SearchNode& c) const { return c.mesh == mesh && c.node == node; }
+    // The goal is inside that link.
+    bool OnLink(int m, int l) const { return link != -1 && m == mesh && l == link; }
+    bool AtPointOnLink(const SearchNode& c) const
+    {
+        return OnLink(c.mesh, c.link) && SameSearchPoint(c.lat, c.lon, lat, lon);
+    }
+    bool Reached(const SearchNode& c) const { return link == -1 ? AtNode(c) : AtPointOnLink(c); }
+    // The goal link's points from the end `entry`, cut at the goal, which ends them.
+    void CutLink(int entry, std::vector<double>& pointLats, std::vector<double>& pointLons) const
+    {
+        const std::size_t gi = static_cast<std::size_t>(std::max(segment, 0));
+        std::size_t count = pointLats.size();
+        count = entry == startNode ? std::min(gi + 1, count) : (count > gi + 1 ? count - gi - 1 : 0);
+        pointLats.resize(count);
+        pointLons.resize(count);
+        pointLats.push_back(lat);
+        pointLons.push_back(lon);
+    }
+};
 
-} // namespace
+// The snapped start S, with the start link's traffic code away from its start node.
+struct CRouteSearch::StartLink : LinkPlace {
+    int pass = 0;
+};
 
 template <class Slot> Slot& CRouteSearch::SlotTable<Slot>::operator[](std::uint64_t key)
 {
@@ -270,11 +326,11 @@ int CRouteSearch::SetDataFolder(const CString& path)
 
 double CRouteSearch::CostFactor(int roadKind)
 {
-    if (roadKind < 0) return 1.3;
-    if (roadKind <= 1) return 1.0;
-    if (roadKind <= 4) return 1.1;
-    if (roadKind == 5) return 1.2;
-    return 1.3;
+    if (roadKind < 0) return 1.3; // not known
+    if (roadKind <= roadclass::kTollRoad) return 1.0;
+    if (roadKind <= roadclass::kPrefecturalRoad) return 1.1;
+    if (roadKind == roadclass::kOtherRoad) return 1.2;
+    return 1.3; // paths, crossings, stairs and the links of the networks
 }
 
 double CRouteSearch::TurnPenalty(int arrival, int departure, int links, double left, double right)
@@ -287,14 +343,10 @@ double CRouteSearch::TurnPenalty(int arrival, int departure, int links, double l
 
 void CRouteSearch::ClearLists()
 {
-    m_nodes.clear();
+    m_candidates.clear();
     m_open.clear();
-    m_nodeStates.clear();
-    m_nodeExits.clear();
     m_slots.clear();
-    m_startStretchNode.clear();
-    m_startStretchLats.clear();
-    m_startStretchLons.clear();
+    m_startStretches.clear();
 }
 
 bool CRouteSearch::TimeUp() const
@@ -315,7 +367,7 @@ void CRouteSearch::BeginPass()
     KeepCrossingsFresh();
 }
 
-int CRouteSearch::Search(double startLat, double startLon, double goalLat, double goalLon, int mode)
+int CRouteSearch::Search(double startLat, double startLon, double goalLat, double goalLon, SegmentMode mode)
 {
     if (!m_network) return 0;
     if (mode == kOnly || mode == kFirst) {
@@ -335,9 +387,7 @@ double CRouteSearch::SearchBetween(
     m_startTick = GetTickCount();
     BeginPass();
     const KeptHighwayFlag kept(*m_network);
-    const int segmentHighway
-        = useHighway && GeoDistance(from.lat, from.lon, to.lat, to.lon) >= kHighwayDistance ? 1 : 0;
-    m_network->SetUseHighway(segmentHighway ? kVariantTrue : kVariantFalse);
+    UseHighwayFor(from.lat, from.lon, to.lat, to.lon);
     Goal goal;
     goal.lat = to.lat;
     goal.lon = to.lon;
@@ -345,48 +395,45 @@ double CRouteSearch::SearchBetween(
     goal.node = to.node;
     goal.reduced = GeoReduce(goal.lat);
     PushStart(from.lat, from.lon, from.mesh, from.node, -1, goal);
-    const int found
-        = MainLoop(goal, segmentHighway, mainRoadRule ? MainRoadRadius(goal.mesh) : kNoMainRoadRadius);
+    const int found = MainLoop(goal, mainRoadRule ? MainRoadRadius(goal.mesh) : kNoMainRoadRadius);
     if (found < 0) return -1;
-    for (int k = found; k >= 0; k = m_nodes[static_cast<std::size_t>(k)].parent) {
-        const SearchNode& c = m_nodes[static_cast<std::size_t>(k)];
+    for (const int k : PathTo(found)) {
+        const SearchNode& c = NodeAt(k);
         path.push_back({ c.lat, c.lon, c.mesh, c.node });
     }
-    std::reverse(path.begin(), path.end());
-    return m_nodes[static_cast<std::size_t>(found)].cost;
+    return NodeAt(found).cost;
 }
 
-int CRouteSearch::RunSegment(double startLat, double startLon, double goalLat, double goalLon, int mode)
+int CRouteSearch::RunSegment(
+    double startLat, double startLon, double goalLat, double goalLon, SegmentMode mode)
 {
-    const int segmentHighway
-        = useHighway && GeoDistance(startLat, startLon, goalLat, goalLon) >= kHighwayDistance ? 1 : 0;
-    m_network->SetUseHighway(segmentHighway ? kVariantTrue : kVariantFalse);
+    UseHighwayFor(startLat, startLon, goalLat, goalLon);
+    double snappedLat = 0, snappedLon = 0;
+    if (!SnapToRoad(startLat, startLon, snappedLat, snappedLon)) return 0;
     Goal goal;
+    if (!SetUpGoal(goalLat, goalLon, mode, goal)) return 0;
     StartLink start;
-    int found = 0;
-    double none = 0;
-    if (m_network->SearchNearRoads(startLat, startLon, 1, kSnapRadius, &start.lat, &start.lon, &found, &none,
-            &none, &found, &none, &none, &found, &none, &none, &found)
-            != 0
-        || start.lat == -1.0)
-        return 0;
-    if (!SetUpGoal(goalLat, goalLon, mode, segmentHighway, goal)) return 0;
-    goal.reduced = GeoReduce(goal.lat);
-    const double snappedLat = start.lat, snappedLon = start.lon;
     if (!SetUpStart(snappedLat, snappedLon, goal, start)) return 0;
-    int goalIndex = MainLoop(goal, segmentHighway, MainRoadRadius(goal.mesh));
+    int goalIndex = MainLoop(goal, MainRoadRadius(goal.mesh));
     // Main roads alone may not lead to a goal inside a block that they ring: then every road,
     // within the same time limit.
     if (goalIndex < 0 && m_pruned && !TimeUp()) {
         BeginPass();
         start = {};
         if (!SetUpStart(snappedLat, snappedLon, goal, start)) return 0;
-        goalIndex = MainLoop(goal, segmentHighway, kNoMainRoadRadius);
+        goalIndex = MainLoop(goal, kNoMainRoadRadius);
     }
     if (goalIndex < 0) return 0;
-    m_routeCost = m_nodes[static_cast<std::size_t>(goalIndex)].cost;
+    m_routeCost = NodeAt(goalIndex).cost;
     BuildRoutePoints(goalIndex, goal, mode, startLat, startLon, goalLat, goalLon);
     return 1;
+}
+
+// Expressways only on segments of 3 km and more, when they are wanted at all.
+void CRouteSearch::UseHighwayFor(double fromLat, double fromLon, double toLat, double toLon)
+{
+    m_segmentHighway = useHighway && GeoDistance(fromLat, fromLon, toLat, toLon) >= kHighwayDistance;
+    m_network->SetUseHighway(m_segmentHighway ? kVariantTrue : kVariantFalse);
 }
 
 // Beyond this distance from the goal only main roads are taken where a crossing has any.
@@ -395,43 +442,41 @@ double CRouteSearch::MainRoadRadius(int goalMesh)
     int density = 0;
     m_network->GetMeshDensity(goalMesh, &density);
     if (density == 0) return kMaxMainRoadRadius;
-    const int q = 1200000000 / density;
-    return std::min(std::sqrt(q * 0.3184713375796178), kMaxMainRoadRadius);
+    const int q = kMainRoadArea / density;
+    return std::min(std::sqrt(q * kOneOverPi), kMaxMainRoadRadius);
 }
 
-// The link nearest to the point with all its shape points, however many.
-bool CRouteSearch::Project(double lat, double lon, std::vector<double>& lats, std::vector<double>& lons,
-    int& segment, int& mesh, int& link, int& kind, int& startNode, int& endNode)
+// The nearest road point within the snapping radius; false when there is none.
+bool CRouteSearch::SnapToRoad(double lat, double lon, double& snappedLat, double& snappedLon)
 {
-    return ReadAllPoints(lats, lons, kSearchCrossingRoom, [&](int* count) {
-        return m_network->ProjectOnLink(
-            lat, lon, lats.data(), lons.data(), count, &segment, &mesh, &link, &kind, &startNode, &endNode);
+    double none = 0;
+    int found = 0;
+    return m_network->SearchNearRoads(lat, lon, 1, kSnapRadius, &snappedLat, &snappedLon, &found, &none,
+               &none, &found, &none, &none, &found, &none, &none, &found)
+        == 0
+        && snappedLat != -1.0;
+}
+
+// The link nearest to the place's point with all its shape points, however many.
+bool CRouteSearch::Project(LinkPlace& place)
+{
+    return ReadAllPoints(place.lats, place.lons, kSearchCrossingRoom, [&](int* count) {
+        return m_network->ProjectOnLink(place.lat, place.lon, place.lats.data(), place.lons.data(), count,
+            &place.segment, &place.mesh, &place.link, &place.kind, &place.startNode, &place.endNode);
     });
 }
 
-bool CRouteSearch::SetUpGoal(double lat, double lon, int mode, int segmentHighway, Goal& goal)
+bool CRouteSearch::SetUpGoal(double lat, double lon, SegmentMode mode, Goal& goal)
 {
     // The final goal never snaps onto an expressway.
     if (mode == kOnly || mode == kLast) m_network->SetUseHighway(kVariantFalse);
-    double none = 0;
-    int found = 0;
-    const int near = m_network->SearchNearRoads(lat, lon, 1, kSnapRadius, &goal.lat, &goal.lon, &found, &none,
-        &none, &found, &none, &none, &found, &none, &none, &found);
-    m_network->SetUseHighway(segmentHighway ? kVariantTrue : kVariantFalse);
-    if (near != 0 || goal.lat == -1.0) return false;
-    int kind = 0;
-    if (!Project(goal.lat, goal.lon, goal.lats, goal.lons, goal.segment, goal.mesh, goal.link, kind,
-            goal.startNode, goal.endNode))
-        return false;
-    if (GeoDistance(goal.lat, goal.lon, goal.lats.front(), goal.lons.front()) < kAtNode) {
-        goal.lat = goal.lats.front(), goal.lon = goal.lons.front();
-        goal.node = goal.startNode;
-    } else if (GeoDistance(goal.lat, goal.lon, goal.lats.back(), goal.lons.back()) < kAtNode) {
-        goal.lat = goal.lats.back(), goal.lon = goal.lons.back();
-        goal.node = goal.endNode;
-    }
+    const bool snapped = SnapToRoad(lat, lon, goal.lat, goal.lon);
+    m_network->SetUseHighway(m_segmentHighway ? kVariantTrue : kVariantFalse);
+    if (!snapped || !Project(goal)) return false;
+    goal.SnapToLinkEnd();
     // A goal at a node is recognised by mesh and node alone.
     if (goal.node != -1) goal.link = -1;
+    goal.reduced = GeoReduce(goal.lat);
     return true;
 }
 
@@ -439,25 +484,16 @@ bool CRouteSearch::SetUpStart(double lat, double lon, const Goal& goal, StartLin
 {
     start.lat = lat;
     start.lon = lon;
-    if (!Project(lat, lon, start.lats, start.lons, start.segment, start.mesh, start.link, start.kind,
-            start.startNode, start.endNode))
-        return false;
+    if (!Project(start)) return false;
     start.pass = 0;
     if (useRegulations) m_network->GetPassDirection(start.mesh, start.link, start.startNode, &start.pass);
-    if (GeoDistance(start.lat, start.lon, start.lats.front(), start.lons.front()) < kAtNode) {
-        start.lat = start.lats.front(), start.lon = start.lons.front();
-        start.node = start.startNode;
-    } else if (GeoDistance(start.lat, start.lon, start.lats.back(), start.lons.back()) < kAtNode) {
-        start.lat = start.lats.back(), start.lon = start.lons.back();
-        start.node = start.endNode;
-    }
+    start.SnapToLinkEnd();
     // Starting at the goal's node, the start is taken as inside its link.
     if (start.node != -1 && start.mesh == goal.mesh && start.node == goal.node)
         start.node = -1;
     else if (start.node != -1)
         start.link = -1;
-    m_startNodes[0] = start.startNode;
-    m_startNodes[1] = start.endNode;
+    m_startNodes = { start.startNode, start.endNode };
     PushStart(start.lat, start.lon, start.mesh, start.node, start.link, goal);
     if (start.link != -1) StartInsideLink(goal, start);
     return true;
@@ -476,87 +512,75 @@ void CRouteSearch::PushStart(double lat, double lon, int mesh, int node, int lin
     PushOpen(first, StateOf(first, CrossingId(mesh, node)));
 }
 
-void CRouteSearch::StartInsideLink(const Goal& goal, StartLink& start)
+void CRouteSearch::StartInsideLink(const Goal& goal, const StartLink& start)
 {
     // The start candidate is done with: only its two walks along the start link go on.
-    const SearchNode first = m_nodes[0];
-    StateSlot& slot = m_slots[static_cast<std::size_t>(m_nodeStates[0])];
+    StateSlot& slot = SlotAt(CandidateAt(0).state);
     slot.open = -1;
     slot.closed = 0;
     m_open.clear();
-    const std::size_t n = start.lats.size();
-    const std::size_t si = static_cast<std::size_t>(std::clamp(start.segment, 0, static_cast<int>(n) - 1));
-    std::vector<double> backLats { start.lat }, backLons { start.lon };
-    std::vector<double> foreLats { start.lat }, foreLons { start.lon };
-    const auto add = [](std::vector<double>& lats, std::vector<double>& lons, double lat, double lon) {
-        lats.push_back(lat);
-        lons.push_back(lon);
-    };
+    const int last = static_cast<int>(start.lats.size()) - 1;
+    const std::size_t si = static_cast<std::size_t>(std::clamp(start.segment, 0, last));
+    StartStretch back, fore;
+    back.Add(start.lat, start.lon);
+    fore.Add(start.lat, start.lon);
     bool goalAhead = false, goalBehind = false;
     std::size_t gi = 0;
-    if (goal.link != -1 && goal.mesh == start.mesh && goal.link == start.link) {
-        gi = static_cast<std::size_t>(std::clamp(goal.segment, 0, static_cast<int>(n) - 1));
+    if (goal.OnLink(start.mesh, start.link)) {
+        gi = static_cast<std::size_t>(std::clamp(goal.segment, 0, last));
         const double u = GeoDistance(start.lat, start.lon, start.lats[si], start.lons[si]);
         const double v = GeoDistance(goal.lat, goal.lon, goal.lats[gi], goal.lons[gi]);
-        goalAhead = !SameSearchPoint(start.lat, start.lon, goal.lat, goal.lon) && (si < gi || (si == gi && u < v));
+        goalAhead
+            = !SameSearchPoint(start.lat, start.lon, goal.lat, goal.lon) && (si < gi || (si == gi && u < v));
         goalBehind = !goalAhead;
     }
     const bool coincide = goalBehind && SameSearchPoint(start.lat, start.lon, goal.lat, goal.lon);
     if (goalBehind) {
         for (std::size_t k = si; k > gi; --k)
-            if (!coincide) add(backLats, backLons, start.lats[k], start.lons[k]);
-        add(backLats, backLons, goal.lat, goal.lon);
+            if (!coincide) back.Add(start.lats[k], start.lons[k]);
+        back.Add(goal.lat, goal.lon);
     } else {
         for (std::size_t k = si + 1; k-- > 0;)
-            add(backLats, backLons, start.lats[k], start.lons[k]);
+            back.Add(start.lats[k], start.lons[k]);
     }
     if (goalAhead) {
         for (std::size_t k = si + 1; k <= gi; ++k)
-            add(foreLats, foreLons, start.lats[k], start.lons[k]);
-        add(foreLats, foreLons, goal.lat, goal.lon);
+            fore.Add(start.lats[k], start.lons[k]);
+        fore.Add(goal.lat, goal.lon);
     } else if (coincide) {
-        add(foreLats, foreLons, goal.lat, goal.lon);
+        fore.Add(goal.lat, goal.lon);
     } else {
-        for (std::size_t k = si + 1; k < n; ++k)
-            add(foreLats, foreLons, start.lats[k], start.lons[k]);
+        for (std::size_t k = si + 1; k < start.lats.size(); ++k)
+            fore.Add(start.lats[k], start.lons[k]);
     }
-    const auto candidate = [&](std::vector<double>& lats, std::vector<double>& lons, int node) {
-        const WalkLength walk = Walk(lats, lons, lats.size());
-        SearchNode c;
-        c.lat = lats.back();
-        c.lon = lons.back();
-        c.mesh = start.mesh;
-        c.node = node;
-        c.link = start.link;
-        c.heading = walk.last;
-        c.cost = first.cost + CostFactor(start.kind) * walk.length;
-        c.estimate = GeoDistance(c.lat, c.lon, goal.lat, goal.lon);
-        c.parent = 0;
-        const int index = AddCandidate(c);
-        if (index < 0) return;
-        m_startStretchNode.push_back(index);
-        m_startStretchLats.push_back(std::move(lats));
-        m_startStretchLons.push_back(std::move(lons));
-    };
-    if (start.pass != 1) candidate(backLats, backLons, start.startNode);
-    if (start.pass != 2) candidate(foreLats, foreLons, start.endNode);
+    if (start.pass != 1) AddStartStretch(goal, start, start.startNode, std::move(back));
+    if (start.pass != 2) AddStartStretch(goal, start, start.endNode, std::move(fore));
 }
 
-namespace {
-
-bool Later(double fA, int a, double fB, int b)
+// The candidate at the end of a walk from the start along the start link; the stretch is kept
+// for the route points.
+void CRouteSearch::AddStartStretch(const Goal& goal, const StartLink& start, int node, StartStretch stretch)
 {
-    return fA > fB || (fA == fB && a > b);
+    const WalkLength walk = WalkBothWays(stretch.lats, stretch.lons, m_steps).fore;
+    SearchNode c;
+    c.lat = stretch.lats.back();
+    c.lon = stretch.lons.back();
+    c.mesh = start.mesh;
+    c.node = node;
+    c.link = start.link;
+    c.heading = walk.last;
+    c.cost = NodeAt(0).cost + CostFactor(start.kind) * walk.length;
+    c.estimate = GeoDistance(c.lat, c.lon, goal.lat, goal.lon);
+    c.parent = 0;
+    stretch.candidate = AddCandidate(c);
+    if (stretch.candidate >= 0) m_startStretches.push_back(std::move(stretch));
 }
-
-} // namespace
 
 // The index of the crossing of the mesh and node in m_crossingList, made unread when new.
 // A start inside its link (node -1) has one of its own.
 int CRouteSearch::CrossingId(int mesh, int node)
 {
-    Index& index = m_crossings[(static_cast<std::uint64_t>(static_cast<std::uint32_t>(mesh)) << 32)
-        | static_cast<std::uint32_t>(node)];
+    Index& index = m_crossings[MeshKey(mesh, node)];
     if (index.id < 0) {
         index.id = static_cast<int>(m_crossingList.size());
         m_crossingList.emplace_back();
@@ -567,14 +591,14 @@ int CRouteSearch::CrossingId(int mesh, int node)
 // The candidate's state among those of its crossing, made when new.
 int CRouteSearch::StateOf(const SearchNode& node, int crossing)
 {
-    Crossing& at = m_crossingList[static_cast<std::size_t>(crossing)];
+    Crossing& at = CrossingOf(crossing);
     if (at.statesSegment != m_segment) {
         at.statesSegment = m_segment;
         at.states = -1;
         at.least = std::numeric_limits<double>::infinity();
     }
-    for (int s = at.states; s >= 0; s = m_slots[static_cast<std::size_t>(s)].next)
-        if (m_slots[static_cast<std::size_t>(s)].heading == node.heading) return s;
+    for (int s = at.states; s >= 0; s = SlotAt(s).next)
+        if (SlotAt(s).heading == node.heading) return s;
     const int s = static_cast<int>(m_slots.size());
     m_slots.push_back({ -1, -1, node.heading, at.states });
     at.states = s;
@@ -583,14 +607,11 @@ int CRouteSearch::StateOf(const SearchNode& node, int crossing)
 
 int CRouteSearch::PushOpen(const SearchNode& node, int state)
 {
-    const int index = static_cast<int>(m_nodes.size());
-    m_nodes.push_back(node);
-    m_nodeStates.push_back(state);
-    m_nodeExits.push_back(-1);
+    const int index = static_cast<int>(m_candidates.size());
+    m_candidates.push_back({ node, state, -1 });
     m_open.push_back({ node.cost + node.estimate, index });
-    std::push_heap(m_open.begin(), m_open.end(),
-        [](const OpenEntry& a, const OpenEntry& b) { return Later(a.f, a.node, b.f, b.node); });
-    m_slots[static_cast<std::size_t>(state)].open = index;
+    std::push_heap(m_open.begin(), m_open.end(), OpenLater {});
+    SlotAt(state).open = index;
     return index;
 }
 
@@ -602,14 +623,14 @@ int CRouteSearch::AddCandidate(const SearchNode& node)
 int CRouteSearch::Admit(const SearchNode& node, int state)
 {
     const double f = node.cost + node.estimate;
-    StateSlot& slot = m_slots[static_cast<std::size_t>(state)];
+    StateSlot& slot = SlotAt(state);
     if (slot.closed >= 0) {
-        const SearchNode& closed = m_nodes[static_cast<std::size_t>(slot.closed)];
+        const SearchNode& closed = NodeAt(slot.closed);
         if (!(f < closed.cost + closed.estimate)) return -1;
         slot.closed = -1;
     }
     if (slot.open >= 0) {
-        const SearchNode& open = m_nodes[static_cast<std::size_t>(slot.open)];
+        const SearchNode& open = NodeAt(slot.open);
         // The open one comes first among equals: the newcomer is dropped.
         if (open.cost + open.estimate <= f) return -1;
         slot.open = -1; // its heap entry goes stale
@@ -636,29 +657,24 @@ bool CRouteSearch::Dominated(double cost, const Crossing& at) const
     return m_dominance >= 0 && at.statesSegment == m_segment && cost > at.least + m_dominance;
 }
 
-int CRouteSearch::MainLoop(const Goal& goal, int segmentHighway, double mainRoadRadius)
+int CRouteSearch::MainLoop(const Goal& goal, double mainRoadRadius)
 {
-    const auto later = [](const OpenEntry& a, const OpenEntry& b) { return Later(a.f, a.node, b.f, b.node); };
     int untilClockRead = 0;
     m_pruned = false;
     while (!m_open.empty()) {
-        std::pop_heap(m_open.begin(), m_open.end(), later);
+        std::pop_heap(m_open.begin(), m_open.end(), OpenLater {});
         const int at = m_open.back().node;
         m_open.pop_back();
-        const SearchNode m = m_nodes[static_cast<std::size_t>(at)];
-        StateSlot& slot = m_slots[static_cast<std::size_t>(m_nodeStates[static_cast<std::size_t>(at)])];
+        StateSlot& slot = SlotAt(CandidateAt(at).state);
         if (slot.open != at) continue; // replaced by a cheaper candidate of its state
-        const bool reached = goal.link == -1
-            ? m.mesh == goal.mesh && m.node == goal.node
-            : m.mesh == goal.mesh && m.link == goal.link && SameSearchPoint(m.lat, m.lon, goal.lat, goal.lon);
-        if (reached) return at;
+        if (goal.Reached(NodeAt(at))) return at;
         if (untilClockRead-- == 0) {
             if (TimeUp()) return -1;
             untilClockRead = kExpansionsPerClockRead - 1;
         }
         slot.open = -1;
         slot.closed = at;
-        Expand(at, goal, segmentHighway, mainRoadRadius);
+        Expand(at, goal, mainRoadRadius);
     }
     return -1;
 }
@@ -680,21 +696,30 @@ bool CRouteSearch::TurnRegulated(int at, int mesh, int node, bool& pathRead)
     return regulated != 0;
 }
 
+// The candidates from the start to this one, in travel order.
+std::vector<int> CRouteSearch::PathTo(int index) const
+{
+    std::vector<int> path;
+    for (int k = index; k >= 0; k = NodeAt(k).parent)
+        path.push_back(k);
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
 void CRouteSearch::TurnPath(int at, std::vector<int>& meshes, std::vector<int>& nodes) const
 {
     meshes.clear();
     nodes.clear();
     int reached = at;
-    for (int k = at; k >= 0 && meshes.size() < kTurnPathNodes;
-         k = m_nodes[static_cast<std::size_t>(k)].parent) {
-        meshes.push_back(m_nodes[static_cast<std::size_t>(k)].mesh);
-        nodes.push_back(m_nodes[static_cast<std::size_t>(k)].node);
+    for (int k = at; k >= 0 && meshes.size() < kTurnPathNodes; k = NodeAt(k).parent) {
+        meshes.push_back(NodeAt(k).mesh);
+        nodes.push_back(NodeAt(k).node);
         reached = k;
     }
     std::reverse(meshes.begin(), meshes.end());
     std::reverse(nodes.begin(), nodes.end());
     // A start inside its link continues behind the start: its entry is the link's far end.
-    const SearchNode& first = m_nodes[static_cast<std::size_t>(reached)];
+    const SearchNode& first = NodeAt(reached);
     if (first.parent == -1 && first.node == -1 && first.link != -1 && nodes.size() >= 2)
         nodes[0] = nodes[1] == m_startNodes[0] ? m_startNodes[1] : m_startNodes[0];
 }
@@ -702,9 +727,10 @@ void CRouteSearch::TurnPath(int at, std::vector<int>& meshes, std::vector<int>& 
 bool CRouteSearch::ReadLink(
     int mesh, int link, int node, std::vector<double>& lats, std::vector<double>& lons, int& other)
 {
-    return ReadAllPoints(lats, lons, std::max(static_cast<int>(lats.size()), kSearchCrossingRoom), [&](int* count) {
-        return m_network->GetNodeLinks(mesh, link, node, count, lats.data(), lons.data(), &other);
-    });
+    return ReadAllPoints(
+        lats, lons, std::max(static_cast<int>(lats.size()), kSearchCrossingRoom), [&](int* count) {
+            return m_network->GetNodeLinks(mesh, link, node, count, lats.data(), lons.data(), &other);
+        });
 }
 
 // Drops what was read of the crossings once the map data may have changed or it grew too
@@ -720,7 +746,8 @@ void CRouteSearch::KeepCrossingsFresh()
     m_walkedLinks.clear();
     m_walkedList.clear();
     // Candidates of the segment may name exits just dropped.
-    std::fill(m_nodeExits.begin(), m_nodeExits.end(), -1);
+    for (Candidate& c : m_candidates)
+        c.exit = -1;
     m_crossingsNetwork = m_network;
     m_crossingsData = m_network->DataGeneration();
 }
@@ -731,15 +758,14 @@ const CRouteSearch::Crossing& CRouteSearch::CrossingAt(int at)
 {
     // A mesh load may call back into the owner, which may open other map data.
     KeepCrossingsFresh();
-    const SearchNode& m = m_nodes[static_cast<std::size_t>(at)];
+    const Candidate& m = CandidateAt(at);
     // The exit the candidate came by knows its crossing after the first time.
-    const int via = m_nodeExits[static_cast<std::size_t>(at)];
-    const int id
-        = via >= 0 ? FarCrossing(m_exits[static_cast<std::size_t>(via)]) : CrossingId(m.mesh, m.node);
-    Crossing& found = m_crossingList[static_cast<std::size_t>(id)];
+    const int id = m.exit >= 0 ? FarCrossing(m_exits[static_cast<std::size_t>(m.exit)])
+                               : CrossingId(m.node.mesh, m.node.node);
+    Crossing& found = CrossingOf(id);
     if (found.read || found.failed == m_segment) return found;
     CrossingLinks& crossing = *m_crossing;
-    if (!crossing.ReadAll(*m_network, m.mesh, m.node)) {
+    if (!crossing.ReadAll(*m_network, m.node.mesh, m.node.node)) {
         found.failed = m_segment;
         return found;
     }
@@ -747,8 +773,7 @@ const CRouteSearch::Crossing& CRouteSearch::CrossingAt(int at)
     found.begin = m_exits.size();
     found.count = crossing.count;
     found.own = crossing.own;
-    for (int i = 0; i < found.count; ++i) {
-        const std::size_t k = static_cast<std::size_t>(i);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(found.count); ++k) {
         Exit exit;
         exit.mesh = crossing.meshes[k];
         exit.link = crossing.links[k];
@@ -764,7 +789,8 @@ const CRouteSearch::Crossing& CRouteSearch::CrossingAt(int at)
 void CRouteSearch::ChooseExits(const Crossing& crossing, int arriving, std::vector<std::size_t>& chosen) const
 {
     chosen.clear();
-    for (int i = 0; i < crossing.count && chosen.size() < static_cast<std::size_t>(kSearchCrossingRoom); ++i) {
+    for (int i = 0; i < crossing.count && chosen.size() < static_cast<std::size_t>(kSearchCrossingRoom);
+         ++i) {
         const std::size_t k = crossing.begin + static_cast<std::size_t>(i);
         if (i < crossing.own && m_exits[k].link == arriving) continue;
         chosen.push_back(k);
@@ -787,8 +813,7 @@ bool CRouteSearch::WalkExit(Exit& exit)
     if (exit.walked) return exit.readable;
     exit.walked = true;
     // A link is walked both ways at once: the other way is met at the far crossing.
-    Index& walked = m_walkedLinks[(static_cast<std::uint64_t>(static_cast<std::uint32_t>(exit.mesh)) << 32)
-        | static_cast<std::uint32_t>(exit.link)];
+    Index& walked = m_walkedLinks[MeshKey(exit.mesh, exit.link)];
     if (walked.id >= 0) {
         for (const LinkWay& way : m_walkedList[static_cast<std::size_t>(walked.id)].ways)
             if (way.node == exit.node) {
@@ -797,14 +822,14 @@ bool CRouteSearch::WalkExit(Exit& exit)
             }
     }
     if (!ReadLink(exit.mesh, exit.link, exit.node, m_lats, m_lons, exit.far)) return false;
-    const auto [fore, back] = WalkBothWays(m_lats, m_lons, m_steps);
+    const Walks walks = WalkBothWays(m_lats, m_lons, m_steps);
     const LinkWay foreWay { exit.node, exit.far, m_lats.back(), m_lons.back(), GeoReduce(m_lats.back()),
-        fore.length, fore.first, fore.last };
+        walks.fore.length, walks.fore.first, walks.fore.last };
     Take(exit, foreWay);
     // A link from a node back to it reads the same both ways: nothing to keep.
     if (exit.far == exit.node || walked.id >= 0) return true;
     const LinkWay backWay { exit.far, exit.node, m_lats.front(), m_lons.front(), GeoReduce(m_lats.front()),
-        back.length, back.first, back.last };
+        walks.back.length, walks.back.first, walks.back.last };
     walked.id = static_cast<int>(m_walkedList.size());
     m_walkedList.push_back({ { foreWay, backWay } });
     return true;
@@ -826,7 +851,7 @@ void CRouteSearch::Take(Exit& exit, const LinkWay& way)
 bool CRouteSearch::StepAlong(Exit& exit, const Goal& goal, Step& step)
 {
     if (!WalkExit(exit)) return false;
-    if (goal.link == -1 || exit.mesh != goal.mesh || exit.link != goal.link) {
+    if (!goal.OnLink(exit.mesh, exit.link)) {
         if (exit.estimated != m_segment) {
             exit.estimate = GeoDistance(exit.reduced, exit.lon, goal.reduced, goal.lon);
             exit.estimated = m_segment;
@@ -836,18 +861,11 @@ bool CRouteSearch::StepAlong(Exit& exit, const Goal& goal, Step& step)
     }
     int far = 0;
     if (!ReadLink(exit.mesh, exit.link, exit.node, m_lats, m_lons, far)) return false;
-    const std::size_t gi = static_cast<std::size_t>(std::max(goal.segment, 0));
-    std::size_t count = m_lats.size();
-    count = exit.node == goal.startNode ? std::min(gi + 1, count) : (count > gi + 1 ? count - gi - 1 : 0);
-    m_lats.resize(count + 1);
-    m_lons.resize(count + 1);
-    m_lats[count] = goal.lat;
-    m_lons[count] = goal.lon;
-    ++count;
-    const WalkLength walk = Walk(m_lats, m_lons, count);
+    goal.CutLink(exit.node, m_lats, m_lons);
+    const WalkLength walk = WalkBothWays(m_lats, m_lons, m_steps).fore;
     step.far = far;
-    step.lat = m_lats[count - 1];
-    step.lon = m_lons[count - 1];
+    step.lat = m_lats.back();
+    step.lon = m_lons.back();
     step.length = walk.length;
     step.first = walk.first;
     step.last = walk.last;
@@ -855,9 +873,9 @@ bool CRouteSearch::StepAlong(Exit& exit, const Goal& goal, Step& step)
     return true;
 }
 
-void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double mainRoadRadius)
+void CRouteSearch::Expand(int at, const Goal& goal, double mainRoadRadius)
 {
-    const SearchNode m = m_nodes[static_cast<std::size_t>(at)];
+    const SearchNode m = NodeAt(at);
     // Copied: new crossings may be listed below.
     const Crossing crossing = CrossingAt(at);
     if (!crossing.read) return;
@@ -865,7 +883,6 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
     if (Dominated(m.cost, crossing)) return;
     ChooseExits(crossing, m.link, m_chosen);
     const int c = static_cast<int>(m_chosen.size());
-    const bool regulations = useRegulations != 0;
     bool pathRead = false;
     // Far from the goal, keep to main roads where the crossing has any.
     bool pruning = false;
@@ -874,15 +891,16 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
             pruning = IsMain(m_exits[k]) || pruning;
     for (const std::size_t k : m_chosen) {
         Exit& exit = m_exits[k];
-        // Expressways stay out of the segment: never read.
-        if (segmentHighway == 0 && exit.kind < 2) continue;
+        // Expressways and toll roads stay out of the segment (kinds that cannot be read too):
+        // never read.
+        if (!m_segmentHighway && exit.kind < roadclass::kNationalRoad) continue;
         if (pruning && exit.main != 1) {
             m_pruned = true;
             continue;
         }
         Step step;
         if (!StepAlong(exit, goal, step)) continue;
-        if (regulations) {
+        if (useRegulations) {
             if (exit.pass < 0) m_network->GetPassDirection(exit.mesh, exit.link, exit.node, &exit.pass);
             if (exit.pass == 2) continue;
             if (TurnRegulated(at, exit.mesh, step.far, pathRead)) continue;
@@ -907,12 +925,12 @@ void CRouteSearch::Expand(int at, const Goal& goal, int segmentHighway, double m
         const int far = FarCrossing(exit);
         // A candidate at the goal inside its link is named by the link's far node, where it
         // does not stand: it neither is passed over nor passes others over.
-        const bool atGoal = goal.link != -1 && exit.mesh == goal.mesh && exit.link == goal.link;
-        if (!atGoal && Dominated(next.cost, m_crossingList[static_cast<std::size_t>(far)])) continue;
+        const bool atGoal = goal.OnLink(exit.mesh, exit.link);
+        if (!atGoal && Dominated(next.cost, CrossingOf(far))) continue;
         const int index = Admit(next, StateOf(next, far));
         if (index < 0) continue;
-        m_nodeExits[static_cast<std::size_t>(index)] = static_cast<int>(k);
-        Crossing& reached = m_crossingList[static_cast<std::size_t>(far)];
+        CandidateAt(index).exit = static_cast<int>(k);
+        Crossing& reached = CrossingOf(far);
         if (!atGoal) reached.least = std::min(reached.least, next.cost);
     }
 }
@@ -935,40 +953,29 @@ void CRouteSearch::LinkIdentity(int mesh, int link, int& kind, int& number, CStr
 void CRouteSearch::AddRouteLink(const SearchNode& c, const Goal& goal, int index)
 {
     std::vector<double> lats, lons;
-    const auto stored = std::find(m_startStretchNode.begin(), m_startStretchNode.end(), index);
-    if (stored != m_startStretchNode.end()) {
-        const std::size_t s = static_cast<std::size_t>(stored - m_startStretchNode.begin());
-        lats = m_startStretchLats[s];
-        lons = m_startStretchLons[s];
+    const auto stored = std::find_if(m_startStretches.begin(), m_startStretches.end(),
+        [index](const StartStretch& s) { return s.candidate == index; });
+    if (stored != m_startStretches.end()) {
+        lats = stored->lats;
+        lons = stored->lons;
     } else {
         int entry = 0;
         if (!ReadLink(c.mesh, c.link, c.node, lats, lons, entry)) return;
         std::reverse(lats.begin(), lats.end());
         std::reverse(lons.begin(), lons.end());
-        if (goal.link != -1 && c.mesh == goal.mesh && c.link == goal.link
-            && SameSearchPoint(c.lat, c.lon, goal.lat, goal.lon)) {
-            const std::size_t gi = static_cast<std::size_t>(std::max(goal.segment, 0));
-            std::size_t count = lats.size();
-            count = entry == goal.startNode ? std::min(gi + 1, count) : (count > gi + 1 ? count - gi - 1 : 0);
-            lats.resize(count);
-            lons.resize(count);
-            lats.push_back(goal.lat);
-            lons.push_back(goal.lon);
-        }
+        if (goal.AtPointOnLink(c)) goal.CutLink(entry, lats, lons);
     }
-    int oneWay = 0, kind = -1, number = -1, flags = 0;
-    m_network->GetOneWayDirection(c.mesh, c.link, c.node, &oneWay);
+    PointLink l;
+    l.mesh = c.mesh;
+    l.link = c.link;
+    m_network->GetOneWayDirection(c.mesh, c.link, c.node, &l.oneWay);
     // Relative to the end the route leaves from.
-    if (oneWay == 1 || oneWay == 2) oneWay = 3 - oneWay;
-    CString name, text;
-    LinkIdentity(c.mesh, c.link, kind, number, name, text);
+    if (l.oneWay == 1 || l.oneWay == 2) l.oneWay = 3 - l.oneWay;
+    LinkIdentity(c.mesh, c.link, l.kind, l.number, l.name, l.text);
+    int flags = 0;
     m_network->GetLinkFlags(c.mesh, c.link, &flags);
-    if (flags & kInsideCrossingFlag) kind += kInsideCrossingMark;
-    const int count = static_cast<int>(lats.size());
-    m_points.AddLink(lats[0], lons[0], c.mesh, c.link, count, oneWay, kind, number, name.str(), text.str());
-    for (int k = 0; k < count; ++k)
-        m_points.AddShapePoint(lats[static_cast<std::size_t>(k)], lons[static_cast<std::size_t>(k)], c.mesh,
-            c.link, count, k, oneWay, kind, number, name.str(), text.str());
+    if (flags & kInsideCrossingFlag) l.kind += kInsideCrossingMark;
+    AddLinkPoints(m_points, false, lats, lons, l);
 }
 
 void CRouteSearch::AddCrossing(const SearchNode& c, const SearchNode* next)
@@ -982,43 +989,33 @@ void CRouteSearch::AddCrossing(const SearchNode& c, const SearchNode* next)
     if (!next) return;
     int routeFlags = 0;
     m_network->GetLinkFlags(c.mesh, c.link, &routeFlags);
-    for (int i = 0; i < count; ++i) {
-        const std::size_t k = static_cast<std::size_t>(i);
-        const int mesh = crossing.meshes[k], link = crossing.links[k], node = crossing.nodes[k];
-        if (mesh == next->mesh && link == next->link) continue;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k) {
+        PointLink l;
+        l.mesh = crossing.meshes[k];
+        l.link = crossing.links[k];
+        const int node = crossing.nodes[k];
+        if (l.mesh == next->mesh && l.link == next->link) continue;
         int far = 0;
-        if (!ReadLink(mesh, link, node, m_lats, m_lons, far)) continue;
-        int oneWay = 0, kind = -1, number = -1;
-        m_network->GetOneWayDirection(mesh, link, node, &oneWay);
-        CString name, text;
-        LinkIdentity(mesh, link, kind, number, name, text);
-        if (routeFlags & kInsideCrossingFlag) kind += kInsideCrossingMark;
-        const int points = static_cast<int>(m_lats.size());
-        m_points.AddSideLink(
-            m_lats[0], m_lons[0], mesh, link, points, oneWay, kind, number, name.str(), text.str());
-        for (int p = 0; p < points; ++p)
-            m_points.AddShapePoint(m_lats[static_cast<std::size_t>(p)], m_lons[static_cast<std::size_t>(p)],
-                mesh, link, points, p, oneWay, kind, number, name.str(), text.str());
+        if (!ReadLink(l.mesh, l.link, node, m_lats, m_lons, far)) continue;
+        m_network->GetOneWayDirection(l.mesh, l.link, node, &l.oneWay);
+        LinkIdentity(l.mesh, l.link, l.kind, l.number, l.name, l.text);
+        if (routeFlags & kInsideCrossingFlag) l.kind += kInsideCrossingMark;
+        AddLinkPoints(m_points, true, m_lats, m_lons, l);
     }
 }
 
-void CRouteSearch::BuildRoutePoints(int goalIndex, const Goal& goal, int mode, double startLat,
+void CRouteSearch::BuildRoutePoints(int goalIndex, const Goal& goal, SegmentMode mode, double startLat,
     double startLon, double goalLat, double goalLon)
 {
-    std::vector<int> path;
-    for (int k = goalIndex; k >= 0; k = m_nodes[static_cast<std::size_t>(k)].parent)
-        path.push_back(k);
-    std::reverse(path.begin(), path.end());
+    const std::vector<int> path = PathTo(goalIndex);
     if (mode == kOnly || mode == kFirst) m_points.AddStart(startLat, startLon);
     for (std::size_t j = 0; j < path.size(); ++j) {
-        const SearchNode& c = m_nodes[static_cast<std::size_t>(path[j])];
+        const SearchNode& c = NodeAt(path[j]);
         // Reached along a link: link number 0 is a link too.
         const bool alongLink = c.link != -1 && c.node > 0;
         if (alongLink) AddRouteLink(c, goal, path[j]);
-        const bool atGoal = goal.link == -1 ? c.mesh == goal.mesh && c.node == goal.node
-                                            : c.mesh == goal.mesh && c.link == goal.link;
-        if (!atGoal && alongLink)
-            AddCrossing(c, j + 1 < path.size() ? &m_nodes[static_cast<std::size_t>(path[j + 1])] : nullptr);
+        const bool atGoal = goal.link == -1 ? goal.AtNode(c) : goal.OnLink(c.mesh, c.link);
+        if (!atGoal && alongLink) AddCrossing(c, j + 1 < path.size() ? &NodeAt(path[j + 1]) : nullptr);
     }
     if (mode == kFirst || mode == kMiddle) {
         m_points.AddVia(goalLat, goalLon);

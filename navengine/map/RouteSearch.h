@@ -35,10 +35,8 @@ struct SearchNode {
 class CRouteSearch {
 public:
     // Segment modes: the only segment, the first, a middle one and the last of several.
-    static constexpr int kOnly = 0;
-    static constexpr int kFirst = 1;
-    static constexpr int kMiddle = 2;
-    static constexpr int kLast = 3;
+    enum class SegmentMode { kOnly = 0, kFirst = 1, kMiddle = 2, kLast = 3 };
+    using enum SegmentMode;
     // Milliseconds that all segments of a route may take together.
     static constexpr std::uint32_t kTimeLimit = 60000;
 
@@ -53,7 +51,7 @@ public:
     int SetDataFolder(const CString& path);
 
     // Searches one segment; 1 when found and its points appended, else 0.
-    int Search(double startLat, double startLon, double goalLat, double goalLon, int mode);
+    int Search(double startLat, double startLon, double goalLat, double goalLon, SegmentMode mode);
     // A crossing: its position, mesh code and node number.
     struct NodePlace {
         double lat = 0, lon = 0;
@@ -81,14 +79,31 @@ public:
     const CRoutePointList& Points() const { return m_points; }
     const CString& ResultFile() const { return m_resultFile; }
     // Candidates made by the last segment, for checks.
-    std::size_t CandidateCount() const { return m_nodes.size(); }
+    std::size_t CandidateCount() const { return m_candidates.size(); }
     // Cost of the last segment found.
     double RouteCost() const { return m_routeCost; }
 
 private:
+    struct LinkPlace;
     struct Goal;
-    struct CrossingLinks;
     struct StartLink;
+    struct CrossingLinks;
+    // A kept candidate with its state and the exit it was reached by (-1 none).
+    struct Candidate {
+        SearchNode node;
+        int state = -1;
+        int exit = -1;
+    };
+    // A stretch of the start link travelled by one of the start's two candidates.
+    struct StartStretch {
+        int candidate = -1;
+        std::vector<double> lats, lons;
+        void Add(double lat, double lon)
+        {
+            lats.push_back(lat);
+            lons.push_back(lon);
+        }
+    };
     // A state of the segment: a crossing reached with a heading.
     struct StateSlot {
         int open = -1;
@@ -103,6 +118,13 @@ private:
     struct OpenEntry {
         double f;
         int node;
+    };
+    // The heap's order: by cost plus estimate, then by candidate number.
+    struct OpenLater {
+        bool operator()(const OpenEntry& a, const OpenEntry& b) const
+        {
+            return a.f > b.f || (a.f == b.f && a.node > b.node);
+        }
     };
     // Slots by 64-bit key, open addressing: no allocation per key, and clearing costs
     // nothing. A slot stays where it is until the table grows.
@@ -168,18 +190,20 @@ private:
         double least = 0; // the cheapest arrival of that segment
     };
     void BeginPass();
-    int RunSegment(double startLat, double startLon, double goalLat, double goalLon, int mode);
+    int RunSegment(double startLat, double startLon, double goalLat, double goalLon, SegmentMode mode);
+    void UseHighwayFor(double fromLat, double fromLon, double toLat, double toLon);
     double MainRoadRadius(int goalMesh);
     double DominanceMargin() const;
     bool Dominated(double cost, const Crossing& at) const;
-    bool SetUpGoal(double lat, double lon, int mode, int segmentHighway, Goal& goal);
-    bool Project(double lat, double lon, std::vector<double>& lats, std::vector<double>& lons, int& segment,
-        int& mesh, int& link, int& kind, int& startNode, int& endNode);
+    bool SnapToRoad(double lat, double lon, double& snappedLat, double& snappedLon);
+    bool Project(LinkPlace& place);
+    bool SetUpGoal(double lat, double lon, SegmentMode mode, Goal& goal);
     bool SetUpStart(double lat, double lon, const Goal& goal, StartLink& start);
     void PushStart(double lat, double lon, int mesh, int node, int link, const Goal& goal);
-    void StartInsideLink(const Goal& goal, StartLink& start);
-    int MainLoop(const Goal& goal, int segmentHighway, double mainRoadRadius);
-    void Expand(int at, const Goal& goal, int segmentHighway, double mainRoadRadius);
+    void StartInsideLink(const Goal& goal, const StartLink& start);
+    void AddStartStretch(const Goal& goal, const StartLink& start, int node, StartStretch stretch);
+    int MainLoop(const Goal& goal, double mainRoadRadius);
+    void Expand(int at, const Goal& goal, double mainRoadRadius);
     void KeepCrossingsFresh();
     const Crossing& CrossingAt(int at);
     int Admit(const SearchNode& node, int state);
@@ -193,11 +217,16 @@ private:
     int CrossingId(int mesh, int node);
     int StateOf(const SearchNode& node, int crossing);
     int PushOpen(const SearchNode& node, int state);
+    Candidate& CandidateAt(int index) { return m_candidates[static_cast<std::size_t>(index)]; }
+    const SearchNode& NodeAt(int index) const { return m_candidates[static_cast<std::size_t>(index)].node; }
+    StateSlot& SlotAt(int state) { return m_slots[static_cast<std::size_t>(state)]; }
+    Crossing& CrossingOf(int id) { return m_crossingList[static_cast<std::size_t>(id)]; }
+    std::vector<int> PathTo(int index) const;
     void TurnPath(int at, std::vector<int>& meshes, std::vector<int>& nodes) const;
     bool TurnRegulated(int at, int mesh, int node, bool& pathRead);
     bool ReadLink(
         int mesh, int link, int node, std::vector<double>& lats, std::vector<double>& lons, int& other);
-    void BuildRoutePoints(int goalIndex, const Goal& goal, int mode, double startLat, double startLon,
+    void BuildRoutePoints(int goalIndex, const Goal& goal, SegmentMode mode, double startLat, double startLon,
         double goalLat, double goalLon);
     void AddRouteLink(const SearchNode& c, const Goal& goal, int index);
     void AddCrossing(const SearchNode& c, const SearchNode* next);
@@ -205,18 +234,15 @@ private:
 
     CString m_resultFile;
     CRoadNetwork* m_network = nullptr;
-    std::vector<SearchNode> m_nodes; // every candidate of the segment; parents stay valid
-    std::vector<int> m_nodeStates; // the state of each candidate
-    std::vector<int> m_nodeExits; // the exit each candidate was reached by; -1 none
+    std::vector<Candidate> m_candidates; // every candidate of the segment; parents stay valid
     std::vector<OpenEntry> m_open; // a heap on (cost plus estimate, insertion order)
     std::vector<StateSlot> m_slots; // by state
     CRoutePointList m_points;
     std::uint32_t m_startTick = 0;
     double m_routeCost = 0;
     std::array<int, 2> m_startNodes {}; // the start link's start and end nodes
-    // The start link's stretches travelled by the start's two candidates.
-    std::vector<int> m_startStretchNode;
-    std::vector<std::vector<double>> m_startStretchLats, m_startStretchLons;
+    std::vector<StartStretch> m_startStretches;
+    bool m_segmentHighway = false; // the segment may use expressways
     // Scratch buffers of the expansion.
     std::vector<double> m_lats, m_lons;
     std::vector<int> m_pathMeshes, m_pathNodes;

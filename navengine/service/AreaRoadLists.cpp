@@ -80,7 +80,7 @@ int CNavEngineApp::ReleaseRoads(RoadList* list)
 
 int CNavEngineApp::SetAutoRelease(int flag)
 {
-    m_autoRelease = flag;
+    m_meshKeeping.AutoRelease = flag;
     return kOk;
 }
 
@@ -88,8 +88,8 @@ int CNavEngineApp::SetAutoRelease(int flag)
 int CNavEngineApp::SetMeshKeepPoint(double latitude, double longitude, int* handle)
 {
     if (!handle) return kBadArgument;
-    const int32_t next = m_keepPoints.empty() ? 1 : m_keepPoints.back().Handle + 1;
-    m_keepPoints.push_back({ latitude, longitude, next });
+    const int32_t next = m_meshKeeping.Points.empty() ? 1 : m_meshKeeping.Points.back().Handle + 1;
+    m_meshKeeping.Points.push_back({ latitude, longitude, next });
     if (m_roadNetwork) {
         double tokyoLatitude = 0, tokyoLongitude = 0, height = 0;
         ConvertWgsToTokyo(latitude, longitude, 0.0, &tokyoLatitude, &tokyoLongitude, &height);
@@ -104,9 +104,9 @@ int CNavEngineApp::SetMeshKeepPoint(double latitude, double longitude, int* hand
 
 int CNavEngineApp::RemoveMeshKeepPoint(int handle)
 {
-    for (auto it = m_keepPoints.begin(); it != m_keepPoints.end(); ++it)
+    for (auto it = m_meshKeeping.Points.begin(); it != m_meshKeeping.Points.end(); ++it)
         if (it->Handle == handle) {
-            m_keepPoints.erase(it);
+            m_meshKeeping.Points.erase(it);
             return kOk;
         }
     return kBadArgument;
@@ -114,7 +114,7 @@ int CNavEngineApp::RemoveMeshKeepPoint(int handle)
 
 int CNavEngineApp::RemoveAllMeshKeepPoints()
 {
-    m_keepPoints.clear();
+    m_meshKeeping.Points.clear();
     return kOk;
 }
 

@@ -58,79 +58,82 @@ int Percent(double accuracy)
 void CNavEngineApp::LoadSettings()
 {
     CIniFile ini(SettingsPath());
-    m_phoneIp = ini.GetString(kPhone, u"IP", u"0.0.0.0");
-    m_sensorType = ini.GetInt(kCompass, u"SENSOR_TYPE", -1);
-    if (m_sensorType == -1) m_sensorType = m_magSensorModule ? kSensorOnHand : kSensorGpsOnly;
-    m_gpsType = ini.GetInt(kCompass, u"GPS_TYPE", -1);
-    m_gpsTypeExplicit = 1;
-    if (m_gpsType == -1) {
-        m_gpsTypeExplicit = 0;
-        if (m_sensorType == kSensorAmi603 || m_sensorType == kSensorGpsOnly) m_gpsType = kGpsSerial;
-        if (m_sensorType == kSensorPhone) m_gpsType = kGpsPhone;
-        if (m_sensorType == kSensorOnHand) m_gpsType = m_satfixModule ? kGpsSatfix : kGpsSerial;
+    m_sources.PhoneIp = ini.GetString(kPhone, u"IP", u"0.0.0.0");
+    m_sources.SensorType = ini.GetInt(kCompass, u"SENSOR_TYPE", -1);
+    if (m_sources.SensorType == -1)
+        m_sources.SensorType = m_sources.MagSensorModule ? kSensorOnHand : kSensorGpsOnly;
+    m_sources.GpsType = ini.GetInt(kCompass, u"GPS_TYPE", -1);
+    m_sources.GpsTypeExplicit = 1;
+    if (m_sources.GpsType == -1) {
+        m_sources.GpsTypeExplicit = 0;
+        if (m_sources.SensorType == kSensorAmi603 || m_sources.SensorType == kSensorGpsOnly)
+            m_sources.GpsType = kGpsSerial;
+        if (m_sources.SensorType == kSensorPhone) m_sources.GpsType = kGpsPhone;
+        if (m_sources.SensorType == kSensorOnHand)
+            m_sources.GpsType = m_sources.SatfixModule ? kGpsSatfix : kGpsSerial;
     }
-    m_walkingSpeed = ini.GetInt(kCompass, u"WALK_SPEED", 1000);
-    m_walkingStride = ini.GetInt(kCompass, u"WALK_STRIDE", 600);
-    m_drAccuracy = ini.GetInt(kCompass, u"DR_ACCUTACY_PERCENTAGE", 10) * 0.01;
-    m_gpsTrustRadius = ini.GetInt(kCompass, u"GPS_TRUST_RADIUS", 50);
-    m_drTrustRadius = ini.GetInt(kCompass, u"DR_TRUST_RADIUS", 200);
-    m_onHandDir = ini.GetInt(kOnHand, u"DIR", 6);
-    m_vwWalkSpeed = ini.GetInt(kCompass, u"VW_WALK_SPEED", 1000);
+    m_settings.WalkingSpeed = ini.GetInt(kCompass, u"WALK_SPEED", 1000);
+    m_settings.WalkingStride = ini.GetInt(kCompass, u"WALK_STRIDE", 600);
+    m_settings.DrAccuracy = ini.GetInt(kCompass, u"DR_ACCUTACY_PERCENTAGE", 10) * 0.01;
+    m_settings.GpsTrustRadius = ini.GetInt(kCompass, u"GPS_TRUST_RADIUS", 50);
+    m_settings.DrTrustRadius = ini.GetInt(kCompass, u"DR_TRUST_RADIUS", 200);
+    m_sources.OnHandDir = ini.GetInt(kOnHand, u"DIR", 6);
+    m_settings.VwWalkSpeed = ini.GetInt(kCompass, u"VW_WALK_SPEED", 1000);
 }
 
 void CNavEngineApp::SaveSensorType() const
 {
-    SaveNumber(kCompass, u"SENSOR_TYPE", m_sensorType);
+    SaveNumber(kCompass, u"SENSOR_TYPE", m_sources.SensorType);
 }
 
 void CNavEngineApp::SaveGpsType() const
 {
-    SaveNumber(kCompass, u"GPS_TYPE", m_gpsType);
+    SaveNumber(kCompass, u"GPS_TYPE", m_sources.GpsType);
 }
 
 void CNavEngineApp::SavePhoneIp() const
 {
-    SaveText(kPhone, u"IP", m_phoneIp);
+    SaveText(kPhone, u"IP", m_sources.PhoneIp);
 }
 
 void CNavEngineApp::SaveOnHandDir() const
 {
-    SaveNumber(kOnHand, u"DIR", m_onHandDir);
+    SaveNumber(kOnHand, u"DIR", m_sources.OnHandDir);
 }
 
 void CNavEngineApp::SaveWalkSpeed() const
 {
-    SaveNumber(kCompass, u"WALK_SPEED", m_walkingSpeed);
+    SaveNumber(kCompass, u"WALK_SPEED", m_settings.WalkingSpeed);
 }
 
 void CNavEngineApp::SaveWalkStride() const
 {
-    SaveNumber(kCompass, u"WALK_STRIDE", m_walkingStride);
+    SaveNumber(kCompass, u"WALK_STRIDE", m_settings.WalkingStride);
 }
 
 void CNavEngineApp::SaveDrAccuracy() const
 {
-    SaveNumber(kCompass, u"DR_ACCUTACY_PERCENTAGE", Percent(m_drAccuracy));
+    SaveNumber(kCompass, u"DR_ACCUTACY_PERCENTAGE", Percent(m_settings.DrAccuracy));
 }
 
 void CNavEngineApp::SaveGpsTrustRadius() const
 {
-    SaveNumber(kCompass, u"GPS_TRUST_RADIUS", WholeNumber(m_gpsTrustRadius));
+    SaveNumber(kCompass, u"GPS_TRUST_RADIUS", WholeNumber(m_settings.GpsTrustRadius));
 }
 
 void CNavEngineApp::SaveDrTrustRadius() const
 {
-    SaveNumber(kCompass, u"DR_TRUST_RADIUS", WholeNumber(m_drTrustRadius));
+    SaveNumber(kCompass, u"DR_TRUST_RADIUS", WholeNumber(m_settings.DrTrustRadius));
 }
 
 void CNavEngineApp::SaveVwWalkSpeed() const
 {
-    SaveNumber(kCompass, u"VW_WALK_SPEED", m_vwWalkSpeed);
+    SaveNumber(kCompass, u"VW_WALK_SPEED", m_settings.VwWalkSpeed);
 }
 
 int CNavEngineApp::SetWalkSpeed(int speed)
 {
-    m_walkingSpeed = speed;
+    m_settings.WalkingSpeed = speed;
     SaveWalkSpeed();
     return kOk;
 }
@@ -138,13 +141,13 @@ int CNavEngineApp::SetWalkSpeed(int speed)
 int CNavEngineApp::GetWalkSpeed(int* speed) const
 {
     if (!speed) return kBadArgument;
-    *speed = m_walkingSpeed;
+    *speed = m_settings.WalkingSpeed;
     return kOk;
 }
 
 int CNavEngineApp::SetWalkStride(int stride)
 {
-    m_walkingStride = stride;
+    m_settings.WalkingStride = stride;
     SaveWalkStride();
     return kOk;
 }
@@ -152,13 +155,13 @@ int CNavEngineApp::SetWalkStride(int stride)
 int CNavEngineApp::GetWalkStride(int* stride) const
 {
     if (!stride) return kBadArgument;
-    *stride = m_walkingStride;
+    *stride = m_settings.WalkingStride;
     return kOk;
 }
 
 int CNavEngineApp::SetDrAccuracyPercentage(unsigned int percent)
 {
-    m_drAccuracy = static_cast<double>(percent) * 0.01;
+    m_settings.DrAccuracy = static_cast<double>(percent) * 0.01;
     SaveDrAccuracy();
     return kOk;
 }
@@ -166,7 +169,7 @@ int CNavEngineApp::SetDrAccuracyPercentage(unsigned int percent)
 int CNavEngineApp::GetDrAccuracyPercentage(int* percent) const
 {
     if (!percent) return kBadArgument;
-    *percent = Percent(m_drAccuracy);
+    *percent = Percent(m_settings.DrAccuracy);
     return kOk;
 }
 
@@ -175,8 +178,8 @@ int CNavEngineApp::GetDrAccuracyPercentage(int* percent) const
 int CNavEngineApp::SetThresholdOfAccuracy(double gps, double dr)
 {
     if (!std::isfinite(gps) || !std::isfinite(dr) || gps > dr || gps < 0) return kBadArgument;
-    m_gpsTrustRadius = gps;
-    m_drTrustRadius = dr;
+    m_settings.GpsTrustRadius = gps;
+    m_settings.DrTrustRadius = dr;
     SaveGpsTrustRadius();
     SaveDrTrustRadius();
     return kOk;
@@ -185,8 +188,8 @@ int CNavEngineApp::SetThresholdOfAccuracy(double gps, double dr)
 int CNavEngineApp::GetThresholdOfAccuracy(double* gps, double* dr) const
 {
     if (!gps || !dr) return kBadArgument;
-    *gps = m_gpsTrustRadius;
-    *dr = m_drTrustRadius;
+    *gps = m_settings.GpsTrustRadius;
+    *dr = m_settings.DrTrustRadius;
     return kOk;
 }
 
@@ -195,9 +198,9 @@ int CNavEngineApp::GetThresholdOfAccuracy(double* gps, double* dr) const
 int CNavEngineApp::SetPhoneAddress(const char* address)
 {
     if (!address) return kBadArgument;
-    m_phoneIp = FromCaller(address, kAddressChars);
-    m_phoneIp.Remove(u'\n');
-    m_phoneIp.Remove(u'\r');
+    m_sources.PhoneIp = FromCaller(address, kAddressChars);
+    m_sources.PhoneIp.Remove(u'\n');
+    m_sources.PhoneIp.Remove(u'\r');
     SavePhoneIp();
     return kOk;
 }
@@ -205,13 +208,13 @@ int CNavEngineApp::SetPhoneAddress(const char* address)
 int CNavEngineApp::GetPhoneAddress(char* address) const
 {
     if (!address) return kBadArgument;
-    CopyToCaller(address, kAddressBytes, m_phoneIp.str());
+    CopyToCaller(address, kAddressBytes, m_sources.PhoneIp.str());
     return kOk;
 }
 
 int CNavEngineApp::SetVwWalkSpeed(int speed)
 {
-    m_vwWalkSpeed = speed;
+    m_settings.VwWalkSpeed = speed;
     SaveVwWalkSpeed();
     return kOk;
 }
@@ -219,7 +222,7 @@ int CNavEngineApp::SetVwWalkSpeed(int speed)
 int CNavEngineApp::GetVwWalkSpeed(int* speed) const
 {
     if (!speed) return kBadArgument;
-    *speed = m_vwWalkSpeed;
+    *speed = m_settings.VwWalkSpeed;
     return kOk;
 }
 

@@ -98,18 +98,18 @@ double MagneticDeclination(double latitude, double longitude)
 
 void CNavEngineApp::ReadGpsSource(StepInput& in)
 {
-    if (m_gpsType == kGpsSerial) ReadSerialFix(in);
-    if (m_gpsType == kGpsSatfix) ReadSatfixFix(in);
-    if (m_gpsType == kGpsPhone) ReadPhoneFix(in);
+    if (m_sources.GpsType == kGpsSerial) ReadSerialFix(in);
+    if (m_sources.GpsType == kGpsSatfix) ReadSatfixFix(in);
+    if (m_sources.GpsType == kGpsPhone) ReadPhoneFix(in);
 }
 
 void CNavEngineApp::ReadSerialFix(StepInput& in)
 {
-    if (m_serialGpsState == 0) {
+    if (m_sources.SerialGps.State == 0) {
         in.fix = NoFix(in);
     } else {
         serialgps::NmeaFix serial {};
-        if (m_serialGps.GetFix(&serial)) m_serialGpsFresh = 1;
+        if (m_serialGps.GetFix(&serial)) m_sources.SerialGps.Fresh = 1;
         in.fix = FixOf(serial);
         if (static_cast<uint32_t>(m_serialGps.GetSentenceKinds()) & kCourseSentences) {
             in.trueCourse = Angle(m_serialGps.GetCourse());
@@ -124,17 +124,17 @@ void CNavEngineApp::ReadSerialFix(StepInput& in)
 void CNavEngineApp::ReadSatfixFix(StepInput& in)
 {
     GpsData data {};
-    if (m_satfixState == 0) {
+    if (m_sources.Satfix.State == 0) {
         in.fix = NoFix(in);
     } else if (m_gpp.GetData && m_gpp.GetData(&data) == 0) {
         in.fix = FixOf(data);
-        m_satfixFresh = 1;
+        m_sources.Satfix.Fresh = 1;
         if (data.sentenceMask & kCourseSentences) {
             in.trueCourse = Angle(data.course);
             in.magneticCourse = Angle(data.magneticCourse);
         }
     }
-    if (m_satfixState != 0 && !m_positioning.FirstFixSeen && in.fix.FixQuality != 0)
+    if (m_sources.Satfix.State != 0 && !m_positioning.FirstFixSeen && in.fix.FixQuality != 0)
         m_positioning.FirstFixSeen = in.firstFix = 1;
     GradeFix(in);
 }
@@ -155,8 +155,8 @@ void CNavEngineApp::GradeFix(StepInput& in)
 
 void CNavEngineApp::ReadPhoneFix(StepInput& in)
 {
-    if (m_phoneState == 0) {
-        in.gps = { in.previous.Latitude, in.previous.Longitude, m_drTrustRadius, 0 };
+    if (m_sources.PhoneState == 0) {
+        in.gps = { in.previous.Latitude, in.previous.Longitude, m_settings.DrTrustRadius, 0 };
         return;
     }
     IPN_SensorData data {};
@@ -168,7 +168,9 @@ void CNavEngineApp::ReadPhoneFix(StepInput& in)
         if (phone.Latitude != in.phone.Latitude || phone.Longitude != in.phone.Longitude
             || phone.Accuracy != in.phone.Accuracy) {
             in.updated = 1;
-            in.fixKind = phone.Accuracy < m_gpsTrustRadius ? 2 : phone.Accuracy < m_drTrustRadius ? 1 : 0;
+            in.fixKind = phone.Accuracy < m_settings.GpsTrustRadius ? 2
+                : phone.Accuracy < m_settings.DrTrustRadius         ? 1
+                                                                    : 0;
         }
         in.phone = phone;
     }
@@ -179,20 +181,20 @@ void CNavEngineApp::ReadPhoneFix(StepInput& in)
 void CNavEngineApp::CourseFromMovement(StepInput& in)
 {
     if (in.trueCourse != -1) return;
-    TrackState& slot = m_positioning.CourseRing[m_stepCounter % kRingSize];
-    if (m_stepCounter > kStepsBeforeCourse) {
+    TrackState& slot = m_positioning.CourseRing[m_step.Count % kRingSize];
+    if (m_step.Count > kStepsBeforeCourse) {
         TrackState_MoveTo(&slot, in.gps.Latitude, in.gps.Longitude, 1.0);
         if (TrackState_DistanceFromStart(slot) >= kCourseMinMove)
-            m_gpsCourse = TrackState_DirectionFromStart(slot);
+            m_step.GpsCourse = TrackState_DirectionFromStart(slot);
     }
     TrackState_Init(&slot, in.gps.Latitude, in.gps.Longitude, 1.0);
-    in.trueCourse = in.magneticCourse = m_gpsCourse;
+    in.trueCourse = in.magneticCourse = m_step.GpsCourse;
 }
 
 void CNavEngineApp::TakeHeadings(StepInput& in)
 {
-    SensorSample& s = m_lastSample;
-    if (m_sensorType == kSensorGpsOnly) {
+    SensorSample& s = m_step.LastSample;
+    if (m_sources.SensorType == kSensorGpsOnly) {
         s.Heading = in.magneticCourse;
         s.TrueCourse = in.trueCourse;
         in.magneticHeading = Angle(s.Heading);
@@ -200,7 +202,7 @@ void CNavEngineApp::TakeHeadings(StepInput& in)
         return;
     }
     in.magneticHeading = Angle(s.Heading);
-    if (m_sensorType == kSensorPhone) {
+    if (m_sources.SensorType == kSensorPhone) {
         in.trueHeading = Angle(s.TrueCourse);
         return;
     }
@@ -220,7 +222,7 @@ void CNavEngineApp::SnapGps(StepInput& in)
     if (in.gps.Latitude == in.previous.Latitude && in.gps.Longitude == in.previous.Longitude) return;
     PositioningState& p = m_positioning;
     w.MmGps = in.gps;
-    if (!m_mapMatching || !m_roadNetwork) {
+    if (!m_maps.MapMatching || !m_roadNetwork) {
         w.MmGpsState = 0;
         p.MmGpsCount = 0;
         return;
@@ -237,8 +239,8 @@ void CNavEngineApp::SnapGps(StepInput& in)
         ConvertTokyoToWgs(lat, lon, 0.0, &w.MmGps.Latitude, &w.MmGps.Longitude, &z);
         matched = true;
     }
-    TrackState& slot = p.MmGpsRing[m_stepCounter % kRingSize];
-    if (m_stepCounter > kStepsBeforeCourse) {
+    TrackState& slot = p.MmGpsRing[m_step.Count % kRingSize];
+    if (m_step.Count > kStepsBeforeCourse) {
         TrackState_MoveTo(&slot, w.MmGps.Latitude, w.MmGps.Longitude, 1.0);
         if (TrackState_DistanceFromStart(slot) >= kCourseMinMove)
             w.MmGpsHeading = TrackState_DirectionFromStart(slot);

@@ -37,48 +37,48 @@ VariantBool Bool(bool value)
 
 int CNavEngineApp::SetMapsFolder(const char* folder)
 {
-    m_mapsOpenFlags = 0;
+    m_maps.OpenFlags = 0;
     if (!folder) return kBadArgument;
-    m_mapsFolder = FromCaller(folder, SIZE_MAX);
+    m_maps.Folder = FromCaller(folder, SIZE_MAX);
     if (!m_roadNetwork) return kPartMissing;
-    const bool base = m_roadNetwork->OpenMrdData(m_mapsFolder + kMrdFolder, kMrdKind) == 0;
-    const bool walker = m_roadNetwork->OpenMrxData(m_mapsFolder + kMrxFolder, kMrxKind) == 0;
-    const CString routeResult = m_mapsFolder + kRouteResultFile;
+    const bool base = m_roadNetwork->OpenMrdData(m_maps.Folder + kMrdFolder, kMrdKind) == 0;
+    const bool walker = m_roadNetwork->OpenMrxData(m_maps.Folder + kMrxFolder, kMrxKind) == 0;
+    const CString routeResult = m_maps.Folder + kRouteResultFile;
     if (m_roadNetwork->SetRouteResultFile(routeResult) != 0) return kBadArgument;
     if (!m_guidance) return kPartMissing;
     if (m_guidance->SetRouteResultFile(routeResult) != 0) return kBadArgument;
-    m_mapsOpenFlags = (base ? kBaseOpen : 0) | (walker ? kWalkerOpen : 0);
-    if (m_mapsOpenFlags == 0) return kBadArgument;
-    if (!base && m_walkerMode != kPedestrianNetwork)
-        m_walkerMode = kPedestrianNetwork;
-    else if (!walker && m_walkerMode == kPedestrianNetwork)
-        m_walkerMode = 1;
-    return SetWalkerMode(m_walkerMode);
+    m_maps.OpenFlags = (base ? kBaseOpen : 0) | (walker ? kWalkerOpen : 0);
+    if (m_maps.OpenFlags == 0) return kBadArgument;
+    if (!base && m_maps.WalkerMode != kPedestrianNetwork)
+        m_maps.WalkerMode = kPedestrianNetwork;
+    else if (!walker && m_maps.WalkerMode == kPedestrianNetwork)
+        m_maps.WalkerMode = 1;
+    return SetWalkerMode(m_maps.WalkerMode);
 }
 
 int CNavEngineApp::GetMapsOpenFlags(int* flags) const
 {
     if (!flags) return kBadArgument;
-    *flags = m_mapsOpenFlags;
+    *flags = m_maps.OpenFlags;
     return kOk;
 }
 
 int CNavEngineApp::SetWalkerMode(int mode)
 {
     const int32_t needed = mode == kPedestrianNetwork ? kWalkerOpen : kBaseOpen;
-    if ((m_mapsOpenFlags & needed) == 0) return kWrongState;
+    if ((m_maps.OpenFlags & needed) == 0) return kWrongState;
     if (!m_roadNetwork || m_roadNetwork->UseBaseNetwork(Bool(mode != kPedestrianNetwork)) != 0)
         return kPartMissing;
     ResetVirtualWalkerLink();
-    m_walkerMode = static_cast<int8_t>(mode);
+    m_maps.WalkerMode = static_cast<int8_t>(mode);
     return m_roadNetwork->SetWalkerFlag(Bool(mode != kVehicle)) != 0 ? kPartMissing : kOk;
 }
 
 int CNavEngineApp::GetWalkerMode(char* mode) const
 {
     if (!mode) return kBadArgument;
-    *mode = static_cast<char>(m_walkerMode);
-    return m_mapsOpenFlags == 0 ? kWrongState : kOk;
+    *mode = static_cast<char>(m_maps.WalkerMode);
+    return m_maps.OpenFlags == 0 ? kWrongState : kOk;
 }
 
 int CNavEngineApp::SetMapMatching(int on)
@@ -88,25 +88,25 @@ int CNavEngineApp::SetMapMatching(int on)
         CRoadNetwork& n = *m_roadNetwork;
         if (n.SetMatchRadius(kMatchRadius) != 0 || n.SetPrevLinkRange(kPrevLinkRange) != 0
             || n.SetUsePrevLink(kVariantTrue) != 0 || n.SetPrevLinkMargin(kPrevLinkMargin) != 0
-            || n.SetWalkerFlag(Bool(m_walkerMode != kVehicle)) != 0)
+            || n.SetWalkerFlag(Bool(m_maps.WalkerMode != kVehicle)) != 0)
             return kPartMissing;
     }
-    const int result = SetWalkerMode(m_walkerMode);
+    const int result = SetWalkerMode(m_maps.WalkerMode);
     if (result != kOk) return result;
-    m_mapMatching = on;
+    m_maps.MapMatching = on;
     return kOk;
 }
 
 int CNavEngineApp::SetMmUseRoadAngle(int on)
 {
-    m_mmUseRoadAngle = on;
+    m_maps.MmUseRoadAngle = on;
     return kOk;
 }
 
 int CNavEngineApp::GetMmUseRoadAngle(int* on) const
 {
     if (!on) return kBadArgument;
-    *on = m_mmUseRoadAngle;
+    *on = m_maps.MmUseRoadAngle;
     return kOk;
 }
 

@@ -103,7 +103,7 @@ int SwappedOneWay(int code)
 bool CNavEngineApp::MatchQueryPoint(double latitude, double longitude, int heading)
 {
     const LatLon t = ToTokyo(latitude, longitude);
-    const int mode = m_mmUseRoadAngle ? 2 : 1;
+    const int mode = m_maps.MmUseRoadAngle ? 2 : 1;
     const int result = m_roadNetwork->MatchPosition(kQuerySlot, t.lat, t.lon, heading * 0.01, mode);
     if (result != 0 && result != 1) return false;
     VariantBool found = kVariantFalse;
@@ -169,7 +169,7 @@ int CNavEngineApp::ManualMapMatchingSearch(int track, MatchCandidate* out, int* 
     if (!count) return kBadArgument;
     const int capacity = *count;
     *count = 0;
-    if (!m_sensorRunning) return kWrongState;
+    if (!m_sources.SensorRunning) return kWrongState;
     if (track < 0 || track > 3 || (!out && capacity > 0)) return kBadArgument;
     if (!m_roadNetwork) return kPartMissing;
     const LatLon t = ToTokyo(m_navData.MmTrack[track].Latitude, m_navData.MmTrack[track].Longitude);
@@ -227,7 +227,7 @@ bool CNavEngineApp::MakeCandidate(double latitude, double longitude, MatchCandid
 
 int CNavEngineApp::ManualMapMatchingRun(int track, double latitude, double longitude)
 {
-    if (!m_sensorRunning) return kWrongState;
+    if (!m_sources.SensorRunning) return kWrongState;
     if (track < 0 || track > 3) return kBadArgument;
     m_navData.MmTrack[track].Latitude = latitude;
     m_navData.MmTrack[track].Longitude = longitude;

@@ -50,18 +50,14 @@ BOOL CNavEngineApp::InitInstance()
     CreateMapObjects();
     CreateRouteSearchWindow();
     CreateMessageWindow();
-    m_walkerMode = 0;
-    m_mapsOpenFlags = 0;
-    m_mapMatching = 0;
-    m_mapsFolder.Empty();
-    m_mmUseRoadAngle = 0;
-    m_autoRelease = 1;
-    m_magSensorModule = LoadMagSensor(m_mgs);
-    m_satfixModule = LoadSatfix(m_gpp);
+    m_maps = {};
+    m_meshKeeping.AutoRelease = 1;
+    m_sources.MagSensorModule = LoadMagSensor(m_mgs);
+    m_sources.SatfixModule = LoadSatfix(m_gpp);
     ClearPositioningState();
     m_btPort.ScanPairedDevices();
     LoadSettings();
-    if (m_mgs.SetDir) m_mgs.SetDir(m_onHandDir);
+    if (m_mgs.SetDir) m_mgs.SetDir(m_sources.OnHandDir);
     return TRUE;
 }
 
@@ -72,13 +68,14 @@ BOOL CNavEngineApp::InitInstance()
 // phone, whose library is part of this one.
 int CNavEngineApp::ExitInstance()
 {
-    if (m_positioningTimerId) KillTimer(nullptr, m_positioningTimerId);
-    m_positioningTimerId = 0;
-    if (m_vwTimerId) KillTimer(nullptr, m_vwTimerId);
-    m_vwTimerId = 0;
-    m_vwActive = 0;
-    if (m_sensorRunning && (m_sensorType == kSensorPhone || m_gpsType == kGpsPhone)) IPN_EndSensor();
-    m_sensorRunning = 0;
+    if (m_sources.PositioningTimerId) KillTimer(nullptr, m_sources.PositioningTimerId);
+    m_sources.PositioningTimerId = 0;
+    if (m_vw.TimerId) KillTimer(nullptr, m_vw.TimerId);
+    m_vw.TimerId = 0;
+    m_vw.Active = 0;
+    if (m_sources.SensorRunning && (m_sources.SensorType == kSensorPhone || m_sources.GpsType == kGpsPhone))
+        IPN_EndSensor();
+    m_sources.SensorRunning = 0;
     CNavEngineApp* self = this;
     g_current.compare_exchange_strong(self, nullptr);
     {
@@ -89,12 +86,12 @@ int CNavEngineApp::ExitInstance()
     delete m_messageWindow;
     m_messageWindow = nullptr;
     DestroyRouteSearchWindow();
-    if (m_magSensorModule) FreeLibrary(m_magSensorModule);
-    if (m_satfixModule) FreeLibrary(m_satfixModule);
-    m_magSensorModule = m_satfixModule = nullptr;
+    if (m_sources.MagSensorModule) FreeLibrary(m_sources.MagSensorModule);
+    if (m_sources.SatfixModule) FreeLibrary(m_sources.SatfixModule);
+    m_sources.MagSensorModule = m_sources.SatfixModule = nullptr;
     m_mgs = {};
     m_gpp = {};
-    m_keepPoints.clear();
+    m_meshKeeping.Points.clear();
     DestroyMapObjects();
     return CWinApp::ExitInstance();
 }
@@ -138,14 +135,15 @@ void CNavEngineApp::CreateMessageWindow()
 void CNavEngineApp::ClearPositioningState()
 {
     m_navData = {};
-    m_lastSample = {};
-    m_serialGpsState = m_phoneState = m_satfixState = 0;
-    m_serialGpsFresh = m_serialGpsMisses = m_satfixFresh = m_satfixMisses = 0;
-    m_sensorRunning = 0;
-    m_btDeviceIndex = -1;
-    m_vwReport = {};
-    m_vwActive = 0;
-    m_startTick = m_vwStartTick = GetTickCount();
+    m_step.LastSample = {};
+    m_sources.SerialGps.State = m_sources.PhoneState = m_sources.Satfix.State = 0;
+    m_sources.SerialGps.Fresh = m_sources.SerialGps.Misses = m_sources.Satfix.Fresh = m_sources.Satfix.Misses
+        = 0;
+    m_sources.SensorRunning = 0;
+    m_sources.BtDeviceIndex = -1;
+    m_vw.Report = {};
+    m_vw.Active = 0;
+    m_step.StartTick = m_vw.StartTick = GetTickCount();
 }
 
 int CNavEngineApp::GetData(NavData* out) const

@@ -101,9 +101,79 @@ struct GuideMatch {
     double Longitude = 0;
 };
 
+// Guidance link memory: the link the guidance runs on, the last three matches (oldest first)
+// and the point of the last query.
+struct GuideMemory {
+    GuideMatch Link;
+    GuideMatch History[3];
+    double PreviousLatitude = 0;
+    double PreviousLongitude = 0;
+};
+
+// The positioning steps' clock and counters: the origin of their elapsed times, the step
+// count at the origin and since, the last GPS course and the last heading sample.
+struct StepState {
+    uint32_t StartTick = 0;
+    int32_t StepCountBase = 0;
+    uint32_t Count = 0;
+    int32_t GpsCourse = 0;
+    SensorSample LastSample {};
+};
+
+// The meshes kept loaded: whether unkept ones are released, and the points kept.
+struct MeshKeeping {
+    int32_t AutoRelease = 0;
+    std::vector<MeshKeepPoint> Points;
+};
+
 // Heading sources and GPS types.
 enum SensorType : int32_t { kSensorAmi603 = 0, kSensorPhone = 1, kSensorOnHand = 2, kSensorGpsOnly = 99 };
 enum GpsType : int32_t { kGpsSerial = 0, kGpsPhone = 1, kGpsSatfix = 2 };
+
+// The walking settings of the settings file.
+struct WalkSettings {
+    int32_t WalkingSpeed = 1000;
+    int32_t WalkingStride = 600;
+    double DrAccuracy = 0.1;
+    double GpsTrustRadius = 50;
+    double DrTrustRadius = 200;
+    int32_t VwWalkSpeed = 1000;
+};
+
+// The maps folder and what opened there, the network the walker uses, and map matching.
+struct MapSettings {
+    int8_t WalkerMode = 0;
+    int32_t MapMatching = 0;
+    CString Folder;
+    int32_t OpenFlags = 0;
+    int32_t MmUseRoadAngle = 0;
+};
+
+// A GPS source the positioning timer watches: its source flag while it runs, whether a fix
+// came since the last tick, and the ticks in a row without one.
+struct FixSourceWatch {
+    int32_t State = 0;
+    int8_t Fresh = 0;
+    int8_t Misses = 0;
+};
+
+// The heading and GPS sources: which are chosen, which run, and the libraries they come from.
+struct SourceState {
+    int32_t SensorType = kSensorGpsOnly;
+    int32_t GpsType = kGpsSerial;
+    int32_t GpsTypeExplicit = 0;
+    int32_t BtDeviceIndex = -1;
+    int32_t SensorRunning = 0;
+    CString PhoneIp;
+    int32_t OnHandDir = 6;
+    UINT_PTR PositioningTimerId = 0;
+    FixSourceWatch SerialGps;
+    int32_t PhoneState = 0;
+    FixSourceWatch Satfix;
+    NavDataCallback Callback = nullptr;
+    HMODULE MagSensorModule = nullptr;
+    HMODULE SatfixModule = nullptr;
+};
 
 class CNavEngineApp : public CWinApp, public RouteSearchOwner {
 public:
@@ -295,8 +365,8 @@ private:
     void StopGpsSource();
     void StartPhoneLink();
     void ReleaseBtPort();
-    bool WatchFixSource(int32_t& state, int8_t& fresh, int8_t& misses, int32_t type);
-    void DropFixSource(int32_t& state, int32_t type);
+    bool WatchFixSource(FixSourceWatch& source, int32_t type);
+    void DropFixSource(FixSourceWatch& source, int32_t type);
     // Positioning (PositioningStep.cpp).
     void PositioningStep(const SensorSample& sample);
     void ReadGpsSource(StepInput& in);
@@ -390,76 +460,26 @@ private:
     std::vector<double> m_routePathLatitudes, m_routePathLongitudes;
     std::vector<int32_t> m_routePathMeshes, m_routePathLinks, m_routePathRoadKinds, m_routePathAttributes,
         m_routePathOneWays, m_routePathCrossings, m_routePathNodes;
-    // Guidance link memory: the link the guidance runs on and the last three matches.
-    GuideMatch m_guide;
-    GuideMatch m_guideHistory[3]; // oldest first
-    double m_guidePreviousLatitude = 0, m_guidePreviousLongitude = 0;
+    GuideMemory m_guideMemory;
     // The crossing query's two ends of the link it last started on.
     CrossingRecord m_crossings[2];
     // 5: the positioning result and the step's working state.
     NavData m_navData {};
-    uint32_t m_startTick = 0;
-    int32_t m_stepBase = 0;
-    uint32_t m_stepCounter = 0;
-    int32_t m_gpsCourse = 0;
-    SensorSample m_lastSample {};
-    // 6: source selection and source state.
-    int32_t m_sensorType = kSensorGpsOnly;
-    int32_t m_gpsType = kGpsSerial;
-    int32_t m_gpsTypeExplicit = 0;
-    int32_t m_btDeviceIndex = -1;
-    int32_t m_sensorRunning = 0;
-    CString m_phoneIp;
-    UINT_PTR m_positioningTimerId = 0;
-    int32_t m_serialGpsState = 0;
-    int8_t m_serialGpsFresh = 0;
-    int8_t m_serialGpsMisses = 0;
-    int32_t m_phoneState = 0;
-    int32_t m_satfixState = 0;
-    int8_t m_satfixFresh = 0;
-    int8_t m_satfixMisses = 0;
-    // 7: walking settings.
-    int32_t m_walkingSpeed = 1000;
-    int32_t m_walkingStride = 600;
-    double m_drAccuracy = 0.1;
-    double m_gpsTrustRadius = 50;
-    double m_drTrustRadius = 200;
-    // 11: the caller's callback, the sensor libraries and the map settings.
-    NavDataCallback m_navDataCallback = nullptr;
-    HMODULE m_magSensorModule = nullptr;
-    HMODULE m_satfixModule = nullptr;
-    int32_t m_onHandDir = 6;
-    int8_t m_walkerMode = 0;
-    int32_t m_mapMatching = 0;
-    CString m_mapsFolder;
-    int32_t m_mapsOpenFlags = 0;
-    // 12: map-matching settings.
-    int32_t m_mmUseRoadAngle = 0;
+    StepState m_step;
+    // 6, 11: the sources chosen and their state, the caller's callback and the sensor
+    // libraries.
+    SourceState m_sources;
+    // 7: the walking settings.
+    WalkSettings m_settings;
+    // 11, 12: the map and map-matching settings.
+    MapSettings m_maps;
     // The positioning step's state between steps and the manual match it applies next.
     PositioningState m_positioning {};
     PendingManualMatch m_pendingManualMatch;
     // 14: the virtual walk (VirtualWalk*.cpp).
-    VwData m_vwReport {};
-    TrackState m_vwTrack {};
-    int32_t m_vwWalkSpeed = 1000;
-    int32_t m_vwForward = 0;
-    int32_t m_vwWalking = 0;
-    uint32_t m_vwStartTick = 0;
-    int32_t m_vwActive = 0;
-    UINT_PTR m_vwTimerId = 0;
-    VirtualWalkCallback m_vwCallback = nullptr;
-    int32_t m_vwInTick = 0;
-    int32_t m_vwPendingValid = 0;
-    VwLink m_vwLink;
-    std::array<CrossLinkTable, 5> m_vwCandidateTables {};
-    std::array<VwCandidate, 5> m_vwCandidates {};
-    int32_t m_vwCandidateCount = 0;
-    CrossLinkTable m_vwCrossing {};
-    VwPending m_vwPending;
-    int32_t m_vwRouteTracing = 0;
+    VirtualWalkState m_vw;
     // 15: mesh keeping.
-    int32_t m_autoRelease = 0;
-    std::vector<MeshKeepPoint> m_keepPoints;
+    MeshKeeping m_meshKeeping;
 
     // Phone samples come on the phone library's thread: they queue here and the engine's
     // thread takes them from its message loop, so positioning steps never run on two threads.

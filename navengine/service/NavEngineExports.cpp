@@ -7,6 +7,8 @@
 
 #include "tivexport.h"
 
+#include <type_traits>
+
 using nve::CNavEngineApp;
 
 namespace {
@@ -25,9 +27,12 @@ CNavEngineApp& Engine()
     return instance.app;
 }
 
-template <class F> int Run(F&& call) noexcept
+// Every export: the call on the engine; an exception becomes the failure value (16 unless
+// the export says another).
+template <class F, class R = std::invoke_result_t<F&, CNavEngineApp&>>
+R Run(F&& call, R failure = R(nve::kPartMissing)) noexcept
 {
-    return tiv::GuardedExport(nve::kPartMissing, [&] { return call(Engine()); });
+    return tiv::GuardedExport(failure, [&] { return call(Engine()); });
 }
 
 // A datum conversion into the caller's two doubles.
@@ -60,7 +65,7 @@ NVE_EXPORT int NVE_GetUseSensor(char* name)
 
 NVE_EXPORT int NVE_GetSensorAvailable(const char* name)
 {
-    return tiv::GuardedExport(0, [&] { return Engine().GetSensorAvailable(name); });
+    return Run([&](CNavEngineApp& e) { return e.GetSensorAvailable(name); }, 0);
 }
 
 NVE_EXPORT int NVE_SetUseGPS(int type)
@@ -75,7 +80,7 @@ NVE_EXPORT int NVE_GetUseGPS(int* type)
 
 NVE_EXPORT int NVE_GetGPSAvailable(int type)
 {
-    return tiv::GuardedExport(0, [&] { return Engine().GetGpsAvailable(type); });
+    return Run([&](CNavEngineApp& e) { return e.GetGpsAvailable(type); }, 0);
 }
 
 NVE_EXPORT int NVE_SetBlueToothGPS(const char* name)
@@ -200,20 +205,13 @@ NVE_EXPORT int NVE_InitLocation(double latitude, double longitude, double accura
 
 NVE_EXPORT double NVE_GetGeoDistance(double latitude1, double longitude1, double latitude2, double longitude2)
 {
-    try {
-        Engine();
-        return GeoDistance(latitude1, longitude1, latitude2, longitude2);
-    } catch (...) {
-        return 0;
-    }
+    return Run(
+        [&](CNavEngineApp&) { return GeoDistance(latitude1, longitude1, latitude2, longitude2); }, 0.0);
 }
 
 NVE_EXPORT int NVE_GetGeoDir(double latitude1, double longitude1, double latitude2, double longitude2)
 {
-    return tiv::GuardedExport(0, [&] {
-        Engine();
-        return GeoDirection(latitude1, longitude1, latitude2, longitude2);
-    });
+    return Run([&](CNavEngineApp&) { return GeoDirection(latitude1, longitude1, latitude2, longitude2); }, 0);
 }
 
 NVE_EXPORT int NVE_Convert_WGS2Tokyo(
@@ -386,7 +384,7 @@ NVE_EXPORT int NVE_GetRouteGuidance(
 
 NVE_EXPORT int NVE_GetRouteGuidanceListSize(void)
 {
-    return tiv::GuardedExport(0, [] { return Engine().GetRouteGuidanceListSize(); });
+    return Run([](CNavEngineApp& e) { return e.GetRouteGuidanceListSize(); }, 0);
 }
 
 NVE_EXPORT int NVE_GetRouteGuidanceList(int index, char* line)

@@ -52,10 +52,10 @@ void PullTowardGps(TrackState& h, const PositionRecord& gps)
 void CNavEngineApp::PositioningStep(const SensorSample& sample)
 {
     // The first call after a start produces nothing; the second sets the origin.
-    if (m_stepCounter++ == 0) return;
-    m_lastSample = sample;
+    if (m_step.Count++ == 0) return;
+    m_step.LastSample = sample;
     StepInput in {};
-    in.elapsed = static_cast<int32_t>(GetTickCount() - m_startTick);
+    in.elapsed = static_cast<int32_t>(GetTickCount() - m_step.StartTick);
     in.work = m_navData;
     in.previous = in.gps = m_navData.Gps;
     in.fix = in.previousFix = m_navData.Fix;
@@ -65,16 +65,16 @@ void CNavEngineApp::PositioningStep(const SensorSample& sample)
     CourseFromMovement(in);
     TakeHeadings(in);
     SnapGps(in);
-    if (m_stepCounter == 2 || in.firstFix) {
+    if (m_step.Count == 2 || in.firstFix) {
         PublishReset(in);
     } else {
         MeasureMovement(in);
         DeadReckon(in);
-        if (m_mapMatching) SnapTracks(in);
+        if (m_maps.MapMatching) SnapTracks(in);
         Publish(in);
     }
     KeepMeshes();
-    if (m_navDataCallback) m_navDataCallback(&m_navData);
+    if (m_sources.Callback) m_sources.Callback(&m_navData);
 }
 
 // The step's own location reset: the origin moves to the GPS position.
@@ -84,8 +84,8 @@ void CNavEngineApp::PublishReset(const StepInput& in)
     d.TrueHeading = in.trueHeading;
     d.MagneticHeading = in.magneticHeading;
     d.GpsUpdated = 1;
-    d.WalkSpeed = m_walkingSpeed;
-    d.WalkStride = m_walkingStride;
+    d.WalkSpeed = m_settings.WalkingSpeed;
+    d.WalkStride = m_settings.WalkingStride;
     d.Gps = in.gps;
     d.Gps.Longitude = NormalizeLongitude(in.gps.Longitude);
     d.Fix = in.fix;
@@ -100,8 +100,8 @@ void CNavEngineApp::PublishReset(const StepInput& in)
 void CNavEngineApp::MeasureMovement(StepInput& in)
 {
     PositioningState& p = m_positioning;
-    const SensorSample& s = m_lastSample;
-    const int32_t steps = s.StepCount - m_stepBase;
+    const SensorSample& s = m_step.LastSample;
+    const int32_t steps = s.StepCount - m_step.StepCountBase;
     if (!s.Walking || p.MeanCount == 0) {
         p.MeanCount = 1;
         p.MeanHeading = in.trueHeading;
@@ -119,17 +119,17 @@ void CNavEngineApp::MeasureMovement(StepInput& in)
         int heading = static_cast<int>(p.MeanHeading + 0.5);
         in.stepHeading = heading >= 36000 ? heading - 36000 : heading;
         p.MeanCount = 0;
-        in.stepDistance = static_cast<double>(steps - m_navData.StepCount) * m_walkingStride * 0.001;
+        in.stepDistance = static_cast<double>(steps - m_navData.StepCount) * m_settings.WalkingStride * 0.001;
     } else {
         in.stepHeading = in.trueHeading;
         in.stepDistance = 0;
     }
     if (s.Walking) {
         const int32_t dt = m_navData.Walking ? in.elapsed - m_navData.ElapsedMs : kFirstWalkMs;
-        in.speedDistance = m_walkingSpeed * static_cast<double>(dt) * 0.000001;
+        in.speedDistance = m_settings.WalkingSpeed * static_cast<double>(dt) * 0.000001;
     }
-    in.stepIncrement = m_drAccuracy * in.stepDistance;
-    in.speedIncrement = m_drAccuracy * in.speedDistance;
+    in.stepIncrement = m_settings.DrAccuracy * in.stepDistance;
+    in.speedIncrement = m_settings.DrAccuracy * in.speedDistance;
     for (int t = 0; t < kTrackCount; ++t)
         in.accuracyBefore[t] = p.Tracks[t].carry;
 }
@@ -153,9 +153,9 @@ void CNavEngineApp::DeadReckon(StepInput& in)
 void CNavEngineApp::Publish(const StepInput& in)
 {
     NavData d = in.work;
-    const SensorSample& s = m_lastSample;
+    const SensorSample& s = m_step.LastSample;
     d.ElapsedMs = in.elapsed;
-    d.StepCount = s.StepCount - m_stepBase;
+    d.StepCount = s.StepCount - m_step.StepCountBase;
     d.Walking = s.Walking;
     d.TrueHeading = in.trueHeading;
     d.MagneticHeading = in.magneticHeading;
@@ -164,8 +164,8 @@ void CNavEngineApp::Publish(const StepInput& in)
     for (int t = 0; t < kTrackCount; ++t)
         d.*kDrRecords[t] = RecordOf(m_positioning.Tracks[t]);
     d.GpsUpdated = in.updated;
-    d.WalkSpeed = m_walkingSpeed;
-    d.WalkStride = m_walkingStride;
+    d.WalkSpeed = m_settings.WalkingSpeed;
+    d.WalkStride = m_settings.WalkingStride;
     d.Fix = in.fix;
     d.Fix.Longitude = NormalizeLongitude(in.fix.Longitude);
     d.Phone = in.phone;
@@ -182,10 +182,10 @@ void CNavEngineApp::Publish(const StepInput& in)
 // Keeps the meshes around the positions and the keep points loaded, and lets the others go.
 void CNavEngineApp::KeepMeshes()
 {
-    if (!m_autoRelease || !m_roadNetwork) return;
+    if (!m_meshKeeping.AutoRelease || !m_roadNetwork) return;
     const NavData& d = m_navData;
     const PositionRecord* records[] = { &d.Gps, &d.SpeedDr, &d.StepDr, &d.SpeedHybrid, &d.StepHybrid };
-    const std::size_t n = m_keepPoints.size() + kKeptPositions;
+    const std::size_t n = m_meshKeeping.Points.size() + kKeptPositions;
     std::vector<double> lats(n), lons(n);
     std::vector<int> radii(n, kKeepRadius);
     auto put = [&](std::size_t i, double lat, double lon) {
@@ -195,16 +195,16 @@ void CNavEngineApp::KeepMeshes()
     std::size_t i = 0;
     for (const PositionRecord* r : records)
         put(i++, r->Latitude, r->Longitude);
-    put(i++, m_vwReport.Latitude, m_vwReport.Longitude);
-    for (const MeshKeepPoint& k : m_keepPoints)
+    put(i++, m_vw.Report.Latitude, m_vw.Report.Longitude);
+    for (const MeshKeepPoint& k : m_meshKeeping.Points)
         put(i++, k.Latitude, k.Longitude);
     m_roadNetwork->KeepMeshesAround(lats.data(), lons.data(), radii.data(), static_cast<int>(n));
 }
 
 void CNavEngineApp::ClearStepState()
 {
-    m_stepCounter = 0;
-    m_gpsCourse = 0;
+    m_step.Count = 0;
+    m_step.GpsCourse = 0;
     m_positioning.FirstFixSeen = 0;
     m_positioning.MmGpsCount = 0;
     for (TrackMatchState& m : m_positioning.Matched)
@@ -215,8 +215,8 @@ void CNavEngineApp::ResetLocation(double latitude, double longitude, double accu
 {
     NavData& d = m_navData;
     const PositionRecord origin { latitude, NormalizeLongitude(longitude), accuracy, 0 };
-    m_startTick = GetTickCount();
-    m_stepBase = m_lastSample.StepCount;
+    m_step.StartTick = GetTickCount();
+    m_step.StepCountBase = m_step.LastSample.StepCount;
     d.ElapsedMs = d.StepCount = d.Walking = 0;
     d.InitialPosition = d.Gps = d.SpeedDr = d.StepDr = d.SpeedHybrid = d.StepHybrid = d.MmGps = origin;
     for (PositionRecord& track : d.MmTrack)

@@ -64,23 +64,23 @@ void CNavEngineApp::DestroyRouteSearchWindow()
 
 CString CNavEngineApp::RouteResultPath() const
 {
-    return m_mapsFolder + u"\\RouteResult.txt";
+    return m_maps.Folder + u"\\RouteResult.txt";
 }
 
 int CNavEngineApp::RouteSearch(const RouteSearchOptions* options, const double* latitudes,
     const double* longitudes, const char* const* names, int count, RouteStatusCallback callback)
 {
-    const int needed = m_walkerMode == 2 ? 2 : 1;
-    if (InRouteTracing() || (m_mapsOpenFlags & needed) == 0) return kWrongState;
+    const int needed = m_maps.WalkerMode == 2 ? 2 : 1;
+    if (InRouteTracing() || (m_maps.OpenFlags & needed) == 0) return kWrongState;
     if (!options || !latitudes || !longitudes || !names || count < 2) return kBadArgument;
     CRouteGuidance* g = m_guidance;
-    const int soon = SoonDistanceFor(m_walkerMode);
+    const int soon = SoonDistanceFor(m_maps.WalkerMode);
     if (!g || g->SetSoonDistance(soon) != 0 || g->SetGoalSoonDistance(soon) != 0
         || g->SetReservedValue(0) != 0 || g->SetStraightOption(YesNo(options->StraightGuide != 0)) != 0
         || g->SetReverseTolerance(kReverseTolerance) != 0
         || g->SetReverseWarning(YesNo(options->ReverseGuide != 0)) != 0 || g->SetReservedFlag(0) != 0
         || g->SetViaArrivalRadius(kViaArrivalRadius) != 0 || g->SetGoalArrivalRadius(kGoalArrivalRadius) != 0
-        || g->SetWalkerMode(YesNo(m_walkerMode != 0)) != 0)
+        || g->SetWalkerMode(YesNo(m_maps.WalkerMode != 0)) != 0)
         return kPartMissing;
     m_routeLatitudes.clear();
     m_routeLongitudes.clear();
@@ -107,18 +107,18 @@ int CNavEngineApp::RouteSearch(const RouteSearchOptions* options, const double* 
 int CNavEngineApp::SearchRouteSegment(int index)
 {
     const int last = m_routePointCount - 1;
-    int kind = -1;
-    if (index == 0 && last >= 1)
-        kind = last == 1 ? CRouteSearch::kOnly : CRouteSearch::kFirst;
-    else if (index > 0 && index < last)
-        kind = index + 1 == last ? CRouteSearch::kLast : CRouteSearch::kMiddle;
-    if (kind < 0) {
+    if (index < 0 || index >= last) {
         PostRouteCode(routecode::kBadSegment);
         return kBadArgument;
     }
+    CRouteSearch::SegmentMode kind = CRouteSearch::kMiddle;
+    if (index == 0)
+        kind = last == 1 ? CRouteSearch::kOnly : CRouteSearch::kFirst;
+    else if (index + 1 == last)
+        kind = CRouteSearch::kLast;
     // The network (base or pedestrian) answers as the walker mode chose it; the search
     // writes the route result file beside the maps.
-    m_routeSearcher.useRegulations = m_walkerMode == 1 ? 0 : 1;
+    m_routeSearcher.useRegulations = m_maps.WalkerMode == 1 ? 0 : 1;
     if (m_routeSearcher.SetRoadNetwork(m_roadNetwork) == 0
         || m_routeSearcher.SetDataFolder(RouteResultPath()) == 0) {
         PostRouteCode(routecode::kSetUpFailed);

@@ -38,10 +38,7 @@ bool SamePlace(const GuideMatch& a, const GuideMatch& b)
 
 void CNavEngineApp::ResetGuideMemory()
 {
-    m_guide = {};
-    for (GuideMatch& entry : m_guideHistory)
-        entry = {};
-    m_guidePreviousLatitude = m_guidePreviousLongitude = 0;
+    m_guideMemory = {};
 }
 
 // The point query's match (slot 100) of a WGS 84 point; the match in the Tokyo datum.
@@ -73,37 +70,37 @@ bool CNavEngineApp::GuidanceLink(
 
 void CNavEngineApp::StabiliseGuideLink(double latitude, double longitude, int heading, GuideMatch& match)
 {
-    GuideMatch& newest = m_guideHistory[2];
+    GuideMatch& newest = m_guideMemory.History[2];
     if (InVirtualMode()) {
         // The walker has no link: a match far off the walking direction is taken only when
         // the next one confirms it.
-        if (m_guide.Link == -1) {
-            m_guide = newest = match;
+        if (m_guideMemory.Link.Link == -1) {
+            m_guideMemory.Link = newest = match;
         } else {
             const int direction = GeoDirection(latitude, longitude, match.Latitude, match.Longitude);
             const int turn = ((direction - heading) % 36000 + 36000) % 36000;
             if (turn >= kTurnLow && turn <= kTurnHigh) {
-                m_guide.Mesh = newest.Mesh;
-                m_guide.Link = newest.Link;
+                m_guideMemory.Link.Mesh = newest.Mesh;
+                m_guideMemory.Link.Link = newest.Link;
                 newest = match;
             }
         }
-    } else if (m_guide.Link == -1) {
-        m_guide = match;
-    } else if (latitude != m_guidePreviousLatitude || longitude != m_guidePreviousLongitude) {
-        m_guideHistory[0] = m_guideHistory[1];
-        m_guideHistory[1] = newest;
+    } else if (m_guideMemory.Link.Link == -1) {
+        m_guideMemory.Link = match;
+    } else if (latitude != m_guideMemory.PreviousLatitude || longitude != m_guideMemory.PreviousLongitude) {
+        m_guideMemory.History[0] = m_guideMemory.History[1];
+        m_guideMemory.History[1] = newest;
         newest = match;
-        const GuideMatch& oldest = m_guideHistory[0];
-        const GuideMatch& middle = m_guideHistory[1];
+        const GuideMatch& oldest = m_guideMemory.History[0];
+        const GuideMatch& middle = m_guideMemory.History[1];
         if (SameLink(oldest, middle) && SameLink(middle, newest) && !SamePlace(oldest, middle)
             && !SamePlace(middle, newest))
-            m_guide = oldest;
+            m_guideMemory.Link = oldest;
     }
-    m_guidePreviousLatitude = latitude;
-    m_guidePreviousLongitude = longitude;
-    match.Mesh = m_guide.Mesh;
-    match.Link = m_guide.Link;
+    m_guideMemory.PreviousLatitude = latitude;
+    m_guideMemory.PreviousLongitude = longitude;
+    match.Mesh = m_guideMemory.Link.Mesh;
+    match.Link = m_guideMemory.Link.Link;
 }
 
 int CNavEngineApp::GetRouteGuidance(

@@ -13,6 +13,7 @@
 #include "winuser.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 
@@ -57,7 +58,9 @@ std::u16string PlaceText(
     std::u16string text = name.str();
     text += middle;
     text += CompassPointName(direction);
-    const std::string number = std::to_string(static_cast<int>(metres));
+    // Whole metres; a distance that is no number in range (never from a readable route) is 0.
+    const bool inRange = std::isfinite(metres) && std::fabs(metres) < 2e9;
+    const std::string number = std::to_string(inRange ? static_cast<int>(metres) : 0);
     text += std::u16string(number.begin(), number.end());
     text += end;
     return text;
@@ -129,14 +132,14 @@ void CNavEngineApp::WalkRoute()
         }
         m_routeGuidanceList = std::move(texts.list);
         const CString folder
-            = m_mapsFolder.Left(std::max(m_mapsFolder.ReverseFind(u'\\'), 0)) + u"\\RouteGuidance";
+            = m_maps.Folder.Left(std::max(m_maps.Folder.ReverseFind(u'\\'), 0)) + u"\\RouteGuidance";
         CreateDirectoryW(folder.GetString(), nullptr);
         const bool stamp = m_routeOptions.MakeLog != 0;
         ReplaceDeviceFile((folder + u"\\" + Stamped(u"Route", time, u".trk", stamp)).str(), track);
         ReplaceDeviceFile((folder + u"\\" + Stamped(u"Guidance", time, u".log", stamp)).str(), texts.log);
     }
     if (m_guidance) {
-        const int soon = SoonDistanceFor(m_walkerMode);
+        const int soon = SoonDistanceFor(m_maps.WalkerMode);
         m_guidance->SetSoonDistance(soon);
         m_guidance->SetGoalSoonDistance(soon);
         m_guidance->GetGuidanceList(ignored);

@@ -90,22 +90,22 @@ int CNavEngineApp::SetUseSensor(const char* name)
 {
     if (!name) return kBadArgument;
     if (Is(name, "IPHONE3GS")) {
-        m_sensorType = kSensorPhone;
+        m_sources.SensorType = kSensorPhone;
         SaveSensorType();
-        if (!m_gpsTypeExplicit) m_gpsType = kGpsPhone;
+        if (!m_sources.GpsTypeExplicit) m_sources.GpsType = kGpsPhone;
         return kOk;
     }
     if (Is(name, "ONHAND")) {
-        if (!m_magSensorModule) return kNoCompassLibrary;
-        m_sensorType = kSensorOnHand;
+        if (!m_sources.MagSensorModule) return kNoCompassLibrary;
+        m_sources.SensorType = kSensorOnHand;
         SaveSensorType();
-        if (!m_gpsTypeExplicit && m_satfixModule) m_gpsType = kGpsSatfix;
+        if (!m_sources.GpsTypeExplicit && m_sources.SatfixModule) m_sources.GpsType = kGpsSatfix;
         return kOk;
     }
     if (Is(name, "GPS_DATA")) {
-        m_sensorType = kSensorGpsOnly;
+        m_sources.SensorType = kSensorGpsOnly;
         SaveSensorType();
-        if (!m_gpsTypeExplicit) m_gpsType = kGpsSerial;
+        if (!m_sources.GpsTypeExplicit) m_sources.GpsType = kGpsSerial;
         return kOk;
     }
     return kBadArgument;
@@ -115,7 +115,7 @@ int CNavEngineApp::GetUseSensor(char* name) const
 {
     if (!name) return kBadArgument;
     for (const SensorName& s : kSensorNames)
-        if (s.type == m_sensorType) {
+        if (s.type == m_sources.SensorType) {
             CopyToCaller(name, kSensorNameBytes, MbToWide(s.name, CP_ACP));
             return kOk;
         }
@@ -126,17 +126,17 @@ int CNavEngineApp::GetSensorAvailable(const char* name) const
 {
     if (!name) return 0;
     if (Is(name, "IPHONE3GS")) return 1;
-    if (Is(name, "ONHAND")) return m_magSensorModule ? 1 : 0;
-    if (Is(name, "GPS_DATA")) return m_gpsType != kGpsPhone ? 1 : 0;
+    if (Is(name, "ONHAND")) return m_sources.MagSensorModule ? 1 : 0;
+    if (Is(name, "GPS_DATA")) return m_sources.GpsType != kGpsPhone ? 1 : 0;
     return 0;
 }
 
 int CNavEngineApp::SetUseGps(int type)
 {
     if (static_cast<unsigned>(type) > kGpsSatfix) return kBadArgument;
-    if (type == kGpsSatfix && !m_satfixModule) return kNoGpsLibrary;
-    m_gpsTypeExplicit = 1;
-    m_gpsType = type;
+    if (type == kGpsSatfix && !m_sources.SatfixModule) return kNoGpsLibrary;
+    m_sources.GpsTypeExplicit = 1;
+    m_sources.GpsType = type;
     SaveGpsType();
     return kOk;
 }
@@ -144,14 +144,14 @@ int CNavEngineApp::SetUseGps(int type)
 int CNavEngineApp::GetUseGps(int* type) const
 {
     if (!type) return kBadArgument;
-    *type = m_gpsType;
+    *type = m_sources.GpsType;
     return kOk;
 }
 
 int CNavEngineApp::GetGpsAvailable(int type) const
 {
     if (type == kGpsSerial || type == kGpsPhone) return 1;
-    return type == kGpsSatfix && m_satfixModule ? 1 : 0;
+    return type == kGpsSatfix && m_sources.SatfixModule ? 1 : 0;
 }
 
 // The choice takes effect at the next sensor start; nothing is saved.
@@ -160,7 +160,7 @@ int CNavEngineApp::SetBlueToothGps(const char* name)
     if (!name) return kBadArgument;
     const int index = m_btPort.FindDevice(CString(FromCaller(name, kBtNameChars)));
     if (index < 0) return kBadArgument;
-    m_btDeviceIndex = index;
+    m_sources.BtDeviceIndex = index;
     return kOk;
 }
 
@@ -168,15 +168,17 @@ int CNavEngineApp::GetBlueToothGps(char* name) const
 {
     if (!name) return kBadArgument;
     const auto& devices = m_btPort.Devices();
-    const bool chosen = m_btDeviceIndex >= 0 && static_cast<std::size_t>(m_btDeviceIndex) < devices.size();
-    CopyToCaller(name, kAddressBytes, chosen ? devices[m_btDeviceIndex].Name.str() : std::u16string());
+    const bool chosen
+        = m_sources.BtDeviceIndex >= 0 && static_cast<std::size_t>(m_sources.BtDeviceIndex) < devices.size();
+    CopyToCaller(
+        name, kAddressBytes, chosen ? devices[m_sources.BtDeviceIndex].Name.str() : std::u16string());
     return kOk;
 }
 
 int CNavEngineApp::SetOnHandDir(int code)
 {
     if (!m_mgs.SetDir || m_mgs.SetDir(code) != 0) return kBadArgument;
-    m_onHandDir = code;
+    m_sources.OnHandDir = code;
     SaveOnHandDir();
     return kOk;
 }
@@ -192,7 +194,7 @@ int CNavEngineApp::GetAmiDir(int* code) const
 {
     static constexpr int kSignFlips[3] = { 0x0C, 0x14, 0x18 };
     if (!code) return kBadArgument;
-    if (!m_magSensorModule) return kOk;
+    if (!m_sources.MagSensorModule) return kOk;
     int axis = *code & 3;
     *code = axis == 3 ? 6 : (*code ^ kSignFlips[axis]) & 0x1F;
     return kOk;
@@ -212,21 +214,21 @@ int CNavEngineApp::CalibrationCancel()
 
 void CNavEngineApp::StartPhoneLink()
 {
-    if (!m_phoneIp.IsEmpty() && m_phoneIp != u"0.0.0.0")
-        IPN_SetIPhoneIP(WideToMb(m_phoneIp.str(), CP_ACP).c_str());
+    if (!m_sources.PhoneIp.IsEmpty() && m_sources.PhoneIp != u"0.0.0.0")
+        IPN_SetIPhoneIP(WideToMb(m_sources.PhoneIp.str(), CP_ACP).c_str());
     IPN_SetSampleTime(kPhoneSampleMs);
 }
 
 int CNavEngineApp::StartGpsSource()
 {
-    switch (m_gpsType) {
+    switch (m_sources.GpsType) {
     case kGpsSerial:
         // Without a chosen device nothing starts.
-        if (m_btDeviceIndex == -1) return kOk;
-        m_btPort.PreparePort(m_btDeviceIndex);
+        if (m_sources.BtDeviceIndex == -1) return kOk;
+        m_btPort.PreparePort(m_sources.BtDeviceIndex);
         return m_serialGps.Start() ? kOk : kBtPortNotOpened;
     case kGpsPhone:
-        if (m_sensorType == kSensorPhone) return kOk; // started once, as the heading source
+        if (m_sources.SensorType == kSensorPhone) return kOk; // started once, as the heading source
         StartPhoneLink();
         return IPN_StartSensor(kPhoneGpsOnly, nullptr) != 0 ? kPhoneNotStarted : kOk;
     case kGpsSatfix:
@@ -239,14 +241,14 @@ int CNavEngineApp::StartGpsSource()
 
 void CNavEngineApp::StopGpsSource()
 {
-    if (m_gpsType == kGpsSerial) ReleaseBtPort();
-    if (m_gpsType == kGpsPhone) IPN_EndSensor();
-    if (m_gpsType == kGpsSatfix && m_gpp.EndGPS) m_gpp.EndGPS();
+    if (m_sources.GpsType == kGpsSerial) ReleaseBtPort();
+    if (m_sources.GpsType == kGpsPhone) IPN_EndSensor();
+    if (m_sources.GpsType == kGpsSatfix && m_gpp.EndGPS) m_gpp.EndGPS();
 }
 
 int CNavEngineApp::StartHeadingSource()
 {
-    switch (m_sensorType) {
+    switch (m_sources.SensorType) {
     case kSensorAmi603:
         return kPartMissing;
     case kSensorPhone: {
@@ -264,49 +266,51 @@ int CNavEngineApp::StartHeadingSource()
 
 int CNavEngineApp::StartSensor(NavDataCallback callback)
 {
-    if (m_sensorRunning == 1) return kAlreadyRunning;
-    m_navDataCallback = callback;
+    if (m_sources.SensorRunning == 1) return kAlreadyRunning;
+    m_sources.Callback = callback;
     m_navData.SourceFlags = 0;
     ClearStepState();
-    m_serialGpsState = m_phoneState = m_satfixState = 0;
-    m_serialGpsFresh = m_serialGpsMisses = m_satfixFresh = m_satfixMisses = 0;
+    m_sources.SerialGps.State = m_sources.PhoneState = m_sources.Satfix.State = 0;
+    m_sources.SerialGps.Fresh = m_sources.SerialGps.Misses = m_sources.Satfix.Fresh = m_sources.Satfix.Misses
+        = 0;
     const int gps = StartGpsSource();
     // GPS only: a GPS that did not start leaves nothing to run.
-    if (m_sensorType == kSensorGpsOnly && gps != kOk) return gps;
+    if (m_sources.SensorType == kSensorGpsOnly && gps != kOk) return gps;
     const int heading = StartHeadingSource();
     if (heading != kOk) {
         if (gps == kOk) StopGpsSource();
         return heading;
     }
-    m_sensorRunning = 1;
-    if (gps == kOk && m_gpsType == kGpsSerial && m_btDeviceIndex != -1) {
-        m_serialGpsState = kGpsLive;
-        m_serialGpsFresh = 1;
+    m_sources.SensorRunning = 1;
+    if (gps == kOk && m_sources.GpsType == kGpsSerial && m_sources.BtDeviceIndex != -1) {
+        m_sources.SerialGps.State = kGpsLive;
+        m_sources.SerialGps.Fresh = 1;
     }
-    if (gps == kOk && m_gpsType == kGpsPhone) m_phoneState = kGpsLive;
-    if (gps == kOk && m_gpsType == kGpsSatfix) {
-        m_satfixState = kGpsLive;
-        m_satfixFresh = 1;
+    if (gps == kOk && m_sources.GpsType == kGpsPhone) m_sources.PhoneState = kGpsLive;
+    if (gps == kOk && m_sources.GpsType == kGpsSatfix) {
+        m_sources.Satfix.State = kGpsLive;
+        m_sources.Satfix.Fresh = 1;
     }
-    if (m_gpsType != kGpsPhone && m_sensorType == kSensorPhone) m_phoneState = kPhoneHeadingLive;
-    m_navData.SourceFlags = m_serialGpsState | m_phoneState | m_satfixState;
+    if (m_sources.GpsType != kGpsPhone && m_sources.SensorType == kSensorPhone)
+        m_sources.PhoneState = kPhoneHeadingLive;
+    m_navData.SourceFlags = m_sources.SerialGps.State | m_sources.PhoneState | m_sources.Satfix.State;
     if (m_navData.SourceFlags != 0)
-        m_positioningTimerId
+        m_sources.PositioningTimerId
             = SetTimer(nullptr, kPositioningTimer, kPositioningPeriodMs, &PositioningTimerProc);
     return gps;
 }
 
 int CNavEngineApp::EndSensor()
 {
-    m_sensorRunning = 0;
+    m_sources.SensorRunning = 0;
     m_navData.SourceFlags = 0;
-    if (m_sensorType == kSensorPhone) IPN_EndSensor();
-    if (m_sensorType == kSensorOnHand && m_mgs.EndSensor) m_mgs.EndSensor();
-    if (m_positioningTimerId) KillTimer(nullptr, m_positioningTimerId);
-    m_positioningTimerId = 0;
-    if (m_gpsType == kGpsSerial) ReleaseBtPort();
-    if (m_gpsType == kGpsPhone && m_sensorType != kSensorPhone) IPN_EndSensor();
-    if (m_gpsType == kGpsSatfix && m_gpp.EndGPS) m_gpp.EndGPS();
+    if (m_sources.SensorType == kSensorPhone) IPN_EndSensor();
+    if (m_sources.SensorType == kSensorOnHand && m_mgs.EndSensor) m_mgs.EndSensor();
+    if (m_sources.PositioningTimerId) KillTimer(nullptr, m_sources.PositioningTimerId);
+    m_sources.PositioningTimerId = 0;
+    if (m_sources.GpsType == kGpsSerial) ReleaseBtPort();
+    if (m_sources.GpsType == kGpsPhone && m_sources.SensorType != kSensorPhone) IPN_EndSensor();
+    if (m_sources.GpsType == kGpsSatfix && m_gpp.EndGPS) m_gpp.EndGPS();
     std::lock_guard lock(m_phoneMu);
     m_phoneSamples.clear();
     return kOk;
@@ -316,52 +320,52 @@ int CNavEngineApp::EndSensor()
 void CNavEngineApp::ReleaseBtPort()
 {
     m_serialGps.Stop();
-    m_btPort.ReleasePort(m_btDeviceIndex);
+    m_btPort.ReleasePort(m_sources.BtDeviceIndex);
 }
 
-void CNavEngineApp::DropFixSource(int32_t& state, int32_t type)
+void CNavEngineApp::DropFixSource(FixSourceWatch& source, int32_t type)
 {
-    m_navData.SourceFlags &= ~state;
-    state = 0;
+    m_navData.SourceFlags &= ~source.State;
+    source.State = 0;
     if (type == kGpsSerial) ReleaseBtPort();
     if (type == kGpsSatfix && m_gpp.EndGPS) m_gpp.EndGPS();
 }
 
 // True while the source runs; a source of the chosen GPS type that brought no fix for
 // kSilentTicks ticks in a row is dropped for the rest of the run.
-bool CNavEngineApp::WatchFixSource(int32_t& state, int8_t& fresh, int8_t& misses, int32_t type)
+bool CNavEngineApp::WatchFixSource(FixSourceWatch& source, int32_t type)
 {
-    if (state == 0) return false;
-    if (m_gpsType == type) {
-        if (fresh)
-            misses = 0;
-        else if (++misses >= kSilentTicks)
-            DropFixSource(state, type);
+    if (source.State == 0) return false;
+    if (m_sources.GpsType == type) {
+        if (source.Fresh)
+            source.Misses = 0;
+        else if (++source.Misses >= kSilentTicks)
+            DropFixSource(source, type);
     }
-    fresh = 0;
+    source.Fresh = 0;
     return true;
 }
 
 void CNavEngineApp::OnPositioningTimer(UINT_PTR id)
 {
-    if (id != m_positioningTimerId || !m_sensorRunning) return;
+    if (id != m_sources.PositioningTimerId || !m_sources.SensorRunning) return;
     bool live = false;
-    if (m_phoneState != 0) {
+    if (m_sources.PhoneState != 0) {
         live = true;
         IPN_SensorData ignored;
-        if ((m_sensorType == kSensorPhone || m_gpsType == kGpsPhone)
+        if ((m_sources.SensorType == kSensorPhone || m_sources.GpsType == kGpsPhone)
             && IPN_GetData(&ignored) == IPN_PHONE_LOST) {
-            m_navData.SourceFlags &= ~m_phoneState;
-            m_phoneState = 0;
+            m_navData.SourceFlags &= ~m_sources.PhoneState;
+            m_sources.PhoneState = 0;
             IPN_EndSensor();
         }
     }
-    live |= WatchFixSource(m_serialGpsState, m_serialGpsFresh, m_serialGpsMisses, kGpsSerial);
-    live |= WatchFixSource(m_satfixState, m_satfixFresh, m_satfixMisses, kGpsSatfix);
+    live |= WatchFixSource(m_sources.SerialGps, kGpsSerial);
+    live |= WatchFixSource(m_sources.Satfix, kGpsSatfix);
     if (!live) return;
     // Otherwise the heading source's samples drive the positioning step.
-    if (m_sensorType == kSensorGpsOnly) PositioningStep(SensorSample {});
-    if (m_sensorType == kSensorPhone && m_phoneState == 0) PositioningStep(m_lastSample);
+    if (m_sources.SensorType == kSensorGpsOnly) PositioningStep(SensorSample {});
+    if (m_sources.SensorType == kSensorPhone && m_sources.PhoneState == 0) PositioningStep(m_step.LastSample);
 }
 
 void CNavEngineApp::OnCompassSample(const CompassData& data)
@@ -393,7 +397,7 @@ void CNavEngineApp::OnPhoneSamples()
         samples.swap(m_phoneSamples);
     }
     for (const SensorSample& sample : samples)
-        if (m_sensorRunning && m_sensorType == kSensorPhone) PositioningStep(sample);
+        if (m_sources.SensorRunning && m_sources.SensorType == kSensorPhone) PositioningStep(sample);
 }
 
 } // namespace nve

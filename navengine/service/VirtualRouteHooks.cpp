@@ -8,28 +8,28 @@ namespace nve {
 
 bool CNavEngineApp::InRouteTracing() const
 {
-    return m_vwActive && m_vwRouteTracing;
+    return m_vw.Active && m_vw.RouteTracing;
 }
 
 bool CNavEngineApp::InVirtualMode() const
 {
-    return m_vwActive != 0;
+    return m_vw.Active != 0;
 }
 
 // The walker's link, position, segment and walking direction for the crossing query.
 bool CNavEngineApp::VirtualWalkerRoad(int behind, WalkerRoad& road) const
 {
-    if (!m_vwActive || m_vwLink.PointCount() == 0) return false;
-    road.Latitudes = m_vwLink.PointLat;
-    road.Longitudes = m_vwLink.PointLon;
-    road.Mesh = m_vwLink.Mesh;
-    road.Link = m_vwLink.Link;
-    road.FirstNode = m_vwLink.FirstNode;
-    road.LastNode = m_vwLink.LastNode;
-    road.StartLatitude = m_vwTrack.lat;
-    road.StartLongitude = m_vwTrack.lon;
-    road.Segment = m_vwLink.Segment;
-    road.TowardLast = ((behind & 1) + m_vwForward) % 2 == 1;
+    if (!m_vw.Active || m_vw.Link.PointCount() == 0) return false;
+    road.Latitudes = m_vw.Link.PointLat;
+    road.Longitudes = m_vw.Link.PointLon;
+    road.Mesh = m_vw.Link.Mesh;
+    road.Link = m_vw.Link.Link;
+    road.FirstNode = m_vw.Link.FirstNode;
+    road.LastNode = m_vw.Link.LastNode;
+    road.StartLatitude = m_vw.Track.lat;
+    road.StartLongitude = m_vw.Track.lon;
+    road.Segment = m_vw.Link.Segment;
+    road.TowardLast = ((behind & 1) + m_vw.Forward) % 2 == 1;
     return true;
 }
 
@@ -37,10 +37,10 @@ bool CNavEngineApp::VirtualWalkerRoad(int behind, WalkerRoad& road) const
 bool CNavEngineApp::RouteTracingWalker(int& segment, int& forward, double& latitude, double& longitude) const
 {
     if (!InRouteTracing()) return false;
-    segment = m_vwLink.Segment;
-    forward = m_vwForward;
-    latitude = m_vwTrack.lat;
-    longitude = m_vwTrack.lon;
+    segment = m_vw.Link.Segment;
+    forward = m_vw.Forward;
+    latitude = m_vw.Track.lat;
+    longitude = m_vw.Track.lon;
     return true;
 }
 

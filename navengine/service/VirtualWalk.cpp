@@ -32,73 +32,73 @@ void VwTimerProc(HWND, UINT, UINT_PTR id, DWORD)
 
 int CNavEngineApp::StartVirtualMode(VirtualWalkCallback callback)
 {
-    if (m_vwActive) return kAlreadyRunning;
-    m_vwWalking = m_vwPendingValid = m_vwRouteTracing = m_vwInTick = 0;
-    m_vwActive = 1;
-    m_vwCallback = callback;
-    m_vwTimerId = SetTimer(nullptr, kVwTimerId, kVwPeriodMs, &VwTimerProc);
+    if (m_vw.Active) return kAlreadyRunning;
+    m_vw.Walking = m_vw.PendingValid = m_vw.RouteTracing = m_vw.InTick = 0;
+    m_vw.Active = 1;
+    m_vw.Callback = callback;
+    m_vw.TimerId = SetTimer(nullptr, kVwTimerId, kVwPeriodMs, &VwTimerProc);
     return kOk;
 }
 
 int CNavEngineApp::EndVirtualMode()
 {
-    m_vwActive = 0;
-    m_vwRouteTracing = 0;
-    if (m_vwTimerId) KillTimer(nullptr, m_vwTimerId);
-    m_vwTimerId = 0;
+    m_vw.Active = 0;
+    m_vw.RouteTracing = 0;
+    if (m_vw.TimerId) KillTimer(nullptr, m_vw.TimerId);
+    m_vw.TimerId = 0;
     return kOk;
 }
 
 int CNavEngineApp::GetVwData(VwData* report) const
 {
     if (!report) return kBadArgument;
-    *report = m_vwReport;
+    *report = m_vw.Report;
     return kOk;
 }
 
 int CNavEngineApp::VwWalkStart()
 {
-    m_vwWalking = 1;
+    m_vw.Walking = 1;
     return kOk;
 }
 
 int CNavEngineApp::VwWalkStop()
 {
-    m_vwWalking = 0;
+    m_vw.Walking = 0;
     return kOk;
 }
 
 int CNavEngineApp::VwGetRoadKind(int* roadKind, int* attribute, int* oneWay) const
 {
     if (!roadKind || !attribute || !oneWay) return kBadArgument;
-    if (!m_vwActive) {
+    if (!m_vw.Active) {
         *roadKind = *attribute = *oneWay = -1;
         return kWrongState;
     }
     const VwRoadCodes codes = VwWalkerCodes();
     *roadKind = codes.RoadKind;
     *attribute = codes.Attribute;
-    *oneWay = m_vwForward == 0 ? ReversedOneWay(codes.OneWay) : codes.OneWay;
+    *oneWay = m_vw.Forward == 0 ? ReversedOneWay(codes.OneWay) : codes.OneWay;
     return kOk;
 }
 
 int CNavEngineApp::VwInitLocation(double latitude, double longitude)
 {
-    m_vwStartTick = GetTickCount();
-    m_vwReport.ElapsedMs = 0;
-    m_vwReport.Walking = 0;
-    m_vwReport.StartLatitude = latitude;
-    m_vwReport.StartLongitude = NormalizeLongitude(longitude);
-    m_vwReport.Latitude = latitude;
-    m_vwReport.Longitude = m_vwReport.StartLongitude;
-    m_vwReport.Distance = 0;
-    m_vwForward = m_vwWalking = 0;
-    m_vwLink.Clear();
+    m_vw.StartTick = GetTickCount();
+    m_vw.Report.ElapsedMs = 0;
+    m_vw.Report.Walking = 0;
+    m_vw.Report.StartLatitude = latitude;
+    m_vw.Report.StartLongitude = NormalizeLongitude(longitude);
+    m_vw.Report.Latitude = latitude;
+    m_vw.Report.Longitude = m_vw.Report.StartLongitude;
+    m_vw.Report.Distance = 0;
+    m_vw.Forward = m_vw.Walking = 0;
+    m_vw.Link.Clear();
     // A skip prepared before would put the walker back where it was.
-    m_vwPending.Link.Clear();
-    m_vwPendingValid = 0;
-    m_vwCrossing.Count = 0;
-    TrackState_Init(&m_vwTrack, latitude, longitude, 0);
+    m_vw.Pending.Link.Clear();
+    m_vw.PendingValid = 0;
+    m_vw.Crossing.Count = 0;
+    TrackState_Init(&m_vw.Track, latitude, longitude, 0);
     return kOk;
 }
 
@@ -106,8 +106,8 @@ int CNavEngineApp::VwInitLocation(double latitude, double longitude)
 // its link's.
 VwRoadCodes CNavEngineApp::VwWalkerCodes() const
 {
-    if (m_vwRouteTracing) return VwRouteCodesAt(m_vwLink.Segment);
-    return { m_vwLink.Mesh, m_vwLink.Link, m_vwLink.RoadKind, m_vwLink.Attribute, m_vwLink.OneWay };
+    if (m_vw.RouteTracing) return VwRouteCodesAt(m_vw.Link.Segment);
+    return { m_vw.Link.Mesh, m_vw.Link.Link, m_vw.Link.RoadKind, m_vw.Link.Attribute, m_vw.Link.OneWay };
 }
 
 VwRoadCodes CNavEngineApp::VwRouteCodesAt(int32_t index) const
@@ -134,10 +134,10 @@ int32_t CNavEngineApp::VwLinkFlags() const
 
 void CNavEngineApp::OnVirtualTimer(UINT_PTR id)
 {
-    if (id != m_vwTimerId || !m_vwActive || m_vwInTick) return;
-    const int32_t previousSegment = m_vwLink.Segment;
+    if (id != m_vw.TimerId || !m_vw.Active || m_vw.InTick) return;
+    const int32_t previousSegment = m_vw.Link.Segment;
     bool newLink = false;
-    if (m_vwPendingValid) {
+    if (m_vw.PendingValid) {
         VwApplyPending();
         newLink = true;
     }
@@ -146,63 +146,63 @@ void CNavEngineApp::OnVirtualTimer(UINT_PTR id)
 
 void CNavEngineApp::VwApplyPending()
 {
-    m_vwLink = std::move(m_vwPending.Link);
-    m_vwPending.Link.Clear();
-    m_vwTrack.lat = m_vwPending.Track.lat;
-    m_vwTrack.lon = m_vwPending.Track.lon;
-    m_vwTrack.distance = m_vwPending.Track.distance;
-    m_vwReport.Heading = m_vwPending.Heading;
-    m_vwForward = m_vwPending.Forward;
-    m_vwPendingValid = 0;
+    m_vw.Link = std::move(m_vw.Pending.Link);
+    m_vw.Pending.Link.Clear();
+    m_vw.Track.lat = m_vw.Pending.Track.lat;
+    m_vw.Track.lon = m_vw.Pending.Track.lon;
+    m_vw.Track.distance = m_vw.Pending.Track.distance;
+    m_vw.Report.Heading = m_vw.Pending.Heading;
+    m_vw.Forward = m_vw.Pending.Forward;
+    m_vw.PendingValid = 0;
 }
 
 void CNavEngineApp::VwTick(bool newLink, int32_t previousSegment)
 {
-    int32_t heading = m_vwReport.Heading;
-    m_vwInTick = 1;
-    const uint32_t elapsed = GetTickCount() - m_vwStartTick;
-    const auto reported = static_cast<uint32_t>(m_vwReport.ElapsedMs);
+    int32_t heading = m_vw.Report.Heading;
+    m_vw.InTick = 1;
+    const uint32_t elapsed = GetTickCount() - m_vw.StartTick;
+    const auto reported = static_cast<uint32_t>(m_vw.Report.ElapsedMs);
     if (elapsed == reported) {
-        m_vwInTick = 0;
+        m_vw.InTick = 0;
         return;
     }
-    if (!m_vwWalking || m_vwLink.PointCount() < 2) {
+    if (!m_vw.Walking || m_vw.Link.PointCount() < 2) {
         VwReportStanding(elapsed, heading);
         return;
     }
     // A negative speed walks nothing.
-    const double speed = std::max(m_vwWalkSpeed, 0);
+    const double speed = std::max(m_settings.VwWalkSpeed, 0);
     double step = speed * std::min(elapsed - reported, kMaxTickMs) * kStepScale;
     step = VwClipStep(step, heading, newLink);
     const bool endReached = VwWalkPoints(step, heading);
 
-    m_vwReport.ElapsedMs = static_cast<int32_t>(elapsed);
-    m_vwReport.Walking = m_vwWalking;
-    m_vwReport.Latitude = m_vwTrack.lat;
-    m_vwReport.Longitude = m_vwTrack.lon;
-    m_vwReport.Distance = m_vwTrack.distance;
-    m_vwReport.Event = VwEvent(endReached, previousSegment);
-    m_vwReport.WalkSpeed = m_vwWalkSpeed;
-    if (!(VwLinkFlags() & kVwHeldHeadingFlag)) m_vwReport.Heading = heading;
+    m_vw.Report.ElapsedMs = static_cast<int32_t>(elapsed);
+    m_vw.Report.Walking = m_vw.Walking;
+    m_vw.Report.Latitude = m_vw.Track.lat;
+    m_vw.Report.Longitude = m_vw.Track.lon;
+    m_vw.Report.Distance = m_vw.Track.distance;
+    m_vw.Report.Event = VwEvent(endReached, previousSegment);
+    m_vw.Report.WalkSpeed = m_settings.VwWalkSpeed;
+    if (!(VwLinkFlags() & kVwHeldHeadingFlag)) m_vw.Report.Heading = heading;
     VwKeepMeshes();
-    if (m_vwCallback) m_vwCallback(&m_vwReport);
-    m_vwReport.ElapsedMs = static_cast<int32_t>(GetTickCount() - m_vwStartTick);
-    m_vwInTick = 0;
+    if (m_vw.Callback) m_vw.Callback(&m_vw.Report);
+    m_vw.Report.ElapsedMs = static_cast<int32_t>(GetTickCount() - m_vw.StartTick);
+    m_vw.InTick = 0;
 }
 
 // A tick that does not move the walker still tells the caller the time and the state.
 void CNavEngineApp::VwReportStanding(uint32_t elapsed, int32_t heading)
 {
-    m_vwReport.Latitude = m_vwTrack.lat;
-    m_vwReport.Longitude = m_vwTrack.lon;
-    m_vwReport.Distance = m_vwTrack.distance;
-    m_vwReport.Event = 0;
-    m_vwReport.WalkSpeed = m_vwWalkSpeed;
-    m_vwReport.ElapsedMs = static_cast<int32_t>(elapsed);
-    m_vwReport.Walking = m_vwWalking;
-    m_vwReport.Heading = heading;
-    if (m_vwCallback) m_vwCallback(&m_vwReport);
-    m_vwInTick = 0;
+    m_vw.Report.Latitude = m_vw.Track.lat;
+    m_vw.Report.Longitude = m_vw.Track.lon;
+    m_vw.Report.Distance = m_vw.Track.distance;
+    m_vw.Report.Event = 0;
+    m_vw.Report.WalkSpeed = m_settings.VwWalkSpeed;
+    m_vw.Report.ElapsedMs = static_cast<int32_t>(elapsed);
+    m_vw.Report.Walking = m_vw.Walking;
+    m_vw.Report.Heading = heading;
+    if (m_vw.Callback) m_vw.Callback(&m_vw.Report);
+    m_vw.InTick = 0;
 }
 
 // The step shortened so the walker halts 1 m before the crossing ahead and goes at most 2 m
@@ -210,16 +210,16 @@ void CNavEngineApp::VwReportStanding(uint32_t elapsed, int32_t heading)
 double CNavEngineApp::VwClipStep(double step, int32_t heading, bool newLink)
 {
     double startLat = 0, startLon = 0, crossLat = 0, crossLon = 0, d = 0;
-    if (GetCrossPos(m_vwTrack.lat, m_vwTrack.lon, heading, 0, &startLat, &startLon, &crossLat, &crossLon, &d,
-            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
+    if (GetCrossPos(m_vw.Track.lat, m_vw.Track.lon, heading, 0, &startLat, &startLon, &crossLat, &crossLon,
+            &d, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
         == kOk) {
         if (newLink) step = d + kNewLinkReach;
         if (d >= kNearCrossing && d - step < kHaltBefore) step = d - kHaltBefore;
         if (d < kNearCrossing && d - step < -kPastCrossing) step = d + kPastCrossing;
     }
     double b = 0;
-    if (GetCrossPos(m_vwTrack.lat, m_vwTrack.lon, heading, 1, &startLat, &startLon, &crossLat, &crossLon, &b,
-            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
+    if (GetCrossPos(m_vw.Track.lat, m_vw.Track.lon, heading, 1, &startLat, &startLon, &crossLat, &crossLon,
+            &b, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
             == kOk
         && b <= kHaltBefore && b + step > kPastCrossing)
         step = kPastCrossing - b;
@@ -230,30 +230,30 @@ double CNavEngineApp::VwClipStep(double step, int32_t heading, bool newLink)
 // toward each point; true when the link's end was reached.
 bool CNavEngineApp::VwWalkPoints(double step, int32_t& heading)
 {
-    const int32_t count = m_vwLink.PointCount();
-    const bool forward = m_vwForward != 0;
-    int32_t target = forward ? std::min(m_vwLink.Segment + 1, count - 1) : std::max(m_vwLink.Segment, 0);
+    const int32_t count = m_vw.Link.PointCount();
+    const bool forward = m_vw.Forward != 0;
+    int32_t target = forward ? std::min(m_vw.Link.Segment + 1, count - 1) : std::max(m_vw.Link.Segment, 0);
     const int32_t end = forward ? count - 1 : 0;
     bool endReached = false;
     for (;;) {
-        const double lat = m_vwLink.PointLat[static_cast<std::size_t>(target)];
-        const double lon = m_vwLink.PointLon[static_cast<std::size_t>(target)];
-        const double g = GeoDistance(m_vwTrack.lat, m_vwTrack.lon, lat, lon);
-        const int32_t a = GeoDirection(m_vwTrack.lat, m_vwTrack.lon, lat, lon);
+        const double lat = m_vw.Link.PointLat[static_cast<std::size_t>(target)];
+        const double lon = m_vw.Link.PointLon[static_cast<std::size_t>(target)];
+        const double g = GeoDistance(m_vw.Track.lat, m_vw.Track.lon, lat, lon);
+        const int32_t a = GeoDirection(m_vw.Track.lat, m_vw.Track.lon, lat, lon);
         if (g > 0) heading = a;
         if (g > step) {
-            TrackState_Advance(&m_vwTrack, a, step, 0);
+            TrackState_Advance(&m_vw.Track, a, step, 0);
             break;
         }
         step -= g;
-        TrackState_MoveTo(&m_vwTrack, lat, lon, m_vwTrack.carry);
+        TrackState_MoveTo(&m_vw.Track, lat, lon, m_vw.Track.carry);
         if (target == end) {
             endReached = true;
             break;
         }
         target += forward ? 1 : -1;
     }
-    m_vwLink.Segment = forward ? target - 1 : target;
+    m_vw.Link.Segment = forward ? target - 1 : target;
     return endReached;
 }
 
@@ -261,10 +261,10 @@ bool CNavEngineApp::VwWalkPoints(double step, int32_t& heading)
 // was passed.
 int32_t CNavEngineApp::VwEvent(bool endReached, int32_t previousSegment) const
 {
-    if (endReached) return m_vwRouteTracing ? (m_vwForward ? 2 : 3) : 1;
-    if (!m_vwRouteTracing || m_vwLink.Segment == previousSegment) return 0;
-    const int32_t lo = std::min(previousSegment, m_vwLink.Segment);
-    const int32_t hi = std::max(previousSegment, m_vwLink.Segment);
+    if (endReached) return m_vw.RouteTracing ? (m_vw.Forward ? 2 : 3) : 1;
+    if (!m_vw.RouteTracing || m_vw.Link.Segment == previousSegment) return 0;
+    const int32_t lo = std::min(previousSegment, m_vw.Link.Segment);
+    const int32_t hi = std::max(previousSegment, m_vw.Link.Segment);
     for (auto e : m_routePathCrossings)
         if (e >= lo) return e < hi ? 4 : 0;
     return 0;
@@ -273,7 +273,7 @@ int32_t CNavEngineApp::VwEvent(bool endReached, int32_t previousSegment) const
 // The meshes around the positioning results, the walker and the keep points stay loaded.
 void CNavEngineApp::VwKeepMeshes()
 {
-    if (!m_autoRelease || !m_roadNetwork) return;
+    if (!m_meshKeeping.AutoRelease || !m_roadNetwork) return;
     std::vector<double> lats, lons;
     auto add = [&](double lat, double lon) {
         double tLat = 0, tLon = 0, z = 0;
@@ -284,8 +284,8 @@ void CNavEngineApp::VwKeepMeshes()
     for (const PositionRecord* p : { &m_navData.Gps, &m_navData.SpeedDr, &m_navData.StepDr,
              &m_navData.SpeedHybrid, &m_navData.StepHybrid })
         add(p->Latitude, p->Longitude);
-    add(m_vwTrack.lat, m_vwTrack.lon);
-    for (const MeshKeepPoint& k : m_keepPoints)
+    add(m_vw.Track.lat, m_vw.Track.lon);
+    for (const MeshKeepPoint& k : m_meshKeeping.Points)
         add(k.Latitude, k.Longitude);
     const std::vector<int> radii(lats.size(), kKeepRadius);
     m_roadNetwork->KeepMeshesAround(lats.data(), lons.data(), radii.data(), static_cast<int>(lats.size()));

@@ -2,8 +2,11 @@
 // skip prepares for the next tick.
 #pragma once
 
+#include "CrossingLinks.h"
+#include "NavEngine.h"
 #include "TrackState.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +47,29 @@ struct VwPending {
     TrackState Track {};
     int32_t Heading = 0;
     int32_t Forward = 1;
+};
+
+// The virtual walk's state in the engine: the report the caller reads, the walker's track and
+// link, its timer, the candidates of a manual match, the crossing it chooses at, and the skip
+// waiting for the next tick.
+struct VirtualWalkState {
+    VwData Report {};
+    TrackState Track {};
+    int32_t Forward = 0;
+    int32_t Walking = 0;
+    uint32_t StartTick = 0;
+    int32_t Active = 0;
+    UINT_PTR TimerId = 0;
+    VirtualWalkCallback Callback = nullptr;
+    int32_t InTick = 0;
+    int32_t PendingValid = 0;
+    VwLink Link;
+    std::array<CrossLinkTable, 5> CandidateTables {};
+    std::array<VwCandidate, 5> Candidates {};
+    int32_t CandidateCount = 0;
+    CrossLinkTable Crossing {};
+    VwPending Pending;
+    int32_t RouteTracing = 0;
 };
 
 // Map codes of the road at one route point.

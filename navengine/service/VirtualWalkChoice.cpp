@@ -288,14 +288,14 @@ int CNavEngineApp::VwMapMatchingSearch(VwCandidate* out, int* count)
     if (!count) return kBadArgument;
     const int room = std::min(*count, kMaxCandidates);
     *count = 0;
-    if (!m_vwActive) return kWrongState;
+    if (!m_vw.Active) return kWrongState;
     if (room <= 0) return kOk;
     if (!out) return kBadArgument;
-    m_vwCandidateCount = 0;
+    m_vw.CandidateCount = 0;
     if (!m_roadNetwork) return kOk;
     CRoadNetwork& net = *m_roadNetwork;
 
-    const Point tokyo = ToTokyo(m_vwReport.Latitude, m_vwReport.Longitude);
+    const Point tokyo = ToTokyo(m_vw.Report.Latitude, m_vw.Report.Longitude);
     Point places[kPlaces];
     int found[kNearRoads] = {};
     for (Point& p : places)
@@ -304,26 +304,26 @@ int CNavEngineApp::VwMapMatchingSearch(VwCandidate* out, int* count)
         &found[0], &places[1].Lat, &places[1].Lon, &found[1], &places[2].Lat, &places[2].Lon, &found[2],
         &places[3].Lat, &places[3].Lon, &found[3]);
     VariantBool matched = kVariantFalse;
-    if (net.MatchPosition(kVwMatchSlot, tokyo.Lat, tokyo.Lon, m_vwReport.Heading / 100.0, kWalkerMatchMode)
+    if (net.MatchPosition(kVwMatchSlot, tokyo.Lat, tokyo.Lon, m_vw.Report.Heading / 100.0, kWalkerMatchMode)
             == mapresult::kOk
         && net.GetMatchFound(kVwMatchSlot, &matched) == mapresult::kOk && matched) {
         std::move_backward(places, places + kPlaces - 1, places + kPlaces);
         net.GetMatchLatitude(kVwMatchSlot, &places[0].Lat);
         net.GetMatchLongitude(kVwMatchSlot, &places[0].Lon);
     }
-    for (int i = 0; i < kPlaces && m_vwCandidateCount < room; ++i) {
+    for (int i = 0; i < kPlaces && m_vw.CandidateCount < room; ++i) {
         if (places[i].Lat == kEmpty) continue;
         if (std::find(places, places + i, places[i]) != places + i) continue;
         if (VwMakeCandidate(places[i].Lat, places[i].Lon)) {
-            out[m_vwCandidateCount] = m_vwCandidates[static_cast<std::size_t>(m_vwCandidateCount)];
-            ++m_vwCandidateCount;
+            out[m_vw.CandidateCount] = m_vw.Candidates[static_cast<std::size_t>(m_vw.CandidateCount)];
+            ++m_vw.CandidateCount;
         }
     }
-    *count = m_vwCandidateCount;
+    *count = m_vw.CandidateCount;
     return kOk;
 }
 
-// Makes candidate number m_vwCandidateCount from a road point (Tokyo datum); false when the
+// Makes candidate number m_vw.CandidateCount from a road point (Tokyo datum); false when the
 // place gives none or repeats an earlier one.
 bool CNavEngineApp::VwMakeCandidate(double tokyoLat, double tokyoLon)
 {
@@ -341,18 +341,18 @@ bool CNavEngineApp::VwMakeCandidate(double tokyoLat, double tokyoLon)
         position = last;
     else
         snapped = false;
-    const auto made = static_cast<std::size_t>(m_vwCandidateCount);
+    const auto made = static_cast<std::size_t>(m_vw.CandidateCount);
     for (std::size_t k = 0; k < made; ++k) {
-        const VwCandidate& earlier = m_vwCandidates[k];
+        const VwCandidate& earlier = m_vw.Candidates[k];
         if (earlier.Latitude == position.Lat && earlier.Longitude == position.Lon) return false;
-        const CrossLinkTable& t = m_vwCandidateTables[k];
+        const CrossLinkTable& t = m_vw.CandidateTables[k];
         for (int i = 0; !snapped && i < t.Count; ++i)
             if (t.Meshes[i] == link.Mesh && t.Links[i] == link.Link) return false;
     }
 
     const int32_t kind = RoadKindOf(net, link);
-    CrossLinkTable& table = m_vwCandidateTables[made];
-    VwCandidate& record = m_vwCandidates[made];
+    CrossLinkTable& table = m_vw.CandidateTables[made];
+    VwCandidate& record = m_vw.Candidates[made];
     table = {};
     record = {};
     const bool loop = first == last;
@@ -375,21 +375,21 @@ bool CNavEngineApp::VwMakeCandidate(double tokyoLat, double tokyoLon)
 
 int CNavEngineApp::VwMapMatchingRun(int candidate, int choice)
 {
-    if (!m_vwActive) return kWrongState;
-    if (candidate < 0 || candidate >= kMaxCandidates || candidate >= m_vwCandidateCount) return kBadArgument;
+    if (!m_vw.Active) return kWrongState;
+    if (candidate < 0 || candidate >= kMaxCandidates || candidate >= m_vw.CandidateCount) return kBadArgument;
     const auto c = static_cast<std::size_t>(candidate);
-    const CrossLinkTable& table = m_vwCandidateTables[c];
-    const VwCandidate& record = m_vwCandidates[c];
+    const CrossLinkTable& table = m_vw.CandidateTables[c];
+    const VwCandidate& record = m_vw.Candidates[c];
     if (choice < 0 || choice >= record.ChoiceCount) return kBadArgument;
-    m_vwLink.Clear();
-    m_vwPendingValid = 0;
+    m_vw.Link.Clear();
+    m_vw.PendingValid = 0;
     if (!m_roadNetwork
         || !LoadWalkLink(
-            *m_roadNetwork, table.Meshes[choice], table.Links[choice], table.StartNodes[choice], m_vwLink))
+            *m_roadNetwork, table.Meshes[choice], table.Links[choice], table.StartNodes[choice], m_vw.Link))
         return kPartMissing;
-    std::vector<Point> points(m_vwLink.PointLat.size());
+    std::vector<Point> points(m_vw.Link.PointLat.size());
     for (std::size_t i = 0; i < points.size(); ++i)
-        points[i] = { m_vwLink.PointLat[i], m_vwLink.PointLon[i] };
+        points[i] = { m_vw.Link.PointLat[i], m_vw.Link.PointLon[i] };
     const Point position { record.Latitude, record.Longitude };
     const int n = static_cast<int>(points.size());
     int segment = Nearest(points, position);
@@ -400,15 +400,15 @@ int CNavEngineApp::VwMapMatchingRun(int candidate, int choice)
             && NearerBefore(points, segment, position))
             segment -= 1;
     }
-    m_vwLink.Segment = segment;
-    m_vwLink.RoadKind = table.RoadKinds[choice];
-    m_vwLink.Attribute = table.Attributes[choice];
-    m_vwLink.OneWay = table.OneWays[choice];
-    m_vwForward = 1;
-    TrackState_MoveTo(&m_vwTrack, position.Lat, position.Lon, m_vwTrack.carry);
-    m_vwReport.Latitude = m_vwTrack.lat;
-    m_vwReport.Longitude = m_vwTrack.lon;
-    m_vwReport.Distance = m_vwTrack.distance;
+    m_vw.Link.Segment = segment;
+    m_vw.Link.RoadKind = table.RoadKinds[choice];
+    m_vw.Link.Attribute = table.Attributes[choice];
+    m_vw.Link.OneWay = table.OneWays[choice];
+    m_vw.Forward = 1;
+    TrackState_MoveTo(&m_vw.Track, position.Lat, position.Lon, m_vw.Track.carry);
+    m_vw.Report.Latitude = m_vw.Track.lat;
+    m_vw.Report.Longitude = m_vw.Track.lon;
+    m_vw.Report.Distance = m_vw.Track.distance;
     return kOk;
 }
 
@@ -416,18 +416,18 @@ int CNavEngineApp::VwGetCLinks(
     int* count, int* azimuths, int* roadKinds, int* attributes, int* oneWays, char** names)
 {
     if (!count || !azimuths || !roadKinds || !attributes || !oneWays) return kBadArgument;
-    const int32_t n = m_vwLink.PointCount();
-    if (n < 2 || (m_vwLink.Segment != 0 && m_vwLink.Segment != n - 2)) return kWrongState;
-    const std::size_t end = m_vwForward ? static_cast<std::size_t>(n - 1) : 0;
-    const Point crossing { m_vwLink.PointLat[end], m_vwLink.PointLon[end] };
-    m_vwCrossing.Count = 0;
-    m_vwCrossing.CrossingNode = m_vwForward ? m_vwLink.LastNode : m_vwLink.FirstNode;
+    const int32_t n = m_vw.Link.PointCount();
+    if (n < 2 || (m_vw.Link.Segment != 0 && m_vw.Link.Segment != n - 2)) return kWrongState;
+    const std::size_t end = m_vw.Forward ? static_cast<std::size_t>(n - 1) : 0;
+    const Point crossing { m_vw.Link.PointLat[end], m_vw.Link.PointLon[end] };
+    m_vw.Crossing.Count = 0;
+    m_vw.Crossing.CrossingNode = m_vw.Forward ? m_vw.Link.LastNode : m_vw.Link.FirstNode;
     *count = 0;
-    if (m_vwRouteTracing) return kOk;
+    if (m_vw.RouteTracing) return kOk;
     if (!m_roadNetwork) return kPartMissing;
     CRoadNetwork& net = *m_roadNetwork;
-    LinksAt(net, m_vwLink.Mesh, m_vwLink.Link, m_vwCrossing.CrossingNode, m_vwCrossing);
-    CrossLinkTable& t = m_vwCrossing;
+    LinksAt(net, m_vw.Link.Mesh, m_vw.Link.Link, m_vw.Crossing.CrossingNode, m_vw.Crossing);
+    CrossLinkTable& t = m_vw.Crossing;
     std::vector<int> flags(static_cast<std::size_t>(t.Count), 0);
     for (int i = 0; i < t.Count; ++i)
         net.GetLinkFlags(t.Meshes[i], t.Links[i], &flags[static_cast<std::size_t>(i)]);
@@ -436,7 +436,7 @@ int CNavEngineApp::VwGetCLinks(
         const Point direction = ToWgs(t.Latitudes[i], t.Longitudes[i]);
         azimuths[i] = GeoDirection(crossing.Lat, crossing.Lon, direction.Lat, direction.Lon);
         if (held == 1 && (flags[static_cast<std::size_t>(i)] & kVwHeldHeadingFlag))
-            azimuths[i] = m_vwReport.Heading;
+            azimuths[i] = m_vw.Report.Heading;
         roadKinds[i] = t.RoadKinds[i];
         oneWays[i] = t.OneWays[i] = OneWayFrom(net, t.Meshes[i], t.Links[i], t.StartNodes[i]);
         if (names) NameInto(names[i], LinkName(net, t.Meshes[i], t.Links[i]));
@@ -448,27 +448,27 @@ int CNavEngineApp::VwGetCLinks(
 
 int CNavEngineApp::VwSelectCLinks(int index)
 {
-    if (m_vwRouteTracing) return kWrongState;
-    if (index < 0 || index >= m_vwCrossing.Count) return kBadArgument;
-    const int32_t n = m_vwLink.PointCount();
+    if (m_vw.RouteTracing) return kWrongState;
+    if (index < 0 || index >= m_vw.Crossing.Count) return kBadArgument;
+    const int32_t n = m_vw.Link.PointCount();
     if (n < 1) return kWrongState;
-    const std::size_t end = m_vwForward ? static_cast<std::size_t>(n - 1) : 0;
-    const Point crossing { m_vwLink.PointLat[end], m_vwLink.PointLon[end] };
-    const CrossLinkTable& t = m_vwCrossing;
-    m_vwLink.Clear();
-    m_vwPendingValid = 0;
+    const std::size_t end = m_vw.Forward ? static_cast<std::size_t>(n - 1) : 0;
+    const Point crossing { m_vw.Link.PointLat[end], m_vw.Link.PointLon[end] };
+    const CrossLinkTable& t = m_vw.Crossing;
+    m_vw.Link.Clear();
+    m_vw.PendingValid = 0;
     if (!m_roadNetwork
-        || !LoadWalkLink(*m_roadNetwork, t.Meshes[index], t.Links[index], t.StartNodes[index], m_vwLink))
+        || !LoadWalkLink(*m_roadNetwork, t.Meshes[index], t.Links[index], t.StartNodes[index], m_vw.Link))
         return kPartMissing;
-    m_vwLink.RoadKind = t.RoadKinds[index];
-    m_vwLink.Attribute = t.Attributes[index];
-    m_vwLink.OneWay = t.OneWays[index];
-    const int32_t count = m_vwLink.PointCount();
-    const Point first { m_vwLink.PointLat.front(), m_vwLink.PointLon.front() };
-    const Point last { m_vwLink.PointLat.back(), m_vwLink.PointLon.back() };
+    m_vw.Link.RoadKind = t.RoadKinds[index];
+    m_vw.Link.Attribute = t.Attributes[index];
+    m_vw.Link.OneWay = t.OneWays[index];
+    const int32_t count = m_vw.Link.PointCount();
+    const Point first { m_vw.Link.PointLat.front(), m_vw.Link.PointLon.front() };
+    const Point last { m_vw.Link.PointLat.back(), m_vw.Link.PointLon.back() };
     const bool backward = !(crossing == first) && crossing == last;
-    m_vwLink.Segment = backward ? std::max(count - 2, 0) : 0;
-    m_vwForward = backward ? 0 : 1;
+    m_vw.Link.Segment = backward ? std::max(count - 2, 0) : 0;
+    m_vw.Forward = backward ? 0 : 1;
     return kOk;
 }
 

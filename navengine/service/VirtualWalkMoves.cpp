@@ -54,20 +54,20 @@ bool Holds(CRoadNetwork* net, int mesh, int link)
 int CNavEngineApp::VwSkipToNextCross(int* roadKind, int* attribute, int* oneWay, char* name)
 {
     if (!roadKind || !attribute || !oneWay || !name) return kBadArgument;
-    if (m_vwPendingValid || m_vwLink.PointCount() == 0) return kWrongState;
-    VwPending p { m_vwLink, m_vwTrack, m_vwReport.Heading, m_vwForward };
+    if (m_vw.PendingValid || m_vw.Link.PointCount() == 0) return kWrongState;
+    VwPending p { m_vw.Link, m_vw.Track, m_vw.Report.Heading, m_vw.Forward };
     VwRoadCodes road = VwWalkerCodes();
-    int32_t roadOneWay = m_vwForward ? road.OneWay : ReversedOneWay(road.OneWay);
+    int32_t roadOneWay = m_vw.Forward ? road.OneWay : ReversedOneWay(road.OneWay);
 
     double startLat = 0, startLon = 0, crossLat = 0, crossLon = 0, dc = 0;
-    if (GetCrossPos(m_vwTrack.lat, m_vwTrack.lon, p.Heading, 0, &startLat, &startLon, &crossLat, &crossLon,
+    if (GetCrossPos(m_vw.Track.lat, m_vw.Track.lon, p.Heading, 0, &startLat, &startLon, &crossLat, &crossLon,
             &dc, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
         != kOk)
         dc = 0;
     TrackState scratch {};
-    TrackState_Init(&scratch, m_vwTrack.lat, m_vwTrack.lon, 0);
+    TrackState_Init(&scratch, m_vw.Track.lat, m_vw.Track.lon, 0);
 
-    if (m_vwRouteTracing) {
+    if (m_vw.RouteTracing) {
         const int32_t s = p.Link.Segment, last = p.Link.PointCount() - 1;
         const auto& crossings = m_routePathCrossings;
         const auto after = std::find_if(crossings.begin(), crossings.end(), [&](auto e) { return e > s; });
@@ -133,43 +133,43 @@ int CNavEngineApp::VwSkipToNextCross(int* roadKind, int* attribute, int* oneWay,
     *oneWay = roadOneWay;
     CopyToCaller(
         name, kNameBytes, m_roadNetwork ? LinkName(*m_roadNetwork, road.Mesh, road.Link).str() : u"");
-    m_vwPending = std::move(p);
-    m_vwPendingValid = 1;
+    m_vw.Pending = std::move(p);
+    m_vw.PendingValid = 1;
     return kOk;
 }
 
 int CNavEngineApp::VwUTurn()
 {
-    m_vwForward = 1 - m_vwForward;
-    if (VwLinkFlags() & kVwHeldHeadingFlag) m_vwReport.Heading = (m_vwReport.Heading + 18000) % 36000;
+    m_vw.Forward = 1 - m_vw.Forward;
+    if (VwLinkFlags() & kVwHeldHeadingFlag) m_vw.Report.Heading = (m_vw.Report.Heading + 18000) % 36000;
     return kOk;
 }
 
 int CNavEngineApp::VwRouteTracingStart()
 {
-    if (!m_vwActive || m_routePathLatitudes.empty() || m_vwRouteTracing) return kWrongState;
+    if (!m_vw.Active || m_routePathLatitudes.empty() || m_vw.RouteTracing) return kWrongState;
     if (!m_guidance) return kPartMissing;
     m_guidance->BuildGuidanceList();
-    m_vwRouteTracing = 1;
-    m_vwPendingValid = 0;
-    m_vwLink.Clear();
-    m_vwLink.PointLat = m_routePathLatitudes;
-    m_vwLink.PointLon = m_routePathLongitudes;
-    m_vwLink.OneWay = -1;
-    m_vwForward = 1;
-    TrackState_MoveTo(&m_vwTrack, m_vwLink.PointLat.front(), m_vwLink.PointLon.front(), m_vwTrack.carry);
-    m_vwReport.Latitude = m_vwTrack.lat;
-    m_vwReport.Longitude = m_vwTrack.lon;
-    m_vwReport.Distance = m_vwTrack.distance;
+    m_vw.RouteTracing = 1;
+    m_vw.PendingValid = 0;
+    m_vw.Link.Clear();
+    m_vw.Link.PointLat = m_routePathLatitudes;
+    m_vw.Link.PointLon = m_routePathLongitudes;
+    m_vw.Link.OneWay = -1;
+    m_vw.Forward = 1;
+    TrackState_MoveTo(&m_vw.Track, m_vw.Link.PointLat.front(), m_vw.Link.PointLon.front(), m_vw.Track.carry);
+    m_vw.Report.Latitude = m_vw.Track.lat;
+    m_vw.Report.Longitude = m_vw.Track.lon;
+    m_vw.Report.Distance = m_vw.Track.distance;
     return kOk;
 }
 
 int CNavEngineApp::VwRouteTracingEnd()
 {
-    m_vwLink.Clear();
-    m_vwLink.OneWay = -1;
-    m_vwPendingValid = 0;
-    m_vwRouteTracing = 0;
+    m_vw.Link.Clear();
+    m_vw.Link.OneWay = -1;
+    m_vw.PendingValid = 0;
+    m_vw.RouteTracing = 0;
     return kOk;
 }
 

@@ -7,7 +7,7 @@ namespace nve {
 
 bool CNavEngineApp::VirtualPointOnRoad() const
 {
-    return m_vwActive && (m_vwRouteTracing || (m_vwLink.Mesh != 0 && m_vwLink.Link != 0));
+    return m_vw.Active && (m_vw.RouteTracing || (m_vw.Link.Mesh != 0 && m_vw.Link.Link != 0));
 }
 
 bool CNavEngineApp::VirtualRoadLink(int& mesh, int& link) const
@@ -28,18 +28,18 @@ bool CNavEngineApp::VirtualRoadKind(int& roadKind, int& attribute, int& oneWay) 
     const VwRoadCodes codes = VwWalkerCodes();
     roadKind = codes.RoadKind;
     attribute = codes.Attribute;
-    oneWay = m_vwForward != 1 ? ReversedOneWay(codes.OneWay) : codes.OneWay;
+    oneWay = m_vw.Forward != 1 ? ReversedOneWay(codes.OneWay) : codes.OneWay;
     return true;
 }
 
 // Another network answers: the walker's link (or its copy of the route) is of the old one.
 void CNavEngineApp::ResetVirtualWalkerLink()
 {
-    m_vwStartTick = GetTickCount();
-    m_vwReport.ElapsedMs = 0;
-    m_vwLink.Clear();
-    m_vwPending.Link.Clear();
-    m_vwPendingValid = 0;
+    m_vw.StartTick = GetTickCount();
+    m_vw.Report.ElapsedMs = 0;
+    m_vw.Link.Clear();
+    m_vw.Pending.Link.Clear();
+    m_vw.PendingValid = 0;
 }
 
 } // namespace nve

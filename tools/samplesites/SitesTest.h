@@ -12,6 +12,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "SampleSites.h"
@@ -120,6 +122,53 @@ protected:
     static Lines ConsoleLines() { return tiv::ShellHarness::ConsoleLines(); }
 
     static inline std::unique_ptr<SampleSites> s_sites;
+};
+
+// The window tests of one program: started under the test shell, handled until it is idle,
+// and the transcript of keys. A test class names the program and says when it is idle.
+template <class App> class ProgramTest : public SitesTest {
+protected:
+    using AppFrame = std::remove_reference_t<decltype(*std::declval<App&>().Frame())>;
+
+    explicit ProgramTest(std::u16string program)
+        : m_program(std::move(program))
+    {
+    }
+
+    // No request or fetch of the program runs.
+    virtual bool Idle(AppFrame& frame) = 0;
+
+    // Starts the program with the argument and waits until it is idle.
+    void Start(const std::u16string& argument = u"")
+    {
+        h.ClearTranscript();
+        ASSERT_TRUE(h.Start(app, m_program, argument));
+        ASSERT_NE(app.Frame(), nullptr);
+        WaitIdle();
+    }
+    AppFrame& Frame() { return *app.Frame(); }
+    bool Running() { return h.Shell().RegisteredFrame() != nullptr; }
+
+    // Handles messages until the program is idle or has closed.
+    void WaitIdle()
+    {
+        ASSERT_TRUE(h.WaitUntil([this] { return !app.Frame() || Idle(*app.Frame()); }, 20000));
+        h.Pump();
+    }
+    // The transcript of the keys, including the requests they start.
+    Lines After(const char* keys)
+    {
+        h.ClearTranscript();
+        EXPECT_TRUE(h.Keys(keys)) << keys;
+        WaitIdle();
+        return ConsoleLines();
+    }
+
+    App app;
+    tiv::ShellHarness h;
+
+private:
+    std::u16string m_program;
 };
 
 } // namespace samplesites

@@ -81,7 +81,7 @@ public:
     void OnTimer(UINT_PTR id);
     LRESULT OnKeyMessage(WPARAM key, LPARAM value);
     LRESULT OnCursorKeyMessage(WPARAM cell, LPARAM value);
-    LRESULT OnSpeechOutput(WPARAM off, LPARAM);
+    LRESULT OnOutputOff(WPARAM off, LPARAM);
     LRESULT OnReadingOptions(WPARAM option, LPARAM value);
     LRESULT OnReadAll(WPARAM ended, LPARAM);
     LRESULT OnReadStop(WPARAM offset, LPARAM value);

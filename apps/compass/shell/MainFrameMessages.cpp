@@ -14,7 +14,7 @@ ON_WM_CLOSE()
 ON_WM_TIMER()
 ON_MESSAGE(WM_TIV_KEY_FRAME, OnKeyMessage)
 ON_MESSAGE(WM_TIV_CURSOR_FRAME, OnCursorKeyMessage)
-ON_MESSAGE(WM_TIV_OUTPUT_OFF, OnSpeechOutput)
+ON_MESSAGE(WM_TIV_OUTPUT_OFF, OnOutputOff)
 ON_MESSAGE(WM_TIV_OPTION_CHANGED, OnReadingOptions)
 ON_MESSAGE(WM_TIV_READALL, OnReadAll)
 ON_MESSAGE(WM_TIV_READSTOP_POSITION, OnReadStop)
@@ -31,7 +31,7 @@ constexpr DWORD kTimerCueMs = 5000;
 
 } // namespace
 
-LRESULT CMainFrame::OnSpeechOutput(WPARAM off, LPARAM)
+LRESULT CMainFrame::OnOutputOff(WPARAM off, LPARAM)
 {
     OutputEnabled = off == 0 ? 1 : 0;
     return 0;

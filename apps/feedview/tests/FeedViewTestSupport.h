@@ -50,7 +50,7 @@ inline bool WriteList(const std::string& utf8)
     return ReplaceDeviceFile(ListPath().str(), WideToMb(MbToWide(utf8, CP_UTF8), 932));
 }
 
-class FeedViewTest : public samplesites::SitesTest {
+class FeedViewTest : public samplesites::ProgramTest<CMainApp> {
 protected:
     static void SetUpTestSuite() { StartSites(false); }
 
@@ -86,39 +86,17 @@ protected:
             write(name, bytes);
     }
 
-    void Start()
+    FeedViewTest()
+        : ProgramTest(u"FeedView")
     {
-        h.ClearTranscript();
-        ASSERT_TRUE(h.Start(app, u"FeedView"));
-        ASSERT_NE(app.Frame(), nullptr);
-        WaitIdle();
     }
-    CMainFrame& Frame() { return *app.Frame(); }
-    bool Running() { return h.Shell().RegisteredFrame() != nullptr; }
-
-    // Handles messages until no download runs.
-    void WaitIdle()
-    {
-        ASSERT_TRUE(h.WaitUntil([this] { return !app.Frame() || !app.Frame()->DownloadRunning(); }, 20000));
-        h.Pump();
-    }
-    // The transcript of the keys, including the downloads they start.
-    Lines After(const char* keys)
-    {
-        h.ClearTranscript();
-        EXPECT_TRUE(h.Keys(keys)) << keys;
-        WaitIdle();
-        return ConsoleLines();
-    }
+    bool Idle(CMainFrame& frame) override { return !frame.DownloadRunning(); }
     // Closes the program and waits until it has gone.
     void CloseProgram()
     {
         h.Close();
         ASSERT_TRUE(h.WaitUntil([this] { return !Running(); }, 5000));
     }
-
-    CMainApp app;
-    tiv::ShellHarness h;
 };
 
 } // namespace feedviewtest

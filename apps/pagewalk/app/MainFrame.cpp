@@ -45,7 +45,7 @@ ON_WM_CLOSE()
 ON_WM_TIMER()
 ON_MESSAGE(WM_TIV_KEY_FRAME, OnKeyMessage)
 ON_MESSAGE(WM_TIV_CURSOR_FRAME, OnCursorKeyMessage)
-ON_MESSAGE(WM_TIV_OUTPUT_OFF, OnOutputSwitch)
+ON_MESSAGE(WM_TIV_OUTPUT_OFF, OnOutputOff)
 ON_MESSAGE(WM_TIV_OPTION_CHANGED, OnReadingOption)
 ON_MESSAGE(WM_TIV_READALL, OnReadAllMessage)
 ON_MESSAGE(WM_TIV_READSTOP_POSITION, OnReadStopPosition)
@@ -98,8 +98,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // The platform's notice that reading was interrupted stops a running read-all.
     if (message == kReadInterruptedMessage) {
-        ReadAllFrom = -1;
-        ReadAllTo = -1;
+        ReadAll.Stop();
     }
     return CTivFrameWnd::WindowProc(message, wParam, lParam);
 }
@@ -118,7 +117,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     EditPassThrough = 0;
     InputLayer = LayerScreen;
     ScreenId = ScreenPage;
-    FocusItem = ItemElement;
     PageUrl = HomeUrl;
     UrlText = HomeUrl;
     if (CTivWinApp* app = TivGetApp()) {
@@ -128,16 +126,15 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     Fragment.Empty();
     ElementLine = -1;
     CurrentElement = 0;
-    FavoritesDepth = 0;
-    FavoritesPath[0] = u"\\flashdisk\\favorites";
-    FindText.Empty();
-    LastFindText.Empty();
-    LastFindOption1 = 1;
-    LastFindOption2 = 0;
-    FindOption1 = 1;
-    FindOption2 = 0;
-    ReadAllFrom = -1;
-    ReadAllTo = -1;
+    Favorites.Depth = 0;
+    Favorites.Path[0] = u"\\flashdisk\\favorites";
+    Find.Text.Empty();
+    LastFind.Text.Empty();
+    LastFind.Option1 = 1;
+    LastFind.Option2 = 0;
+    Find.Option1 = 1;
+    Find.Option2 = 0;
+    ReadAll.Stop();
     SchemeAdded = 0;
     Fetch(UrlText, nullptr, FetchNewPage);
     Ready = Session ? 0 : 1;
@@ -194,8 +191,8 @@ void CMainFrame::AttachControls()
         CTivButtonCtrl* button;
         UINT text; // 0: empty
     };
-    const ButtonLabel labels[] = { { OkButton.get(), 1 }, { CancelButton.get(), 2 },
-        { DeleteButton.get(), 4 }, { SearchButton.get(), 3 }, { ElementButton.get(), 0 } };
+    const ButtonLabel labels[] = { { OkButton.get(), MsgOk }, { CancelButton.get(), MsgCancel },
+        { DeleteButton.get(), MsgDelete }, { SearchButton.get(), MsgSearch }, { ElementButton.get(), 0 } };
     for (const ButtonLabel& b : labels) {
         b.button->SetMask(0);
         b.button->SetLabel(b.text ? LoadMsgText(b.text) : CString());
@@ -211,7 +208,7 @@ void CMainFrame::OnClose()
         PostMessage(WM_CLOSE);
         return;
     }
-    m_closing = true;
+    Closing = true;
     StopFetch();
     KillTimer(RefreshTimerId);
     SaveSettings();
@@ -253,7 +250,7 @@ BOOL CMainFrame::OnCopyData(CWnd* wnd, COPYDATASTRUCT* data)
     return CTivFrameWnd::OnCopyData(wnd, data);
 }
 
-LRESULT CMainFrame::OnOutputSwitch(WPARAM wParam, LPARAM)
+LRESULT CMainFrame::OnOutputOff(WPARAM wParam, LPARAM)
 {
     OutputEnabled = wParam == 0 ? 1 : 0;
     return 0;
@@ -284,20 +281,19 @@ LRESULT CMainFrame::OnRecvProgressMessage(WPARAM wParam, LPARAM lParam)
 
 LRESULT CMainFrame::OnReadAllNext(WPARAM, LPARAM)
 {
-    if (ReadAllFrom != -1) PostMessage(kReadAllStepMessage, 1);
+    if (ReadAll.From != -1) PostMessage(kReadAllStepMessage, 1);
     return 0;
 }
 
 LRESULT CMainFrame::OnReadAllStep(WPARAM wParam, LPARAM)
 {
-    if (ReadAllFrom == -1) return 0;
+    if (ReadAll.From == -1) return 0;
     if (wParam == 0) {
         ElementLine = -1;
-        CurrentElement = ReadAllFrom;
-    } else if (CurrentElement >= ReadAllTo) {
-        Announce(LoadMsgText(96), TRUE);
-        ReadAllFrom = -1;
-        ReadAllTo = -1;
+        CurrentElement = ReadAll.From;
+    } else if (CurrentElement >= ReadAll.To) {
+        Announce(LoadMsgText(MsgReadToEnd), TRUE);
+        ReadAll.Stop();
         return 0;
     } else {
         const PageElement* e = HtmlGetElement(CurrentElement);
@@ -307,7 +303,7 @@ LRESULT CMainFrame::OnReadAllStep(WPARAM wParam, LPARAM)
             ++CurrentElement;
         }
     }
-    if (ReadAllFrom != -1) {
+    if (ReadAll.From != -1) {
         ShowElement(CurrentElement, TRUE);
         PostMessage(kReadAllNextMessage);
     }

@@ -58,9 +58,154 @@ enum PromptKindId { PromptUnzip = 1, PromptPlayMedia = 2, PromptAddFeed = 3, Pro
 // What a fetch is for: a new page, a reload, back or forward in the page history.
 enum FetchModeId { FetchNewPage = 0, FetchReload = 1, FetchBack = 2, FetchForward = 3 };
 
+// Texts of the message file.
+enum MsgTextId : UINT {
+    MsgOk = 1,
+    MsgCancel = 2,
+    MsgSearch = 3,
+    MsgDelete = 4,
+    MsgUrl = 5,
+    MsgFindWord = 6,
+    MsgFindDirection = 7,
+    MsgUp = 8,
+    MsgDown = 9,
+    MsgLetterCase = 10,
+    MsgCaseSensitive = 11,
+    MsgCaseIgnored = 12,
+    MsgAskDelete = 20,
+    MsgDeleted = 21,
+    MsgFavoritesTop = 22,
+    MsgUntitledFavorite = 23,
+    MsgFavoriteAdded = 24,
+    MsgNoUrl = 25,
+    MsgAskUnzip = 30,
+    MsgUnzipping = 31,
+    MsgUnzipped = 32,
+    MsgUnzipFailed = 33,
+    MsgFileCount = 34,
+    MsgAskAddFeed = 40,
+    MsgFeedAdded = 41,
+    MsgFeedKnown = 42,
+    MsgFeedFound = 43,
+    MsgFeedNoUrl = 44,
+    MsgUntitledPage = 50,
+    MsgSourceSaved = 51,
+    MsgTextSaved = 52,
+    MsgSaveFailed = 53,
+    MsgChooseDownloadFolder = 60,
+    MsgDownload = 61,
+    MsgDownloading = 62,
+    MsgDownloadFailed = 63,
+    MsgDownloadDone = 64,
+    MsgHeadingLevel = 70,
+    MsgEntryField = 71,
+    MsgPassword = 72,
+    MsgSubmit = 73,
+    MsgReset = 74,
+    MsgFileChoice = 75,
+    MsgBadUrl = 80,
+    MsgNoAnswer = 81,
+    MsgPageFailed = 82,
+    MsgNoContent = 83,
+    MsgShowPageText = 90,
+    MsgBackToPage = 91,
+    MsgFolder = 92,
+    MsgHomeSet = 93,
+    MsgNotFound = 94,
+    MsgHelpClosed = 95,
+    MsgReadToEnd = 96,
+    MsgLoading = 97,
+    MsgAskPlayMedia = 98,
+    MsgHistoryNoUrl = 99,
+};
+
+// Texts of the menu file: the submenus, the commands they hold, and the help topics.
+enum MenuTextId : UINT {
+    MenuFile = 1,
+    MenuReading = 2,
+    MenuShowAndMove = 3,
+    MenuMoveAndFind = 4,
+    MenuFavorites = 5,
+    CmdEnterUrl = 6,
+    CmdSaveAsText = 7,
+    CmdSaveSource = 8,
+    CmdExit = 9,
+    CmdReadToHere = 10,
+    CmdReadFromHere = 11,
+    CmdShowPageText = 12,
+    CmdHomePage = 13,
+    CmdPageBack = 14,
+    CmdPageForward = 15,
+    CmdPrevHeading = 16,
+    CmdNextHeading = 17,
+    CmdPrevText = 18,
+    CmdNextText = 19,
+    CmdReload = 20,
+    CmdHistory = 21,
+    CmdFind = 22,
+    CmdFindNext = 23,
+    CmdFeedList = 24,
+    CmdSetHome = 25,
+    CmdAddFavorite = 26,
+    CmdOpenFavorites = 27,
+    CmdBackToPage = 28,
+    CmdReadCursor = 29,
+    CmdReadLineNumber = 30,
+    CmdReadLine = 31,
+    CmdPrevParagraph = 32,
+    CmdNextParagraph = 33,
+    CmdPrevTextPage = 34,
+    CmdSentenceEnd = 35,
+    CmdNextTextPage = 36,
+    HelpBasics = 37,
+    HelpReading = 38,
+    HelpMoving = 39,
+    HelpKeyList = 40,
+    HelpForms = 41,
+};
+
+// The item in focus on each screen of several items; the page and text screens have one each.
+struct ScreenFocus {
+    int Url = ItemUrlEdit;
+    int Favorites = ItemFavoritesList;
+    int Feeds = ItemFeedList;
+    int History = ItemHistoryList;
+    int Find = ItemFindEdit;
+};
+
+// The favorites folders opened one inside another, each with its selection; the entries are
+// those of the innermost.
+struct FavoritesFolders {
+    static constexpr int kLevels = 128;
+    CString Path[kLevels];
+    int Sel[kLevels] = {};
+    int Depth = 0;
+    CArray<ListItem> Entries;
+};
+
+// A search's word and its two list options.
+struct FindEntries {
+    CString Text;
+    int Option1 = 1;
+    int Option2 = 0;
+};
+
+// Elements read in one go, first to last; -1 while none are.
+struct ElementRange {
+    int From = -1;
+    int To = -1;
+    void Stop() { From = To = -1; }
+};
+
+// A cursor in the page text: column and line.
+struct TextPosition {
+    int X = 0;
+    int Y = 0;
+};
+
 class CMainFrame : public CTivFrameWnd, public CAnnouncer {
 public:
-    static constexpr int kFavoritesLevels = 128;
+    static constexpr int kFavoritesLevels = FavoritesFolders::kLevels;
     static constexpr int kHistorySize = 10;
     // Read-all steps (posted to the frame) and the platform's notice that reading stopped.
     static constexpr UINT kReadAllStepMessage = 1324;
@@ -88,7 +233,7 @@ public:
     void OnClose();
     BOOL OnCopyData(CWnd* wnd, COPYDATASTRUCT* data);
     void OnTimer(UINT_PTR id);
-    LRESULT OnOutputSwitch(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOutputOff(WPARAM wParam, LPARAM lParam);
     LRESULT OnReadingOption(WPARAM option, LPARAM value);
     LRESULT OnReadAllMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnReadStopPosition(WPARAM wParam, LPARAM lParam);
@@ -100,6 +245,8 @@ public:
     LRESULT OnKeyMessage(WPARAM key, LPARAM data);
     LRESULT OnCursorKeyMessage(WPARAM cell, LPARAM data);
     void OnScreenKey(UINT key, LPARAM data);
+    // The item in focus: the current screen's.
+    int FocusItem() const;
     // Redisplays the focused item; only in the screen layer.
     void ShowScreen();
     // Copies the focused control's value into the frame; only in the screen layer.
@@ -236,32 +383,29 @@ public:
     int OutputEnabled = 1;
     int EditPassThrough = 0;
     int ScreenId = ScreenPage;
-    int FocusItem = ItemElement;
-    int UrlScreenFocus = ItemUrlEdit;
-    int FavoritesFocus = ItemFavoritesList;
-    int FeedListFocus = ItemFeedList;
-    int HistoryFocus = ItemHistoryList;
-    int FindFocus = ItemFindEdit;
+    ScreenFocus Focus;
     int PromptKind = 0;
+    // The fetch: its session, whether none runs, its address and mode, and where downloads go.
     std::unique_ptr<CHttpSession> Session;
     int Ready = 1;
     CString RequestUrl;
+    int FetchMode = FetchNewPage;
     CString SaveDir;
     CString DownloadFileName;
-    CString FavoritesPath[kFavoritesLevels];
-    CArray<ListItem> FavoritesEntries;
+    // The running fetch sends a password in its URL: its page is not kept in History (which
+    // the settings file holds in the clear). Set by the form code for the next fetch.
+    bool NextFetchCarriesSecret = false;
+    bool FetchCarriesSecret = false;
+    // The lists: favorites, recent pages and the page's feed links, with their selections.
+    FavoritesFolders Favorites;
     ListItem History[kHistorySize];
-    CArray<ListItem> FeedLinks;
-    int FavoritesDepth = 0;
-    int FavoritesSel[kFavoritesLevels] = {};
     int HistorySel = 0;
+    CArray<ListItem> FeedLinks;
     int FeedSel = 0;
-    int FindOption1 = 1;
-    int FindOption2 = 0;
-    CString FindText;
-    CString LastFindText;
-    int LastFindOption1 = 1;
-    int LastFindOption2 = 0;
+    // The find screen's entries, and those of the last search (find next).
+    FindEntries Find;
+    FindEntries LastFind;
+    // The page: its address, parts and elements, the current element and its line.
     CString PageUrl;
     CString HomeUrl;
     CString Fragment;
@@ -269,26 +413,18 @@ public:
     CString PageCharset;
     int SchemeAdded = 0;
     CString RefreshUrl;
-    CString PageText;
-    int TextCursorX = 0;
-    int TextCursorY = 0;
-    int TextCursorColumn = 0;
-    int CurrentElement = 0;
     PageElement* PageElements = nullptr;
+    int CurrentElement = 0;
     int ElementLine = -1;
-    int ReadAllFrom = -1;
-    int ReadAllTo = -1;
-    int FetchMode = FetchNewPage;
+    ElementRange ReadAll;
+    // The page text screen: its text and cursor.
+    CString PageText;
+    TextPosition TextCursor;
     CStringArray MediaExtensions;
     // The last XML page's feed: what the add-feed prompt registers.
     FeedDocument Feed;
-
-    // The running fetch sends a password in its URL: its page is not kept in History (which
-    // the settings file holds in the clear). Set by the form code for the next fetch.
-    bool m_nextFetchCarriesSecret = false;
-    bool m_fetchCarriesSecret = false;
     // Set while WM_CLOSE tears the frame down.
-    bool m_closing = false;
+    bool Closing = false;
 
 private:
     void CreateControls();

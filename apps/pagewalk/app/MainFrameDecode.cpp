@@ -80,7 +80,7 @@ int CMainFrame::DecodePage()
         if (StartRefresh()) return 0;
         HistoryPush(CStringToMb(RequestUrl, CP_ACP).c_str());
         // A page reached by sending a password in its URL stays out of the settings file.
-        if (!m_fetchCarriesSecret) RecordVisit(RequestUrl);
+        if (!FetchCarriesSecret) RecordVisit(RequestUrl);
         FollowFragment();
     }
     if (FetchMode == FetchBack) HistoryBack();

@@ -38,14 +38,14 @@ void SaveNothing(CMainFrame&)
 
 const ItemEntry kItems[ItemCount] = {
     { ItemControl::Edit, nullptr,
-        [](CMainFrame& f) { f.ShowTextField(f.LoadMsgText(5), f.UrlText, TRUE, FALSE); },
+        [](CMainFrame& f) { f.ShowTextField(f.LoadMsgText(MsgUrl), f.UrlText, TRUE, FALSE); },
         [](CMainFrame& f) { f.UrlText = f.OutputEdit->GetText(); } },
     { ItemControl::Button, &CMainFrame::OkButton, [](CMainFrame& f) { ShowButton(f.OkButton); },
         SaveNothing },
     { ItemControl::Button, &CMainFrame::CancelButton, [](CMainFrame& f) { ShowButton(f.CancelButton); },
         SaveNothing },
     { ItemControl::List, nullptr, [](CMainFrame& f) { f.FillList(ItemFavoritesList); },
-        [](CMainFrame& f) { SaveListSelection(f, f.FavoritesSel[f.FavoritesDepth]); } },
+        [](CMainFrame& f) { SaveListSelection(f, f.Favorites.Sel[f.Favorites.Depth]); } },
     { ItemControl::List, nullptr, [](CMainFrame& f) { f.FillList(ItemFeedList); },
         [](CMainFrame& f) { SaveListSelection(f, f.FeedSel); } },
     { ItemControl::List, nullptr, [](CMainFrame& f) { f.FillList(ItemHistoryList); },
@@ -53,12 +53,12 @@ const ItemEntry kItems[ItemCount] = {
     { ItemControl::Button, &CMainFrame::DeleteButton, [](CMainFrame& f) { ShowButton(f.DeleteButton); },
         SaveNothing },
     { ItemControl::Edit, nullptr,
-        [](CMainFrame& f) { f.ShowTextField(f.LoadMsgText(6), f.FindText, FALSE, FALSE); },
-        [](CMainFrame& f) { f.FindText = f.OutputEdit->GetText(); } },
+        [](CMainFrame& f) { f.ShowTextField(f.LoadMsgText(MsgFindWord), f.Find.Text, FALSE, FALSE); },
+        [](CMainFrame& f) { f.Find.Text = f.OutputEdit->GetText(); } },
     { ItemControl::List, nullptr, [](CMainFrame& f) { f.FillList(ItemFindOption1); },
-        [](CMainFrame& f) { f.FindOption1 = f.ListBox->GetCurSel(); } },
+        [](CMainFrame& f) { f.Find.Option1 = f.ListBox->GetCurSel(); } },
     { ItemControl::List, nullptr, [](CMainFrame& f) { f.FillList(ItemFindOption2); },
-        [](CMainFrame& f) { f.FindOption2 = f.ListBox->GetCurSel(); } },
+        [](CMainFrame& f) { f.Find.Option2 = f.ListBox->GetCurSel(); } },
     { ItemControl::Button, &CMainFrame::SearchButton, [](CMainFrame& f) { ShowButton(f.SearchButton); },
         SaveNothing },
     { ItemControl::Element, nullptr, [](CMainFrame& f) { f.ShowElement(f.CurrentElement, FALSE); },
@@ -73,34 +73,32 @@ const ItemEntry kItems[ItemCount] = {
     { ItemControl::Edit, nullptr,
         [](CMainFrame& f) {
             if (f.PageText.IsEmpty()) {
-                f.TextCursorY = f.BuildPageText(f.CurrentElement);
-                f.TextCursorX = 0;
-                f.TextCursorColumn = 0;
+                f.TextCursor.Y = f.BuildPageText(f.CurrentElement);
+                f.TextCursor.X = 0;
             }
-            f.ShowPageText(f.PageText, f.TextCursorX, f.TextCursorY);
+            f.ShowPageText(f.PageText, f.TextCursor.X, f.TextCursor.Y);
         },
         [](CMainFrame& f) {
-            f.TextCursorX = f.OutputEdit->GetCursorPos();
-            f.TextCursorY = f.OutputEdit->GetCursorLine();
-            f.TextCursorColumn = f.TextCursorX;
+            f.TextCursor.X = f.OutputEdit->GetCursorPos();
+            f.TextCursor.Y = f.OutputEdit->GetCursorLine();
         } },
 };
 
 // Each screen's key handler and the member that remembers its focused item (or its one item).
 struct ScreenEntry {
     int (CMainFrame::*onKey)(UINT key, LPARAM data);
-    int CMainFrame::*focus;
+    int ScreenFocus::*focus;
     int onlyItem;
 };
 
 const ScreenEntry kScreens[ScreenCount] = {
-    { &CMainFrame::OnUrlScreenKey, &CMainFrame::UrlScreenFocus, 0 },
+    { &CMainFrame::OnUrlScreenKey, &ScreenFocus::Url, 0 },
     { &CMainFrame::OnPageScreenKey, nullptr, ItemElement },
-    { &CMainFrame::OnFavoritesScreenKey, &CMainFrame::FavoritesFocus, 0 },
-    { &CMainFrame::OnFeedsScreenKey, &CMainFrame::FeedListFocus, 0 },
-    { &CMainFrame::OnHistoryScreenKey, &CMainFrame::HistoryFocus, 0 },
-    { &CMainFrame::OnFindPageScreenKey, &CMainFrame::FindFocus, 0 },
-    { &CMainFrame::OnFindTextScreenKey, &CMainFrame::FindFocus, 0 },
+    { &CMainFrame::OnFavoritesScreenKey, &ScreenFocus::Favorites, 0 },
+    { &CMainFrame::OnFeedsScreenKey, &ScreenFocus::Feeds, 0 },
+    { &CMainFrame::OnHistoryScreenKey, &ScreenFocus::History, 0 },
+    { &CMainFrame::OnFindPageScreenKey, &ScreenFocus::Find, 0 },
+    { &CMainFrame::OnFindTextScreenKey, &ScreenFocus::Find, 0 },
     { &CMainFrame::OnTextScreenKey, nullptr, ItemTextEdit },
 };
 
@@ -141,7 +139,7 @@ ItemControl ControlOfElement(const PageElement& e)
 // the item takes none (an element that is not there).
 bool FocusedControl(CMainFrame& f, ItemControl& control, CTivButtonCtrl*& button)
 {
-    const ItemEntry* item = ItemOf(f.FocusItem);
+    const ItemEntry* item = ItemOf(f.FocusItem());
     if (!item) return false;
     control = item->control;
     button = item->button ? (f.*item->button).get() : f.ElementButton.get();
@@ -163,8 +161,7 @@ LRESULT CMainFrame::OnKeyMessage(WPARAM key, LPARAM data)
 
 void CMainFrame::OnScreenKey(UINT key, LPARAM data)
 {
-    ReadAllFrom = -1;
-    ReadAllTo = -1;
+    ReadAll.Stop();
     if (!Ready) {
         if (key == Exit || key == CloseKey) PostMessage(WM_CLOSE);
         return;
@@ -178,7 +175,6 @@ void CMainFrame::OnScreenKey(UINT key, LPARAM data)
     }
     if (ScreenId < 0 || ScreenId >= ScreenCount) return;
     const ScreenEntry& screen = kScreens[ScreenId];
-    FocusItem = screen.focus ? this->*screen.focus : screen.onlyItem;
     if ((this->*screen.onKey)(key, data)) return;
 
     ItemControl control;
@@ -235,16 +231,23 @@ LRESULT CMainFrame::OnCursorKeyMessage(WPARAM cell, LPARAM data)
     return 0;
 }
 
+int CMainFrame::FocusItem() const
+{
+    if (ScreenId < 0 || ScreenId >= ScreenCount) return -1;
+    const ScreenEntry& screen = kScreens[ScreenId];
+    return screen.focus ? Focus.*screen.focus : screen.onlyItem;
+}
+
 void CMainFrame::ShowScreen()
 {
     if (InputLayer != LayerScreen) return;
-    if (const ItemEntry* item = ItemOf(FocusItem)) item->show(*this);
+    if (const ItemEntry* item = ItemOf(FocusItem())) item->show(*this);
 }
 
 void CMainFrame::SaveFocusedValue()
 {
     if (InputLayer != LayerScreen) return;
-    if (const ItemEntry* item = ItemOf(FocusItem)) item->save(*this);
+    if (const ItemEntry* item = ItemOf(FocusItem())) item->save(*this);
 }
 
 void CMainFrame::Beep()

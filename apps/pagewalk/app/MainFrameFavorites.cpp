@@ -19,7 +19,7 @@ constexpr const char16_t* kPageCopy = u"\\windows\\Pagewalk_Temp.txt";
 
 void CMainFrame::LoadFavoritesFolder(const CString& folder)
 {
-    FavoritesEntries.RemoveAll();
+    Favorites.Entries.RemoveAll();
     WIN32_FIND_DATAW found;
     HANDLE find = FindFirstFileW((folder + u"\\*").GetString(), &found);
     if (find == INVALID_HANDLE_VALUE) return;
@@ -28,7 +28,7 @@ void CMainFrame::LoadFavoritesFolder(const CString& folder)
         if (name == u"." || name == u"..") continue;
         ListItem entry;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            entry.title.Format(LoadMsgText(92).GetString(), name.GetString());
+            entry.title.Format(LoadMsgText(MsgFolder).GetString(), name.GetString());
             entry.url = folder + u"\\" + name;
             entry.isFolder = 1;
         } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) {
@@ -39,7 +39,7 @@ void CMainFrame::LoadFavoritesFolder(const CString& folder)
             if (entry.url.IsEmpty()) continue;
             entry.title = name;
         }
-        pagewalk::InsertFavoriteEntry(FavoritesEntries, entry);
+        pagewalk::InsertFavoriteEntry(Favorites.Entries, entry);
     } while (FindNextFileW(find, &found));
     FindClose(find);
 }
@@ -70,14 +70,14 @@ CString CMainFrame::PageFileName(UINT untitledMessage, const char16_t* extension
 
 void CMainFrame::SavePage(bool asText)
 {
-    const CString name = PageFileName(50, asText ? u".txt" : u".html");
+    const CString name = PageFileName(MsgUntitledPage, asText ? u".txt" : u".html");
     const CString path = SelectFile(SaveDir + u"\\" + name);
     if (path.IsEmpty()) return;
     const int slash = path.ReverseFind(u'\\');
     if (slash >= 0) SaveDir = path.Left(slash);
     CreateDirectoryPath(SaveDir + u"\\");
     const int saved = asText ? SavePageText(path) : CopyPageSource(path);
-    Announce(LoadMsgText(saved ? (asText ? 52 : 51) : 53), TRUE);
+    Announce(LoadMsgText(saved ? (asText ? MsgTextSaved : MsgSourceSaved) : MsgSaveFailed), TRUE);
 }
 
 // Written whole beside the target and renamed over it, as every save here.
@@ -92,15 +92,16 @@ void CMainFrame::AddFavorite()
 {
     const PageHistoryNode* node = HistoryCurrent();
     if (!node || !node->url || !*node->url) {
-        Announce(LoadMsgText(25), TRUE);
+        Announce(LoadMsgText(MsgNoUrl), TRUE);
         ShowScreen();
         return;
     }
     CreateDirectoryPath(kFavoritesFolder);
-    const CString path = SelectFile(CString(kFavoritesFolder) + PageFileName(23, u".url"));
+    const CString path = SelectFile(CString(kFavoritesFolder) + PageFileName(MsgUntitledFavorite, u".url"));
     if (!path.IsEmpty()) {
         const std::string shortcut = std::string("[InternetShortcut]\r\nURL=") + node->url + "\r\n";
-        Announce(LoadMsgText(ReplaceDeviceFile(path.str(), shortcut) ? 24 : 53), TRUE);
+        Announce(
+            LoadMsgText(ReplaceDeviceFile(path.str(), shortcut) ? MsgFavoriteAdded : MsgSaveFailed), TRUE);
     }
     ShowScreen();
 }
@@ -108,22 +109,21 @@ void CMainFrame::AddFavorite()
 void CMainFrame::OpenFavorites()
 {
     ScreenId = ScreenFavorites;
-    FavoritesDepth = 0;
-    FavoritesFocus = ItemFavoritesList;
-    FocusItem = ItemFavoritesList;
-    FavoritesSel[0] = 0;
+    Favorites.Depth = 0;
+    Focus.Favorites = ItemFavoritesList;
+    Favorites.Sel[0] = 0;
     CreateDirectoryPath(kFavoritesFolder);
     ShowScreen();
 }
 
 void CMainFrame::DeleteChosenFavorite()
 {
-    const int d = FavoritesDepth;
-    const int s = FavoritesSel[d];
-    if (s < 0 || s >= FavoritesEntries.GetSize()) return;
-    DeleteFileW((FavoritesPath[d] + u"\\" + FavoritesEntries[s].title).GetString());
-    FavoritesEntries.RemoveAt(s);
-    LoadFavoritesFolder(FavoritesPath[d]);
-    if (FavoritesSel[d] >= FavoritesEntries.GetSize())
-        FavoritesSel[d] = static_cast<int>(FavoritesEntries.GetSize()) - 1;
+    const int d = Favorites.Depth;
+    const int s = Favorites.Sel[d];
+    if (s < 0 || s >= Favorites.Entries.GetSize()) return;
+    DeleteFileW((Favorites.Path[d] + u"\\" + Favorites.Entries[s].title).GetString());
+    Favorites.Entries.RemoveAt(s);
+    LoadFavoritesFolder(Favorites.Path[d]);
+    if (Favorites.Sel[d] >= Favorites.Entries.GetSize())
+        Favorites.Sel[d] = static_cast<int>(Favorites.Entries.GetSize()) - 1;
 }

@@ -32,12 +32,12 @@ int CMainFrame::HandleXmlPage()
         Feed.title = Feed.channel.title;
         Feed.url = PageUrl;
         if (IsFeedRegistered(Feed, FeedListPath())) {
-            Announce(LoadMsgText(42), TRUE);
+            Announce(LoadMsgText(MsgFeedKnown), TRUE);
             return 0;
         }
-        Announce(LoadMsgText(43), TRUE);
+        Announce(LoadMsgText(MsgFeedFound), TRUE);
         CString question;
-        question.Format(LoadMsgText(40).GetString(), Feed.channel.title.GetString());
+        question.Format(LoadMsgText(MsgAskAddFeed).GetString(), Feed.channel.title.GetString());
         OpenPrompt(PromptAddFeed, question);
         return 0;
     }
@@ -69,7 +69,7 @@ void CMainFrame::OnAddFeedPromptAnswer(bool yes)
     const FeedDocument copy = Feed;
     InputLayer = LayerScreen;
     if (RegisterFeed(copy, FeedListPath()))
-        Announce(LoadMsgText(41), TRUE);
+        Announce(LoadMsgText(MsgFeedAdded), TRUE);
     else
         Beep();
 }

@@ -14,14 +14,14 @@ UINT ErrorMessageOfStage(int stage)
 {
     switch (stage) {
     case 1:
-        return 80;
+        return MsgBadUrl;
     case 3:
-        return 81;
+        return MsgNoAnswer;
     case 4:
     case 5:
     case 6:
     case 7:
-        return 82;
+        return MsgPageFailed;
     default:
         return 0;
     }
@@ -50,8 +50,8 @@ template <std::size_t N> bool BeginsWithOneOf(const CString& type, const char16_
 
 int CMainFrame::Fetch(CString url, LPCWSTR postBody, int mode)
 {
-    const bool secret = m_nextFetchCarriesSecret;
-    m_nextFetchCarriesSecret = false;
+    const bool secret = NextFetchCarriesSecret;
+    NextFetchCarriesSecret = false;
     if (Session) return kFetchBusy;
     Fragment.Empty();
     if (mode == FetchNewPage) {
@@ -61,10 +61,10 @@ int CMainFrame::Fetch(CString url, LPCWSTR postBody, int mode)
             url = url.Left(hash);
         }
     }
-    Announce(LoadMsgText(97), FALSE);
+    Announce(LoadMsgText(MsgLoading), FALSE);
     RequestUrl = url;
     FetchMode = mode;
-    m_fetchCarriesSecret = secret;
+    FetchCarriesSecret = secret;
     // A later back, forward or reload returns to the place being left.
     if (PageHistoryNode* node = HistoryCurrent()) node->position = CurrentElement;
     Session = std::make_unique<CHttpSession>(m_hWnd, s_endThreadMessage, RequestUrl, kSessionPort, postBody,
@@ -86,7 +86,6 @@ LRESULT CMainFrame::OnWinInetEndThread(WPARAM, LPARAM)
         } else {
             DispatchByContentType();
             if (InputLayer != LayerPrompt) {
-                FocusItem = ItemElement;
                 ScreenId = ScreenPage;
             }
         }
@@ -122,9 +121,9 @@ void CMainFrame::AnnounceFetchFailure(const HttpError& error)
     CString type = Session->GetContentType();
     type.MakeLower();
     if (type.IsEmpty())
-        Announce(LoadMsgText(83), TRUE);
+        Announce(LoadMsgText(MsgNoContent), TRUE);
     else if (!BeginsWithOneOf(type, kShownTypes))
-        Announce(LoadMsgText(63), TRUE);
+        Announce(LoadMsgText(MsgDownloadFailed), TRUE);
 }
 
 void CMainFrame::DispatchByContentType()

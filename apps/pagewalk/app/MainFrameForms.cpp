@@ -73,7 +73,7 @@ int CMainFrame::SubmitForm(const PageElement& element)
     SchemeAdded = 0;
     if (start->type == PE_FORM_GET) {
         // A password in the URL is fetched, but the page stays out of the settings file.
-        m_nextFetchCarriesSecret = sentPassword;
+        NextFetchCarriesSecret = sentPassword;
         Fetch(url + u"?" + body, nullptr, FetchNewPage);
     } else {
         Fetch(url, body.GetString(), FetchNewPage);

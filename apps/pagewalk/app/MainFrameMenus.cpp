@@ -20,66 +20,66 @@ struct MenuRow {
 };
 
 const MenuRow kMainMenu[] = {
-    { 1, 44, true, u"" },
-    { 6, 138, false, u"ent^^u" },
-    { 7, 102, false, u"" },
-    { 8, 38, false, u"" },
-    { 9, 202, false, u"sp^^z" },
-    { 2, 78, true, u"" },
-    { 10, 102, false, u"bs^^g" },
-    { 11, 108, false, u"ent^^g" },
-    { 3, 72, true, u"" },
-    { 12, 38, false, u"sp^^s" },
-    { 4, 108, true, u"" },
-    { 13, 38, false, u"bs^^h" },
-    { 14, 46, false, u"bs^^p" },
-    { 15, 106, false, u"bs^^n" },
-    { 16, 138, false, u"bs^^b" },
-    { 17, 104, false, u"bs^^f" },
-    { 18, 12, false, u"sp^^{" },
-    { 19, 8, false, u"sp^^}" },
-    { 20, 78, false, u"ent^^r" },
-    { 21, 76, false, u"ent^^h" },
-    { 22, 44, false, u"sp^^f" },
-    { 23, 72, false, u"ent^^f" },
-    { 24, 100, false, u"ent^^j" },
-    { 5, 8, true, u"" },
-    { 25, 38, false, u"ent^^s" },
-    { 26, 8, false, u"bs^^a" },
-    { 27, 14, false, u"ent^^l" },
+    { MenuFile, Letter('f'), true, u"" },
+    { CmdEnterUrl, Letter('u'), false, u"ent^^u" },
+    { CmdSaveAsText, Letter('t'), false, u"" },
+    { CmdSaveSource, Letter('s'), false, u"" },
+    { CmdExit, Letter('z'), false, u"sp^^z" },
+    { MenuReading, Letter('r'), true, u"" },
+    { CmdReadToHere, Letter('t'), false, u"bs^^g" },
+    { CmdReadFromHere, Letter('g'), false, u"ent^^g" },
+    { MenuShowAndMove, Letter('e'), true, u"" },
+    { CmdShowPageText, Letter('s'), false, u"sp^^s" },
+    { MenuMoveAndFind, Letter('g'), true, u"" },
+    { CmdHomePage, Letter('s'), false, u"bs^^h" },
+    { CmdPageBack, Letter('p'), false, u"bs^^p" },
+    { CmdPageForward, Letter('n'), false, u"bs^^n" },
+    { CmdPrevHeading, Letter('u'), false, u"bs^^b" },
+    { CmdNextHeading, Letter('d'), false, u"bs^^f" },
+    { CmdPrevText, Letter('b'), false, u"sp^^{" },
+    { CmdNextText, Letter('a'), false, u"sp^^}" },
+    { CmdReload, Letter('r'), false, u"ent^^r" },
+    { CmdHistory, Letter('h'), false, u"ent^^h" },
+    { CmdFind, Letter('f'), false, u"sp^^f" },
+    { CmdFindNext, Letter('e'), false, u"ent^^f" },
+    { CmdFeedList, Letter('j'), false, u"ent^^j" },
+    { MenuFavorites, Letter('a'), true, u"" },
+    { CmdSetHome, Letter('s'), false, u"ent^^s" },
+    { CmdAddFavorite, Letter('a'), false, u"bs^^a" },
+    { CmdOpenFavorites, Letter('l'), false, u"ent^^l" },
 };
 
 const MenuRow kTextMenu[] = {
-    { 1, 44, true, u"" },
-    { 28, 202, false, u"sp^^z" },
-    { 2, 78, true, u"" },
-    { 10, 102, false, u"bs^^g" },
-    { 11, 108, false, u"ent^^g" },
-    { 29, 14, false, u"sp^^c" },
-    { 30, 228, false, u"sp^^3" },
-    { 31, 40, false, u"sp^^-" },
-    { 3, 72, true, u"" },
-    { 32, 12, false, u"ent^^b" },
-    { 33, 40, false, u"ent^^c" },
-    { 34, 46, false, u"ent^^p" },
-    { 36, 8, false, u"ent^^a" },
-    { 4, 108, true, u"" },
-    { 22, 44, false, u"sp^^f" },
-    { 23, 72, false, u"ent^^f" },
+    { MenuFile, Letter('f'), true, u"" },
+    { CmdBackToPage, Letter('z'), false, u"sp^^z" },
+    { MenuReading, Letter('r'), true, u"" },
+    { CmdReadToHere, Letter('t'), false, u"bs^^g" },
+    { CmdReadFromHere, Letter('g'), false, u"ent^^g" },
+    { CmdReadCursor, Letter('l'), false, u"sp^^c" },
+    { CmdReadLineNumber, Letter('w'), false, u"sp^^3" },
+    { CmdReadLine, Letter('c'), false, u"sp^^-" },
+    { MenuShowAndMove, Letter('e'), true, u"" },
+    { CmdPrevParagraph, Letter('b'), false, u"ent^^b" },
+    { CmdNextParagraph, Letter('c'), false, u"ent^^c" },
+    { CmdPrevTextPage, Letter('p'), false, u"ent^^p" },
+    { CmdNextTextPage, Letter('a'), false, u"ent^^a" },
+    { MenuMoveAndFind, Letter('g'), true, u"" },
+    { CmdFind, Letter('f'), false, u"sp^^f" },
+    { CmdFindNext, Letter('e'), false, u"ent^^f" },
 };
 
 // Help menus: topics only, at the top level.
 const MenuRow kPageHelpMenu[] = {
-    { 37, 44, false, u"" },
-    { 38, 78, false, u"" },
-    { 39, 72, false, u"" },
-    { 40, 108, false, u"" },
-    { 41, 8, false, u"" },
+    { HelpBasics, Letter('f'), false, u"" },
+    { HelpReading, Letter('r'), false, u"" },
+    { HelpMoving, Letter('e'), false, u"" },
+    { HelpKeyList, Letter('g'), false, u"" },
+    { HelpForms, Letter('a'), false, u"" },
 };
 const MenuRow kTextHelpMenu[] = {
-    { 37, 44, false, u"" },
-    { 38, 78, false, u"" },
-    { 39, 72, false, u"" },
+    { HelpBasics, Letter('f'), false, u"" },
+    { HelpReading, Letter('r'), false, u"" },
+    { HelpMoving, Letter('e'), false, u"" },
 };
 
 // The help topic a key opens from the help menu (8 only on the page screen).
@@ -87,9 +87,14 @@ struct HelpKeyRow {
     UINT key;
     int topic;
 };
-const HelpKeyRow kHelpKeys[] = { { 44, 37 }, { 78, 38 }, { 72, 39 }, { 108, 40 } };
-constexpr UINT kFormsHelpKey = 8;
-constexpr int kFormsHelpTopic = 41;
+const HelpKeyRow kHelpKeys[] = {
+    { Letter('f'), HelpBasics },
+    { Letter('r'), HelpReading },
+    { Letter('e'), HelpMoving },
+    { Letter('g'), HelpKeyList },
+};
+constexpr UINT kFormsHelpKey = Letter('a');
+constexpr int kFormsHelpTopic = HelpForms;
 
 // The menu texts of a help topic on a screen: the first to the last, skipping none unless
 // listed apart.
@@ -99,16 +104,16 @@ struct HelpTopicRow {
     std::initializer_list<UINT> lines;
 };
 const HelpTopicRow kHelpTopics[] = {
-    { ScreenPage, 37, { 42, 45 } },
-    { ScreenPage, 38, { 46, 47, 48 } },
-    { ScreenPage, 39, { 49 } },
-    { ScreenPage, 40,
+    { ScreenPage, HelpBasics, { 42, 45 } },
+    { ScreenPage, HelpReading, { 46, 47, 48 } },
+    { ScreenPage, HelpMoving, { 49 } },
+    { ScreenPage, HelpKeyList,
         { 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74,
             75, 76, 77, 78, 79 } },
-    { ScreenPage, 41, { 80, 81, 82 } },
-    { ScreenText, 37, { 83, 84 } },
-    { ScreenText, 38, { 46, 47, 85, 86, 87 } },
-    { ScreenText, 39, { 88, 89, 90, 92 } },
+    { ScreenPage, HelpForms, { 80, 81, 82 } },
+    { ScreenText, HelpBasics, { 83, 84 } },
+    { ScreenText, HelpReading, { 46, 47, 85, 86, 87 } },
+    { ScreenText, HelpMoving, { 88, 89, 90, 92 } },
 };
 
 // The page text edit's own reading and moving keys, by the text command that sends them.
@@ -117,37 +122,38 @@ struct TextKeyRow {
     UINT key;
 };
 const TextKeyRow kTextEditKeys[] = {
-    { 10, 109 },
-    { 11, 364 },
-    { 29, 56 },
-    { 30, 84 },
-    { 31, 146 },
-    { 32, 268 },
-    { 33, 296 },
-    { 34, 302 },
-    { 35, 360 },
-    { 36, 264 },
+    { CmdReadToHere, ReadToHereKey },
+    { CmdReadFromHere, ReadFromHereKey },
+    { CmdReadCursor, SayAgainKey },
+    { CmdReadLineNumber, ReadLineNumberKey },
+    { CmdReadLine, ReadLineKey },
+    { CmdPrevParagraph, PrevParagraphKey },
+    { CmdNextParagraph, NextParagraphKey },
+    { CmdPrevTextPage, PrevTextPageKey },
+    { CmdSentenceEnd, SentenceEndKey },
+    { CmdNextTextPage, NextTextPageKey },
 };
 
 // Keys of the page text screen that run a text command.
 const TextKeyRow kTextScreenKeys[] = {
-    { 30, 84 },
-    { 22, 60 },
-    { 29, 56 },
-    { 28, 88 },
-    { 28, 218 },
-    { 10, 109 },
-    { 31, 146 },
-    { 23, 300 },
-    { 33, 296 },
-    { 32, 268 },
-    { 36, 264 },
-    { 34, 302 },
-    { 35, 360 },
-    { 11, 364 },
+    { CmdReadLineNumber, ReadLineNumberKey },
+    { CmdFind, FindKey },
+    { CmdReadCursor, SayAgainKey },
+    { CmdBackToPage, Back },
+    { CmdBackToPage, Exit },
+    { CmdReadToHere, ReadToHereKey },
+    { CmdReadLine, ReadLineKey },
+    { CmdFindNext, FindNextKey },
+    { CmdNextParagraph, NextParagraphKey },
+    { CmdPrevParagraph, PrevParagraphKey },
+    { CmdNextTextPage, NextTextPageKey },
+    { CmdPrevTextPage, PrevTextPageKey },
+    { CmdSentenceEnd, SentenceEndKey },
+    { CmdReadFromHere, ReadFromHereKey },
 };
 // Keys of the page text screen that only beep.
-constexpr UINT kTextScreenRefused[] = { 1, 16, 120, 256, 398, 426 };
+constexpr UINT kTextScreenRefused[]
+    = { Backspace, Space, DeleteFavoriteKey, Enter, TextRefusedV, TextRefusedX };
 
 template <std::size_t N> void AddMenuRows(CTivMenuCtrl& menu, const MenuRow (&rows)[N])
 {
@@ -171,18 +177,18 @@ template <std::size_t N> void OpenMenu(CMainFrame& f, int layer, const MenuRow (
 
 // ---- the commands ----
 
-void SetScreen(CMainFrame& f, int screen, int CMainFrame::*focus, int item)
+// To the screen, with the item in focus there when it has several.
+void SetScreen(CMainFrame& f, int screen, int ScreenFocus::*focus = nullptr, int item = 0)
 {
     f.ScreenId = screen;
-    if (focus) f.*focus = item;
-    f.FocusItem = item;
+    if (focus) f.Focus.*focus = item;
     f.ShowScreen();
 }
 
 void StartReadAll(CMainFrame& f, int from, int to)
 {
-    f.ReadAllFrom = from;
-    f.ReadAllTo = to;
+    f.ReadAll.From = from;
+    f.ReadAll.To = to;
     f.PostMessage(CMainFrame::kReadAllStepMessage, 0, 0);
 }
 
@@ -232,8 +238,8 @@ void MoveToElement(CMainFrame& f, int step, bool (*match)(const PageElement&))
 void FindNextInPage(CMainFrame& f)
 {
     f.SaveFocusedValue();
-    f.SearchPage(f.LastFindText, f.LastFindOption1, f.LastFindOption2);
-    SetScreen(f, ScreenPage, nullptr, ItemElement);
+    f.SearchPage(f.LastFind.Text, f.LastFind.Option1, f.LastFind.Option2);
+    SetScreen(f, ScreenPage);
 }
 
 struct CommandRow {
@@ -242,63 +248,63 @@ struct CommandRow {
 };
 
 const CommandRow kCommands[] = {
-    { 6, [](CMainFrame& f) { SetScreen(f, ScreenUrl, &CMainFrame::UrlScreenFocus, ItemUrlEdit); } },
-    { 7, [](CMainFrame& f) { f.SavePage(true); } },
-    { 8, [](CMainFrame& f) { f.SavePage(false); } },
-    { 9, [](CMainFrame& f) { f.PostMessage(WM_CLOSE); } },
-    { 10, [](CMainFrame& f) { StartReadAll(f, 0, f.CurrentElement); } },
-    { 11, [](CMainFrame& f) { StartReadAll(f, f.CurrentElement, HtmlGetElementCount() - 1); } },
-    { 12,
+    { CmdEnterUrl, [](CMainFrame& f) { SetScreen(f, ScreenUrl, &ScreenFocus::Url, ItemUrlEdit); } },
+    { CmdSaveAsText, [](CMainFrame& f) { f.SavePage(true); } },
+    { CmdSaveSource, [](CMainFrame& f) { f.SavePage(false); } },
+    { CmdExit, [](CMainFrame& f) { f.PostMessage(WM_CLOSE); } },
+    { CmdReadToHere, [](CMainFrame& f) { StartReadAll(f, 0, f.CurrentElement); } },
+    { CmdReadFromHere, [](CMainFrame& f) { StartReadAll(f, f.CurrentElement, HtmlGetElementCount() - 1); } },
+    { CmdShowPageText,
         [](CMainFrame& f) {
-            f.Announce(f.LoadMsgText(90), TRUE);
+            f.Announce(f.LoadMsgText(MsgShowPageText), TRUE);
             f.PageText.Empty();
-            SetScreen(f, ScreenText, nullptr, ItemTextEdit);
+            SetScreen(f, ScreenText);
         } },
-    { 13,
+    { CmdHomePage,
         [](CMainFrame& f) {
             f.SchemeAdded = 0;
             f.Fetch(f.HomeUrl, nullptr, FetchNewPage);
         } },
-    { 14, [](CMainFrame& f) { FetchFromPageHistory(f, -1); } },
-    { 15, [](CMainFrame& f) { FetchFromPageHistory(f, +1); } },
-    { 16, [](CMainFrame& f) { MoveToElement(f, -1, IsHeading); } },
-    { 17, [](CMainFrame& f) { MoveToElement(f, +1, IsHeading); } },
-    { 18, [](CMainFrame& f) { MoveToElement(f, -1, IsPlainText); } },
-    { 19, [](CMainFrame& f) { MoveToElement(f, +1, IsPlainText); } },
-    { 20,
+    { CmdPageBack, [](CMainFrame& f) { FetchFromPageHistory(f, -1); } },
+    { CmdPageForward, [](CMainFrame& f) { FetchFromPageHistory(f, +1); } },
+    { CmdPrevHeading, [](CMainFrame& f) { MoveToElement(f, -1, IsHeading); } },
+    { CmdNextHeading, [](CMainFrame& f) { MoveToElement(f, +1, IsHeading); } },
+    { CmdPrevText, [](CMainFrame& f) { MoveToElement(f, -1, IsPlainText); } },
+    { CmdNextText, [](CMainFrame& f) { MoveToElement(f, +1, IsPlainText); } },
+    { CmdReload,
         [](CMainFrame& f) {
             f.SchemeAdded = 0;
             f.Fetch(f.PageUrl, nullptr, FetchReload);
         } },
-    { 21, [](CMainFrame& f) { SetScreen(f, ScreenHistory, &CMainFrame::HistoryFocus, ItemHistoryList); } },
-    { 22, [](CMainFrame& f) { SetScreen(f, ScreenFindPage, &CMainFrame::FindFocus, ItemFindEdit); } },
-    { 23, FindNextInPage },
-    { 24, [](CMainFrame& f) { SetScreen(f, ScreenFeeds, &CMainFrame::FeedListFocus, ItemFeedList); } },
-    { 25,
+    { CmdHistory,
+        [](CMainFrame& f) { SetScreen(f, ScreenHistory, &ScreenFocus::History, ItemHistoryList); } },
+    { CmdFind, [](CMainFrame& f) { SetScreen(f, ScreenFindPage, &ScreenFocus::Find, ItemFindEdit); } },
+    { CmdFindNext, FindNextInPage },
+    { CmdFeedList, [](CMainFrame& f) { SetScreen(f, ScreenFeeds, &ScreenFocus::Feeds, ItemFeedList); } },
+    { CmdSetHome,
         [](CMainFrame& f) {
             f.HomeUrl = f.PageUrl;
-            f.Announce(f.LoadMsgText(93), TRUE);
+            f.Announce(f.LoadMsgText(MsgHomeSet), TRUE);
             f.ShowScreen();
         } },
-    { 26, [](CMainFrame& f) { f.AddFavorite(); } },
-    { 27, [](CMainFrame& f) { f.OpenFavorites(); } },
+    { CmdAddFavorite, [](CMainFrame& f) { f.AddFavorite(); } },
+    { CmdOpenFavorites, [](CMainFrame& f) { f.OpenFavorites(); } },
 };
 
 void FindNextInText(CMainFrame& f)
 {
     f.SaveFocusedValue();
-    f.SearchText(f.LastFindText, f.LastFindOption1, f.LastFindOption2);
-    SetScreen(f, ScreenText, nullptr, ItemTextEdit);
+    f.SearchText(f.LastFind.Text, f.LastFind.Option1, f.LastFind.Option2);
+    SetScreen(f, ScreenText);
 }
 
 const CommandRow kTextCommands[] = {
-    { 22, [](CMainFrame& f) { SetScreen(f, ScreenFindText, &CMainFrame::FindFocus, ItemFindEdit); } },
-    { 23, FindNextInText },
-    { 28,
+    { CmdFind, [](CMainFrame& f) { SetScreen(f, ScreenFindText, &ScreenFocus::Find, ItemFindEdit); } },
+    { CmdFindNext, FindNextInText },
+    { CmdBackToPage,
         [](CMainFrame& f) {
-            f.FocusItem = ItemElement;
             f.ScreenId = ScreenPage;
-            f.Announce(f.LoadMsgText(91), TRUE);
+            f.Announce(f.LoadMsgText(MsgBackToPage), TRUE);
             f.ShowScreen();
         } },
 };
@@ -338,7 +344,7 @@ const PromptRow kPrompts[] = {
     { PromptDeleteFavorite,
         [](CMainFrame& f) {
             f.DeleteChosenFavorite();
-            f.Announce(f.LoadMsgText(21), TRUE);
+            f.Announce(f.LoadMsgText(MsgDeleted), TRUE);
             return true;
         } },
 };
@@ -355,11 +361,11 @@ void SelectRemembered(CTivListboxCtrl& list, int& selection)
 
 void FillFavoritesList(CMainFrame& f)
 {
-    f.LoadFavoritesFolder(f.FavoritesPath[f.FavoritesDepth]);
+    f.LoadFavoritesFolder(f.Favorites.Path[f.Favorites.Depth]);
     f.ListBox->SetLabel(CString());
-    for (int i = 0; i < f.FavoritesEntries.GetSize(); ++i)
-        f.ListBox->AddString(f.FavoritesEntries[i].title);
-    SelectRemembered(*f.ListBox, f.FavoritesSel[f.FavoritesDepth]);
+    for (int i = 0; i < f.Favorites.Entries.GetSize(); ++i)
+        f.ListBox->AddString(f.Favorites.Entries[i].title);
+    SelectRemembered(*f.ListBox, f.Favorites.Sel[f.Favorites.Depth]);
 }
 
 void FillFeedList(CMainFrame& f)
@@ -394,8 +400,12 @@ const ListRow kLists[] = {
     { ItemFavoritesList, FillFavoritesList },
     { ItemFeedList, FillFeedList },
     { ItemHistoryList, FillHistoryList },
-    { ItemFindOption1, [](CMainFrame& f) { FillOptionList(f, 7, 8, 9, f.FindOption1); } },
-    { ItemFindOption2, [](CMainFrame& f) { FillOptionList(f, 10, 11, 12, f.FindOption2); } },
+    { ItemFindOption1,
+        [](CMainFrame& f) { FillOptionList(f, MsgFindDirection, MsgUp, MsgDown, f.Find.Option1); } },
+    { ItemFindOption2,
+        [](CMainFrame& f) {
+            FillOptionList(f, MsgLetterCase, MsgCaseSensitive, MsgCaseIgnored, f.Find.Option2);
+        } },
 };
 
 } // namespace
@@ -514,14 +524,14 @@ void CMainFrame::OpenHelpText(int topic, int screen)
 void CMainFrame::OnHelpTextKey(UINT key, LPARAM)
 {
     if (key == Exit) {
-        Announce(LoadMsgText(95), TRUE);
+        Announce(LoadMsgText(MsgHelpClosed), TRUE);
         MenuCtrl->OnBrailleKey(Exit, 0);
         InputLayer = LayerScreen;
         ShowScreen();
         return;
     }
     if (key == Back) {
-        Announce(LoadMsgText(95), TRUE);
+        Announce(LoadMsgText(MsgHelpClosed), TRUE);
         InputLayer = LayerHelpMenu;
         MenuCtrl->SetFocus();
         return;

@@ -53,7 +53,7 @@ void SetUpField(CTivEdit& edit, const FieldSetup& f, const CString& label, const
 }
 
 // Shows the field and speaks its label, synchronously when wait is set.
-void Focus(CTivEdit& edit, const CString& label, int speak, BOOL wait)
+void FocusEdit(CTivEdit& edit, const CString& label, int speak, BOOL wait)
 {
     if (wait) edit.SetSync(1);
     edit.SetFocus(label, speak);
@@ -147,40 +147,40 @@ void CMainFrame::ShowTextField(const CString& label, const CString& text, BOOL a
 {
     SetUpField(*OutputEdit, { 0, asciiOnly ? 1 : 0, 0, 1, asciiOnly ? kControlAscii : kControlText, false },
         label, text);
-    Focus(*OutputEdit, label, 1, wait);
+    FocusEdit(*OutputEdit, label, 1, wait);
 }
 
 void CMainFrame::ShowPasswordField(const CString& label, const CString& text, BOOL wait)
 {
     SetUpField(*OutputEdit, { kMaskPassword, 1, 0, 1, kControlAscii, false }, label, text);
-    Focus(*OutputEdit, label, 1, wait);
+    FocusEdit(*OutputEdit, label, 1, wait);
 }
 
 void CMainFrame::ShowTextLine(const CString& label, const CString& text, BOOL wait)
 {
     SetUpField(*OutputEdit, { 0, 0, 0, kNoViewMode, kControlLine, true }, label, text);
-    Focus(*OutputEdit, label, 1, wait);
+    FocusEdit(*OutputEdit, label, 1, wait);
 }
 
 void CMainFrame::ShowCheckBox(const CString& label, const CString& text, BOOL checked, BOOL wait)
 {
     SetUpField(*OutputEdit, { 0, 0, 0, kNoViewMode, checked ? kControlCheckOn : kControlCheckOff, true },
         label, text);
-    Focus(*OutputEdit, label, 1, wait);
+    FocusEdit(*OutputEdit, label, 1, wait);
 }
 
 void CMainFrame::ShowRadioButton(const CString& label, const CString& text, BOOL checked, BOOL wait)
 {
     SetUpField(*OutputEdit, { 0, 0, 0, kNoViewMode, checked ? kControlRadioOn : kControlRadioOff, true },
         label, text);
-    Focus(*OutputEdit, label, 1, wait);
+    FocusEdit(*OutputEdit, label, 1, wait);
 }
 
 void CMainFrame::ShowTextArea(const CString& text, int line, BOOL wait)
 {
     CTivEdit& edit = *OutputEdit;
     SetUpField(edit, { 0, 0, 1, 1, kControlMultiLine, false }, CString(), text);
-    Focus(edit, CString(), 0, wait);
+    FocusEdit(edit, CString(), 0, wait);
     if (line < 0) {
         const int shownLine = edit.GetCursorLine();
         edit.SetCursor(0, line == -1 ? 0 : LineCount(text) - 1);
@@ -201,7 +201,7 @@ void CMainFrame::ShowPageText(const CString& text, int column, int line)
 {
     CTivEdit& edit = *OutputEdit;
     SetUpField(edit, { 0, 0, 1, 1, kControlMultiLine, false }, CString(), text);
-    Focus(edit, CString(), 0, FALSE);
+    FocusEdit(edit, CString(), 0, FALSE);
     edit.SetCursor(column, line);
     edit.SetText(text, 0);
     edit.OnBrailleKey(tiv::brlkey::Repeat, 0);
@@ -234,7 +234,7 @@ void CMainFrame::ShowSelectField(int elementIndex, BOOL readingAll)
         return;
     }
     SetUpField(*OutputEdit, { 0, 0, 0, kNoViewMode, kControlSelect, true }, chosenText, CString());
-    Focus(*OutputEdit, chosenText, 1, TRUE);
+    FocusEdit(*OutputEdit, chosenText, 1, TRUE);
 }
 
 void CMainFrame::ShowElementButton(const CString& label, BOOL readingAll)
@@ -245,5 +245,5 @@ void CMainFrame::ShowElementButton(const CString& label, BOOL readingAll)
         return;
     }
     SetUpField(*OutputEdit, { 0, 0, 0, kNoViewMode, kControlButton, true }, label, CString());
-    Focus(*OutputEdit, label, 1, TRUE);
+    FocusEdit(*OutputEdit, label, 1, TRUE);
 }

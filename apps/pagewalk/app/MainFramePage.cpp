@@ -54,25 +54,25 @@ struct PageKey {
 };
 
 const PageKey kPageKeys[] = {
-    { PageTextKey, 12 },
-    { UrlEntryKey, 6 },
-    { ReadToHereKey, 10 },
-    { ReadFromHereKey, 11 },
-    { HomeKey, 13 },
-    { PageBackKey, 14 },
-    { PageForwardKey, 15 },
-    { PrevHeadingShortcut, 16 },
-    { NextHeadingShortcut, 17 },
-    { PrevTextShortcut, 18 },
-    { NextTextShortcut, 19 },
-    { ReloadKey, 20 },
-    { HistoryKey, 21 },
-    { FindKey, 22 },
-    { FindNextKey, 23 },
-    { FeedListKey, 24 },
-    { SetHomeKey, 25 },
-    { AddFavoriteKey, 26 },
-    { FavoritesKey, 27 },
+    { PageTextKey, CmdShowPageText },
+    { UrlEntryKey, CmdEnterUrl },
+    { ReadToHereKey, CmdReadToHere },
+    { ReadFromHereKey, CmdReadFromHere },
+    { HomeKey, CmdHomePage },
+    { PageBackKey, CmdPageBack },
+    { PageForwardKey, CmdPageForward },
+    { PrevHeadingShortcut, CmdPrevHeading },
+    { NextHeadingShortcut, CmdNextHeading },
+    { PrevTextShortcut, CmdPrevText },
+    { NextTextShortcut, CmdNextText },
+    { ReloadKey, CmdReload },
+    { HistoryKey, CmdHistory },
+    { FindKey, CmdFind },
+    { FindNextKey, CmdFindNext },
+    { FeedListKey, CmdFeedList },
+    { SetHomeKey, CmdSetHome },
+    { AddFavoriteKey, CmdAddFavorite },
+    { FavoritesKey, CmdOpenFavorites },
     { First, 0, +1, From::BeforeFirst, IsShownOnPage },
     { Last, 0, -1, From::AfterLast, IsShownOnPage },
     { NextLinkOrField, 0, +1, From::Current, IsShownLinkOrField },
@@ -83,12 +83,12 @@ const PageKey kPageKeys[] = {
 
 // Keys of every element but a text entry, where they are typed instead.
 const PageKey kReadingKeys[] = {
-    { PrevHeadingDot, 16 },
-    { NextHeadingDot, 17 },
+    { PrevHeadingDot, CmdPrevHeading },
+    { NextHeadingDot, CmdNextHeading },
     { PrevLinkDot, 0, -1, From::Current, IsShownLink },
     { NextLinkDot, 0, +1, From::Current, IsShownLink },
-    { PrevTextDot, 18 },
-    { NextTextDot, 19 },
+    { PrevTextDot, CmdPrevText },
+    { NextTextDot, CmdNextText },
     { PrevTextOrLink, 0, -1, From::Current, IsShownNotField },
     { NextTextOrLink, 0, +1, From::Current, IsShownNotField },
 };
@@ -266,7 +266,7 @@ CString CMainFrame::ElementDisplayText(const PageElement& e) const
     }
     if (e.type & PE_HEADING) {
         CString level;
-        level.Format(LoadMsgText(70).GetString(), static_cast<int>(e.type & 0xF));
+        level.Format(LoadMsgText(MsgHeadingLevel).GetString(), static_cast<int>(e.type & 0xF));
         text += level;
     }
     return text;
@@ -289,17 +289,17 @@ void CMainFrame::ShowElement(int index, BOOL wait)
         Announce(text, wait);
         break;
     case PE_INPUT_TEXT:
-        ShowTextField(LoadMsgText(71), text, FALSE, wait);
+        ShowTextField(LoadMsgText(MsgEntryField), text, FALSE, wait);
         break;
     case PE_INPUT_PASSWORD:
-        ShowPasswordField(LoadMsgText(72), text, wait);
+        ShowPasswordField(LoadMsgText(MsgPassword), text, wait);
         break;
     case PE_INPUT_SUBMIT:
     case PE_INPUT_IMAGE:
-        ShowElementButton(orDefault(text, 73), wait);
+        ShowElementButton(orDefault(text, MsgSubmit), wait);
         break;
     case PE_INPUT_RESET:
-        ShowElementButton(orDefault(text, 74), wait);
+        ShowElementButton(orDefault(text, MsgReset), wait);
         break;
     case PE_INPUT_RADIO:
         ShowRadioButton(text.IsEmpty() ? CString(u" ") : text, CString(), e->on, wait);
@@ -308,7 +308,7 @@ void CMainFrame::ShowElement(int index, BOOL wait)
         ShowCheckBox(CString(u" "), text.IsEmpty() ? CString(u" ") : text, e->on, wait);
         break;
     case PE_INPUT_FILE:
-        ShowElementButton(LoadMsgText(75) + text, wait);
+        ShowElementButton(LoadMsgText(MsgFileChoice) + text, wait);
         break;
     case PE_SELECT:
         ShowSelectField(index, wait);

@@ -18,20 +18,19 @@ using namespace pagewalk_keys;
 // The items a screen's focus moves through, forward with key 112 and back with key 28.
 struct ItemCycle {
     int screen;
-    int CMainFrame::*focus;
+    int ScreenFocus::*focus;
     std::array<int, 5> items;
     int count;
 };
 
 const ItemCycle kCycles[] = {
-    { ScreenUrl, &CMainFrame::UrlScreenFocus, { ItemUrlEdit, ItemOk, ItemCancel }, 3 },
-    { ScreenFavorites, &CMainFrame::FavoritesFocus, { ItemFavoritesList, ItemOk, ItemDelete, ItemCancel },
-        4 },
-    { ScreenFeeds, &CMainFrame::FeedListFocus, { ItemFeedList, ItemOk, ItemCancel }, 3 },
-    { ScreenHistory, &CMainFrame::HistoryFocus, { ItemHistoryList, ItemOk, ItemCancel }, 3 },
-    { ScreenFindPage, &CMainFrame::FindFocus,
+    { ScreenUrl, &ScreenFocus::Url, { ItemUrlEdit, ItemOk, ItemCancel }, 3 },
+    { ScreenFavorites, &ScreenFocus::Favorites, { ItemFavoritesList, ItemOk, ItemDelete, ItemCancel }, 4 },
+    { ScreenFeeds, &ScreenFocus::Feeds, { ItemFeedList, ItemOk, ItemCancel }, 3 },
+    { ScreenHistory, &ScreenFocus::History, { ItemHistoryList, ItemOk, ItemCancel }, 3 },
+    { ScreenFindPage, &ScreenFocus::Find,
         { ItemFindEdit, ItemFindOption1, ItemFindOption2, ItemSearch, ItemCancel }, 5 },
-    { ScreenFindText, &CMainFrame::FindFocus,
+    { ScreenFindText, &ScreenFocus::Find,
         { ItemFindEdit, ItemFindOption1, ItemFindOption2, ItemSearch, ItemCancel }, 5 },
 };
 
@@ -51,8 +50,7 @@ bool MoveFocus(CMainFrame& f, UINT key)
     for (const ItemCycle& cycle : kCycles) {
         if (cycle.screen != f.ScreenId) continue;
         f.SaveFocusedValue();
-        f.FocusItem = NextInCycle(cycle, f.FocusItem, key == NextLinkOrField ? +1 : -1);
-        f.*cycle.focus = f.FocusItem;
+        f.Focus.*cycle.focus = NextInCycle(cycle, f.FocusItem(), key == NextLinkOrField ? +1 : -1);
         f.ShowScreen();
         return true;
     }
@@ -61,14 +59,12 @@ bool MoveFocus(CMainFrame& f, UINT key)
 
 void ToPageScreen(CMainFrame& f)
 {
-    f.FocusItem = ItemElement;
     f.ScreenId = ScreenPage;
     f.ShowScreen();
 }
 
 void ToTextScreen(CMainFrame& f)
 {
-    f.FocusItem = ItemTextEdit;
     f.ScreenId = ScreenText;
     f.ShowScreen();
 }
@@ -76,7 +72,7 @@ void ToTextScreen(CMainFrame& f)
 void NotFound(CMainFrame& f)
 {
     f.Beep();
-    f.Announce(f.LoadMsgText(94), TRUE);
+    f.Announce(f.LoadMsgText(MsgNotFound), TRUE);
 }
 
 // The favorites entry chosen on the list, its selection saved first; null, with the screen
@@ -84,8 +80,8 @@ void NotFound(CMainFrame& f)
 const ListItem* ChosenFavorite(CMainFrame& f)
 {
     f.SaveFocusedValue();
-    const int s = f.FavoritesSel[f.FavoritesDepth];
-    if (s >= 0 && s < f.FavoritesEntries.GetSize()) return &f.FavoritesEntries[s];
+    const int s = f.Favorites.Sel[f.Favorites.Depth];
+    if (s >= 0 && s < f.Favorites.Entries.GetSize()) return &f.Favorites.Entries[s];
     f.ShowScreen();
     return nullptr;
 }
@@ -95,12 +91,12 @@ const ListItem* ChosenFavorite(CMainFrame& f)
 int OnListScreenKey(CMainFrame& f, UINT key, int listItem, void (*open)(CMainFrame& f))
 {
     if (MoveFocus(f, key)) return 1;
-    if (key == Exit || key == Back || (key == Enter && f.FocusItem == ItemCancel)) {
+    if (key == Exit || key == Back || (key == Enter && f.FocusItem() == ItemCancel)) {
         ToPageScreen(f);
         return 1;
     }
     if (key != Enter) return 0;
-    if (f.FocusItem == ItemOk || f.FocusItem == listItem) {
+    if (f.FocusItem() == ItemOk || f.FocusItem() == listItem) {
         f.SaveFocusedValue();
         open(f);
     } else {
@@ -114,12 +110,12 @@ int OnListScreenKey(CMainFrame& f, UINT key, int listItem, void (*open)(CMainFra
 int OnFindScreenKey(CMainFrame& f, UINT key, void (*back)(CMainFrame& f), void (*search)(CMainFrame& f))
 {
     if (MoveFocus(f, key)) return 1;
-    if (key == Exit || key == Back || (key == Enter && f.FocusItem == ItemCancel)) {
+    if (key == Exit || key == Back || (key == Enter && f.FocusItem() == ItemCancel)) {
         back(f);
         return 1;
     }
     if (key != Enter) return 0;
-    if (f.FocusItem < ItemFindEdit || f.FocusItem > ItemSearch) {
+    if (f.FocusItem() < ItemFindEdit || f.FocusItem() > ItemSearch) {
         f.Beep();
         return 1;
     }
@@ -143,7 +139,7 @@ bool ElementTextOf(CMainFrame& f, const PageElement& e, bool forPageText, CStrin
         text = ElementText(e.text);
         break;
     case PE_INPUT_PASSWORD:
-        text = f.LoadMsgText(72);
+        text = f.LoadMsgText(MsgPassword);
         return true;
     case PE_INPUT_TEXT:
     case PE_INPUT_FILE:
@@ -153,11 +149,11 @@ bool ElementTextOf(CMainFrame& f, const PageElement& e, bool forPageText, CStrin
     case PE_INPUT_SUBMIT:
     case PE_INPUT_IMAGE:
         text = ElementText(e.value);
-        emptyDefault = 73;
+        emptyDefault = MsgSubmit;
         break;
     case PE_INPUT_RESET:
         text = ElementText(e.value);
-        emptyDefault = 74;
+        emptyDefault = MsgReset;
         break;
     case PE_INPUT_RADIO:
     case PE_INPUT_CHECKBOX:
@@ -195,7 +191,7 @@ int CMainFrame::OnUrlScreenKey(UINT key, LPARAM)
         return 1;
     }
     if (key != Enter) return 0;
-    if (FocusItem == ItemUrlEdit || FocusItem == ItemOk) {
+    if (FocusItem() == ItemUrlEdit || FocusItem() == ItemOk) {
         SaveFocusedValue();
         CString url;
         if (UrlText.Find(u"//") == 0) {
@@ -209,7 +205,7 @@ int CMainFrame::OnUrlScreenKey(UINT key, LPARAM)
             url = u"http://" + UrlText;
         }
         Fetch(url, nullptr, FetchNewPage);
-    } else if (FocusItem == ItemCancel) {
+    } else if (FocusItem() == ItemCancel) {
         ToPageScreen(*this);
     } else {
         Beep();
@@ -225,14 +221,14 @@ int CMainFrame::OnFavoritesScreenKey(UINT key, LPARAM)
         return 1;
     }
     if (key == Backspace) {
-        if (FocusItem != ItemFavoritesList) return 0;
+        if (FocusItem() != ItemFavoritesList) return 0;
         SaveFocusedValue();
-        if (FavoritesDepth > 0) {
-            --FavoritesDepth;
+        if (Favorites.Depth > 0) {
+            --Favorites.Depth;
         } else {
-            Announce(LoadMsgText(22), TRUE);
-            FavoritesDepth = 0;
-            FavoritesSel[0] = 0;
+            Announce(LoadMsgText(MsgFavoritesTop), TRUE);
+            Favorites.Depth = 0;
+            Favorites.Sel[0] = 0;
         }
         ShowScreen();
         return 1;
@@ -242,7 +238,7 @@ int CMainFrame::OnFavoritesScreenKey(UINT key, LPARAM)
         return 1;
     }
     if (key != Enter) return 0;
-    switch (FocusItem) {
+    switch (FocusItem()) {
     case ItemOk:
     case ItemFavoritesList:
         OpenChosenFavorite();
@@ -267,20 +263,20 @@ void CMainFrame::OpenChosenFavorite()
     const ListItem entry = *chosen;
     if (entry.isFolder) {
         // The deepest level has no room for another: that folder is not entered.
-        if (FavoritesDepth + 1 >= kFavoritesLevels) {
+        if (Favorites.Depth + 1 >= kFavoritesLevels) {
             Beep();
             ShowScreen();
             return;
         }
-        ++FavoritesDepth;
-        FavoritesSel[FavoritesDepth] = 0;
-        FavoritesPath[FavoritesDepth] = entry.url;
+        ++Favorites.Depth;
+        Favorites.Sel[Favorites.Depth] = 0;
+        Favorites.Path[Favorites.Depth] = entry.url;
         ShowScreen();
     } else if (!entry.url.IsEmpty()) {
         SchemeAdded = 0;
         Fetch(entry.url, nullptr, FetchNewPage);
     } else {
-        Announce(LoadMsgText(25), TRUE);
+        Announce(LoadMsgText(MsgNoUrl), TRUE);
         ShowScreen();
     }
 }
@@ -295,7 +291,7 @@ void CMainFrame::AskToDeleteFavorite()
         return;
     }
     CString question;
-    question.Format(LoadMsgText(20).GetString(), chosen->title.GetString());
+    question.Format(LoadMsgText(MsgAskDelete).GetString(), chosen->title.GetString());
     OpenPrompt(PromptDeleteFavorite, question);
 }
 
@@ -309,7 +305,7 @@ int CMainFrame::OnFeedsScreenKey(UINT key, LPARAM)
         }
         CString url;
         if (f.FeedLinks[s].url.IsEmpty()) {
-            f.Announce(f.LoadMsgText(44), TRUE);
+            f.Announce(f.LoadMsgText(MsgFeedNoUrl), TRUE);
             f.ShowScreen();
         } else if (!f.ResolvePageUrl(f.FeedLinks[s].url, url)) {
             f.Beep();
@@ -328,7 +324,7 @@ int CMainFrame::OnHistoryScreenKey(UINT key, LPARAM)
         if (s < 0 || s >= kHistorySize) {
             f.ShowScreen();
         } else if (f.History[s].url.IsEmpty()) {
-            f.Announce(f.LoadMsgText(99), TRUE);
+            f.Announce(f.LoadMsgText(MsgHistoryNoUrl), TRUE);
             f.ShowScreen();
         } else {
             // The stored address is absolute and used as it is.
@@ -341,13 +337,13 @@ int CMainFrame::OnHistoryScreenKey(UINT key, LPARAM)
 int CMainFrame::OnFindPageScreenKey(UINT key, LPARAM)
 {
     return OnFindScreenKey(*this, key, ToPageScreen,
-        [](CMainFrame& f) { f.SearchPage(f.FindText, f.FindOption1, f.FindOption2); });
+        [](CMainFrame& f) { f.SearchPage(f.Find.Text, f.Find.Option1, f.Find.Option2); });
 }
 
 int CMainFrame::OnFindTextScreenKey(UINT key, LPARAM)
 {
     return OnFindScreenKey(*this, key, ToTextScreen,
-        [](CMainFrame& f) { f.SearchText(f.FindText, f.FindOption1, f.FindOption2); });
+        [](CMainFrame& f) { f.SearchText(f.Find.Text, f.Find.Option1, f.Find.Option2); });
 }
 
 // ---- the searches ----
@@ -365,21 +361,21 @@ void CMainFrame::SearchPage(const CString& word, int down, int ignoreCase)
 
 void CMainFrame::SearchText(const CString& word, int down, int ignoreCase)
 {
-    const int line = FindInText(word, TextCursorY, down, ignoreCase);
+    const int line = FindInText(word, TextCursor.Y, down, ignoreCase);
     if (line < 0) {
         NotFound(*this);
         return;
     }
-    TextCursorX = 0;
-    TextCursorY = line;
+    TextCursor.X = 0;
+    TextCursor.Y = line;
 }
 
 int CMainFrame::FindInPage(CString word, int start, int down, int ignoreCase)
 {
     if (word.IsEmpty()) return -1;
-    LastFindText = word;
-    LastFindOption1 = down;
-    LastFindOption2 = ignoreCase;
+    LastFind.Text = word;
+    LastFind.Option1 = down;
+    LastFind.Option2 = ignoreCase;
     if (ignoreCase) word.MakeLower();
     const int count = HtmlGetElementCount();
     const int step = down ? +1 : -1;
@@ -397,9 +393,9 @@ int CMainFrame::FindInPage(CString word, int start, int down, int ignoreCase)
 int CMainFrame::FindInText(CString word, int cursorLine, int down, int ignoreCase)
 {
     if (word.IsEmpty()) return -1;
-    LastFindText = word;
-    LastFindOption1 = down;
-    LastFindOption2 = ignoreCase;
+    LastFind.Text = word;
+    LastFind.Option1 = down;
+    LastFind.Option2 = ignoreCase;
     CString text = PageText;
     if (ignoreCase) {
         word.MakeLower();

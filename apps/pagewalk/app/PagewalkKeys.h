@@ -62,4 +62,29 @@ constexpr UINT NextTextOrLink = Dot5 | Dot6; // 192
 constexpr UINT PrevOptionKey = Backspace | Space | Dot1; // 25
 constexpr UINT NextOptionKey = Backspace | Space | Dot4; // 49
 
+// The page text edit's own keys, beside the reading keys above.
+constexpr UINT ReadLineNumberKey = Space | Dot2 | Dot5; // 84, "sp^^3"
+constexpr UINT ReadLineKey = Space | Dot3 | Dot6; // 146, "sp^^-"
+constexpr UINT PrevParagraphKey = Enter | Dot1 | Dot2; // 268, "ent^^b"
+constexpr UINT NextParagraphKey = Enter | Dot1 | Dot4; // 296, "ent^^c"
+constexpr UINT PrevTextPageKey = Enter | Dot1 | Dot2 | Dot3 | Dot4; // 302, "ent^^p"
+constexpr UINT SentenceEndKey = Enter | Dot1 | Dot4 | Dot5; // 360, "ent^^d"
+constexpr UINT NextTextPageKey = Enter | Dot1; // 264, "ent^^a"
+// Keys the page text screen refuses with a beep: "ent^^v" and "ent^^x" beside the plain ones.
+constexpr UINT TextRefusedV = Enter | Dot1 | Dot2 | Dot3 | Dot6; // 398
+constexpr UINT TextRefusedX = Enter | Dot1 | Dot3 | Dot4 | Dot6; // 426
+
+// The key of a small letter a to z (the menus' hot keys); 0 for another character.
+constexpr UINT Letter(char letter)
+{
+    const UINT letters[26] = { Dot1, Dot1 | Dot2, Dot1 | Dot4, Dot1 | Dot4 | Dot5, Dot1 | Dot5,
+        Dot1 | Dot2 | Dot4, Dot1 | Dot2 | Dot4 | Dot5, Dot1 | Dot2 | Dot5, Dot2 | Dot4, Dot2 | Dot4 | Dot5,
+        Dot1 | Dot3, Dot1 | Dot2 | Dot3, Dot1 | Dot3 | Dot4, Dot1 | Dot3 | Dot4 | Dot5, Dot1 | Dot3 | Dot5,
+        Dot1 | Dot2 | Dot3 | Dot4, Dot1 | Dot2 | Dot3 | Dot4 | Dot5, Dot1 | Dot2 | Dot3 | Dot5,
+        Dot2 | Dot3 | Dot4, Dot2 | Dot3 | Dot4 | Dot5, Dot1 | Dot3 | Dot6, Dot1 | Dot2 | Dot3 | Dot6,
+        Dot2 | Dot4 | Dot5 | Dot6, Dot1 | Dot3 | Dot4 | Dot6, Dot1 | Dot3 | Dot4 | Dot5 | Dot6,
+        Dot1 | Dot3 | Dot5 | Dot6 };
+    return letter >= 'a' && letter <= 'z' ? letters[letter - 'a'] : 0;
+}
+
 } // namespace pagewalk_keys

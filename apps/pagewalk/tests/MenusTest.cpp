@@ -108,7 +108,7 @@ TEST_F(Menus, ThePageTextScreen)
     EXPECT_EQ(
         From(After("sp+2-3-4"), 2), Join({ { "braille: " }, Said("ようこそ。リンクとフォームを試せます。") }))
         << "the cursor on the current element's line";
-    EXPECT_EQ(Frame().TextCursorY, 2);
+    EXPECT_EQ(Frame().TextCursor.Y, 2);
     EXPECT_EQ(After("down"), Said("ページ")) << "the edit's own keys";
     // Keys that only beep here: the listed ones and chords of the six dots alone.
     for (const char* key :

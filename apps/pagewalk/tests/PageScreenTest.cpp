@@ -137,8 +137,8 @@ TEST_F(PageScreen, ARefreshLoadsItsTargetAtOnce)
 TEST_F(PageScreen, ReadAllReadsElementsUntilAKey)
 {
     auto readAll = [this](int from, int to) {
-        Frame().ReadAllFrom = from;
-        Frame().ReadAllTo = to;
+        Frame().ReadAll.From = from;
+        Frame().ReadAll.To = to;
         Frame().PostMessage(CMainFrame::kReadAllStepMessage, 0);
     };
     h.ClearTranscript();
@@ -146,7 +146,7 @@ TEST_F(PageScreen, ReadAllReadsElementsUntilAKey)
     h.Pump();
     EXPECT_EQ(
         ConsoleLines(), Join({ Said("ようこそ。リンクとフォームを試せます。"), Said("最後まで読みました") }));
-    EXPECT_EQ(Frame().ReadAllFrom, -1);
+    EXPECT_EQ(Frame().ReadAll.From, -1);
 
     h.ClearTranscript();
     readAll(2, 12);
@@ -178,8 +178,8 @@ TEST_F(PageScreen, ReadAllReadsATextAreaLineByLine)
     Frame().SaveFocusedValue();
     const int memo = IndexOf("memo");
     h.ClearTranscript();
-    Frame().ReadAllFrom = memo;
-    Frame().ReadAllTo = memo + 4; // past the hidden field and two anchors to the file field
+    Frame().ReadAll.From = memo;
+    Frame().ReadAll.To = memo + 4; // past the hidden field and two anchors to the file field
     Frame().PostMessage(CMainFrame::kReadAllStepMessage, 0);
     h.Pump();
     EXPECT_EQ(ConsoleLines(),

@@ -46,9 +46,14 @@ inline std::string DeviceText(const std::u16string& path)
     return WideToMb(MbToWide(bytes, CP_ACP), CP_UTF8);
 }
 
-class PagewalkTest : public samplesites::SitesTest {
+class PagewalkTest : public samplesites::ProgramTest<CMainApp> {
 protected:
+    PagewalkTest()
+        : ProgramTest(u"Pagewalk")
+    {
+    }
     static void SetUpTestSuite() { StartSites(true); }
+    bool Idle(CMainFrame& frame) override { return frame.Ready == 1; }
 
     void SetUp() override
     {
@@ -70,28 +75,6 @@ protected:
         ReplaceDeviceFile(kSettingsPath, WideToMb(MbToWide(utf8, CP_UTF8), CP_ACP));
     }
 
-    void Start(const std::u16string& argument = u"")
-    {
-        ASSERT_TRUE(h.Start(app, u"Pagewalk", argument));
-        ASSERT_NE(app.Frame(), nullptr);
-        WaitIdle();
-    }
-    CMainFrame& Frame() { return *app.Frame(); }
-    bool Running() { return h.Shell().RegisteredFrame() != nullptr; }
-
-    // Handles messages until no fetch runs.
-    void WaitIdle()
-    {
-        ASSERT_TRUE(h.WaitUntil([this] { return !app.Frame() || app.Frame()->Ready == 1; }, 20000));
-    }
-    // The transcript of the keys, including the fetch they start.
-    Lines After(const char* keys)
-    {
-        h.ClearTranscript();
-        EXPECT_TRUE(h.Keys(keys)) << keys;
-        WaitIdle();
-        return ConsoleLines();
-    }
     // The first shown element whose text, value or name is the given text.
     int IndexOf(const std::string& text)
     {
@@ -122,9 +105,6 @@ protected:
         Frame().Fetch(CString(WideUrl(path)), nullptr, FetchNewPage);
         WaitIdle();
     }
-
-    CMainApp app;
-    tiv::ShellHarness h;
 };
 
 } // namespace pagewalktest

@@ -80,14 +80,14 @@ TEST_F(Screens, ItemCyclesOfEachScreen)
     for (const Cycle& c : cycles) {
         EXPECT_TRUE(h.Keys(c.open));
         EXPECT_EQ(Frame().ScreenId, c.screen) << c.open;
-        std::vector<int> forward { Frame().FocusItem }, back { Frame().FocusItem };
+        std::vector<int> forward { Frame().FocusItem() }, back { Frame().FocusItem() };
         for (std::size_t i = 1; i < c.forward.size(); ++i) {
             EXPECT_TRUE(h.Keys("sp+4-5"));
-            forward.push_back(Frame().FocusItem);
+            forward.push_back(Frame().FocusItem());
         }
         for (std::size_t i = 1; i < c.forward.size(); ++i) {
             EXPECT_TRUE(h.Keys("sp+1-2"));
-            back.push_back(Frame().FocusItem);
+            back.push_back(Frame().FocusItem());
         }
         EXPECT_EQ(forward, c.forward) << c.open;
         EXPECT_EQ(back, std::vector<int>(c.forward.rbegin(), c.forward.rend())) << c.open;
@@ -136,7 +136,7 @@ TEST_F(Screens, FavoritesAreListedFoldersFirstInTitleOrder)
     EXPECT_EQ(After("down"), Said("charsets.url"));
     EXPECT_EQ(After("up ent"), Join({ Said("フォルダ inner"), Said("anchors.url") }))
         << "a folder opens at its first entry";
-    EXPECT_EQ(Frame().FavoritesDepth, 2);
+    EXPECT_EQ(Frame().Favorites.Depth, 2);
     EXPECT_EQ(After("bs"), Said("フォルダ inner")) << "one level up, without a message";
     EXPECT_EQ(After("bs"), Said("フォルダ A"));
     EXPECT_EQ(After("bs"), Join({ Said("お気に入りのいちばん上の階層です"), Said("フォルダ A") }));
@@ -164,20 +164,20 @@ TEST_F(Screens, FavoritesOpenDeleteAndStayWithinTheirDepth)
         Join({ Said("OK"), Said("削除"), question, Said("削除しました"), Said("削除") }))
         << "the delete button asks too; yes deletes";
     EXPECT_EQ(GetFileAttributesW((folder + u"\\x.url").c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_EQ(Frame().FavoritesSel[1], 0) << "the selection kept within the entries";
+    EXPECT_EQ(Frame().Favorites.Sel[1], 0) << "the selection kept within the entries";
     EXPECT_EQ(After("sp+1-2 sp+1-2 sp+1-2"), Join({ Said("OK"), Said("forms.url"), Said("キャンセル") }));
     EXPECT_EQ(
         After("sp+4-5 ent"), Join({ Said("forms.url"), Said("読み込んでいます"), Said("フォームの練習") }));
 
     // At the deepest level a folder is not entered.
     Frame().ScreenId = ScreenFavorites;
-    Frame().FocusItem = Frame().FavoritesFocus = ItemFavoritesList;
-    Frame().FavoritesDepth = CMainFrame::kFavoritesLevels - 1;
-    Frame().FavoritesPath[Frame().FavoritesDepth] = u"\\flashdisk\\favorites";
-    Frame().FavoritesSel[Frame().FavoritesDepth] = 0;
+    Frame().Focus.Favorites = ItemFavoritesList;
+    Frame().Favorites.Depth = CMainFrame::kFavoritesLevels - 1;
+    Frame().Favorites.Path[Frame().Favorites.Depth] = u"\\flashdisk\\favorites";
+    Frame().Favorites.Sel[Frame().Favorites.Depth] = 0;
     Frame().ShowScreen();
     EXPECT_EQ(After("ent"), Join({ kScreenBeep, Said("フォルダ A") }));
-    EXPECT_EQ(Frame().FavoritesDepth, CMainFrame::kFavoritesLevels - 1);
+    EXPECT_EQ(Frame().Favorites.Depth, CMainFrame::kFavoritesLevels - 1);
 
     DeleteFileW((folder + u"\\forms.url").c_str());
     DeleteFileW((folder + u"\\pipe.url").c_str());
@@ -216,14 +216,14 @@ TEST_F(Screens, FindInThePage)
     EXPECT_EQ(After("ent+1-2-4"), Said("連絡先 見出し2")) << "find next";
     EXPECT_EQ(After("ent+1-2-4"), Join({ kNotFound, Said("連絡先 見出し2") }))
         << "the word is only in the current element";
-    EXPECT_EQ(Frame().LastFindText, CString(u"連絡先"));
+    EXPECT_EQ(Frame().LastFind.Text, CString(u"連絡先"));
 
     // Towards the top, without regard to case.
     EXPECT_EQ(After("sp+1-2-4 sp+4-5"), Join({ Said("検索する語 連絡先"), Said("検索の方向 下へ") }));
     EXPECT_TRUE(h.Keys("up sp+4-5 down"));
     EXPECT_EQ(After("ent"), Said("連絡先へ リンク"));
-    EXPECT_EQ(Frame().LastFindOption1, 0);
-    EXPECT_EQ(Frame().LastFindOption2, 1);
+    EXPECT_EQ(Frame().LastFind.Option1, 0);
+    EXPECT_EQ(Frame().LastFind.Option2, 1);
     EXPECT_EQ(After("sp+1-2-4 sp+4-5 sp+4-5 sp+4-5"),
         Join({ Said("検索する語 連絡先"), Said("検索の方向 上へ"), Said("大文字と小文字 区別しない"),
             Said("検索") }))
@@ -251,18 +251,18 @@ TEST_F(Screens, FindInThePageText)
     EXPECT_TRUE(h.Keys("sp+2-3-4"));
     EXPECT_EQ(Frame().PageText.Find(u"ブラウザの練習ページ\r\nブラウザの練習ページ\r\nようこそ。"), 0)
         << "the title, the heading without its level; the feed link gives no line";
-    EXPECT_EQ(Frame().TextCursorY, 0);
+    EXPECT_EQ(Frame().TextCursor.Y, 0);
     EXPECT_EQ(After("sp+1-2-4"), Said("検索する語 "));
     h.Text(u"ブラウザ");
     EXPECT_EQ(After("ent"), Join({ { "braille: " }, Said("ブラウザの練習ページ") }));
-    EXPECT_EQ(Frame().TextCursorY, 1) << "the cursor's own line is passed";
-    EXPECT_EQ(Frame().TextCursorX, 0);
+    EXPECT_EQ(Frame().TextCursor.Y, 1) << "the cursor's own line is passed";
+    EXPECT_EQ(Frame().TextCursor.X, 0);
     EXPECT_EQ(After("ent+1-2-4"), Join({ kNotFound, { "braille: " }, Said("ブラウザの練習ページ") }));
-    EXPECT_EQ(Frame().TextCursorY, 1);
+    EXPECT_EQ(Frame().TextCursor.Y, 1);
     EXPECT_TRUE(h.Keys("down down"));
-    Frame().LastFindOption1 = 0;
+    Frame().LastFind.Option1 = 0;
     EXPECT_EQ(After("ent+1-2-4"), Join({ { "braille: " }, Said("ブラウザの練習ページ") })) << "upwards";
-    EXPECT_EQ(Frame().TextCursorY, 1);
+    EXPECT_EQ(Frame().TextCursor.Y, 1);
     EXPECT_EQ(After("sp+1-2-4 sp+1-5"),
         Join({ Said("検索する語 ブラウザ"), { "braille: " }, Said("ブラウザの練習ページ") }))
         << "88 back to the page text";

@@ -18,7 +18,7 @@ ON_WM_CREATE()
 ON_WM_COPYDATA()
 ON_MESSAGE(WM_TIV_KEY_FRAME, OnBrailleKey)
 ON_MESSAGE(WM_TIV_CURSOR_FRAME, OnCursorKey)
-ON_MESSAGE(WM_TIV_OUTPUT_OFF, OnSpeechOutput)
+ON_MESSAGE(WM_TIV_OUTPUT_OFF, OnOutputOff)
 ON_MESSAGE(WM_TIV_OPTION_CHANGED, OnReadingOptions)
 ON_MESSAGE(WM_TIV_READALL, OnReadAll)
 ON_MESSAGE(WM_TIV_READSTOP_POSITION, OnReadStop)
@@ -239,7 +239,7 @@ LRESULT CMainFrame::OnCursorKey(WPARAM cell, LPARAM lParam)
     return 0;
 }
 
-LRESULT CMainFrame::OnSpeechOutput(WPARAM wParam, LPARAM)
+LRESULT CMainFrame::OnOutputOff(WPARAM wParam, LPARAM)
 {
     m_outputEnabled = wParam == 0 ? 1 : 0;
     return 0;

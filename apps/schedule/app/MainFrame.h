@@ -92,7 +92,7 @@ public:
     BOOL OnCopyData(CWnd* wnd, COPYDATASTRUCT* record);
     LRESULT OnBrailleKey(WPARAM key, LPARAM lParam);
     LRESULT OnCursorKey(WPARAM cell, LPARAM lParam);
-    LRESULT OnSpeechOutput(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOutputOff(WPARAM wParam, LPARAM lParam);
     LRESULT OnReadingOptions(WPARAM wParam, LPARAM lParam);
     LRESULT OnReadAll(WPARAM wParam, LPARAM lParam);
     LRESULT OnReadStop(WPARAM wParam, LPARAM lParam);

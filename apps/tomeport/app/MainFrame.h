@@ -76,7 +76,7 @@ public:
     void OnClose();
     LRESULT OnBrailleKey(WPARAM key, LPARAM lParam);
     LRESULT OnCursorKey(WPARAM cell, LPARAM lParam);
-    LRESULT OnOutputSwitch(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOutputOff(WPARAM wParam, LPARAM lParam);
     LRESULT OnReadingOption(WPARAM option, LPARAM value);
     LRESULT OnReadAll(WPARAM wParam, LPARAM lParam);
     LRESULT OnReadStop(WPARAM wParam, LPARAM lParam);

@@ -29,7 +29,7 @@ inline bool SetStartPage(const std::u16string& url)
     return samplesites::SetRegistryText(kTransitSettingsKey, kTransitStartPageValue, url);
 }
 
-class TransitTest : public samplesites::SitesTest {
+class TransitTest : public samplesites::ProgramTest<CMainApp> {
 protected:
     static void SetUpTestSuite() { StartSites(false); }
 
@@ -40,31 +40,17 @@ protected:
         return requests.empty() ? tiv::test::LoopbackRequest() : requests.back();
     }
 
+    TransitTest()
+        : ProgramTest(u"Transit")
+    {
+    }
+    bool Idle(CMainFrame& frame) override { return !frame.RequestRunning(); }
+
     // Starts Transit on a page of the route site and waits until it has been read.
     void Start(const std::string& page = "index.html")
     {
         ASSERT_TRUE(SetStartPage(WideUrl("/transit/" + page)));
-        h.ClearTranscript();
-        ASSERT_TRUE(h.Start(app, u"Transit"));
-        ASSERT_NE(app.Frame(), nullptr);
-        WaitIdle();
-    }
-    CMainFrame& Frame() { return *app.Frame(); }
-    bool Running() { return h.Shell().RegisteredFrame() != nullptr; }
-
-    // Handles messages until no request runs.
-    void WaitIdle()
-    {
-        ASSERT_TRUE(h.WaitUntil([this] { return !app.Frame() || !app.Frame()->RequestRunning(); }, 20000));
-        h.Pump();
-    }
-    // The transcript of the keys, including the request they start.
-    Lines After(const char* keys)
-    {
-        h.ClearTranscript();
-        EXPECT_TRUE(h.Keys(keys)) << keys;
-        WaitIdle();
-        return ConsoleLines();
+        ProgramTest::Start();
     }
     // Types a station name into the focused text field, as Japanese input does.
     void Type(const std::u16string& text)
@@ -90,9 +76,6 @@ protected:
             if (f.Name == name && nth-- == 0) return &f;
         return nullptr;
     }
-
-    CMainApp app;
-    tiv::ShellHarness h;
 };
 
 } // namespace transittest

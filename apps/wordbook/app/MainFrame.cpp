@@ -39,7 +39,7 @@ ON_WM_COPYDATA()
 ON_WM_CLOSE()
 ON_MESSAGE(WM_TIV_KEY_FRAME, OnKeyMessage)
 ON_MESSAGE(WM_TIV_CURSOR_FRAME, OnCursorKeyMessage)
-ON_MESSAGE(WM_TIV_OUTPUT_OFF, OnOutputSwitch)
+ON_MESSAGE(WM_TIV_OUTPUT_OFF, OnOutputOff)
 ON_MESSAGE(WM_TIV_OPTION_CHANGED, OnReadingOption)
 ON_MESSAGE(WM_TIV_READALL, OnReadAll)
 ON_MESSAGE(WM_TIV_READSTOP_POSITION, OnReadStop)
@@ -91,7 +91,7 @@ BOOL CMainFrame::OnCopyData(CWnd* wnd, COPYDATASTRUCT* data)
     return CTivFrameWnd::OnCopyData(wnd, data);
 }
 
-LRESULT CMainFrame::OnOutputSwitch(WPARAM wParam, LPARAM)
+LRESULT CMainFrame::OnOutputOff(WPARAM wParam, LPARAM)
 {
     OutputOn = wParam == 0;
     return 0;

@@ -79,7 +79,7 @@ public:
     void OnClose();
     LRESULT OnKeyMessage(WPARAM key, LPARAM lParam);
     LRESULT OnCursorKeyMessage(WPARAM cell, LPARAM lParam);
-    LRESULT OnOutputSwitch(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOutputOff(WPARAM wParam, LPARAM lParam);
     LRESULT OnReadingOption(WPARAM option, LPARAM value);
     LRESULT OnReadAll(WPARAM wParam, LPARAM lParam);
     LRESULT OnReadStop(WPARAM wParam, LPARAM lParam);

@@ -137,6 +137,22 @@ TEST(BookFile, AWrittenFileTakesThePlaceOfTheOldOneWhenComplete)
     EXPECT_EQ(FindFirstFileW((BookPath(u"book.nab~*")).c_str(), &found), INVALID_HANDLE_VALUE);
 }
 
+// Files left beside a book by saves that were killed never stop a later save.
+TEST(BookFile, LeftoversOfInterruptedSavesAreTakenOver)
+{
+    std::u16string path = BookPath(u"kept.nab");
+    PutFile(path, "old");
+    for (int n = 1; n <= 99; ++n)
+        PutFile(path + u"~" + std::u16string(CString(std::to_string(n).c_str()).str()), "cut");
+    BookFile file;
+    ASSERT_TRUE(file.OpenWrite(CString(path)));
+    file.WriteLine(CString(u"new"));
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(GetFile(path), "new\n");
+    WIN32_FIND_DATAW found;
+    EXPECT_EQ(FindFirstFileW((BookPath(u"kept.nab~*")).c_str(), &found), INVALID_HANDLE_VALUE);
+}
+
 TEST(BookFile, NobodyWritesAFileWhileItIsRead)
 {
     std::u16string path = BookPath(u"shared.nab");

@@ -68,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     search.SetRoadNetwork(&net);
     search.SetDataFolder(CString(kMaps + u"\\RouteResult.txt"));
     for (double f : { 0.25, 0.5 })
-        search.Search(s + f * (n - s), w + f * (e - w), s + 0.5 * f * (n - s), w + 1.5 * f * (e - w), 0);
+        search.Search(s + f * (n - s), w + f * (e - w), s + 0.5 * f * (n - s), w + 1.5 * f * (e - w),
+            CRouteSearch::kOnly);
     return 0;
 }

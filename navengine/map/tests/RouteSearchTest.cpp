@@ -37,7 +37,8 @@ link B E
 link C F
 )";
 
-int Search(SearchMap& m, CRouteSearch& search, mapgen::GeoPoint from, mapgen::GeoPoint to, int mode)
+int Search(SearchMap& m, CRouteSearch& search, mapgen::GeoPoint from, mapgen::GeoPoint to,
+    CRouteSearch::SegmentMode mode)
 {
     search.SetRoadNetwork(m.net.get());
     search.SetDataFolder(CString(m.maps.folder + u"\\RouteResult.txt"));
@@ -129,7 +130,7 @@ TEST(RouteSearchTest, FarStartOrGoalGivesNothingAtOnce)
     CRoadNetwork none;
     CRouteSearch unset;
     EXPECT_EQ(unset.SetRoadNetwork(nullptr), 0);
-    EXPECT_EQ(unset.Search(0, 0, 1, 1, 0), 0);
+    EXPECT_EQ(unset.Search(0, 0, 1, 1, CRouteSearch::kOnly), 0);
 }
 
 TEST(RouteSearchTest, ShortSegmentsNeverUseExpressways)

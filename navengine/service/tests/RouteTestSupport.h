@@ -24,12 +24,12 @@ TownPoint Town(double east, double north);
 
 struct EngineInternals {
     static CRoadNetwork*& RoadNetwork(CNavEngineApp& e) { return e.m_roadNetwork; }
-    static int8_t& WalkerMode(CNavEngineApp& e) { return e.m_walkerMode; }
+    static int8_t& WalkerMode(CNavEngineApp& e) { return e.m_maps.WalkerMode; }
     static RouteSearchOptions& Options(CNavEngineApp& e) { return e.m_routeOptions; }
     static int Segment(CNavEngineApp& e) { return e.m_routeSegment; }
-    static CString& MapsFolder(CNavEngineApp& e) { return e.m_mapsFolder; }
+    static CString& MapsFolder(CNavEngineApp& e) { return e.m_maps.Folder; }
     static const CRoutePointList& RoutePoints(CNavEngineApp& e) { return e.m_routePoints; }
-    static int GuideLink(CNavEngineApp& e) { return e.m_guide.Link; }
+    static int GuideLink(CNavEngineApp& e) { return e.m_guideMemory.Link.Link; }
 };
 
 class RouteTest : public EngineTest {

@@ -3,8 +3,9 @@
 
 namespace tiv {
 
-// Runs call() and returns its result; an exception becomes the export's failure code.
-template <class F> int GuardedExport(int failure, F&& call) noexcept
+// Runs call() and returns its result; an exception becomes the export's failure value, of
+// the export's return type.
+template <class R, class F> R GuardedExport(R failure, F&& call) noexcept
 {
     try {
         return call();

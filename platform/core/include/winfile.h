@@ -239,6 +239,13 @@ bool ReadDeviceFile(std::u16string_view devicePath, std::string& bytes);
 // Work files that are made again when lost pass flush = false: readers still never see a cut
 // file, but a power cut may lose the new one.
 bool ReplaceDeviceFile(std::u16string_view devicePath, std::string_view bytes, bool flush = true);
+// A new file beside a target for a save that will replace it: "<target>~<n>" with the lowest
+// n whose name is free or holds what an interrupted save left (a work file no save holds);
+// leftovers of the target after it are removed. The file is empty and open for writing;
+// workPath receives its device path. The handle holds the name: rename the file over the
+// target (or delete it) before closing the handle, since a work file nobody holds counts as
+// left over. INVALID_HANDLE_VALUE with the last error set when none can be made.
+HANDLE CreateWorkFile(std::u16string_view target, std::u16string& workPath);
 // Appends bytes to a device file, creating it when missing.
 bool AppendDeviceFile(std::u16string_view devicePath, std::string_view bytes);
 
@@ -246,8 +253,8 @@ bool AppendDeviceFile(std::u16string_view devicePath, std::string_view bytes);
 
 // Reads a whole host file; false when it cannot be read (errno tells why).
 bool ReadHostFile(const std::string& hostPath, std::string& contents);
-// Replaces a host file atomically: the data goes to a new file beside it, which is then
-// renamed over the old one. sync also flushes it to the disk first.
+// Replaces a host file atomically: the data goes to a work file beside it (as CreateWorkFile
+// names them), which is then renamed over the old one. sync also flushes it to the disk first.
 bool WriteHostFileAtomically(const std::string& hostPath, std::string_view contents, bool sync = true);
 
 // An exclusive advisory lock (flock) on a lock file, held while the object lives. Works

@@ -303,6 +303,86 @@ bool TruncateOpened(int fd, const std::string& host)
     return true;
 }
 
+// ---- work files ----
+
+// A save writes "<target>~<n>" and renames it over the target. A save in progress holds its
+// work file by a lock on a byte past the sharing bytes; the lock goes with the file's last
+// descriptor, also when the process is killed, so a work file that nobody holds is what an
+// interrupted save left, and is taken over or removed.
+constexpr off_t kWorkFileClaimByte = kShareBytes + 4;
+constexpr int kWorkFileNames = 100;
+
+// Takes the work file at path: held, made empty, a regular file that the name still names.
+// -1 when it is held by another save or cannot be taken (errno tells why).
+int ClaimWorkFile(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    struct flock claim = {};
+    claim.l_type = F_WRLCK;
+    claim.l_whence = SEEK_SET;
+    claim.l_start = kWorkFileClaimByte;
+    claim.l_len = 1;
+    int err = 0;
+    // A file system without locks lets every save take it.
+    if (::fcntl(fd, F_OFD_SETLK, &claim) != 0 && (errno == EAGAIN || errno == EACCES)) err = EBUSY;
+    struct stat held, named;
+    if (!err && (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode))) err = EISDIR;
+    // A save that held the name until it renamed the file away: the name is gone or new.
+    if (!err && (::lstat(path.c_str(), &named) != 0 || named.st_ino != held.st_ino || named.st_dev != held.st_dev))
+        err = EBUSY;
+    if (!err && ::ftruncate(fd, 0) != 0) err = errno;
+    if (!err) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return fd;
+    }
+    ::close(fd);
+    errno = err;
+    return -1;
+}
+
+// True when the name's folder itself refuses the file (no other name would do better).
+bool FolderRefuses(const std::string& path, int err)
+{
+    struct stat st;
+    return err == ENOENT || err == ENOTDIR || err == EROFS || err == ENOSPC || err == EDQUOT
+        || err == ENAMETOOLONG || (err == EACCES && ::lstat(path.c_str(), &st) != 0);
+}
+
+// Removes the leftovers of interrupted saves of the target from name n on, up to the first
+// free name; work files held by saves in progress stay.
+void RemoveLeftWorkFiles(const std::string& target, int n)
+{
+    struct stat st;
+    for (; n <= kWorkFileNames; ++n) {
+        const std::string path = target + "~" + std::to_string(n);
+        if (::lstat(path.c_str(), &st) != 0) return;
+        int fd = S_ISREG(st.st_mode) ? ClaimWorkFile(path) : -1;
+        if (fd < 0) continue;
+        ::unlink(path.c_str());
+        ::close(fd);
+    }
+}
+
+// Takes the first work file of the target that is free or left over (path receives its
+// name) and removes the leftovers after it; -1 when none can be taken (errno tells why).
+int ClaimWorkFileBeside(const std::string& target, std::string& path)
+{
+    int err = EEXIST;
+    for (int n = 1; n <= kWorkFileNames; ++n) {
+        path = target + "~" + std::to_string(n);
+        int fd = ClaimWorkFile(path);
+        if (fd >= 0) {
+            RemoveLeftWorkFiles(target, n + 1);
+            return fd;
+        }
+        err = errno;
+        if (FolderRefuses(path, err)) break;
+    }
+    errno = err;
+    return -1;
+}
+
 // ---- find ----
 
 struct FindState {
@@ -868,10 +948,9 @@ bool ReadHostFile(const std::string& hostPath, std::string& contents)
 
 bool WriteHostFileAtomically(const std::string& hostPath, std::string_view contents, bool sync)
 {
-    std::string temp = hostPath + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
+    std::string temp;
+    int fd = ClaimWorkFileBeside(hostPath, temp);
     if (fd < 0) return false;
-    ::fchmod(fd, 0644);
     bool ok = true;
     for (size_t done = 0; ok && done < contents.size();) {
         ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
@@ -882,10 +961,29 @@ bool WriteHostFileAtomically(const std::string& hostPath, std::string_view conte
             done += static_cast<size_t>(n);
     }
     if (ok && sync) ok = ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
+    // Renamed or removed while still held, so that no other save takes the name meanwhile.
     if (ok) ok = ::rename(temp.c_str(), hostPath.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
+    if (::close(fd) != 0) ok = false;
     return ok;
+}
+
+HANDLE CreateWorkFile(std::u16string_view target, std::u16string& workPath)
+{
+    workPath.clear();
+    std::string host;
+    if (!HostPathOf(std::u16string(target).c_str(), host)) return INVALID_HANDLE_VALUE;
+    std::string hostWork;
+    int fd = ClaimWorkFileBeside(host, hostWork);
+    if (fd < 0) {
+        SetLastError(ErrorFromErrno(errno, hostWork));
+        return INVALID_HANDLE_VALUE;
+    }
+    const std::string suffix = hostWork.substr(host.size()); // "~<n>"
+    workPath = std::u16string(target) + std::u16string(suffix.begin(), suffix.end());
+    HANDLE h = RegisterStreamHandle(HandleKind::File, std::make_shared<FileStream>(fd, -1));
+    SetLastError(ERROR_SUCCESS);
+    return h;
 }
 
 HostFileLock::HostFileLock(const std::string& lockPath)

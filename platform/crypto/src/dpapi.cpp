@@ -65,6 +65,8 @@ bool DeviceKey(unsigned char key[kKeySize])
         }
         if (RAND_bytes(key, kKeySize) != 1) return false;
         const std::string temp = path + ".new" + std::to_string(::getpid());
+        // A file of this name is what a killed process of the same number left.
+        ::unlink(temp.c_str());
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) return false;
         bool written = WriteAll(fd, key, kKeySize) && ::fsync(fd) == 0;

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "winfile.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +85,17 @@ TEST(DataProtection, AnotherDevicesKeyDoesNotOpenTheBlob)
     const std::string other = Protect("secret");
     ASSERT_TRUE(Unprotect(other, plain));
     EXPECT_EQ(plain, "secret");
+}
+
+TEST(DataProtection, KeyIsMadeDespiteWhatAKilledProcessLeft)
+{
+    ASSERT_TRUE(DeleteFileW(u"\\windows\\tivprotect.key") || GetLastError() == ERROR_FILE_NOT_FOUND);
+    const std::string leftover = ResolveDevicePath(u"\\windows\\tivprotect.key") + ".new" + std::to_string(getpid());
+    std::ofstream(leftover) << "cut short";
+    std::string plain;
+    ASSERT_TRUE(Unprotect(Protect("secret"), plain));
+    EXPECT_EQ(plain, "secret");
+    EXPECT_FALSE(std::filesystem::exists(leftover));
 }
 
 } // namespace

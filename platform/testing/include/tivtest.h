@@ -274,4 +274,25 @@ inline std::string LastLine(std::string_view text)
     return std::string(start == std::string_view::npos ? text : text.substr(start + 1));
 }
 
+// The text up to the next line feed, taken off the front of rest (all of it when there is
+// none); fuzz targets read their inputs' fields so.
+inline std::string_view TakeLine(std::string_view& rest)
+{
+    const std::size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    return line;
+}
+
+// A name that can be joined to a folder as one file of it: not empty, not "." or "..", and
+// without a path separator, a character Windows reserves or a control character.
+inline bool IsPlainFileName(std::u16string_view name)
+{
+    if (name.empty() || name == u"." || name == u"..") return false;
+    for (char16_t c : name)
+        if (c < 0x20 || c == 0x7F || std::u16string_view(u"\\/:*?\"<>|").find(c) != std::u16string_view::npos)
+            return false;
+    return true;
+}
+
 } // namespace tiv::test
