@@ -34,15 +34,3 @@ void CMainFrame::StartFacilitySearch(
     }
     RunningSearchJob = job;
 }
-
-// The answer's handling comes with the search results; until then its end: the flags of the
-// kind that ran are cleared, and a user's search screen is shown again.
-void CMainFrame::OnEstabsSearchDone()
-{
-    if (RunningSearchKind == 0) {
-        AutoSearchFlags = 0;
-        return;
-    }
-    PendingSearchFlags = 0;
-    if (ScreenId != ScreenMain && ScreenId != ScreenVirtualWalking) RefreshScreen();
-}

@@ -7,6 +7,17 @@
 #include <cmath>
 #include <vector>
 
+PlacePoint LandmarkPlace(const UserPoi& landmark, int32_t index)
+{
+    PlacePoint place;
+    place.detail = landmark.description;
+    place.name = landmark.name;
+    place.latitude = landmark.latitude;
+    place.longitude = landmark.longitude;
+    place.landmarkIndex = index;
+    return place;
+}
+
 namespace {
 
 // The landmarks a search condition takes, as result entries: within its radius (always, or
@@ -24,13 +35,7 @@ void AppendLandmarks(const CUserPoiList& landmarks, const SearchCondition& condi
                 <= radius))
             continue;
         if (!condition.keyword.IsEmpty() && landmark.name.Find(condition.keyword) < 0) continue;
-        PlacePoint place;
-        place.detail = landmark.description;
-        place.name = landmark.name;
-        place.latitude = landmark.latitude;
-        place.longitude = landmark.longitude;
-        place.landmarkIndex = static_cast<int32_t>(k);
-        into.Add(place);
+        into.Add(LandmarkPlace(landmark, static_cast<int32_t>(k)));
     }
 }
 
@@ -48,7 +53,8 @@ bool SamePlace(const PlacePoint& a, const PlacePoint& b)
     return a.latitude == b.latitude && a.longitude == b.longitude && a.detail == b.detail && a.name == b.name;
 }
 
-// The radar's state of the places the radar has reached, into the equal places of the new list.
+} // namespace
+
 void CarryRadarState(const CArray<PlacePoint>& old, CArray<PlacePoint>& fresh)
 {
     for (const PlacePoint& before : old) {
@@ -61,6 +67,8 @@ void CarryRadarState(const CArray<PlacePoint>& old, CArray<PlacePoint>& fresh)
         }
     }
 }
+
+namespace {
 
 // The place in a list kept in ascending order of key, after the equal ones.
 INT_PTR OrderedPosition(const std::vector<double>& keys, double key)

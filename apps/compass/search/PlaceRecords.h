@@ -4,6 +4,7 @@
 #pragma once
 
 #include "afxstr.h"
+#include "afx.h"
 
 #include <cstdint>
 
@@ -70,3 +71,13 @@ CString GetGooglePlaceGroupName(int index);
 // for an index at or past the group's end.
 CString GetGooglePlaceTypeLabel(int group, int index);
 CString GetGooglePlaceTypeCode(int group, int index);
+
+struct UserPoi;
+// A user landmark as a place, the landmark index of the list it is in.
+PlacePoint LandmarkPlace(const UserPoi& landmark, int32_t index);
+// The radar's state of the places the radar has reached (radarMaxLevel not 0), into the places
+// of the fresh list with the same position, detail and name.
+void CarryRadarState(const CArray<PlacePoint>& old, CArray<PlacePoint>& fresh);
+// The full and the short address text (levels from displayLevel on) of six levels: a "－"
+// between levels 4 and 5 when both are full-width digits only, every "＊" removed.
+void MakeAddressTexts(const CString (&parts)[6], int displayLevel, CString& full, CString& shortText);

@@ -21,10 +21,6 @@ void CMainFrame::LoadCityLocations()
     CityLocations.Load(GetProgramFilePath(u"CityLocation.csv"));
 }
 
-void CMainFrame::OpenRadarLog()
-{
-}
-
 // A search job cannot be cut short: the close waits for it (WaitForSearchJob).
 void CMainFrame::StopSearchJob()
 {

@@ -23,6 +23,9 @@ constexpr ScreenHandlerRow kScreenHandlerRows[] = {
     { ScreenCurrentMap, &CMainFrame::OnCurrentMapKey },
     { ScreenPointMap, &CMainFrame::OnPointMapKey },
     { ScreenRouteMap, &CMainFrame::OnRouteMapKey },
+    // The address screens.
+    { ScreenFullAddress, &CMainFrame::OnFullAddressKey },
+    { ScreenLevelAddress, &CMainFrame::OnLevelAddressKey },
     // The calibration, the phone address and the settings screens.
     { ScreenCalibration, &CMainFrame::OnCalibrationKey },
     { ScreenPhoneAddress, &CMainFrame::OnPhoneIpKey },

@@ -24,6 +24,7 @@
 #include "NavEngine.h"
 #include "NavigatorSettings.h"
 #include "PlaceRecords.h"
+#include "PointActions.h"
 #include "Screens.h"
 #include "TivFrameWnd.h"
 #include "UserPoiList.h"
@@ -383,6 +384,53 @@ public:
     // The roads offered by the manual map matching: no more than the engine wrote.
     static constexpr int kMatchCandidateCapacity = 4;
     MatchCandidate MatchCandidates[kMatchCandidateCapacity] {};
+
+    // Local search results, automatic search and facility radar: the halves of a job's answer
+    // (user: the user's search, else the automatic one), the places of its spot half with the
+    // landmarks merged and taken, the current point made the route start, the radar's text of
+    // one facility, and the rows of the radar and automatic-search logs.
+    void HandleAddressAnswer(const CLocalSearchJob& job, const SearchCondition& condition, bool user);
+    void HandleSpotAnswer(const CLocalSearchJob& job, const SearchCondition& condition, bool user);
+    CArray<PlacePoint> CollectNewResults(const CLocalSearchJob& job, const SearchCondition& condition);
+    void MakeCurrentPointStart(const SearchCondition& condition);
+    static CString FormatRadarText(int rel, double distance, const CString& name, const CString& detail);
+    void WriteRadarLogRow(const CString& timeAndLabel, double latitude, double longitude, int32_t heading,
+        const PlacePoint& facility, int direction, double distance, int rel, int previousLevel);
+    void WriteAutoSearchLog(const CArray<PlacePoint>& results);
+    CString RadarLogPath; // named at the window's creation; the folder is not made
+    CString AutoSearchLogPath;
+    int DetailReturnView = ViewMainStatus; // the view the detail view goes back to
+    // The point actions on one place, ending on the screen's home view. A place without a
+    // position (0, 0) is refused with the beep by all but the landmark registration.
+    bool RefuseUnplacedPoint(const PlacePoint& place);
+    void SetAsCurrentPosition(const PlacePoint& place, int homeView);
+    void SetAsStart(const PlacePoint& place, int homeView);
+    void SetAsDestination(const PlacePoint& place, int homeView);
+    void AddAsWaypoint(const PlacePoint& place, int homeView);
+    // True (and said) at the limit of 500 landmarks.
+    bool LandmarkLimitReached();
+    void RegisterAsLandmark(const PlacePoint& place);
+    void OpenDetail(const CString& detail);
+    // A result's detail; without one, its address is asked for and the answer opens it.
+    void OpenResultDetail(int index);
+    // resultScreen: the detail shown is kept by the result it was opened for.
+    void CloseDetail(bool resultScreen);
+    // The point map of the places, marker at from, centred on place chosen.
+    void ShowPlacesOnMap(const CArray<PlacePoint>& places, const GeoPosition& from, int chosen);
+    void CloseSearchScreen();
+    int SelectedResult = -1; // the result last opened in detail or on the map
+    // Screens 13 and 14, the address by its whole text or level by level: their keys, the
+    // searches, the focus moves and the point actions on CurrentPoint.
+    int OnFullAddressKey(UINT key, LPARAM value);
+    int OnLevelAddressKey(UINT key, LPARAM value);
+    void SearchFullAddress();
+    void SearchLevelAddress();
+    // 1 when the key was a point action's hot key or activated its button.
+    int RunCurrentPointAction(int view, UINT hotKey);
+    // Each level's names under the chosen names of the levels above (empty: not loaded), and the
+    // selections they were loaded for.
+    CStringArray AddressLevelNames[6];
+    int32_t LoadedLevelSelection[6] = {};
 
     // ---- The frame's state, by group ----
 

@@ -5,6 +5,7 @@
 #include "LocalSearchJob.h"
 #include "CompassTestSupport.h"
 #include "Geodex2Lock.h"
+#include "SearchMapsSupport.h"
 
 #include "GeodexBuilder.h"
 #include "SpotBuilder.h"
@@ -31,47 +32,9 @@ constexpr int32_t kLatMs = 126000000;
 constexpr int32_t kLonMs = 486000000;
 constexpr int kTownSpots = 150;
 
-std::string Sjis(const char16_t* text)
-{
-    return WideToMb(text, CP_SJIS);
-}
-
 CString FromSjis(const char* text)
 {
     return text ? CString(MbToWide(text, CP_SJIS)) : CString(u"(null)");
-}
-
-geodexbuild::AddressRow Address(std::initializer_list<const char16_t*> names, double lat, double lon)
-{
-    geodexbuild::AddressRow row {};
-    int i = 0;
-    for (const char16_t* name : names)
-        row.names[i++] = Sjis(name);
-    row.latitude = static_cast<int32_t>(lat * 1000000 + 0.5);
-    row.longitude = static_cast<int32_t>(lon * 1000000 + 0.5);
-    return row;
-}
-
-// Builds the address index and the spot columns of a maps folder (a device path).
-void BuildMaps(const CString& folder, const std::vector<geodexbuild::AddressRow>& addresses,
-    const std::vector<spotbuild::SpotRecord>& spots)
-{
-    const std::string host = DevicePathToHost(std::u16string(folder.GetString()));
-    std::string error;
-    ASSERT_TRUE(geodexbuild::BuildIndex(host + "/addressdata", addresses, {}, {}, &error)) << error;
-    ASSERT_TRUE(
-        spotbuild::WriteSpotDatabase(host + "/spotdata", spotbuild::BuildSpotColumns(spots, {}), error))
-        << error;
-}
-
-spotbuild::SpotRecord Spot(int code, int32_t lat, int32_t lon, const char16_t* name)
-{
-    spotbuild::SpotRecord spot;
-    spot.code = code;
-    spot.lat = lat;
-    spot.lon = lon;
-    spot.name = Sjis(name);
-    return spot;
 }
 
 // 150 offices within 50 m of the centre, a hospital 300 m north, a shop by the centre, and a
