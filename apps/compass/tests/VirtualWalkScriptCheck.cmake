@@ -1,5 +1,6 @@
 # The virtual walk's key script at the console, in real time: the roads near 駅前, the walk
-# north, the crossing chosen, the next crossing and the way back, the walk and the mode ended.
+# north, the crossing chosen, the next crossing and the way back, the walk ended; a destination
+# set by address and the route followed to it; the mode ended.
 # cmake -DCONSOLE=... -DKEYS=... -DSEED=... -DDEVICE_ROOT=... -DTIV_CMAKE_DIR=... -P VirtualWalkScriptCheck.cmake
 include("${TIV_CMAKE_DIR}/SensorSession.cmake")
 run_sensor_session(compass "${SEED}")
@@ -15,5 +16,10 @@ expect_in_order(
   "speech: 東方向へ199m移動:"
   "speech: Uターン\n"
   "speech: 仮想散歩終了\n"
+  "speech: 目的地を中央１丁目２－２に設定しました\n"
+  "speech: ルートモードを開始します\n"
+  "speech: 仮想ルート案内開始\n"
+  "speech: 目的地に到着しました\n"
+  "speech: 仮想ルート案内終了\n"
   "speech: GPSモード"
   "speech: 終了\n")
