@@ -132,10 +132,7 @@ bool CMainFrame::PresentCrossing(int32_t heading)
         ViewKind = ViewMainStatus;
         AnnounceRoadChange(CrossKinds[kCrossingRoad], CrossAttributes[kCrossingRoad], CrossOneWays[kCrossingRoad],
             CrossKinds[0], CrossAttributes[0], CrossOneWays[0]);
-        CrossKinds[kCrossingRoad] = CrossKinds[0];
-        CrossAttributes[kCrossingRoad] = CrossAttributes[0];
-        CrossOneWays[kCrossingRoad] = CrossOneWays[0];
-        CrossNames[kCrossingRoad] = CrossNames[0];
+        SetWalkedRoad(CrossKinds[0], CrossAttributes[0], CrossOneWays[0], CrossNames[0]);
         NVE_VW_SelectCLinks(0);
         return true;
     }
@@ -308,10 +305,7 @@ void CMainFrame::ChooseCrossingLink(bool skip)
         return;
     }
     const int d = CrossingItems[p].link;
-    CrossKinds[kCrossingRoad] = CrossKinds[d];
-    CrossAttributes[kCrossingRoad] = CrossAttributes[d];
-    CrossOneWays[kCrossingRoad] = CrossOneWays[d];
-    CrossNames[kCrossingRoad] = CrossNames[d];
+    SetWalkedRoad(CrossKinds[d], CrossAttributes[d], CrossOneWays[d], CrossNames[d]);
     NVE_VW_SelectCLinks(d);
     if (skip) OnVirtualWalkCommand(106, 0);
     Announce(CrossingItems[p].text, -1, -1, TRUE);

@@ -238,12 +238,9 @@ void CMainFrame::OnVirtualUpdate(const VwData* report)
         NVE_VW_GetRoadKind(&kind, &attribute, &oneWay);
         AnnounceRoadChange(CrossKinds[kCrossingRoad], CrossAttributes[kCrossingRoad], CrossOneWays[kCrossingRoad],
             kind, attribute, oneWay);
-        CrossKinds[kCrossingRoad] = kind;
-        CrossAttributes[kCrossingRoad] = attribute;
-        CrossOneWays[kCrossingRoad] = oneWay;
         char name[kEngineTextBytes] = {};
         NVE_GetRoadName(position.latitude, position.longitude, heading, name);
-        CrossNames[kCrossingRoad] = WideOf(name);
+        SetWalkedRoad(kind, attribute, oneWay, WideOf(name));
     }
     if ((VirtualMode == 2 || VirtualMode == 3) && (AutoReadFlags & kReadRoad))
         AnnounceRoadName(CrossNames[kCrossingRoad], CrossKinds[kCrossingRoad], CrossAttributes[kCrossingRoad]);
@@ -278,6 +275,23 @@ void CMainFrame::OnVirtualUpdate(const VwData* report)
         VwLastSpeechTick = now;
     }
     VwPreviousAutoReadFlags = AutoReadFlags;
+}
+
+void CMainFrame::SetWalkedRoad(int kind, int attribute, int oneWay, const CString& name)
+{
+    CrossKinds[kCrossingRoad] = kind;
+    CrossAttributes[kCrossingRoad] = attribute;
+    CrossOneWays[kCrossingRoad] = oneWay;
+    CrossNames[kCrossingRoad] = name;
+}
+
+void CMainFrame::StartVirtualWalk(int mode)
+{
+    NVE_GetVWData(&VwDataCopy);
+    CrossingStart = { VwDataCopy.Latitude, VwDataCopy.Longitude, VwDataCopy.Distance };
+    VirtualWalking = 1;
+    VirtualMode = mode;
+    NVE_VW_WalkStart();
 }
 
 void CMainFrame::SetWalkerMode(int mode)
@@ -354,17 +368,10 @@ int CMainFrame::OnVirtualWalkCommand(UINT key, LPARAM)
         NVE_VW_WalkStop();
         VirtualWalking = 0;
         StoreControlValue();
-        CrossKinds[kCrossingRoad] = -1;
-        CrossAttributes[kCrossingRoad] = 0;
-        CrossOneWays[kCrossingRoad] = 0;
-        CrossNames[kCrossingRoad].Empty();
+        SetWalkedRoad(-1, 0, 0, CString());
         VwSay(*this, u"仮想ルート案内開始");
         NVE_VW_RouteTracingStart();
-        NVE_GetVWData(&VwDataCopy);
-        CrossingStart = { VwDataCopy.Latitude, VwDataCopy.Longitude, VwDataCopy.Distance };
-        VirtualWalking = 1;
-        VirtualMode = 3;
-        NVE_VW_WalkStart();
+        StartVirtualWalk(3);
         return 1;
     case 218:
         return EndVirtualWalk(FALSE) ? 1 : 0;
@@ -389,12 +396,8 @@ int CMainFrame::OnVirtualWalkCommand(UINT key, LPARAM)
         if (!walking) return 0;
         int kind = 0, attribute = 0, oneWay = 0;
         char name[64] = {};
-        if (NVE_VW_Skip2NextCross(&kind, &attribute, &oneWay, name) == 0) {
-            CrossKinds[kCrossingRoad] = kind;
-            CrossAttributes[kCrossingRoad] = attribute;
-            CrossOneWays[kCrossingRoad] = oneWay;
-            CrossNames[kCrossingRoad] = VwNameOf(name);
-        }
+        if (NVE_VW_Skip2NextCross(&kind, &attribute, &oneWay, name) == 0)
+            SetWalkedRoad(kind, attribute, oneWay, VwNameOf(name));
         return 1;
     }
     case 192:
@@ -467,19 +470,12 @@ int CMainFrame::OnVirtualWalkStartKey(UINT key, LPARAM)
                 return 0;
             const int k = VwChoiceLists[c][VwChoiceSelection].index;
             const VwCandidate& road = MatchCandidates[c];
-            CrossKinds[kCrossingRoad] = road.RoadKind[k];
-            CrossAttributes[kCrossingRoad] = road.Attribute[k];
-            CrossOneWays[kCrossingRoad] = road.OneWay[k];
-            CrossNames[kCrossingRoad] = VwNameOf(road.Name[k]);
+            SetWalkedRoad(road.RoadKind[k], road.Attribute[k], road.OneWay[k], VwNameOf(road.Name[k]));
             VwSay(*this, u"仮想散歩開始");
             NVE_VW_MapMatchingRun(c, k);
-            NVE_GetVWData(&VwDataCopy);
-            CrossingStart = { VwDataCopy.Latitude, VwDataCopy.Longitude, VwDataCopy.Distance };
-            VirtualWalking = 1;
-            VirtualMode = 2;
             ScreenId = ScreenMain;
             ViewKind = ViewMainStatus;
-            NVE_VW_WalkStart();
+            StartVirtualWalk(2);
             RefreshScreen();
         } else {
             SendNullMessageBeep(32);

@@ -676,6 +676,10 @@ public:
     bool PresentCrossing(int32_t heading);
     void ChooseCrossingLink(bool skip);
     void TurnBackAtCrossing(bool skip);
+    // The road the walker is on: entry 64 of the crossing arrays.
+    void SetWalkedRoad(int kind, int attribute, int oneWay, const CString& name);
+    // The walk of a mode (2 a road, 3 the route) started where the engine put the walker.
+    void StartVirtualWalk(int mode);
     int32_t VirtualWalking = 0; // 1 while the walker is meant to walk
     VwData VwDataRaw {}; // the last report unchanged; VwDataCopy carries the shown heading
     int32_t ViewRotation = 0; // 1/100 degree added by the turns on the spot
