@@ -220,7 +220,7 @@ void CMainFrame::OpenMaps()
         WalkerMapUse = kPedestrianMode;
     }
     SaveWalkerMapUse();
-    NVE_SetWalkerMode(WalkerMapUse);
+    SetWalkerMode(WalkerMapUse);
     NVE_SetMMUseRoadAngle(MmUseRoadAngle);
 }
 

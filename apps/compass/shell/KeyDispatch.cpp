@@ -36,6 +36,8 @@ constexpr ScreenHandlerRow kScreenHandlerRows[] = {
     { ScreenDisplaySettings, &CMainFrame::OnDisplaySettingsKey },
     { ScreenMatchingSettings, &CMainFrame::OnMapMatchingSettingsKey },
     { ScreenManualMatching, &CMainFrame::OnManualMatchingKey },
+    { ScreenVirtualWalkStart, &CMainFrame::OnVirtualWalkStartKey },
+    { ScreenVirtualWalking, &CMainFrame::OnVirtualWalkKey },
 };
 
 bool IsEditView(int view)

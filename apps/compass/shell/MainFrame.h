@@ -236,7 +236,7 @@ public:
     // virtual mode is on; each is a handler their screens' code sets, empty until then.
     int OnMainScreenKey(UINT key, LPARAM value);
     ScreenKeyHandler ExtendedGpsCommands = &CMainFrame::OnMainSubCommand;
-    ScreenKeyHandler VirtualWalkCommands;
+    ScreenKeyHandler VirtualWalkCommands = &CMainFrame::OnVirtualWalkCommand;
     // The handler with the key; 0 when it is empty.
     int CallCommandHook(const ScreenKeyHandler& hook, UINT key, LPARAM value);
     // The virtual walk's reports: the frame keeps a copy of the latest.
@@ -655,6 +655,45 @@ public:
     int32_t CrossAttributes[kCrossingRoad + 1] = {};
     int32_t CrossOneWays[kCrossingRoad + 1] = {};
     CString CrossNames[kCrossingRoad + 1];
+
+    // The virtual walk (VirtualWalk.cpp, VirtualCrossings.cpp): the engine's report every
+    // 500 ms, the main screen's keys in the virtual mode (1 when taken), the start screen 25
+    // and the crossing screen 26.
+    void OnVirtualUpdate(const VwData* report);
+    int OnVirtualWalkCommand(UINT key, LPARAM value);
+    int OnVirtualWalkStartKey(UINT key, LPARAM value);
+    int OnVirtualWalkKey(UINT key, LPARAM value);
+    // What the walker hears when it leaves one road (kind, attribute, one-way code) for another.
+    void AnnounceRoadChange(int oldKind, int oldAttribute, int oldOneWay, int kind, int attribute, int oneWay);
+    // The walker mode set in the engine, which takes the virtual walker off its road: a walk
+    // or a route following running ends first, as key 218 ends it.
+    void SetWalkerMode(int mode);
+    // Ends a walk (2) or a route following (3) with its text; false when none ran.
+    bool EndVirtualWalk(BOOL wait);
+    // The roads near the virtual position offered on screen 25.
+    void SearchVirtualRoads(bool afterMapSwitch);
+    // The crossing at the end of the road on screen 26; true when the road simply goes on, the
+    // walker turned onto it.
+    bool PresentCrossing(int32_t heading);
+    void ChooseCrossingLink(bool skip);
+    void TurnBackAtCrossing(bool skip);
+    // The road the walker is on: entry 64 of the crossing arrays.
+    void SetWalkedRoad(int kind, int attribute, int oneWay, const CString& name);
+    // The walk of a mode (2 a road, 3 the route) started where the engine put the walker.
+    void StartVirtualWalk(int mode);
+    int32_t VirtualWalking = 0; // 1 while the walker is meant to walk
+    VwData VwDataRaw {}; // the last report unchanged; VwDataCopy carries the shown heading
+    int32_t ViewRotation = 0; // 1/100 degree added by the turns on the spot
+    struct VwPlace {
+        double latitude = 0;
+        double longitude = 0;
+        double distance = 0; // walked until then
+    };
+    VwPlace CrossingStart; // where the last crossing was presented or the walk began
+    int32_t DirectChoice[4] = { -1, -1, -1, -1 }; // list position ahead, right, behind, left
+    int32_t VwPreviousAutoReadFlags = 0;
+    DWORD VwLastSpeechTick = 0;
+    uint32_t ThrottledTextsPassed = 0; // counts the texts AnnounceThrottled passed on
 
     // The braille maps of screens 31, 32 and 33 and their screens' state.
     CBrailleMap CurrentPositionMap;

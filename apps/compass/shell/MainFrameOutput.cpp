@@ -44,5 +44,6 @@ int CMainFrame::AnnounceThrottled(const CString& text, int position, int mode, B
         if (OutputEnabled && Edit) Edit->PlayTts(text);
     }
     LastAnnounceTick = 0;
+    ++ThrottledTextsPassed;
     return 1;
 }

@@ -192,6 +192,9 @@ void VirtualModeSwitch(CMainFrame& frame, const Command&)
             Say(frame, u"ルートモード中は仮想モードへ移行できません");
             return;
         }
+        // Map matching set again later would take the walker off a road just taken.
+        if (frame.MapMatchingOn) NVE_SetMapMatching(0);
+        frame.MapMatchingOn = 0;
         NVE_VW_InitLocation(frame.LastVirtualPosition.latitude, frame.LastVirtualPosition.longitude);
         NVE_StartVirtualMode(&CMainFrame::VirtualUpdateEntry);
         Say(frame, u"仮想モード" + WalkerModeWord(frame.WalkerMapUse));
@@ -231,14 +234,10 @@ void ExitKey(CMainFrame& frame, const Command& c)
         frame.PostMessage(WM_CLOSE);
 }
 
-void SwitchWalkerMap(CMainFrame& frame, const Command& c)
+void SwitchWalkerMap(CMainFrame& frame, const Command&)
 {
     if (frame.VirtualMode == 3) {
         Say(frame, u"仮想ルート案内中のため実行できません", TRUE);
-        return;
-    }
-    if (frame.VirtualMode == 2) {
-        frame.CallCommandHook(frame.VirtualWalkCommands, c.key, 0);
         return;
     }
     int open = 0;
@@ -247,12 +246,16 @@ void SwitchWalkerMap(CMainFrame& frame, const Command& c)
     if (next == frame.WalkerMapUse) return;
     static const char16_t* const kSwitched[] = { u"自動車ナビモードに切り替えました",
         u"歩行者ナビモードに切り替えました", u"歩行者歩道ナビモードに切り替えました" };
+    // The new map takes the virtual walker off its road: the walk ends and the roads near are
+    // offered again.
+    const bool walkEnded = frame.EndVirtualWalk(TRUE);
     Say(frame, kSwitched[next], TRUE);
     NVE_StopSensor();
     frame.WalkerMapUse = static_cast<int8_t>(next);
     frame.SaveWalkerMapUse();
-    NVE_SetWalkerMode(next);
+    frame.SetWalkerMode(next);
     NVE_RestartSensor();
+    if (walkEnded) frame.SearchVirtualRoads(true);
 }
 
 void LandmarkList(CMainFrame& frame, const Command& c, int screen)
@@ -428,8 +431,5 @@ int CMainFrame::CallCommandHook(const ScreenKeyHandler& hook, UINT key, LPARAM v
 
 void CMainFrame::VirtualUpdateEntry(VwData* report)
 {
-    if (!g_pMainFrame || !report) return;
-    CMainFrame& frame = *g_pMainFrame;
-    frame.VwDataCopy = *report;
-    if (frame.ViewKind == ViewBrailleMap) frame.FollowPositionOnMap({ report->Latitude, report->Longitude });
+    if (g_pMainFrame && report) g_pMainFrame->OnVirtualUpdate(report);
 }
