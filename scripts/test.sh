@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the suite twice and runs every test in each build: with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and optimised as scripts/run.sh builds it, where faults of timing
-# and of exit order show that the sanitizers can hide. Arguments go to ctest. Each step prints
+# Builds the suite twice: with AddressSanitizer and UndefinedBehaviorSanitizer, running every
+# test, and optimised as scripts/run.sh builds it, running the tests of whole programs, where
+# faults of timing and of exit order show that the sanitizers can hide. Arguments go to ctest. Each step prints
 # its cost (CPU seconds of all its processes, and wall seconds); scripts/ci-cost.sh sums them up.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -45,13 +45,16 @@ suite() {
   local name=$1 build=$2
   shift 2
   echo "== $name build"
-  cost "$name configure" cmake -S "$top" -B "$build" -G Ninja -DTIV_BUILD_TESTS=ON -DTIV_BUILD_BENCH=ON \
-    -DCMAKE_UNITY_BUILD=ON "$@"
+  cost "$name configure" cmake -S "$top" -B "$build" -G Ninja -DTIV_BUILD_TESTS=ON -DCMAKE_UNITY_BUILD=ON "$@"
   cost "$name build" cmake --build "$build"
   cost "$name tests" ctest --test-dir "$build" --output-on-failure -j "$jobs" "${ctest_args[@]}" || status=1
 }
 
 ctest_args=("$@")
-suite "Sanitizer" "$top/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIV_SANITIZE=ON
-suite "Optimised" "$top/build-test-release" -DCMAKE_BUILD_TYPE=Release -DTIV_SANITIZE=OFF
+# Every test runs under the sanitizers. The optimised build, where faults of timing and of exit
+# order show, runs what starts whole programs: the console sessions, the exit race and the
+# benchmarks' result checks; the unit tests and corpus replays are not built there again.
+suite "Sanitizer" "$top/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIV_SANITIZE=ON -DTIV_BUILD_BENCH=OFF
+suite "Optimised" "$top/build-test-release" -DCMAKE_BUILD_TYPE=Release -DTIV_SANITIZE=OFF -DTIV_BUILD_BENCH=ON \
+  -DTIV_PROGRAM_TESTS_ONLY=ON
 exit $status
