@@ -43,13 +43,6 @@ void BuildArea()
         spots);
 }
 
-GeoPosition Wgs(double tokyoLat, double tokyoLon)
-{
-    GeoPosition p;
-    NVE_Convert_Tokyo2WGS(tokyoLat, tokyoLon, &p.latitude, &p.longitude);
-    return p;
-}
-
 bool Said(const std::vector<std::string>& spoken, const std::string& text)
 {
     return std::any_of(spoken.begin(), spoken.end(), [&](const std::string& s) { return s.find(text) != std::string::npos; });
@@ -104,19 +97,6 @@ protected:
         Frame().CurrentNavData.Gps.Longitude = p.longitude;
     }
 
-    void Press(UINT key)
-    {
-        Frame().OnKeyMessage(key, 0);
-        h.Pump();
-    }
-
-    std::vector<std::string> Say(std::initializer_list<UINT> keys)
-    {
-        h.ClearTranscript();
-        for (UINT key : keys)
-            Press(key);
-        return Spoken();
-    }
 
     // The running local search or web request waited for.
     void WaitForTheSearch()
