@@ -431,41 +431,41 @@ int CMainFrame::OnKeywordSearchKey(UINT key, LPARAM)
 
 int CMainFrame::OnLandmarkSearchKey(UINT key, LPARAM)
 {
-    using namespace search_screens;
+    namespace ss = search_screens;
     const int view = ViewKind;
     if (key == KeyExit || key == KeyBack) {
-        if (IsDetailView(view))
+        if (ss::IsDetailView(view))
             CloseDetail(true);
         else
-            CloseScreen(*this);
+            ss::CloseScreen(*this);
         return 1;
     }
     if (key == KeyNextControl || key == KeyPreviousControl) {
         StoreControlValue();
-        ViewKind = NextItem(*this, key == KeyNextControl);
+        ViewKind = ss::NextItem(*this, key == KeyNextControl);
         RefreshScreen();
         return 1;
     }
     if (key == KeyConfirm) {
         if (view == ViewFacilityList || view == ViewPointDetailButton) {
-            RunResultAction(*this, ViewPointDetailButton, 0);
-        } else if (IsDetailView(view)) {
+            ss::RunResultAction(*this, ViewPointDetailButton, 0);
+        } else if (ss::IsDetailView(view)) {
             CloseDetail(true);
         } else if (view == ViewCloseButton) {
-            CloseScreen(*this);
+            ss::CloseScreen(*this);
         } else if ((view >= ViewPointCurrentButton && view <= ViewPointDestinationButton) || view == ViewPointMapButton) {
-            RunResultAction(*this, view, 0);
-        } else if (Contains({ ViewSearchRadius, ViewKeyword, ViewFindButton, ViewSearchKinds }, view)) {
+            ss::RunResultAction(*this, view, 0);
+        } else if (ss::Contains({ ViewSearchRadius, ViewKeyword, ViewFindButton, ViewSearchKinds }, view)) {
             StartLandmarkSearch();
         } else {
             SendNullMessageBeep(32);
         }
         return 1;
     }
-    if (view == ViewSearchRadius) return RangeKey(*this, key) ? 1 : 0;
+    if (view == ViewSearchRadius) return ss::RangeKey(*this, key) ? 1 : 0;
     const bool focus = view == ViewFacilityList || view == ViewFacilityOrder
         || (view >= ViewPointCurrentButton && view <= ViewPointDetailButton) || view == ViewPointMapButton;
-    if (focus && key != 0 && key != 14 && FindPointAction(0, key)) return RunResultAction(*this, 0, key) ? 1 : 0;
+    if (focus && key != 0 && key != 14 && FindPointAction(0, key)) return ss::RunResultAction(*this, 0, key) ? 1 : 0;
     return 0;
 }
 
