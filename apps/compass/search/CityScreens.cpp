@@ -20,7 +20,6 @@ constexpr int kMapMoveCycle[] = { ViewRegionList, ViewCountryList, ViewCityList,
 constexpr int kMapPickCycle[] = { ViewLandmarkPage, ViewMapMoveButton, ViewCloseButton, ViewLandmarkOrder };
 
 constexpr UINT kOneListUp = 1;
-constexpr UINT kCityMapKey = 43;
 
 // One step along a cycle; a view outside it goes to the first.
 template <std::size_t N> int StepCycle(const int (&cycle)[N], int view, bool forward)

@@ -35,7 +35,7 @@ int ViewAt(int position, int pointView)
 
 // One step along the cycle with the corrections that keep the focus away from the actions while
 // the point has no position, and away from an empty point text.
-int MoveFocus(const PlacePoint& point, int pointView, int view, bool forward)
+int StepPointFocus(const PlacePoint& point, int pointView, int view, bool forward)
 {
     const int position = CyclePosition(view);
     int next = ViewAt((position + (forward ? 1 : kCycleSize - 1)) % kCycleSize, pointView);
@@ -88,7 +88,7 @@ int CMainFrame::OnPointScreenKey(int pointView, UINT key)
         if (detailView)
             ViewKind = view == ViewDetail ? ViewDetailCloseButton : ViewDetail;
         else
-            ViewKind = MoveFocus(CurrentPoint, pointView, view, key == KeyNextControl);
+            ViewKind = StepPointFocus(CurrentPoint, pointView, view, key == KeyNextControl);
         RefreshScreen();
         return 1;
     }
