@@ -125,26 +125,10 @@ int CMainFrame::OnCityChoiceKey(UINT key, LPARAM)
     place.name = city->name;
     place.latitude = city->latitude;
     place.longitude = city->longitude;
-    switch (binding->action) {
-    case PointAction::CurrentPosition:
-        SetAsCurrentPosition(place, ViewCityList);
-        break;
-    case PointAction::Start:
-        SetAsStart(place, ViewCityList);
-        break;
-    case PointAction::Waypoint:
-        AddAsWaypoint(place, ViewCityList);
-        break;
-    case PointAction::Destination:
-        SetAsDestination(place, ViewCityList);
-        break;
-    case PointAction::Map:
+    if (binding->action == PointAction::Map)
         ShowPlaceOnBrailleMap(place.name, place.latitude, place.longitude);
-        break;
-    default:
+    else if (!RunRoutePointAction(binding->action, place, ViewCityList))
         SendNullMessageBeep(32);
-        break;
-    }
     return 1;
 }
 

@@ -3,7 +3,6 @@
 // landmarks become the current position, a route point or the braille map's centre.
 #include "MainFrame.h"
 
-#include "LocalSearchJob.h"
 #include "PointActions.h"
 #include "ShellRequests.h"
 
@@ -283,41 +282,20 @@ int CMainFrame::OnLandmarkListKey(UINT key, LPARAM)
     // An empty list leaves the place without a position: the actions refuse it with the beep,
     // after the current position's virtual-mode refusals.
     const PlacePoint place = k < 0 ? PlacePoint() : LandmarkPlace(UserLandmarks.Records[k], k);
-    switch (binding->action) {
-    case PointAction::CurrentPosition:
-        SetAsCurrentPosition(place, ViewLandmarkPage);
-        break;
-    case PointAction::Start:
-        SetAsStart(place, ViewLandmarkPage);
-        break;
-    case PointAction::Waypoint:
-        AddAsWaypoint(place, ViewLandmarkPage);
-        break;
-    case PointAction::Destination:
-        SetAsDestination(place, ViewLandmarkPage);
-        break;
-    case PointAction::Detail:
-        if (k < 0) break;
-        if (!place.detail.IsEmpty()) {
+    if (binding->action == PointAction::Detail) {
+        // The answer of an address request opens the detail view; the landmark keeps no address.
+        if (k < 0) return 1;
+        if (!place.detail.IsEmpty())
             OpenDetail(place.detail);
-            break;
-        }
-        // The answer opens the detail view with the address; the landmark keeps no address.
-        PendingSearch.latitude = place.latitude;
-        PendingSearch.longitude = place.longitude;
-        PendingSearch.requestCode = 0;
-        PendingSearch.isVirtual = VirtualMode != 0 ? 1 : 0;
-        CurrentPoint.Clear();
-        StartFacilitySearch(1, kSearchAddress, PendingSearch, ActiveMapsFolder);
-        break;
-    case PointAction::Map:
+        else
+            RequestDetailAddress(place);
+    } else if (binding->action == PointAction::Map) {
         if (k < 0)
             SendNullMessageBeep(32);
         else
             ShowPlaceOnBrailleMap(place.name, place.latitude, place.longitude);
-        break;
-    case PointAction::Landmark:
-        break;
+    } else {
+        RunRoutePointAction(binding->action, place, ViewLandmarkPage);
     }
     return 1;
 }

@@ -133,15 +133,6 @@ int CMainFrame::OnPointScreenKey(int pointView, UINT key)
         SetAsCurrentPosition(CurrentPoint, pointView);
         break;
     }
-    case PointAction::Start:
-        SetAsStart(CurrentPoint, pointView);
-        break;
-    case PointAction::Waypoint:
-        AddAsWaypoint(CurrentPoint, pointView);
-        break;
-    case PointAction::Destination:
-        SetAsDestination(CurrentPoint, pointView);
-        break;
     case PointAction::Landmark:
         if (LandmarkLimitReached()) break;
         if (RefuseUnplacedPoint(CurrentPoint)) break;
@@ -152,6 +143,9 @@ int CMainFrame::OnPointScreenKey(int pointView, UINT key)
         break;
     case PointAction::Map:
         SendNullMessageBeep(32);
+        break;
+    default:
+        RunRoutePointAction(binding->action, CurrentPoint, pointView);
         break;
     }
     return 1;

@@ -414,6 +414,9 @@ public:
     void OpenDetail(const CString& detail);
     // A result's detail; without one, its address is asked for and the answer opens it.
     void OpenResultDetail(int index);
+    void RequestDetailAddress(const PlacePoint& place);
+    // The current position or a route point of the action; false for another action.
+    bool RunRoutePointAction(PointAction action, const PlacePoint& place, int homeView);
     // resultScreen: the detail shown is kept by the result it was opened for.
     void CloseDetail(bool resultScreen);
     // The point map of the places, marker at from, centred on place chosen.
