@@ -303,33 +303,15 @@ bool RunResultAction(CMainFrame& frame, int view, UINT hotKey)
         return true;
     }
     const PlacePoint place = frame.ResultList[index];
-    switch (binding->action) {
-    case PointAction::CurrentPosition:
-        frame.SetAsCurrentPosition(place, ViewFacilityList);
-        break;
-    case PointAction::Start:
-        frame.SetAsStart(place, ViewFacilityList);
-        break;
-    case PointAction::Waypoint:
-        frame.AddAsWaypoint(place, ViewFacilityList);
-        break;
-    case PointAction::Destination:
-        frame.SetAsDestination(place, ViewFacilityList);
-        break;
-    case PointAction::Landmark:
-        if (place.landmarkIndex != -1) {
-            frame.Announce(u"登録済みのランドマークです", -1, -1, TRUE);
-            frame.ViewKind = ViewFacilityList;
-            frame.RefreshScreen();
-            break;
-        }
-        frame.RegisterAsLandmark(place);
-        break;
-    case PointAction::Detail:
+    if (frame.RunRoutePointAction(binding->action, place, ViewFacilityList)) return true;
+    if (binding->action == PointAction::Detail) {
         frame.OpenResultDetail(index);
-        break;
-    case PointAction::Map:
-        break;
+    } else if (place.landmarkIndex != -1) {
+        frame.Announce(u"登録済みのランドマークです", -1, -1, TRUE);
+        frame.ViewKind = ViewFacilityList;
+        frame.RefreshScreen();
+    } else {
+        frame.RegisterAsLandmark(place);
     }
     return true;
 }

@@ -30,7 +30,7 @@ constexpr int32_t kAreaLonMs = 488160000;
 
 const CString kArea = u"\\flashdisk\\searchscreensarea";
 
-// Three shops around the centre: north about 92 m, east about 82 m, south about 46 m, so the
+// Three shops around the centre: north about 92 m, east about 91 m, south about 46 m, so the
 // direction order (north, east, south) and the distance order (south, east, north) differ.
 void BuildArea()
 {
@@ -517,23 +517,37 @@ TEST_F(SearchScreensTest, ThePointActionsOnTheSelectedResult)
     EXPECT_EQ(Frame().RouteStart.name, CString(u"北の店"));
     EXPECT_EQ(Frame().ViewKind, ViewFacilityList) << "the home view";
 
-    // The landmark button: a result that is a landmark already, then a new one.
+    // The landmark button: the form of the selected result, saved, back on the list, which now
+    // holds the landmark too; on its line the button says it is registered.
     Frame().SelectedLine[1] = 0;
-    const int south = Frame().ResultLinesByDistance[0].index;
-    Frame().ResultList[south].landmarkIndex = 0;
-    Focus(42);
-    EXPECT_TRUE(Said(Say({ KeyConfirm }), "登録済みのランドマークです"));
-    EXPECT_EQ(Frame().ViewKind, ViewFacilityList);
-    EXPECT_EQ(Frame().ScreenId, ScreenNearSearchResults);
-    Frame().ResultList[south].landmarkIndex = -1;
     Focus(42);
     Press(KeyConfirm);
-    EXPECT_EQ(Frame().ScreenId, ScreenLandmarkEdit);
+    ASSERT_EQ(Frame().ScreenId, ScreenLandmarkEdit);
     EXPECT_EQ(Frame().EditedLandmark.name, CString(u"南の食堂"));
     EXPECT_EQ(Frame().PreviousScreenId, ScreenNearSearchResults);
+    Press(KeyConfirm);
+    EXPECT_EQ(Frame().ScreenId, ScreenNearSearchResults);
+    EXPECT_EQ(Frame().ViewKind, ViewFacilityList);
+    ASSERT_EQ(Frame().UserLandmarks.Records.GetSize(), 1);
+    ASSERT_EQ(ResultNames().size(), 4u);
+    int landmarkLine = -1;
+    for (int line = 0; line < Frame().ResultLinesByDistance.GetSize(); ++line)
+        if (Frame().ResultList[Frame().ResultLinesByDistance[line].index].landmarkIndex == 0) landmarkLine = line;
+    ASSERT_GE(landmarkLine, 0);
+    Frame().SelectedLine[1] = landmarkLine;
+    Focus(ViewFacilityList);
+    EXPECT_TRUE(Said(Say({ 14 }), "登録済みのランドマークです"));
+    EXPECT_EQ(Frame().ViewKind, ViewFacilityList);
+    EXPECT_EQ(Frame().ScreenId, ScreenNearSearchResults);
+    Frame().SelectedLine[1] = 0;
+    for (int line = 0; line < 2; ++line)
+        if (Frame().ResultList[Frame().ResultLinesByDistance[line].index].landmarkIndex == -1)
+            Frame().SelectedLine[1] = line;
+    ASSERT_EQ(Frame().ResultList[Frame().ResultLinesByDistance[Frame().SelectedLine[1]].index].name,
+        CString(u"南の食堂"));
+    const int southLine = Frame().SelectedLine[1];
 
     // The detail of a result without one: its address asked for, kept after the close.
-    Frame().ScreenId = ScreenNearSearchResults;
     Focus(ViewFacilityList);
     Press(KeyConfirm);
     WaitForTheSearch();
@@ -541,13 +555,14 @@ TEST_F(SearchScreensTest, ThePointActionsOnTheSelectedResult)
     EXPECT_EQ(Frame().DetailText, CString(u"画面県検索市中町１丁目２－３"));
     Press(KeyExit);
     EXPECT_EQ(Frame().ViewKind, ViewFacilityList);
-    EXPECT_EQ(Frame().ResultList[south].detail, CString(u"画面県検索市中町１丁目２－３"));
+    EXPECT_EQ(Frame().ResultList[Frame().ResultLinesByDistance[southLine].index].detail,
+        CString(u"画面県検索市中町１丁目２－３"));
     EXPECT_EQ(Frame().ScreenId, ScreenNearSearchResults);
 
     // The map: the places in distance order, centred on the selected one (the east office),
     // the marker where the search was made.
-    Frame().SelectedLine[1] = 1;
-    const PlacePoint east = Frame().ResultList[Frame().ResultLinesByDistance[1].index];
+    Frame().SelectedLine[1] = 2;
+    const PlacePoint east = Frame().ResultList[Frame().ResultLinesByDistance[2].index];
     Focus(ViewFacilityList);
     Press(43);
     ASSERT_EQ(Frame().ScreenId, ScreenPointMap);
@@ -555,13 +570,13 @@ TEST_F(SearchScreensTest, ThePointActionsOnTheSelectedResult)
     std::vector<std::string> shown;
     for (const NamedPoint& point : layer)
         shown.push_back(Utf8(point.name));
-    EXPECT_EQ(shown, (std::vector<std::string> { "南の食堂", "東の役所", "北の店" }));
+    EXPECT_EQ(shown, (std::vector<std::string> { "南の食堂", "南の食堂", "東の役所", "北の店" }));
     EXPECT_EQ(Frame().ChosenPointMap.CentreLatitude, east.latitude);
     EXPECT_EQ(Frame().ChosenPointMap.CentreLongitude, east.longitude);
     EXPECT_EQ(Frame().ChosenPointMap.MarkerLatitude, Frame().ResultCentre.latitude);
     EXPECT_EQ(Frame().ChosenPointMap.MarkerLongitude, Frame().ResultCentre.longitude);
     EXPECT_EQ(Frame().MapReturnScreen, ScreenNearSearchResults);
-    EXPECT_EQ(Frame().SelectedResult, Frame().ResultLinesByDistance[1].index);
+    EXPECT_EQ(Frame().SelectedResult, Frame().ResultLinesByDistance[2].index);
 }
 
 TEST_F(SearchScreensTest, ThePointActionsOnAnEmptyList)
