@@ -32,8 +32,10 @@ constexpr int kTypeItems1[] = { ViewGenreList, ViewGenreList + 1, ViewGenreList 
 constexpr int kTypeItems2[] = { ViewPlaceGroups, ViewPlaceTypes };
 constexpr int kTypeItems3[] = { ViewOsmGenres };
 
+// The landmark button of the result screens.
+constexpr int kResultLandmarkButton = 42;
 constexpr int kResultButtons[] = { ViewPointCurrentButton, ViewPointStartButton, ViewPointWaypointButton,
-    ViewPointDestinationButton, 42, ViewPointDetailButton, ViewPointMapButton };
+    ViewPointDestinationButton, kResultLandmarkButton, ViewPointDetailButton, ViewPointMapButton };
 constexpr int kLandmarkCycle[] = { ViewFacilityList, ViewPointCurrentButton, ViewPointStartButton,
     ViewPointWaypointButton, ViewPointDestinationButton, ViewPointDetailButton, ViewPointMapButton,
     ViewSearchKinds, ViewSearchRadius, ViewKeyword, ViewFindButton, ViewCloseButton, ViewFacilityOrder };
@@ -53,7 +55,7 @@ bool IsDetailView(int view)
     return view == ViewDetail || view == ViewDetailCloseButton;
 }
 
-// The point-action buttons of the result screens (42 is the landmark button there).
+// The point-action buttons of the result screens.
 bool IsResultButton(int view)
 {
     return std::find(std::begin(kResultButtons), std::end(kResultButtons), view) != std::end(kResultButtons);
@@ -286,7 +288,7 @@ bool RunResultAction(CMainFrame& frame, int view, UINT hotKey)
 {
     const bool landmarks = frame.ScreenId == ScreenLandmarkSearchResults;
     const PointActionBinding* binding
-        = FindPointAction(view == 42 ? static_cast<int>(ViewPointLandmarkButton) : view, hotKey);
+        = FindPointAction(view == kResultLandmarkButton ? static_cast<int>(ViewPointLandmarkButton) : view, hotKey);
     if (!binding || (landmarks && binding->action == PointAction::Landmark)) return false;
     if (binding->action == PointAction::Map) {
         frame.ShowResultsOnMap();
@@ -445,9 +447,9 @@ int CMainFrame::OnLandmarkSearchKey(UINT key, LPARAM)
         return 1;
     }
     if (view == ViewSearchRadius) return ss::RangeKey(*this, key) ? 1 : 0;
-    const bool focus = view == ViewFacilityList || view == ViewFacilityOrder
-        || (view >= ViewPointCurrentButton && view <= ViewPointDetailButton) || view == ViewPointMapButton;
-    if (focus && key != 0 && key != 14 && FindPointAction(0, key)) return ss::RunResultAction(*this, 0, key) ? 1 : 0;
+    // The landmark button's hot key goes on to the control: every result is a landmark.
+    if (ss::HotKeyFocus(view) && view != ss::kResultLandmarkButton && key != 0 && FindPointAction(0, key))
+        return ss::RunResultAction(*this, 0, key) ? 1 : 0;
     return 0;
 }
 
