@@ -70,6 +70,9 @@ struct VirtualWalkState {
     CrossLinkTable Crossing {};
     VwPending Pending;
     int32_t RouteTracing = 0;
+
+    // Takes the skip's link, position, heading and direction.
+    void ApplyPending();
 };
 
 // Map codes of the road at one route point.
