@@ -159,7 +159,7 @@ int CNavEngineApp::GetCrossPos(double latitude, double longitude, int heading, i
     if (name) name[0] = 0;
     if (!m_mapObjects.Roads) return kPartMissing;
     CrossPosAnswer answer;
-    if (InRouteTracing()) {
+    if (m_vw.InRouteTracing()) {
         if (const int result = RouteTracingCrossPos(behind, answer)) return result;
     } else {
         WalkerRoad road;

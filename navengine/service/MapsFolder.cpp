@@ -69,7 +69,7 @@ int CNavEngineApp::SetWalkerMode(int mode)
     if ((m_maps.OpenFlags & needed) == 0) return kWrongState;
     if (!m_mapObjects.Roads || m_mapObjects.Roads->UseBaseNetwork(Bool(mode != kPedestrianNetwork)) != 0)
         return kPartMissing;
-    ResetVirtualWalkerLink();
+    m_vw.ResetLink();
     m_maps.WalkerMode = static_cast<int8_t>(mode);
     return m_mapObjects.Roads->SetWalkerFlag(Bool(mode != kVehicle)) != 0 ? kPartMissing : kOk;
 }

@@ -117,7 +117,7 @@ int CNavEngineApp::GetMatchingRoadPos(
     if (outLongitude) *outLongitude = longitude;
     if (!m_mapObjects.Roads) return kPartMissing;
     LatLon t = ToTokyo(latitude, longitude);
-    if (!VirtualPointOnRoad()) {
+    if (!m_vw.PointOnRoad()) {
         if (!MatchQueryPoint(latitude, longitude, heading)) return kPartMissing;
         m_mapObjects.Roads->GetMatchLatitude(kQuerySlot, &t.lat);
         m_mapObjects.Roads->GetMatchLongitude(kQuerySlot, &t.lon);

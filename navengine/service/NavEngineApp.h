@@ -184,13 +184,10 @@ public:
     void OnPhoneSamples();
     void OnPositioningTimer(UINT_PTR id);
 
-    // Virtual-walk answers of the point queries (VirtualWalkerLink.cpp): whether the
-    // walker's position is on a road (route tracing, or standing on a link), the link it
-    // is on, its road kind; and the reset of its link when the walker mode changes.
-    bool VirtualPointOnRoad() const;
+    // Virtual-walk answers of the point queries (VirtualWalkerLink.cpp): the link the walker
+    // is on and its road kind, while its position is on a road.
     bool VirtualRoadLink(int& mesh, int& link) const;
     bool VirtualRoadKind(int& roadKind, int& attribute, int& oneWay) const;
-    void ResetVirtualWalkerLink();
 
     // The road network, null when it could not be built (for checks).
     CRoadNetwork* Roads() const { return m_mapObjects.Roads; }
@@ -273,9 +270,7 @@ private:
     int WalkToCrossing(const WalkerRoad& road, CrossPosAnswer& answer);
     void FillCrossingLinks(CrossingRecord& record, const int* links, const int* meshes, const int* nodes,
         const int* kinds, const double* lats, const double* lons, int count, int cornerAzimuth);
-    // The virtual walk's parts of the route queries; "not in virtual mode" until it is built.
-    bool InRouteTracing() const;
-    bool InVirtualMode() const;
+    // The virtual walk's parts of the route queries (VirtualRouteHooks.cpp).
     bool VirtualWalkerRoad(int behind, WalkerRoad& road) const;
     // The walker on the route while route tracing runs: its route point (segment), its
     // direction (Forward) and position (WGS 84).

@@ -79,7 +79,7 @@ int CNavEngineApp::RouteSearch(const RouteSearchOptions* options, const double* 
     const double* longitudes, const char* const* names, int count, RouteStatusCallback callback)
 {
     const int needed = m_maps.WalkerMode == 2 ? 2 : 1;
-    if (InRouteTracing() || (m_maps.OpenFlags & needed) == 0) return kWrongState;
+    if (m_vw.InRouteTracing() || (m_maps.OpenFlags & needed) == 0) return kWrongState;
     if (!options || !latitudes || !longitudes || !names || count < 2) return kBadArgument;
     CRouteGuidance* g = m_mapObjects.Guidance;
     const int soon = SoonDistanceFor(m_maps.WalkerMode);

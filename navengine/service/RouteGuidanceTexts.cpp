@@ -59,7 +59,8 @@ bool CNavEngineApp::GuidanceLink(
         return true;
     }
     if (!MatchPoint(latitude, longitude, heading, match)) return false;
-    if (stabilise) m_queries.Guide.Stabilise(tokyoLatitude, tokyoLongitude, heading, InVirtualMode(), match);
+    if (stabilise)
+        m_queries.Guide.Stabilise(tokyoLatitude, tokyoLongitude, heading, m_vw.InVirtualMode(), match);
     return true;
 }
 
