@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class CRoadNetwork;
@@ -129,6 +130,9 @@ struct MapSettings {
     CString Folder;
     int32_t OpenFlags = 0;
     int32_t MmUseRoadAngle = 0;
+
+    // The route search's result file, beside the maps.
+    CString RouteResultPath() const;
 };
 
 // A GPS source the positioning timer watches: its source flag while it runs, whether a fix

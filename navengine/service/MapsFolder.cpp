@@ -35,6 +35,11 @@ VariantBool Bool(bool value)
 
 } // namespace
 
+CString MapSettings::RouteResultPath() const
+{
+    return Folder + kRouteResultFile;
+}
+
 int CNavEngineApp::SetMapsFolder(const char* folder)
 {
     m_maps.OpenFlags = 0;
@@ -43,7 +48,7 @@ int CNavEngineApp::SetMapsFolder(const char* folder)
     if (!m_mapObjects.Roads) return kPartMissing;
     const bool base = m_mapObjects.Roads->OpenMrdData(m_maps.Folder + kMrdFolder, kMrdKind) == 0;
     const bool walker = m_mapObjects.Roads->OpenMrxData(m_maps.Folder + kMrxFolder, kMrxKind) == 0;
-    const CString routeResult = m_maps.Folder + kRouteResultFile;
+    const CString routeResult = m_maps.RouteResultPath();
     if (m_mapObjects.Roads->SetRouteResultFile(routeResult) != 0) return kBadArgument;
     if (!m_mapObjects.Guidance) return kPartMissing;
     if (m_mapObjects.Guidance->SetRouteResultFile(routeResult) != 0) return kBadArgument;

@@ -263,7 +263,6 @@ private:
     bool MatchPoint(double latitude, double longitude, int heading, GuideMatch& match);
     // The link the guidance runs on for a point: the walker's in virtual mode, else the match.
     bool GuidanceLink(double latitude, double longitude, int heading, bool stabilise, GuideMatch& match);
-    CString RouteResultPath() const;
     // The crossing query (CrossPos.cpp).
     bool MatchedRoad(double latitude, double longitude, int heading, int behind, WalkerRoad& road);
     void ChooseStartSegment(WalkerRoad& road, int heading, int behind) const;

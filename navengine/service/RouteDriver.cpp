@@ -70,11 +70,6 @@ void RouteState::ReportStatus(int status) const
     if (StatusCallback) StatusCallback(status);
 }
 
-CString CNavEngineApp::RouteResultPath() const
-{
-    return m_maps.Folder + u"\\RouteResult.txt";
-}
-
 int CNavEngineApp::RouteSearch(const RouteSearchOptions* options, const double* latitudes,
     const double* longitudes, const char* const* names, int count, RouteStatusCallback callback)
 {
@@ -128,7 +123,7 @@ int CNavEngineApp::SearchRouteSegment(int index)
     // writes the route result file beside the maps.
     m_route.Searcher.useRegulations = m_maps.WalkerMode == 1 ? 0 : 1;
     if (m_route.Searcher.SetRoadNetwork(m_mapObjects.Roads) == 0
-        || m_route.Searcher.SetDataFolder(RouteResultPath()) == 0) {
+        || m_route.Searcher.SetDataFolder(m_maps.RouteResultPath()) == 0) {
         m_route.PostCode(routecode::kSetUpFailed);
         return kBadArgument;
     }

@@ -118,7 +118,7 @@ void CNavEngineApp::WalkRoute()
     m_route.Path.Clear();
     m_route.GuidanceList.clear();
     m_queries.Guide = {};
-    if (m_route.Points.Load(RouteResultPath().GetString()) != 0) {
+    if (m_route.Points.Load(m_maps.RouteResultPath().GetString()) != 0) {
         RouteWalkTexts texts;
         std::string track = kTrackHeader;
         try {
