@@ -401,7 +401,6 @@ int CMainFrame::NextWalkerMap(int current, int open)
 
 GeoPosition CMainFrame::CommandPosition() const
 {
-    if (VirtualMode != 0) return { VwDataCopy.Latitude, VwDataCopy.Longitude };
     return WalkerMapPosition();
 }
 

@@ -370,6 +370,26 @@ TEST_F(SearchScreensTest, TheNearSearchOpensSearchesAgainAndKeepsTheOrderOnClose
     EXPECT_EQ(ReadSettings(), settings);
 }
 
+// In the virtual mode the searches start from the virtual walker, not from the GPS position
+// far off.
+TEST_F(SearchScreensTest, TheSearchesOfTheVirtualModeStartFromTheVirtualWalker)
+{
+    StartWith();
+    StandAt(Wgs(kAreaLat + 1.0, kAreaLon + 1.0));
+    Frame().VirtualMode = 1;
+    Frame().VwDataCopy.Latitude = centre.latitude;
+    Frame().VwDataCopy.Longitude = centre.longitude;
+    OpenFromMain(44);
+    EXPECT_EQ(ResultNames().size(), 3u);
+    EXPECT_EQ(Frame().RunningUserSearch.latitude, centre.latitude);
+    EXPECT_EQ(Frame().RunningUserSearch.longitude, centre.longitude);
+
+    Frame().RequestYahooLocalSearch();
+    WaitForTheSearch();
+    EXPECT_EQ(Frame().WebSearchCondition.latitude, centre.latitude);
+    EXPECT_EQ(Frame().WebSearchCondition.longitude, centre.longitude);
+}
+
 TEST_F(SearchScreensTest, TheKeywordSearchNationwideAndItsTypes)
 {
     StartWith();
