@@ -371,14 +371,14 @@ TEST_F(SearchScreensTest, TheNearSearchOpensSearchesAgainAndKeepsTheOrderOnClose
 }
 
 // In the virtual mode the searches start from the virtual walker, not from the GPS position
-// far off.
+// far off, also before the engine's first report of the walker.
 TEST_F(SearchScreensTest, TheSearchesOfTheVirtualModeStartFromTheVirtualWalker)
 {
     StartWith();
     StandAt(Wgs(kAreaLat + 1.0, kAreaLon + 1.0));
-    Frame().VirtualMode = 1;
-    Frame().VwDataCopy.Latitude = centre.latitude;
-    Frame().VwDataCopy.Longitude = centre.longitude;
+    Frame().LastVirtualPosition = centre;
+    Press(142);
+    ASSERT_EQ(Frame().VirtualMode, 1);
     OpenFromMain(44);
     EXPECT_EQ(ResultNames().size(), 3u);
     EXPECT_EQ(Frame().RunningUserSearch.latitude, centre.latitude);
@@ -388,6 +388,7 @@ TEST_F(SearchScreensTest, TheSearchesOfTheVirtualModeStartFromTheVirtualWalker)
     WaitForTheSearch();
     EXPECT_EQ(Frame().WebSearchCondition.latitude, centre.latitude);
     EXPECT_EQ(Frame().WebSearchCondition.longitude, centre.longitude);
+    NVE_EndVirtualMode();
 }
 
 TEST_F(SearchScreensTest, TheKeywordSearchNationwideAndItsTypes)
