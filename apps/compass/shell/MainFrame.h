@@ -733,6 +733,9 @@ public:
     // Starts a request unless one runs; an empty URL (a service without a base) ends at once
     // with the invalid-URL message and the kind's failure text.
     void StartWebRequest(const CString& url, const CString* body);
+    // The ended request's result told, its answer read, the session let go; the caller
+    // refreshes the screen.
+    void EndWebRequest();
     // The answer body decoded and read into the genre lists or the places.
     void SaveWebBody();
     void ParseWebResults(const std::u16string& text, int kind);
