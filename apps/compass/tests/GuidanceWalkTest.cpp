@@ -4,8 +4,6 @@
 #include "CompassTestSupport.h"
 #include "PlayedWalk.h"
 
-#include "amiconsole.h"
-#include "gpsconsole.h"
 #include "tivtest.h"
 #include "winfile.h"
 
@@ -22,24 +20,8 @@ using Texts = std::vector<std::string>;
 constexpr double kRouteLatitudes[] = { 35.689866, 35.688514 };
 constexpr double kRouteLongitudes[] = { 139.689577, 139.691679 };
 
-class GuidanceWalkTest : public CompassTest {
+class GuidanceWalkTest : public SampleWalkTest {
 protected:
-    void SetUp() override
-    {
-        CompassTest::SetUp();
-        tiv::RegisterGpsConsoleCommands();
-        tiv::RegisterAmiConsoleCommands();
-        Start();
-        Quiet();
-        Frame().WalkerMapUse = 1;
-        Frame().AutoReadFlags = 1;
-    }
-    void TearDown() override
-    {
-        Frame().StopPositioning();
-        CompassTest::TearDown();
-    }
-
     // The route searched with the main screen's key from the points the search screens set; the
     // route mode on as its status comes.
     void SearchTheRoute()

@@ -7,6 +7,8 @@
 #include "Description.h"
 #include "Satfix.h"
 #include "WalkLog.h"
+#include "amiconsole.h"
+#include "gpsconsole.h"
 #include "nmeaplay.h"
 #include "tivclock.h"
 #include "tivtest.h"
@@ -156,5 +158,26 @@ inline std::string SampleTownWalk(const std::string& townPath, const std::vector
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
+
+// The window with the console's receiver and compass commands, on the pedestrian maps, with
+// only the heading announced and positioning stopped until a walk starts it.
+class SampleWalkTest : public CompassTest {
+protected:
+    void SetUp() override
+    {
+        CompassTest::SetUp();
+        tiv::RegisterGpsConsoleCommands();
+        tiv::RegisterAmiConsoleCommands();
+        Start();
+        Quiet();
+        Frame().WalkerMapUse = 1;
+        Frame().AutoReadFlags = 1;
+    }
+    void TearDown() override
+    {
+        Frame().StopPositioning();
+        CompassTest::TearDown();
+    }
+};
 
 } // namespace compass::test

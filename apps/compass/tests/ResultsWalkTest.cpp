@@ -5,35 +5,15 @@
 #include "CompassTestSupport.h"
 #include "PlayedWalk.h"
 
-#include "amiconsole.h"
-#include "gpsconsole.h"
 #include "tivbuildpath.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <variant>
 
 namespace compass::test {
 
 namespace {
 
-class ResultsWalkTest : public CompassTest {
-protected:
-    void SetUp() override
-    {
-        CompassTest::SetUp();
-        tiv::RegisterGpsConsoleCommands();
-        tiv::RegisterAmiConsoleCommands();
-        Start();
-        Quiet();
-        Frame().WalkerMapUse = 1;
-    }
-    void TearDown() override
-    {
-        Frame().StopPositioning();
-        CompassTest::TearDown();
-    }
-};
+using ResultsWalkTest = SampleWalkTest;
 
 TEST_F(ResultsWalkTest, AnAddressTypedOnTheWayIsGuidedToItsArrival)
 {
@@ -71,13 +51,7 @@ TEST_F(ResultsWalkTest, AnAddressTypedOnTheWayIsGuidedToItsArrival)
                       heardFrom = tiv::ShellHarness::ConsoleLines().size();
                   }),
         std::vector<std::string> {});
-    const std::vector<std::string> printed = tiv::ShellHarness::ConsoleLines();
-    if (const char* keep = std::getenv("COMPASS_KEEP_TRANSCRIPT")) {
-        std::ofstream out(keep, std::ios::binary);
-        for (const std::string& line : printed)
-            out << line << "\n";
-    }
-    EXPECT_EQ(printed, kept);
+    EXPECT_EQ(PrintedLines(), kept);
 }
 
 } // namespace
