@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -221,8 +222,8 @@ TEST_F(CompassWebTest, BadAnswersGiveTheirMessages)
 }
 
 // Over HTTPS the sites' CA is trusted through the device setting; a service whose certificate
-// has an unknown issuer is refused with its error text, and nothing reaches it.
-TEST_F(CompassWebTest, HttpsTrustsTheDeviceCaAndRefusesAnUnknownIssuer)
+// has an unknown issuer or has expired is refused with its error text, and nothing reaches it.
+TEST_F(CompassWebTest, HttpsTrustsTheDeviceCaAndRefusesAnUnknownIssuerOrAnExpiredCertificate)
 {
     ASSERT_TRUE(samplesites::TrustOnDevice(s_sites->Certificates()));
     StartWith(s_sites->Https().Url("/compass"));
@@ -231,18 +232,22 @@ TEST_F(CompassWebTest, HttpsTrustsTheDeviceCaAndRefusesAnUnknownIssuer)
     Run(&CMainFrame::RequestYahooLocalSearch);
     EXPECT_EQ(PlaceNames(), (std::vector<std::string> { "みどり野駅", "駅前交番" }));
 
-    tiv::test::LoopbackServer untrusted(
-        [](const tiv::test::LoopbackRequest&, tiv::test::LoopbackReply& reply) {
-            reply.Send(200, "Content-Type: text/xml\r\n", "<YDF/>");
-        },
-        &s_sites->Certificates().unknownIssuer);
-    ASSERT_TRUE(untrusted.Ok());
-    Frame().WebServices.localSearchBase = CString(MbToWide(untrusted.Url("/compass"), CP_UTF8));
-    const Lines said = Run(&CMainFrame::RequestYahooLocalSearch);
-    ASSERT_EQ(said.size(), 3u);
-    EXPECT_EQ(said[1], "証明機関が無効か、正しくありません。\r\n：エラーコード：12045");
-    EXPECT_EQ(said[2], "検索結果を取得できませんでした");
-    EXPECT_EQ(untrusted.RequestCount(), 0);
+    const std::pair<const tiv::test::TlsIdentity*, const char*> refused[] = {
+        { &s_sites->Certificates().unknownIssuer, "証明機関が無効か、正しくありません。\r\n：エラーコード：12045" },
+        { &s_sites->Certificates().expired, "サーバーのセキュリティ証明書の日付が無効です。\r\n：エラーコード：12037" },
+    };
+    for (const auto& [identity, text] : refused) {
+        SCOPED_TRACE(text);
+        tiv::test::LoopbackServer untrusted(
+            [](const tiv::test::LoopbackRequest&, tiv::test::LoopbackReply& reply) {
+                reply.Send(200, "Content-Type: text/xml\r\n", "<YDF/>");
+            },
+            identity);
+        ASSERT_TRUE(untrusted.Ok());
+        Frame().WebServices.localSearchBase = CString(MbToWide(untrusted.Url("/compass"), CP_UTF8));
+        EXPECT_EQ(Run(&CMainFrame::RequestYahooLocalSearch), (Lines { "読み込み中", text, "検索結果を取得できませんでした" }));
+        EXPECT_EQ(untrusted.RequestCount(), 0);
+    }
     EXPECT_EQ(PlaceNames().size(), 2u) << "the places before stay listed";
 }
 
