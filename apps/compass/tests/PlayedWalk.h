@@ -148,7 +148,8 @@ inline testing::AssertionResult HeardInOrder(const std::vector<std::string>& beg
 
 // A walk through nodes of the sample town (its description at townPath) at a speed in metres
 // a second, as a log in the device root; its host path.
-inline std::string SampleTownWalk(const std::string& townPath, const std::vector<std::string>& nodes, double speed)
+inline std::string SampleTownWalk(
+    const std::string& townPath, const std::vector<std::string>& nodes, double speed)
 {
     mapgen::MapDescription town;
     std::string text, error;

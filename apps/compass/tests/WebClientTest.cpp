@@ -233,8 +233,10 @@ TEST_F(CompassWebTest, HttpsTrustsTheDeviceCaAndRefusesAnUnknownIssuerOrAnExpire
     EXPECT_EQ(PlaceNames(), (std::vector<std::string> { "みどり野駅", "駅前交番" }));
 
     const std::pair<const tiv::test::TlsIdentity*, const char*> refused[] = {
-        { &s_sites->Certificates().unknownIssuer, "証明機関が無効か、正しくありません。\r\n：エラーコード：12045" },
-        { &s_sites->Certificates().expired, "サーバーのセキュリティ証明書の日付が無効です。\r\n：エラーコード：12037" },
+        { &s_sites->Certificates().unknownIssuer,
+            "証明機関が無効か、正しくありません。\r\n：エラーコード：12045" },
+        { &s_sites->Certificates().expired,
+            "サーバーのセキュリティ証明書の日付が無効です。\r\n：エラーコード：12037" },
     };
     for (const auto& [identity, text] : refused) {
         SCOPED_TRACE(text);
@@ -245,7 +247,8 @@ TEST_F(CompassWebTest, HttpsTrustsTheDeviceCaAndRefusesAnUnknownIssuerOrAnExpire
             identity);
         ASSERT_TRUE(untrusted.Ok());
         Frame().WebServices.localSearchBase = CString(MbToWide(untrusted.Url("/compass"), CP_UTF8));
-        EXPECT_EQ(Run(&CMainFrame::RequestYahooLocalSearch), (Lines { "読み込み中", text, "検索結果を取得できませんでした" }));
+        EXPECT_EQ(Run(&CMainFrame::RequestYahooLocalSearch),
+            (Lines { "読み込み中", text, "検索結果を取得できませんでした" }));
         EXPECT_EQ(untrusted.RequestCount(), 0);
     }
     EXPECT_EQ(PlaceNames().size(), 2u) << "the places before stay listed";
@@ -256,18 +259,20 @@ TEST_F(CompassWebTest, HttpsTrustsTheDeviceCaAndRefusesAnUnknownIssuerOrAnExpire
 TEST_F(CompassWebTest, AnAnswerOverTheBoundEndsWithTheReadingError)
 {
     constexpr std::size_t kBound = std::size_t { 64 } << 20;
-    tiv::test::LoopbackServer endless([](const tiv::test::LoopbackRequest& request, tiv::test::LoopbackReply& reply) {
-        const char* type = request.target.starts_with("/file") ? "application/json" : "text/xml";
-        if (!reply.Write(std::string("HTTP/1.1 200 OK\r\nContent-Type: ") + type + "\r\nConnection: close\r\n\r\n"))
-            return;
-        const std::string block(1 << 20, ' ');
-        for (std::size_t sent = 0; sent <= kBound; sent += block.size())
-            if (!reply.Write(block)) return;
-    });
+    tiv::test::LoopbackServer endless(
+        [](const tiv::test::LoopbackRequest& request, tiv::test::LoopbackReply& reply) {
+            const char* type = request.target.starts_with("/file") ? "application/json" : "text/xml";
+            if (!reply.Write(std::string("HTTP/1.1 200 OK\r\nContent-Type: ") + type
+                    + "\r\nConnection: close\r\n\r\n"))
+                return;
+            const std::string block(1 << 20, ' ');
+            for (std::size_t sent = 0; sent <= kBound; sent += block.size())
+                if (!reply.Write(block)) return;
+        });
     ASSERT_TRUE(endless.Ok());
     StartWith(Base());
     const std::string tempFile = ResolveDevicePath(kWebTempFile);
-    { std::ofstream(tempFile, std::ios::binary | std::ios::trunc) << "kept"; }
+    std::ofstream(tempFile, std::ios::binary | std::ios::trunc) << "kept";
     for (const char* prefix : { "/memory", "/file" }) {
         SCOPED_TRACE(prefix);
         Frame().WebServices.localSearchBase = CString(MbToWide(endless.Url(prefix), CP_UTF8));
@@ -287,8 +292,10 @@ TEST_F(CompassWebTest, CloseCancelsARunningRequest)
     StartWith(Base("/stall"));
     h.ClearTranscript();
     Frame().RequestYahooLocalSearch();
-    ASSERT_TRUE(h.WaitUntil([this] { return s_sites->Http().Requests().size() > 0
-                                         && LastTarget().starts_with("/compass/stall/"); },
+    ASSERT_TRUE(h.WaitUntil(
+        [this] {
+            return s_sites->Http().Requests().size() > 0 && LastTarget().starts_with("/compass/stall/");
+        },
         20000));
     const auto before = std::chrono::steady_clock::now();
     h.Close();
