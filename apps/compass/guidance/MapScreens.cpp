@@ -233,7 +233,7 @@ void LandmarksNearCentre(MapKey& k)
     frame.LandmarkReferencePosition = { k.map.CentreLatitude, k.map.CentreLongitude };
     frame.SortLandmarksByDistance(k.map.CentreLatitude, k.map.CentreLongitude);
     frame.MapLandmarkLine[0] = frame.MapLandmarkLine[1] = 0;
-    frame.PreviousScreenId = k.screen;
+    frame.PreviousScreenId = frame.MapOriginScreen = k.screen;
     frame.ScreenId = ScreenMapPick;
     frame.ViewKind = ViewLandmarkPage;
 }
@@ -241,7 +241,7 @@ void LandmarksNearCentre(MapKey& k)
 void ChooseCity(MapKey& k)
 {
     CMainFrame& frame = k.frame;
-    frame.PreviousScreenId = k.screen;
+    frame.PreviousScreenId = frame.MapOriginScreen = k.screen;
     frame.ScreenId = ScreenMapMove;
     frame.ViewKind = ViewRegionList;
 }
@@ -257,7 +257,7 @@ void SearchAround(MapKey& k, double latitude, double longitude)
     condition.isVirtual = frame.VirtualMode != 0 ? 1 : 0;
     frame.CurrentPoint.Clear();
     frame.StartFacilitySearch(1, kSearchAddress, condition, frame.MapsFolder);
-    frame.PreviousScreenId = k.screen;
+    frame.PreviousScreenId = frame.MapOriginScreen = k.screen;
     frame.ScreenId = ScreenMapPointActions;
     frame.ViewKind = ViewChosenPoint;
 }
@@ -343,8 +343,8 @@ int MapCommand(MapKey& k)
         frame.CurrentPoint.Clear();
         frame.CurrentPoint.latitude = selected.latitude;
         frame.CurrentPoint.longitude = selected.longitude;
-        frame.CurrentPoint.detail = selected.name;
-        frame.PreviousScreenId = k.screen;
+        frame.CurrentPoint.name = selected.name;
+        frame.PreviousScreenId = frame.MapOriginScreen = k.screen;
         frame.ScreenId = ScreenMapPointActions;
         frame.ViewKind = ViewChosenPoint;
         break;
@@ -491,8 +491,10 @@ void CMainFrame::MoveMapToCity(int mapScreen, const NamedPoint& city)
     map.CentreLongitude = city.longitude;
     map.Render();
     state.statusCode = map_screens::StatusRow;
+    state.itemIndex = map_screens::kStartAgain;
     MapFollowsPosition = 0;
-    Announce(city.name + u"へ移動します", -1, -1, FALSE);
+    Announce(city.name + u"へ移動します", -1, -1, TRUE);
+    NVE_SetAutoRelease(0);
     ScreenId = mapScreen;
     ViewKind = ViewBrailleMap;
     RefreshScreen();

@@ -230,19 +230,8 @@ int CMainFrame::RunCurrentPointAction(int view, UINT hotKey)
 {
     const PointActionBinding* binding = FindPointAction(view, hotKey);
     if (!binding) return 0;
+    if (RunRoutePointAction(binding->action, CurrentPoint, ViewAddressResult)) return 1;
     switch (binding->action) {
-    case PointAction::CurrentPosition:
-        SetAsCurrentPosition(CurrentPoint, ViewAddressResult);
-        break;
-    case PointAction::Start:
-        SetAsStart(CurrentPoint, ViewAddressResult);
-        break;
-    case PointAction::Waypoint:
-        AddAsWaypoint(CurrentPoint, ViewAddressResult);
-        break;
-    case PointAction::Destination:
-        SetAsDestination(CurrentPoint, ViewAddressResult);
-        break;
     case PointAction::Landmark:
         if (LandmarkLimitReached()) break;
         if (CurrentPoint.detail.IsEmpty()) {
@@ -262,6 +251,8 @@ int CMainFrame::RunCurrentPointAction(int view, UINT hotKey)
         ShowPlacesOnMap(points, WalkerMapPosition(), 0);
         break;
     }
+    default:
+        break;
     }
     return 1;
 }

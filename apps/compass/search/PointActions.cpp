@@ -129,6 +129,11 @@ void CMainFrame::OpenResultDetail(int index)
         OpenDetail(place.detail);
         return;
     }
+    RequestDetailAddress(place);
+}
+
+void CMainFrame::RequestDetailAddress(const PlacePoint& place)
+{
     // The answer opens the detail view with the address found.
     PendingSearch.latitude = place.latitude;
     PendingSearch.longitude = place.longitude;
@@ -136,6 +141,26 @@ void CMainFrame::OpenResultDetail(int index)
     PendingSearch.isVirtual = VirtualMode != 0 ? 1 : 0;
     CurrentPoint.Clear();
     StartFacilitySearch(1, kSearchAddress, PendingSearch, ActiveMapsFolder);
+}
+
+bool CMainFrame::RunRoutePointAction(PointAction action, const PlacePoint& place, int homeView)
+{
+    switch (action) {
+    case PointAction::CurrentPosition:
+        SetAsCurrentPosition(place, homeView);
+        return true;
+    case PointAction::Start:
+        SetAsStart(place, homeView);
+        return true;
+    case PointAction::Waypoint:
+        AddAsWaypoint(place, homeView);
+        return true;
+    case PointAction::Destination:
+        SetAsDestination(place, homeView);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void CMainFrame::CloseDetail(bool resultScreen)

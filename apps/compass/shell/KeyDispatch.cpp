@@ -26,6 +26,16 @@ constexpr ScreenHandlerRow kScreenHandlerRows[] = {
     // The address screens.
     { ScreenFullAddress, &CMainFrame::OnFullAddressKey },
     { ScreenLevelAddress, &CMainFrame::OnLevelAddressKey },
+    // The point screens, the city choice, the map moves and the landmark screens.
+    { ScreenCityChoice, &CMainFrame::OnCityChoiceKey },
+    { ScreenCurrentAddress, &CMainFrame::OnCurrentAddressKey },
+    { ScreenCurrentPosition, &CMainFrame::OnCurrentPositionKey },
+    { ScreenLandmarkEdit, &CMainFrame::OnLandmarkEditKey },
+    { ScreenLandmarkDelete, &CMainFrame::OnLandmarkDeleteKey },
+    { ScreenLandmarkList, &CMainFrame::OnLandmarkListKey },
+    { ScreenMapPointActions, &CMainFrame::OnMapPointActionKey },
+    { ScreenMapPick, &CMainFrame::OnMapPickKey },
+    { ScreenMapMove, &CMainFrame::OnMapMoveKey },
     // The calibration, the phone address and the settings screens.
     { ScreenCalibration, &CMainFrame::OnCalibrationKey },
     { ScreenPhoneAddress, &CMainFrame::OnPhoneIpKey },

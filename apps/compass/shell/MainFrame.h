@@ -337,8 +337,8 @@ public:
     // chosen point; the screen and view shown now are where it returns.
     void OpenPointMap(
         const CArray<PlacePoint>& points, const GeoPosition& searchedFrom, const GeoPosition& chosen);
-    // A city chosen from a map (key 40): centre and selected point of that map, told, and the
-    // map shown again.
+    // A city or landmark chosen from a map (screens 36 and 35): centre and selected point of that
+    // map, told, and the map shown again with its cell read anew.
     void MoveMapToCity(int mapScreen, const NamedPoint& city);
     // The menu of the current screen: a map's menu on screens 31 to 33, else the main menu;
     // its entries in the order they are added.
@@ -414,6 +414,9 @@ public:
     void OpenDetail(const CString& detail);
     // A result's detail; without one, its address is asked for and the answer opens it.
     void OpenResultDetail(int index);
+    void RequestDetailAddress(const PlacePoint& place);
+    // The current position or a route point of the action; false for another action.
+    bool RunRoutePointAction(PointAction action, const PlacePoint& place, int homeView);
     // resultScreen: the detail shown is kept by the result it was opened for.
     void CloseDetail(bool resultScreen);
     // The point map of the places, marker at from, centred on place chosen.
@@ -432,6 +435,35 @@ public:
     // selections they were loaded for.
     CStringArray AddressLevelNames[6];
     int32_t LoadedLevelSelection[6] = {};
+    // The point screens 10, 11 and 34, the city choice 9 and the map moves 35 and 36, and the
+    // landmark screens 15 to 17: their keys (1 when taken) and their steps.
+    int OnCurrentAddressKey(UINT key, LPARAM value);
+    int OnCurrentPositionKey(UINT key, LPARAM value);
+    int OnMapPointActionKey(UINT key, LPARAM value);
+    int OnCityChoiceKey(UINT key, LPARAM value);
+    int OnMapMoveKey(UINT key, LPARAM value);
+    int OnMapPickKey(UINT key, LPARAM value);
+    int OnLandmarkEditKey(UINT key, LPARAM value);
+    int OnLandmarkDeleteKey(UINT key, LPARAM value);
+    int OnLandmarkListKey(UINT key, LPARAM value);
+    // The key of a point screen whose point text is view, home to the point text.
+    int OnPointScreenKey(int pointView, UINT key);
+    // Back to the map that opened screen 34, 35 or 36, drawn again (with the landmarks anew when
+    // redrawLandmarks), the cell read from its layer line first.
+    void ReturnToOriginMap(bool redrawLandmarks);
+    // The city of CityChoice; null (after the beep) when a choice lies outside its list.
+    const NamedPoint* ChosenCity();
+    // A place on the current-position map (the route map in route mode), the walker marked.
+    void ShowPlaceOnBrailleMap(const CString& name, double latitude, double longitude);
+    // The landmark form saved or left: back to the screen that opened it, on its view.
+    void SaveLandmarkForm();
+    void LeaveLandmarkForm(int savedPosition);
+    // The landmark selected in the order shown (its line clamped into the list); -1 when the
+    // order is empty.
+    int SelectedLandmark();
+    void DeleteSelectedLandmark();
+    void EditSelectedLandmark();
+    int MapOriginScreen = ScreenCurrentMap; // the map screen that opened screen 34, 35 or 36
 
     // ---- The frame's state, by group ----
 

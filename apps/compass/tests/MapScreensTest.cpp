@@ -353,7 +353,8 @@ TEST_F(MapScreensTest, KeysThatLeaveTheMapForItsPoints)
     frame.CurrentMapState.selectedPoint = NamedPoint { u"ポスト", kHere.latitude, kHere.longitude };
     Keys({ 46 });
     EXPECT_EQ(frame.ScreenId, ScreenMapPointActions);
-    EXPECT_EQ(frame.CurrentPoint.detail, CString(u"ポスト"));
+    EXPECT_EQ(frame.CurrentPoint.name, CString(u"ポスト"));
+    EXPECT_TRUE(frame.CurrentPoint.detail.IsEmpty());
 }
 
 // The map's key script played on the virtual clock with the walker standing at 駅前, where the
