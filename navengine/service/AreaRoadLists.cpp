@@ -45,9 +45,9 @@ void ConvertLine(const std::vector<double>& lats, const std::vector<double>& lon
 int CNavEngineApp::LoadMeshFilesFromArea(
     int flag, double latitudeA, double latitudeB, double longitudeA, double longitudeB)
 {
-    if (!m_roadNetwork) return kPartMissing;
+    if (!m_mapObjects.Roads) return kPartMissing;
     const AreaCorners c = ConvertCorners(latitudeA, latitudeB, longitudeA, longitudeB);
-    return m_roadNetwork->LoadMeshesInArea(
+    return m_mapObjects.Roads->LoadMeshesInArea(
         flag, c.tokyoLatitudeA, c.tokyoLatitudeB, c.tokyoLongitudeA, c.tokyoLongitudeB);
 }
 
@@ -56,11 +56,11 @@ int CNavEngineApp::GetRoadFromArea(
 {
     if (!out) return kBadArgument;
     *out = nullptr;
-    if (!m_roadNetwork) return kPartMissing;
+    if (!m_mapObjects.Roads) return kPartMissing;
     const AreaCorners c = ConvertCorners(latitudeA, latitudeB, longitudeA, longitudeB);
     CString message;
     std::vector<CRoadItem> roads;
-    if (const int result = m_roadNetwork->GetRoadsInArea(level, c.tokyoLatitudeA, c.tokyoLatitudeB,
+    if (const int result = m_mapObjects.Roads->GetRoadsInArea(level, c.tokyoLatitudeA, c.tokyoLatitudeB,
             c.tokyoLongitudeA, c.tokyoLongitudeB, &message, &roads))
         return result;
     *out = MakeLineList<RoadList>(roads, [&c](RoadEntry& entry, const CRoadItem& road) {
@@ -90,12 +90,12 @@ int CNavEngineApp::SetMeshKeepPoint(double latitude, double longitude, int* hand
     if (!handle) return kBadArgument;
     const int32_t next = m_meshKeeping.Points.empty() ? 1 : m_meshKeeping.Points.back().Handle + 1;
     m_meshKeeping.Points.push_back({ latitude, longitude, next });
-    if (m_roadNetwork) {
+    if (m_mapObjects.Roads) {
         double tokyoLatitude = 0, tokyoLongitude = 0, height = 0;
         ConvertWgsToTokyo(latitude, longitude, 0.0, &tokyoLatitude, &tokyoLongitude, &height);
         double lats[kProjectionRoom], lons[kProjectionRoom];
         int count = kProjectionRoom, segment = 0, mesh = 0, link = 0, kind = 0, first = 0, last = 0;
-        m_roadNetwork->ProjectOnLink(
+        m_mapObjects.Roads->ProjectOnLink(
             tokyoLatitude, tokyoLongitude, lats, lons, &count, &segment, &mesh, &link, &kind, &first, &last);
     }
     *handle = next;

@@ -83,8 +83,8 @@ bool CNavEngineApp::MatchedRoad(double latitude, double longitude, int heading, 
     std::vector<double> lats(kCrossProjectionRoom), lons(kCrossProjectionRoom);
     int count = kCrossProjectionRoom, segment = 0, kind = 0;
     const auto project = [&] {
-        return m_roadNetwork->ProjectOnLink(match.Latitude, match.Longitude, lats.data(), lons.data(), &count,
-            &segment, &road.Mesh, &road.Link, &kind, &road.FirstNode, &road.LastNode);
+        return m_mapObjects.Roads->ProjectOnLink(match.Latitude, match.Longitude, lats.data(), lons.data(),
+            &count, &segment, &road.Mesh, &road.Link, &kind, &road.FirstNode, &road.LastNode);
     };
     if (project() != 0) return false;
     if (count > kCrossProjectionRoom) {
@@ -157,9 +157,9 @@ int CNavEngineApp::GetCrossPos(double latitude, double longitude, int heading, i
         return kBadArgument;
     *startLatitude = *startLongitude = *crossLatitude = *crossLongitude = *distance = 0;
     if (name) name[0] = 0;
-    if (!m_roadNetwork) return kPartMissing;
+    if (!m_mapObjects.Roads) return kPartMissing;
     CrossPosAnswer answer;
-    if (InRouteTracing()) {
+    if (m_vw.InRouteTracing()) {
         if (const int result = RouteTracingCrossPos(behind, answer)) return result;
     } else {
         WalkerRoad road;
@@ -203,13 +203,13 @@ int CNavEngineApp::WalkToCrossing(const WalkerRoad& road, CrossPosAnswer& answer
     const int from = road.TowardLast ? std::min(road.Segment + 1, n - 1) : std::min(road.Segment, n - 1);
     const double onLink = WalkDistance(road.Latitudes, road.Longitudes, road.StartLatitude,
         road.StartLongitude, from, road.TowardLast ? n - 1 : 0, endLat, endLon);
-    CrossingRecord& record = m_crossings[road.TowardLast ? 1 : 0];
+    CrossingRecord& record = m_queries.Crossings[road.TowardLast ? 1 : 0];
     if (record.Mesh == road.Mesh && record.Link == road.Link && record.Node != -1) {
         answer.Crossing = record;
         answer.Distance = onLink + record.Distance;
         return kOk;
     }
-    for (CrossingRecord& r : m_crossings) {
+    for (CrossingRecord& r : m_queries.Crossings) {
         CrossingRecordReset(r);
         r.Mesh = road.Mesh;
         r.Link = road.Link;
@@ -237,19 +237,21 @@ int CNavEngineApp::WalkToCrossing(const WalkerRoad& road, CrossPosAnswer& answer
     int count = 0;
     for (int walked = 0;; ++walked) {
         count = CrossingRecord::kMaxLinks;
-        if (m_roadNetwork->GetCrossingLinks(mesh, link, node, links, meshes, nodes, kinds, &count, lats, lons)
+        if (m_mapObjects.Roads->GetCrossingLinks(
+                mesh, link, node, links, meshes, nodes, kinds, &count, lats, lons)
             != 0)
             count = 0;
         count = std::min(count, static_cast<int>(CrossingRecord::kMaxLinks));
         if (count != 1 || walked >= kMostLinksWalked) break;
         int points = 0, far = -1;
-        if (m_roadNetwork->GetNodeLinks(meshes[0], links[0], nodes[0], &points, nullptr, nullptr, nullptr)
+        if (m_mapObjects.Roads->GetNodeLinks(
+                meshes[0], links[0], nodes[0], &points, nullptr, nullptr, nullptr)
                 != 0
             || points <= 0)
             return kPartMissing;
         std::vector<double> tokyoLats(static_cast<std::size_t>(points)),
             tokyoLons(static_cast<std::size_t>(points));
-        if (m_roadNetwork->GetNodeLinks(
+        if (m_mapObjects.Roads->GetNodeLinks(
                 meshes[0], links[0], nodes[0], &points, tokyoLats.data(), tokyoLons.data(), &far)
             != 0)
             return kPartMissing;
@@ -270,7 +272,7 @@ int CNavEngineApp::WalkToCrossing(const WalkerRoad& road, CrossPosAnswer& answer
     record.Node = node;
     record.ArrivalAzimuth = GeoDirection(arriveLat, arriveLon, endLat, endLon);
     CString nodeName;
-    m_roadNetwork->GetNodeName(mesh, node, &nodeName);
+    m_mapObjects.Roads->GetNodeName(mesh, node, &nodeName);
     record.Name = nodeName.str();
     FillCrossingLinks(record, links, meshes, nodes, kinds, lats, lons, count, record.ArrivalAzimuth);
     answer.Crossing = record;
@@ -287,7 +289,7 @@ void CNavEngineApp::FillCrossingLinks(CrossingRecord& r, const int* links, const
     int corner = -1, corners = 0;
     for (int i = 0; i < count; ++i) {
         int flags = 0;
-        if (m_roadNetwork->GetLinkFlags(meshes[i], links[i], &flags) == 0 && (flags & kCornerLinkFlag)) {
+        if (m_mapObjects.Roads->GetLinkFlags(meshes[i], links[i], &flags) == 0 && (flags & kCornerLinkFlag)) {
             corner = i;
             ++corners;
         }
@@ -299,12 +301,12 @@ void CNavEngineApp::FillCrossingLinks(CrossingRecord& r, const int* links, const
             = corners == 1 && corner == i ? cornerAzimuth : GeoDirection(r.Latitude, r.Longitude, lat, lon);
         r.RoadKind[i] = kinds[i];
         int attribute = -1;
-        if (m_roadNetwork->GetLinkAttribute(meshes[i], links[i], &attribute) != 0) attribute = -1;
+        if (m_mapObjects.Roads->GetLinkAttribute(meshes[i], links[i], &attribute) != 0) attribute = -1;
         r.Attribute[i] = attribute;
         int oneWay = 0;
-        m_roadNetwork->GetOneWayDirection(meshes[i], links[i], nodes[i], &oneWay);
+        m_mapObjects.Roads->GetOneWayDirection(meshes[i], links[i], nodes[i], &oneWay);
         r.OneWay[i] = oneWay == 1 || oneWay == 2 ? oneWay : 0;
-        r.LinkNames[i] = LinkName(*m_roadNetwork, meshes[i], links[i]).str();
+        r.LinkNames[i] = LinkName(*m_mapObjects.Roads, meshes[i], links[i]).str();
     }
 }
 
@@ -314,12 +316,12 @@ int CNavEngineApp::RouteTracingCrossPos(int behind, CrossPosAnswer& answer)
 {
     int segment = 0, forward = 1;
     double latitude = 0, longitude = 0;
-    const int n = static_cast<int>(m_routePathLatitudes.size());
+    const int n = static_cast<int>(m_route.Path.Latitudes.size());
     if (!RouteTracingWalker(segment, forward, latitude, longitude) || n == 0) return kWrongState;
     segment = std::clamp(segment, 0, n - 1);
     const bool towardGoal = ((behind + forward) & 1) != 0;
     int target = towardGoal ? n - 1 : 0;
-    for (int32_t index : m_routePathCrossings) {
+    for (int32_t index : m_route.Path.Crossings) {
         if (towardGoal && index > segment) {
             target = index;
             break;
@@ -332,9 +334,9 @@ int CNavEngineApp::RouteTracingCrossPos(int behind, CrossPosAnswer& answer)
     answer.StartLongitude = longitude;
     double lat = latitude, lon = longitude, sum = 0;
     for (int k = towardGoal ? std::min(segment + 1, target) : segment;; k += step) {
-        sum += GeoDistance(lat, lon, m_routePathLatitudes[at(k)], m_routePathLongitudes[at(k)]);
-        lat = m_routePathLatitudes[at(k)];
-        lon = m_routePathLongitudes[at(k)];
+        sum += GeoDistance(lat, lon, m_route.Path.Latitudes[at(k)], m_route.Path.Longitudes[at(k)]);
+        lat = m_route.Path.Latitudes[at(k)];
+        lon = m_route.Path.Longitudes[at(k)];
         if (k == target) break;
     }
     answer.Distance = sum;
@@ -343,24 +345,24 @@ int CNavEngineApp::RouteTracingCrossPos(int behind, CrossPosAnswer& answer)
     r.Latitude = lat;
     r.Longitude = lon;
     r.Distance = sum;
-    r.Mesh = m_routePathMeshes[at(target)];
-    r.Node = m_routePathNodes[at(target)];
+    r.Mesh = m_route.Path.Meshes[at(target)];
+    r.Node = m_route.Path.Nodes[at(target)];
     // The arriving link is the entry before the crossing in the walking direction.
     int before = target - step;
-    while (before >= 0 && before < n && m_routePathLatitudes[at(before)] == lat
-        && m_routePathLongitudes[at(before)] == lon)
+    while (before >= 0 && before < n && m_route.Path.Latitudes[at(before)] == lat
+        && m_route.Path.Longitudes[at(before)] == lon)
         before -= step;
     if (before < 0 || before >= n) return kOk;
-    r.Link = m_routePathLinks[at(before)];
+    r.Link = m_route.Path.Links[at(before)];
     r.ArrivalAzimuth
-        = GeoDirection(m_routePathLatitudes[at(before)], m_routePathLongitudes[at(before)], lat, lon);
+        = GeoDirection(m_route.Path.Latitudes[at(before)], m_route.Path.Longitudes[at(before)], lat, lon);
     if (r.Node < 0) return kOk;
     CString nodeName;
-    m_roadNetwork->GetNodeName(r.Mesh, r.Node, &nodeName);
+    m_mapObjects.Roads->GetNodeName(r.Mesh, r.Node, &nodeName);
     r.Name = nodeName.str();
     CrossLinkTable table {};
     int count = kCrossLinkRoom;
-    if (CrossingLinks(*m_roadNetwork, r.Mesh, r.Link, r.Node, table, count) != 0) count = 0;
+    if (CrossingLinks(*m_mapObjects.Roads, r.Mesh, r.Link, r.Node, table, count) != 0) count = 0;
     FillCrossingLinks(r, table.Links, table.Meshes, table.StartNodes, table.RoadKinds, table.Latitudes,
         table.Longitudes, std::min(count, CrossingRecord::kMaxLinks), -1);
     return kOk;

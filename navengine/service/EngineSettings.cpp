@@ -81,60 +81,60 @@ void CNavEngineApp::LoadSettings()
     m_settings.VwWalkSpeed = ini.GetInt(kCompass, u"VW_WALK_SPEED", 1000);
 }
 
-void CNavEngineApp::SaveSensorType() const
+void SourceState::SaveSensorType() const
 {
-    SaveNumber(kCompass, u"SENSOR_TYPE", m_sources.SensorType);
+    SaveNumber(kCompass, u"SENSOR_TYPE", SensorType);
 }
 
-void CNavEngineApp::SaveGpsType() const
+void SourceState::SaveGpsType() const
 {
-    SaveNumber(kCompass, u"GPS_TYPE", m_sources.GpsType);
+    SaveNumber(kCompass, u"GPS_TYPE", GpsType);
 }
 
-void CNavEngineApp::SavePhoneIp() const
+void SourceState::SavePhoneIp() const
 {
-    SaveText(kPhone, u"IP", m_sources.PhoneIp);
+    SaveText(kPhone, u"IP", PhoneIp);
 }
 
-void CNavEngineApp::SaveOnHandDir() const
+void SourceState::SaveOnHandDir() const
 {
-    SaveNumber(kOnHand, u"DIR", m_sources.OnHandDir);
+    SaveNumber(kOnHand, u"DIR", OnHandDir);
 }
 
-void CNavEngineApp::SaveWalkSpeed() const
+void WalkSettings::SaveWalkSpeed() const
 {
-    SaveNumber(kCompass, u"WALK_SPEED", m_settings.WalkingSpeed);
+    SaveNumber(kCompass, u"WALK_SPEED", WalkingSpeed);
 }
 
-void CNavEngineApp::SaveWalkStride() const
+void WalkSettings::SaveWalkStride() const
 {
-    SaveNumber(kCompass, u"WALK_STRIDE", m_settings.WalkingStride);
+    SaveNumber(kCompass, u"WALK_STRIDE", WalkingStride);
 }
 
-void CNavEngineApp::SaveDrAccuracy() const
+void WalkSettings::SaveDrAccuracy() const
 {
-    SaveNumber(kCompass, u"DR_ACCUTACY_PERCENTAGE", Percent(m_settings.DrAccuracy));
+    SaveNumber(kCompass, u"DR_ACCUTACY_PERCENTAGE", Percent(DrAccuracy));
 }
 
-void CNavEngineApp::SaveGpsTrustRadius() const
+void WalkSettings::SaveGpsTrustRadius() const
 {
-    SaveNumber(kCompass, u"GPS_TRUST_RADIUS", WholeNumber(m_settings.GpsTrustRadius));
+    SaveNumber(kCompass, u"GPS_TRUST_RADIUS", WholeNumber(GpsTrustRadius));
 }
 
-void CNavEngineApp::SaveDrTrustRadius() const
+void WalkSettings::SaveDrTrustRadius() const
 {
-    SaveNumber(kCompass, u"DR_TRUST_RADIUS", WholeNumber(m_settings.DrTrustRadius));
+    SaveNumber(kCompass, u"DR_TRUST_RADIUS", WholeNumber(DrTrustRadius));
 }
 
-void CNavEngineApp::SaveVwWalkSpeed() const
+void WalkSettings::SaveVwWalkSpeed() const
 {
-    SaveNumber(kCompass, u"VW_WALK_SPEED", m_settings.VwWalkSpeed);
+    SaveNumber(kCompass, u"VW_WALK_SPEED", VwWalkSpeed);
 }
 
 int CNavEngineApp::SetWalkSpeed(int speed)
 {
     m_settings.WalkingSpeed = speed;
-    SaveWalkSpeed();
+    m_settings.SaveWalkSpeed();
     return kOk;
 }
 
@@ -148,7 +148,7 @@ int CNavEngineApp::GetWalkSpeed(int* speed) const
 int CNavEngineApp::SetWalkStride(int stride)
 {
     m_settings.WalkingStride = stride;
-    SaveWalkStride();
+    m_settings.SaveWalkStride();
     return kOk;
 }
 
@@ -162,7 +162,7 @@ int CNavEngineApp::GetWalkStride(int* stride) const
 int CNavEngineApp::SetDrAccuracyPercentage(unsigned int percent)
 {
     m_settings.DrAccuracy = static_cast<double>(percent) * 0.01;
-    SaveDrAccuracy();
+    m_settings.SaveDrAccuracy();
     return kOk;
 }
 
@@ -180,8 +180,8 @@ int CNavEngineApp::SetThresholdOfAccuracy(double gps, double dr)
     if (!std::isfinite(gps) || !std::isfinite(dr) || gps > dr || gps < 0) return kBadArgument;
     m_settings.GpsTrustRadius = gps;
     m_settings.DrTrustRadius = dr;
-    SaveGpsTrustRadius();
-    SaveDrTrustRadius();
+    m_settings.SaveGpsTrustRadius();
+    m_settings.SaveDrTrustRadius();
     return kOk;
 }
 
@@ -201,7 +201,7 @@ int CNavEngineApp::SetPhoneAddress(const char* address)
     m_sources.PhoneIp = FromCaller(address, kAddressChars);
     m_sources.PhoneIp.Remove(u'\n');
     m_sources.PhoneIp.Remove(u'\r');
-    SavePhoneIp();
+    m_sources.SavePhoneIp();
     return kOk;
 }
 
@@ -215,7 +215,7 @@ int CNavEngineApp::GetPhoneAddress(char* address) const
 int CNavEngineApp::SetVwWalkSpeed(int speed)
 {
     m_settings.VwWalkSpeed = speed;
-    SaveVwWalkSpeed();
+    m_settings.SaveVwWalkSpeed();
     return kOk;
 }
 

@@ -115,8 +115,8 @@ void CNavEngineApp::ReadSerialFix(StepInput& in)
             in.trueCourse = Angle(m_serialGps.GetCourse());
             in.magneticCourse = Angle(m_serialGps.GetMagneticCourse());
         }
-        if (!m_positioning.FirstFixSeen && m_serialGps.IsOpen() && in.fix.FixQuality != 0)
-            m_positioning.FirstFixSeen = in.firstFix = 1;
+        if (!m_positioning.Tracks.FirstFixSeen && m_serialGps.IsOpen() && in.fix.FixQuality != 0)
+            m_positioning.Tracks.FirstFixSeen = in.firstFix = 1;
     }
     GradeFix(in);
 }
@@ -134,8 +134,8 @@ void CNavEngineApp::ReadSatfixFix(StepInput& in)
             in.magneticCourse = Angle(data.magneticCourse);
         }
     }
-    if (m_sources.Satfix.State != 0 && !m_positioning.FirstFixSeen && in.fix.FixQuality != 0)
-        m_positioning.FirstFixSeen = in.firstFix = 1;
+    if (m_sources.Satfix.State != 0 && !m_positioning.Tracks.FirstFixSeen && in.fix.FixQuality != 0)
+        m_positioning.Tracks.FirstFixSeen = in.firstFix = 1;
     GradeFix(in);
 }
 
@@ -181,19 +181,19 @@ void CNavEngineApp::ReadPhoneFix(StepInput& in)
 void CNavEngineApp::CourseFromMovement(StepInput& in)
 {
     if (in.trueCourse != -1) return;
-    TrackState& slot = m_positioning.CourseRing[m_step.Count % kRingSize];
-    if (m_step.Count > kStepsBeforeCourse) {
+    TrackState& slot = m_positioning.Tracks.CourseRing[m_positioning.Step.Count % kRingSize];
+    if (m_positioning.Step.Count > kStepsBeforeCourse) {
         TrackState_MoveTo(&slot, in.gps.Latitude, in.gps.Longitude, 1.0);
         if (TrackState_DistanceFromStart(slot) >= kCourseMinMove)
-            m_step.GpsCourse = TrackState_DirectionFromStart(slot);
+            m_positioning.Step.GpsCourse = TrackState_DirectionFromStart(slot);
     }
     TrackState_Init(&slot, in.gps.Latitude, in.gps.Longitude, 1.0);
-    in.trueCourse = in.magneticCourse = m_step.GpsCourse;
+    in.trueCourse = in.magneticCourse = m_positioning.Step.GpsCourse;
 }
 
 void CNavEngineApp::TakeHeadings(StepInput& in)
 {
-    SensorSample& s = m_step.LastSample;
+    SensorSample& s = m_positioning.Step.LastSample;
     if (m_sources.SensorType == kSensorGpsOnly) {
         s.Heading = in.magneticCourse;
         s.TrueCourse = in.trueCourse;
@@ -208,8 +208,8 @@ void CNavEngineApp::TakeHeadings(StepInput& in)
     }
     const double lat = in.gps.Latitude, lon = in.gps.Longitude;
     if (lat >= 20 && lat <= 46 && lon >= 122 && lon <= 154) {
-        m_positioning.Declination = static_cast<int32_t>(MagneticDeclination(lat, lon) * 100 + 0.5);
-        in.trueHeading = (in.magneticHeading - m_positioning.Declination + 36000) % 36000;
+        m_positioning.Tracks.Declination = static_cast<int32_t>(MagneticDeclination(lat, lon) * 100 + 0.5);
+        in.trueHeading = (in.magneticHeading - m_positioning.Tracks.Declination + 36000) % 36000;
     } else {
         in.trueHeading = in.magneticHeading;
     }
@@ -220,9 +220,9 @@ void CNavEngineApp::SnapGps(StepInput& in)
 {
     NavData& w = in.work;
     if (in.gps.Latitude == in.previous.Latitude && in.gps.Longitude == in.previous.Longitude) return;
-    PositioningState& p = m_positioning;
+    PositioningState& p = m_positioning.Tracks;
     w.MmGps = in.gps;
-    if (!m_maps.MapMatching || !m_roadNetwork) {
+    if (!m_maps.MapMatching || !m_mapObjects.Roads) {
         w.MmGpsState = 0;
         p.MmGpsCount = 0;
         return;
@@ -230,17 +230,17 @@ void CNavEngineApp::SnapGps(StepInput& in)
     bool matched = false;
     double lat = 0, lon = 0, z = 0;
     ConvertWgsToTokyo(in.gps.Latitude, in.gps.Longitude, 0.0, &lat, &lon, &z);
-    const int result = m_roadNetwork->MatchPosition(kGpsSlot, lat, lon, in.trueCourse * 0.01, 2);
+    const int result = m_mapObjects.Roads->MatchPosition(kGpsSlot, lat, lon, in.trueCourse * 0.01, 2);
     VariantBool found = kVariantFalse;
-    if ((result == 0 || result == 1) && m_roadNetwork->GetMatchFound(kGpsSlot, &found) == 0
+    if ((result == 0 || result == 1) && m_mapObjects.Roads->GetMatchFound(kGpsSlot, &found) == 0
         && found == kVariantTrue) {
-        m_roadNetwork->GetMatchLatitude(kGpsSlot, &lat);
-        m_roadNetwork->GetMatchLongitude(kGpsSlot, &lon);
+        m_mapObjects.Roads->GetMatchLatitude(kGpsSlot, &lat);
+        m_mapObjects.Roads->GetMatchLongitude(kGpsSlot, &lon);
         ConvertTokyoToWgs(lat, lon, 0.0, &w.MmGps.Latitude, &w.MmGps.Longitude, &z);
         matched = true;
     }
-    TrackState& slot = p.MmGpsRing[m_step.Count % kRingSize];
-    if (m_step.Count > kStepsBeforeCourse) {
+    TrackState& slot = p.MmGpsRing[m_positioning.Step.Count % kRingSize];
+    if (m_positioning.Step.Count > kStepsBeforeCourse) {
         TrackState_MoveTo(&slot, w.MmGps.Latitude, w.MmGps.Longitude, 1.0);
         if (TrackState_DistanceFromStart(slot) >= kCourseMinMove)
             w.MmGpsHeading = TrackState_DirectionFromStart(slot);

@@ -35,18 +35,23 @@ VariantBool Bool(bool value)
 
 } // namespace
 
+CString MapSettings::RouteResultPath() const
+{
+    return Folder + kRouteResultFile;
+}
+
 int CNavEngineApp::SetMapsFolder(const char* folder)
 {
     m_maps.OpenFlags = 0;
     if (!folder) return kBadArgument;
     m_maps.Folder = FromCaller(folder, SIZE_MAX);
-    if (!m_roadNetwork) return kPartMissing;
-    const bool base = m_roadNetwork->OpenMrdData(m_maps.Folder + kMrdFolder, kMrdKind) == 0;
-    const bool walker = m_roadNetwork->OpenMrxData(m_maps.Folder + kMrxFolder, kMrxKind) == 0;
-    const CString routeResult = m_maps.Folder + kRouteResultFile;
-    if (m_roadNetwork->SetRouteResultFile(routeResult) != 0) return kBadArgument;
-    if (!m_guidance) return kPartMissing;
-    if (m_guidance->SetRouteResultFile(routeResult) != 0) return kBadArgument;
+    if (!m_mapObjects.Roads) return kPartMissing;
+    const bool base = m_mapObjects.Roads->OpenMrdData(m_maps.Folder + kMrdFolder, kMrdKind) == 0;
+    const bool walker = m_mapObjects.Roads->OpenMrxData(m_maps.Folder + kMrxFolder, kMrxKind) == 0;
+    const CString routeResult = m_maps.RouteResultPath();
+    if (m_mapObjects.Roads->SetRouteResultFile(routeResult) != 0) return kBadArgument;
+    if (!m_mapObjects.Guidance) return kPartMissing;
+    if (m_mapObjects.Guidance->SetRouteResultFile(routeResult) != 0) return kBadArgument;
     m_maps.OpenFlags = (base ? kBaseOpen : 0) | (walker ? kWalkerOpen : 0);
     if (m_maps.OpenFlags == 0) return kBadArgument;
     if (!base && m_maps.WalkerMode != kPedestrianNetwork)
@@ -67,11 +72,11 @@ int CNavEngineApp::SetWalkerMode(int mode)
 {
     const int32_t needed = mode == kPedestrianNetwork ? kWalkerOpen : kBaseOpen;
     if ((m_maps.OpenFlags & needed) == 0) return kWrongState;
-    if (!m_roadNetwork || m_roadNetwork->UseBaseNetwork(Bool(mode != kPedestrianNetwork)) != 0)
+    if (!m_mapObjects.Roads || m_mapObjects.Roads->UseBaseNetwork(Bool(mode != kPedestrianNetwork)) != 0)
         return kPartMissing;
-    ResetVirtualWalkerLink();
+    m_vw.ResetLink();
     m_maps.WalkerMode = static_cast<int8_t>(mode);
-    return m_roadNetwork->SetWalkerFlag(Bool(mode != kVehicle)) != 0 ? kPartMissing : kOk;
+    return m_mapObjects.Roads->SetWalkerFlag(Bool(mode != kVehicle)) != 0 ? kPartMissing : kOk;
 }
 
 int CNavEngineApp::GetWalkerMode(char* mode) const
@@ -84,8 +89,8 @@ int CNavEngineApp::GetWalkerMode(char* mode) const
 int CNavEngineApp::SetMapMatching(int on)
 {
     if (on == 1) {
-        if (!m_roadNetwork) return kPartMissing;
-        CRoadNetwork& n = *m_roadNetwork;
+        if (!m_mapObjects.Roads) return kPartMissing;
+        CRoadNetwork& n = *m_mapObjects.Roads;
         if (n.SetMatchRadius(kMatchRadius) != 0 || n.SetPrevLinkRange(kPrevLinkRange) != 0
             || n.SetUsePrevLink(kVariantTrue) != 0 || n.SetPrevLinkMargin(kPrevLinkMargin) != 0
             || n.SetWalkerFlag(Bool(m_maps.WalkerMode != kVehicle)) != 0)
@@ -112,7 +117,7 @@ int CNavEngineApp::GetMmUseRoadAngle(int* on) const
 
 int CNavEngineApp::SetMeshLoadCallback(MeshLoadCallback callback)
 {
-    if (!m_roadNetwork || m_roadNetwork->SetMeshLoadCallback(callback) != 0) return kPartMissing;
+    if (!m_mapObjects.Roads || m_mapObjects.Roads->SetMeshLoadCallback(callback) != 0) return kPartMissing;
     return kOk;
 }
 

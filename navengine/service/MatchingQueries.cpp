@@ -104,10 +104,10 @@ bool CNavEngineApp::MatchQueryPoint(double latitude, double longitude, int headi
 {
     const LatLon t = ToTokyo(latitude, longitude);
     const int mode = m_maps.MmUseRoadAngle ? 2 : 1;
-    const int result = m_roadNetwork->MatchPosition(kQuerySlot, t.lat, t.lon, heading * 0.01, mode);
+    const int result = m_mapObjects.Roads->MatchPosition(kQuerySlot, t.lat, t.lon, heading * 0.01, mode);
     if (result != 0 && result != 1) return false;
     VariantBool found = kVariantFalse;
-    return m_roadNetwork->GetMatchFound(kQuerySlot, &found) == 0 && found == kVariantTrue;
+    return m_mapObjects.Roads->GetMatchFound(kQuerySlot, &found) == 0 && found == kVariantTrue;
 }
 
 int CNavEngineApp::GetMatchingRoadPos(
@@ -115,12 +115,12 @@ int CNavEngineApp::GetMatchingRoadPos(
 {
     if (outLatitude) *outLatitude = latitude;
     if (outLongitude) *outLongitude = longitude;
-    if (!m_roadNetwork) return kPartMissing;
+    if (!m_mapObjects.Roads) return kPartMissing;
     LatLon t = ToTokyo(latitude, longitude);
-    if (!VirtualPointOnRoad()) {
+    if (!m_vw.PointOnRoad()) {
         if (!MatchQueryPoint(latitude, longitude, heading)) return kPartMissing;
-        m_roadNetwork->GetMatchLatitude(kQuerySlot, &t.lat);
-        m_roadNetwork->GetMatchLongitude(kQuerySlot, &t.lon);
+        m_mapObjects.Roads->GetMatchLatitude(kQuerySlot, &t.lat);
+        m_mapObjects.Roads->GetMatchLongitude(kQuerySlot, &t.lon);
     }
     const LatLon w = ToWgs(t);
     if (outLatitude) *outLatitude = w.lat;
@@ -131,13 +131,13 @@ int CNavEngineApp::GetMatchingRoadPos(
 int CNavEngineApp::GetRoadName(double latitude, double longitude, int heading, char* name)
 {
     if (name) name[0] = 0;
-    if (!m_roadNetwork) return kPartMissing;
+    if (!m_mapObjects.Roads) return kPartMissing;
     int mesh = 0, link = 0;
     if (!VirtualRoadLink(mesh, link)) {
         if (!MatchQueryPoint(latitude, longitude, heading)) return kPartMissing;
-        m_roadNetwork->GetMatchLink(kQuerySlot, &mesh, &link);
+        m_mapObjects.Roads->GetMatchLink(kQuerySlot, &mesh, &link);
     }
-    const CString text = LinkName(*m_roadNetwork, mesh, link);
+    const CString text = LinkName(*m_mapObjects.Roads, mesh, link);
     if (name && !text.IsEmpty()) CopyToCaller(name, kTextBytes, text.str());
     return kOk;
 }
@@ -150,12 +150,12 @@ int CNavEngineApp::GetRoadKind(
     if (!VirtualRoadKind(kind, attr, way)) {
         kind = attr = way = -1;
         int mesh = 0, link = 0;
-        if (!m_roadNetwork || !MatchQueryPoint(latitude, longitude, heading)) {
+        if (!m_mapObjects.Roads || !MatchQueryPoint(latitude, longitude, heading)) {
             result = kPartMissing;
         } else {
-            m_roadNetwork->GetMatchLink(kQuerySlot, &mesh, &link);
-            m_roadNetwork->GetLinkKind(mesh, link, &kind);
-            m_roadNetwork->GetLinkAttribute(mesh, link, &attr);
+            m_mapObjects.Roads->GetMatchLink(kQuerySlot, &mesh, &link);
+            m_mapObjects.Roads->GetLinkKind(mesh, link, &kind);
+            m_mapObjects.Roads->GetLinkAttribute(mesh, link, &attr);
         }
     }
     if (roadKind) *roadKind = kind;
@@ -171,13 +171,14 @@ int CNavEngineApp::ManualMapMatchingSearch(int track, MatchCandidate* out, int* 
     *count = 0;
     if (!m_sources.SensorRunning) return kWrongState;
     if (track < 0 || track > 3 || (!out && capacity > 0)) return kBadArgument;
-    if (!m_roadNetwork) return kPartMissing;
-    const LatLon t = ToTokyo(m_navData.MmTrack[track].Latitude, m_navData.MmTrack[track].Longitude);
+    if (!m_mapObjects.Roads) return kPartMissing;
+    const LatLon t = ToTokyo(
+        m_positioning.Result.MmTrack[track].Latitude, m_positioning.Result.MmTrack[track].Longitude);
     LatLon places[kNearRoads];
     int found[kNearRoads] = {};
     for (LatLon& p : places)
         p = { kEmpty, kEmpty };
-    m_roadNetwork->SearchNearRoads(t.lat, t.lon, kNearRoads, kNearRadius, &places[0].lat, &places[0].lon,
+    m_mapObjects.Roads->SearchNearRoads(t.lat, t.lon, kNearRoads, kNearRadius, &places[0].lat, &places[0].lon,
         &found[0], &places[1].lat, &places[1].lon, &found[1], &places[2].lat, &places[2].lon, &found[2],
         &places[3].lat, &places[3].lon, &found[3]);
     for (int i = 0; i < kNearRoads - 1; ++i)
@@ -195,7 +196,7 @@ int CNavEngineApp::ManualMapMatchingSearch(int track, MatchCandidate* out, int* 
 // One candidate of the manual search from a near-road place (Tokyo datum).
 bool CNavEngineApp::MakeCandidate(double latitude, double longitude, MatchCandidate& out)
 {
-    CRoadNetwork& net = *m_roadNetwork;
+    CRoadNetwork& net = *m_mapObjects.Roads;
     ProjectedLink p;
     if (!Project(net, { latitude, longitude }, p)) return false;
     int oneWay = 0;
@@ -229,10 +230,10 @@ int CNavEngineApp::ManualMapMatchingRun(int track, double latitude, double longi
 {
     if (!m_sources.SensorRunning) return kWrongState;
     if (track < 0 || track > 3) return kBadArgument;
-    m_navData.MmTrack[track].Latitude = latitude;
-    m_navData.MmTrack[track].Longitude = longitude;
-    m_navData.MmTrackState[track].Status = 2;
-    m_pendingManualMatch = { track, latitude, longitude };
+    m_positioning.Result.MmTrack[track].Latitude = latitude;
+    m_positioning.Result.MmTrack[track].Longitude = longitude;
+    m_positioning.Result.MmTrackState[track].Status = 2;
+    m_positioning.ManualMatch = { track, latitude, longitude };
     return kOk;
 }
 

@@ -1,6 +1,5 @@
 #include "NavEngineApp.h"
 
-#include "EngineMessageWnd.h"
 #include "RoadNetwork.h"
 #include "RouteGuidance.h"
 
@@ -32,9 +31,9 @@ CNavEngineApp::~CNavEngineApp()
 {
     CNavEngineApp* self = this;
     g_current.compare_exchange_strong(self, nullptr);
-    delete m_messageWindow;
-    DestroyRouteSearchWindow();
-    DestroyMapObjects();
+    m_phoneSamples.Close();
+    m_route.DestroySearchWindow();
+    m_mapObjects.Destroy();
 }
 
 CNavEngineApp* CNavEngineApp::Current()
@@ -47,9 +46,9 @@ BOOL CNavEngineApp::InitInstance()
     CWinApp::InitInstance();
     g_current = this;
     RunStartupBatch();
-    CreateMapObjects();
-    CreateRouteSearchWindow();
-    CreateMessageWindow();
+    m_mapObjects.Create();
+    m_route.CreateSearchWindow(this);
+    m_phoneSamples.Open(*this);
     m_maps = {};
     m_meshKeeping.AutoRelease = 1;
     m_sources.MagSensorModule = LoadMagSensor(m_mgs);
@@ -78,21 +77,15 @@ int CNavEngineApp::ExitInstance()
     m_sources.SensorRunning = 0;
     CNavEngineApp* self = this;
     g_current.compare_exchange_strong(self, nullptr);
-    {
-        std::lock_guard lock(m_phoneMu);
-        m_messageHwnd = nullptr;
-        m_phoneSamples.clear();
-    }
-    delete m_messageWindow;
-    m_messageWindow = nullptr;
-    DestroyRouteSearchWindow();
+    m_phoneSamples.Close();
+    m_route.DestroySearchWindow();
     if (m_sources.MagSensorModule) FreeLibrary(m_sources.MagSensorModule);
     if (m_sources.SatfixModule) FreeLibrary(m_sources.SatfixModule);
     m_sources.MagSensorModule = m_sources.SatfixModule = nullptr;
     m_mgs = {};
     m_gpp = {};
     m_meshKeeping.Points.clear();
-    DestroyMapObjects();
+    m_mapObjects.Destroy();
     return CWinApp::ExitInstance();
 }
 
@@ -104,38 +97,24 @@ void CNavEngineApp::RunStartupBatch() const
     if (result == tiv::BatchResult::Ran || result == tiv::BatchResult::Killed) DeleteFileW(kStartupBatch);
 }
 
-// The road network and the route guidance live as long as the engine; either may be
-// missing when it could not be built, and every map operation then answers 16.
-void CNavEngineApp::CreateMapObjects()
+void MapObjects::Create()
 {
-    if (!m_roadNetwork) m_roadNetwork = new (std::nothrow) CRoadNetwork();
-    if (!m_guidance) m_guidance = new (std::nothrow) CRouteGuidance();
+    if (!Roads) Roads = new (std::nothrow) CRoadNetwork();
+    if (!Guidance) Guidance = new (std::nothrow) CRouteGuidance();
 }
 
-void CNavEngineApp::DestroyMapObjects()
+void MapObjects::Destroy()
 {
-    delete m_guidance;
-    m_guidance = nullptr;
-    delete m_roadNetwork;
-    m_roadNetwork = nullptr;
-}
-
-void CNavEngineApp::CreateMessageWindow()
-{
-    auto* window = new CEngineMessageWnd(*this);
-    if (!window->Create()) {
-        delete window;
-        return;
-    }
-    m_messageWindow = window;
-    std::lock_guard lock(m_phoneMu);
-    m_messageHwnd = window->m_hWnd;
+    delete Guidance;
+    Guidance = nullptr;
+    delete Roads;
+    Roads = nullptr;
 }
 
 void CNavEngineApp::ClearPositioningState()
 {
-    m_navData = {};
-    m_step.LastSample = {};
+    m_positioning.Result = {};
+    m_positioning.Step.LastSample = {};
     m_sources.SerialGps.State = m_sources.PhoneState = m_sources.Satfix.State = 0;
     m_sources.SerialGps.Fresh = m_sources.SerialGps.Misses = m_sources.Satfix.Fresh = m_sources.Satfix.Misses
         = 0;
@@ -143,14 +122,14 @@ void CNavEngineApp::ClearPositioningState()
     m_sources.BtDeviceIndex = -1;
     m_vw.Report = {};
     m_vw.Active = 0;
-    m_step.StartTick = m_vw.StartTick = GetTickCount();
+    m_positioning.Step.StartTick = m_vw.StartTick = GetTickCount();
 }
 
 int CNavEngineApp::GetData(NavData* out) const
 {
     if (!out) return kBadArgument;
-    *out = m_navData;
-    return m_navData.SourceFlags == 0 ? kNoSource : kOk;
+    *out = m_positioning.Result;
+    return m_positioning.Result.SourceFlags == 0 ? kNoSource : kOk;
 }
 
 int CNavEngineApp::InitLocation(double latitude, double longitude, double accuracy)

@@ -5,27 +5,17 @@
 
 #include "BtSerialPort.h"
 #include "CrossingLinks.h"
+#include "EngineState.h"
 #include "NavEngine.h"
-#include "PositioningState.h"
-#include "RoutePointList.h"
-#include "RouteSearch.h"
-#include "RouteSearchIFWnd.h"
 #include "SensorLibraries.h"
 #include "SerialGps.h"
-#include "VirtualWalk.h"
 #include "iphonesensor.h"
 
 #include "afxwin.h"
 
-#include <array>
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <string>
 #include <vector>
-
-class CRoadNetwork;
-class CRouteGuidance;
 
 namespace nve {
 
@@ -33,28 +23,10 @@ namespace test {
 struct EngineInternals;
 }
 
-class CEngineMessageWnd;
 struct WalkerRoad;
 struct CrossPosAnswer;
 struct RouteWalkState;
 class RouteWalkTexts;
-
-// The sample a heading source hands to the positioning step; a source fills only the
-// fields it has, the others stay 0.
-struct SensorSample {
-    int32_t Magnetometer[3];
-    int32_t Accelerometer[3];
-    int32_t Heading; // 1/100 degree
-    int32_t TrueCourse; // 1/100 degree; the phone's
-    int32_t Walking;
-    int32_t StepCount; // cumulative
-};
-
-struct MeshKeepPoint {
-    double Latitude;
-    double Longitude;
-    int32_t Handle;
-};
 
 // Result codes of the engine.
 enum EngineCode : int {
@@ -69,110 +41,6 @@ enum EngineCode : int {
     kNoCompassLibrary = 80,
     kNoGpsLibrary = 81,
     kGpsStartFailed = 82,
-};
-
-// What the crossing query keeps of one end of the link it last started on.
-struct CrossingRecord {
-    static constexpr int kMaxLinks = 64;
-    double Latitude = -1.0; // WGS 84
-    double Longitude = -1.0;
-    double Distance = -1.0; // from the end of the starting link
-    int32_t Mesh = -1; // the starting link (the cache key)
-    int32_t Link = -1;
-    int32_t Node = -1; // the crossing
-    int32_t ArrivalAzimuth = -1;
-    std::u16string Name;
-    int32_t LinkCount = 0;
-    int32_t Azimuth[kMaxLinks];
-    int32_t RoadKind[kMaxLinks];
-    int32_t Attribute[kMaxLinks];
-    int32_t OneWay[kMaxLinks];
-    std::u16string LinkNames[kMaxLinks];
-
-    CrossingRecord() { CrossingRecordReset(*this); }
-    friend void CrossingRecordReset(CrossingRecord& record);
-};
-
-// A remembered map match: the matched point (Tokyo datum) and its link.
-struct GuideMatch {
-    int32_t Mesh = -1;
-    int32_t Link = -1;
-    double Latitude = 0;
-    double Longitude = 0;
-};
-
-// Guidance link memory: the link the guidance runs on, the last three matches (oldest first)
-// and the point of the last query.
-struct GuideMemory {
-    GuideMatch Link;
-    GuideMatch History[3];
-    double PreviousLatitude = 0;
-    double PreviousLongitude = 0;
-};
-
-// The positioning steps' clock and counters: the origin of their elapsed times, the step
-// count at the origin and since, the last GPS course and the last heading sample.
-struct StepState {
-    uint32_t StartTick = 0;
-    int32_t StepCountBase = 0;
-    uint32_t Count = 0;
-    int32_t GpsCourse = 0;
-    SensorSample LastSample {};
-};
-
-// The meshes kept loaded: whether unkept ones are released, and the points kept.
-struct MeshKeeping {
-    int32_t AutoRelease = 0;
-    std::vector<MeshKeepPoint> Points;
-};
-
-// Heading sources and GPS types.
-enum SensorType : int32_t { kSensorAmi603 = 0, kSensorPhone = 1, kSensorOnHand = 2, kSensorGpsOnly = 99 };
-enum GpsType : int32_t { kGpsSerial = 0, kGpsPhone = 1, kGpsSatfix = 2 };
-
-// The walking settings of the settings file.
-struct WalkSettings {
-    int32_t WalkingSpeed = 1000;
-    int32_t WalkingStride = 600;
-    double DrAccuracy = 0.1;
-    double GpsTrustRadius = 50;
-    double DrTrustRadius = 200;
-    int32_t VwWalkSpeed = 1000;
-};
-
-// The maps folder and what opened there, the network the walker uses, and map matching.
-struct MapSettings {
-    int8_t WalkerMode = 0;
-    int32_t MapMatching = 0;
-    CString Folder;
-    int32_t OpenFlags = 0;
-    int32_t MmUseRoadAngle = 0;
-};
-
-// A GPS source the positioning timer watches: its source flag while it runs, whether a fix
-// came since the last tick, and the ticks in a row without one.
-struct FixSourceWatch {
-    int32_t State = 0;
-    int8_t Fresh = 0;
-    int8_t Misses = 0;
-};
-
-// The heading and GPS sources: which are chosen, which run, and the libraries they come from.
-struct SourceState {
-    int32_t SensorType = kSensorGpsOnly;
-    int32_t GpsType = kGpsSerial;
-    int32_t GpsTypeExplicit = 0;
-    int32_t BtDeviceIndex = -1;
-    int32_t SensorRunning = 0;
-    CString PhoneIp;
-    int32_t OnHandDir = 6;
-    UINT_PTR PositioningTimerId = 0;
-    FixSourceWatch SerialGps;
-    int32_t PhoneState = 0;
-    FixSourceWatch Satfix;
-    NavDataCallback Callback = nullptr;
-    HMODULE MagSensorModule = nullptr;
-    HMODULE SatfixModule = nullptr;
 };
 
 class CNavEngineApp : public CWinApp, public RouteSearchOwner {
@@ -295,20 +163,17 @@ public:
     void OnRouteSearchMessage(WPARAM code, LPARAM generation) override;
     // The walk along a completed route: arrays, guidance list, track and guidance log.
     void WalkRoute();
-    // The route arrays (WGS 84 points and per-point values), read by the virtual walk.
-    const std::vector<double>& RoutePathLatitudes() const { return m_routePathLatitudes; }
-    const std::vector<double>& RoutePathLongitudes() const { return m_routePathLongitudes; }
-    const std::vector<int32_t>& RoutePathMeshes() const { return m_routePathMeshes; }
-    const std::vector<int32_t>& RoutePathLinks() const { return m_routePathLinks; }
-    const std::vector<int32_t>& RoutePathRoadKinds() const { return m_routePathRoadKinds; }
-    const std::vector<int32_t>& RoutePathAttributes() const { return m_routePathAttributes; }
-    const std::vector<int32_t>& RoutePathOneWays() const { return m_routePathOneWays; }
-    const std::vector<int32_t>& RoutePathCrossings() const { return m_routePathCrossings; }
-    // The node of each entry that is a crossing of the route, -1 for the others.
-    const std::vector<int32_t>& RoutePathNodes() const { return m_routePathNodes; }
-    const std::vector<CString>& RouteGuidanceList() const { return m_routeGuidanceList; }
-    CRoadNetwork* RoadNetwork() const { return m_roadNetwork; }
-    CRouteGuidance* Guidance() const { return m_guidance; }
+    // The route arrays (WGS 84 points and per-point values).
+    const std::vector<double>& RoutePathLatitudes() const { return m_route.Path.Latitudes; }
+    const std::vector<double>& RoutePathLongitudes() const { return m_route.Path.Longitudes; }
+    const std::vector<int32_t>& RoutePathMeshes() const { return m_route.Path.Meshes; }
+    const std::vector<int32_t>& RoutePathLinks() const { return m_route.Path.Links; }
+    const std::vector<int32_t>& RoutePathRoadKinds() const { return m_route.Path.RoadKinds; }
+    const std::vector<int32_t>& RoutePathAttributes() const { return m_route.Path.Attributes; }
+    const std::vector<int32_t>& RoutePathOneWays() const { return m_route.Path.OneWays; }
+    const std::vector<int32_t>& RoutePathCrossings() const { return m_route.Path.Crossings; }
+    const std::vector<int32_t>& RoutePathNodes() const { return m_route.Path.Nodes; }
+    CRouteGuidance* Guidance() const { return m_mapObjects.Guidance; }
 
     // The virtual walker's timer (VirtualWalk.cpp).
     void OnVirtualTimer(UINT_PTR id);
@@ -319,16 +184,13 @@ public:
     void OnPhoneSamples();
     void OnPositioningTimer(UINT_PTR id);
 
-    // Virtual-walk answers of the point queries (VirtualWalkerLink.cpp): whether the
-    // walker's position is on a road (route tracing, or standing on a link), the link it
-    // is on, its road kind; and the reset of its link when the walker mode changes.
-    bool VirtualPointOnRoad() const;
+    // Virtual-walk answers of the point queries (VirtualWalkerLink.cpp): the link the walker
+    // is on and its road kind, while its position is on a road.
     bool VirtualRoadLink(int& mesh, int& link) const;
     bool VirtualRoadKind(int& roadKind, int& attribute, int& oneWay) const;
-    void ResetVirtualWalkerLink();
 
     // The road network, null when it could not be built (for checks).
-    CRoadNetwork* Roads() const { return m_roadNetwork; }
+    CRoadNetwork* Roads() const { return m_mapObjects.Roads; }
 
     // Reads every key of the settings file (done at start-up).
     void LoadSettings();
@@ -344,21 +206,7 @@ public:
 
 private:
     void RunStartupBatch() const;
-    void CreateMessageWindow();
-    void CreateMapObjects();
-    void DestroyMapObjects();
     void ClearPositioningState();
-    // Savers of the settings, one key each (EngineSettings.cpp).
-    void SaveSensorType() const;
-    void SaveGpsType() const;
-    void SavePhoneIp() const;
-    void SaveOnHandDir() const;
-    void SaveWalkSpeed() const;
-    void SaveWalkStride() const;
-    void SaveDrAccuracy() const;
-    void SaveGpsTrustRadius() const;
-    void SaveDrTrustRadius() const;
-    void SaveVwWalkSpeed() const;
     // Sources (SensorSources.cpp).
     int StartGpsSource();
     int StartHeadingSource();
@@ -373,7 +221,6 @@ private:
     void ResetLocation(double latitude, double longitude, double accuracy);
     // Positioning and map matching (PositioningStep.cpp, GpsPositioning.cpp,
     // TrackMatching.cpp, MatchingQueries.cpp).
-    void ClearStepState();
     void ReadSerialFix(StepInput& in);
     void ReadSatfixFix(StepInput& in);
     void ReadPhoneFix(StepInput& in);
@@ -401,22 +248,14 @@ private:
     bool VwWalkPoints(double step, int32_t& heading);
     int32_t VwEvent(bool endReached, int32_t previousSegment) const;
     void VwKeepMeshes();
-    VwRoadCodes VwRouteCodesAt(int32_t index) const;
     VwRoadCodes VwWalkerCodes() const;
     int32_t VwLinkFlags() const;
-    void VwApplyPending();
     bool VwMakeCandidate(double tokyoLat, double tokyoLon);
 
     // ---- Routes (RouteDriver.cpp, RouteWalk.cpp, CrossPos.cpp, RouteGuidanceTexts.cpp,
     // RouteLists.cpp, AreaRoads.cpp) ----
-    void CreateRouteSearchWindow();
-    void DestroyRouteSearchWindow();
     void HandleRouteCode(WPARAM code);
-    void PostRouteCode(WPARAM code);
-    void ReportRouteStatus(int status);
-    void ResetGuideMemory();
     void WalkPoints(RouteWalkTexts& texts, std::string& track, const SYSTEMTIME& time);
-    void AddRoutePathPoint(const CRoutePoint& p, double latitude, double longitude);
     void WalkPointTexts(RouteWalkTexts& texts, const CRoutePoint& p, double latitude, double longitude,
         const RouteWalkState& s);
     // The point match of the queries (slot 100) with the matched point and link; false when
@@ -424,69 +263,38 @@ private:
     bool MatchPoint(double latitude, double longitude, int heading, GuideMatch& match);
     // The link the guidance runs on for a point: the walker's in virtual mode, else the match.
     bool GuidanceLink(double latitude, double longitude, int heading, bool stabilise, GuideMatch& match);
-    void StabiliseGuideLink(double latitude, double longitude, int heading, GuideMatch& match);
-    CString RouteResultPath() const;
     // The crossing query (CrossPos.cpp).
     bool MatchedRoad(double latitude, double longitude, int heading, int behind, WalkerRoad& road);
     void ChooseStartSegment(WalkerRoad& road, int heading, int behind) const;
     int WalkToCrossing(const WalkerRoad& road, CrossPosAnswer& answer);
     void FillCrossingLinks(CrossingRecord& record, const int* links, const int* meshes, const int* nodes,
         const int* kinds, const double* lats, const double* lons, int count, int cornerAzimuth);
-    // The virtual walk's parts of the route queries; "not in virtual mode" until it is built.
-    bool InRouteTracing() const;
-    bool InVirtualMode() const;
+    // The virtual walk's parts of the route queries (VirtualRouteHooks.cpp).
     bool VirtualWalkerRoad(int behind, WalkerRoad& road) const;
     // The walker on the route while route tracing runs: its route point (segment), its
     // direction (Forward) and position (WGS 84).
     bool RouteTracingWalker(int& segment, int& forward, double& latitude, double& longitude) const;
     int RouteTracingCrossPos(int behind, CrossPosAnswer& answer);
 
-    // 1-3: the map side's objects (null when they could not be made).
-    CRoadNetwork* m_roadNetwork = nullptr;
-    CRouteGuidance* m_guidance = nullptr;
-    CRouteSearchIFWnd* m_routeSearchWindow = nullptr;
-    // 4: route-search state.
-    RouteStatusCallback m_routeStatusCallback = nullptr;
-    std::vector<double> m_routeLatitudes, m_routeLongitudes; // Tokyo datum
-    std::vector<CString> m_routeNames;
-    int32_t m_routePointCount = 0;
-    int32_t m_routeSegment = 0;
-    RouteSearchOptions m_routeOptions {};
-    CRouteSearch m_routeSearcher;
-    CRoutePointList m_routePoints;
-    // Every search counts one up; codes of an earlier search are not taken.
-    LPARAM m_routeGeneration = 0;
-    std::vector<CString> m_routeGuidanceList;
-    std::vector<double> m_routePathLatitudes, m_routePathLongitudes;
-    std::vector<int32_t> m_routePathMeshes, m_routePathLinks, m_routePathRoadKinds, m_routePathAttributes,
-        m_routePathOneWays, m_routePathCrossings, m_routePathNodes;
-    GuideMemory m_guideMemory;
-    // The crossing query's two ends of the link it last started on.
-    CrossingRecord m_crossings[2];
-    // 5: the positioning result and the step's working state.
-    NavData m_navData {};
-    StepState m_step;
-    // 6, 11: the sources chosen and their state, the caller's callback and the sensor
-    // libraries.
-    SourceState m_sources;
-    // 7: the walking settings.
+    // The map side's objects.
+    MapObjects m_mapObjects;
+    // Settings: walking, and the maps and map matching.
     WalkSettings m_settings;
-    // 11, 12: the map and map-matching settings.
     MapSettings m_maps;
-    // The positioning step's state between steps and the manual match it applies next.
-    PositioningState m_positioning {};
-    PendingManualMatch m_pendingManualMatch;
-    // 14: the virtual walk (VirtualWalk*.cpp).
+    // Sensors: the sources chosen and their state, the caller's callback and the sensor
+    // libraries; the phone's samples waiting for the engine's thread.
+    SourceState m_sources;
+    PhoneSampleQueue m_phoneSamples;
+    // Positioning and its map matching.
+    Positioning m_positioning;
+    // The point queries' memory.
+    QueryMemory m_queries;
+    // The route search and the route found.
+    RouteState m_route;
+    // The virtual walk (VirtualWalk*.cpp).
     VirtualWalkState m_vw;
-    // 15: mesh keeping.
+    // Mesh keeping.
     MeshKeeping m_meshKeeping;
-
-    // Phone samples come on the phone library's thread: they queue here and the engine's
-    // thread takes them from its message loop, so positioning steps never run on two threads.
-    CEngineMessageWnd* m_messageWindow = nullptr;
-    std::mutex m_phoneMu;
-    std::deque<SensorSample> m_phoneSamples;
-    HWND m_messageHwnd = nullptr; // read by the phone's thread under m_phoneMu
 
     // The route tests set up states the exports cannot reach (a network gone between
     // segments, a hand-written route result).

@@ -52,20 +52,20 @@ void PullTowardGps(TrackState& h, const PositionRecord& gps)
 void CNavEngineApp::PositioningStep(const SensorSample& sample)
 {
     // The first call after a start produces nothing; the second sets the origin.
-    if (m_step.Count++ == 0) return;
-    m_step.LastSample = sample;
+    if (m_positioning.Step.Count++ == 0) return;
+    m_positioning.Step.LastSample = sample;
     StepInput in {};
-    in.elapsed = static_cast<int32_t>(GetTickCount() - m_step.StartTick);
-    in.work = m_navData;
-    in.previous = in.gps = m_navData.Gps;
-    in.fix = in.previousFix = m_navData.Fix;
-    in.phone = m_navData.Phone;
+    in.elapsed = static_cast<int32_t>(GetTickCount() - m_positioning.Step.StartTick);
+    in.work = m_positioning.Result;
+    in.previous = in.gps = m_positioning.Result.Gps;
+    in.fix = in.previousFix = m_positioning.Result.Fix;
+    in.phone = m_positioning.Result.Phone;
     in.trueCourse = in.magneticCourse = -1;
     ReadGpsSource(in);
     CourseFromMovement(in);
     TakeHeadings(in);
     SnapGps(in);
-    if (m_step.Count == 2 || in.firstFix) {
+    if (m_positioning.Step.Count == 2 || in.firstFix) {
         PublishReset(in);
     } else {
         MeasureMovement(in);
@@ -74,13 +74,13 @@ void CNavEngineApp::PositioningStep(const SensorSample& sample)
         Publish(in);
     }
     KeepMeshes();
-    if (m_sources.Callback) m_sources.Callback(&m_navData);
+    if (m_sources.Callback) m_sources.Callback(&m_positioning.Result);
 }
 
 // The step's own location reset: the origin moves to the GPS position.
 void CNavEngineApp::PublishReset(const StepInput& in)
 {
-    NavData& d = m_navData;
+    NavData& d = m_positioning.Result;
     d.TrueHeading = in.trueHeading;
     d.MagneticHeading = in.magneticHeading;
     d.GpsUpdated = 1;
@@ -90,8 +90,8 @@ void CNavEngineApp::PublishReset(const StepInput& in)
     d.Gps.Longitude = NormalizeLongitude(in.gps.Longitude);
     d.Fix = in.fix;
     d.Phone = in.phone;
-    m_positioning.MmGpsCount = 0;
-    for (TrackMatchState& m : m_positioning.Matched)
+    m_positioning.Tracks.MmGpsCount = 0;
+    for (TrackMatchState& m : m_positioning.Tracks.Matched)
         m.MmTrackCount = 0;
     ResetLocation(in.gps.Latitude, in.gps.Longitude, in.gps.Accuracy);
 }
@@ -99,9 +99,9 @@ void CNavEngineApp::PublishReset(const StepInput& in)
 // Step and speed distances, with the running mean of the heading between two step counts.
 void CNavEngineApp::MeasureMovement(StepInput& in)
 {
-    PositioningState& p = m_positioning;
-    const SensorSample& s = m_step.LastSample;
-    const int32_t steps = s.StepCount - m_step.StepCountBase;
+    PositioningState& p = m_positioning.Tracks;
+    const SensorSample& s = m_positioning.Step.LastSample;
+    const int32_t steps = s.StepCount - m_positioning.Step.StepCountBase;
     if (!s.Walking || p.MeanCount == 0) {
         p.MeanCount = 1;
         p.MeanHeading = in.trueHeading;
@@ -115,17 +115,19 @@ void CNavEngineApp::MeasureMovement(StepInput& in)
         if (p.MeanHeading >= 36000) p.MeanHeading -= 36000;
         p.MeanCount = n;
     }
-    if (steps > m_navData.StepCount) {
+    if (steps > m_positioning.Result.StepCount) {
         int heading = static_cast<int>(p.MeanHeading + 0.5);
         in.stepHeading = heading >= 36000 ? heading - 36000 : heading;
         p.MeanCount = 0;
-        in.stepDistance = static_cast<double>(steps - m_navData.StepCount) * m_settings.WalkingStride * 0.001;
+        in.stepDistance
+            = static_cast<double>(steps - m_positioning.Result.StepCount) * m_settings.WalkingStride * 0.001;
     } else {
         in.stepHeading = in.trueHeading;
         in.stepDistance = 0;
     }
     if (s.Walking) {
-        const int32_t dt = m_navData.Walking ? in.elapsed - m_navData.ElapsedMs : kFirstWalkMs;
+        const int32_t dt
+            = m_positioning.Result.Walking ? in.elapsed - m_positioning.Result.ElapsedMs : kFirstWalkMs;
         in.speedDistance = m_settings.WalkingSpeed * static_cast<double>(dt) * 0.000001;
     }
     in.stepIncrement = m_settings.DrAccuracy * in.stepDistance;
@@ -137,7 +139,7 @@ void CNavEngineApp::MeasureMovement(StepInput& in)
 void CNavEngineApp::DeadReckon(StepInput& in)
 {
     for (int t = 0; t < kTrackCount; ++t) {
-        TrackState& track = m_positioning.Tracks[t];
+        TrackState& track = m_positioning.Tracks.Tracks[t];
         const bool step = IsStepTrack(t);
         const bool hybrid = t == kSpeedHybrid || t == kStepHybrid;
         if (hybrid && in.fixKind == 2) {
@@ -153,16 +155,16 @@ void CNavEngineApp::DeadReckon(StepInput& in)
 void CNavEngineApp::Publish(const StepInput& in)
 {
     NavData d = in.work;
-    const SensorSample& s = m_step.LastSample;
+    const SensorSample& s = m_positioning.Step.LastSample;
     d.ElapsedMs = in.elapsed;
-    d.StepCount = s.StepCount - m_step.StepCountBase;
+    d.StepCount = s.StepCount - m_positioning.Step.StepCountBase;
     d.Walking = s.Walking;
     d.TrueHeading = in.trueHeading;
     d.MagneticHeading = in.magneticHeading;
     d.Gps = in.gps;
     d.Gps.Longitude = NormalizeLongitude(in.gps.Longitude);
     for (int t = 0; t < kTrackCount; ++t)
-        d.*kDrRecords[t] = RecordOf(m_positioning.Tracks[t]);
+        d.*kDrRecords[t] = RecordOf(m_positioning.Tracks.Tracks[t]);
     d.GpsUpdated = in.updated;
     d.WalkSpeed = m_settings.WalkingSpeed;
     d.WalkStride = m_settings.WalkingStride;
@@ -175,15 +177,15 @@ void CNavEngineApp::Publish(const StepInput& in)
         d.Accelerometer[i] = s.Accelerometer[i];
     }
     // The sources' flags are the timer's.
-    d.SourceFlags = m_navData.SourceFlags;
-    m_navData = d;
+    d.SourceFlags = m_positioning.Result.SourceFlags;
+    m_positioning.Result = d;
 }
 
 // Keeps the meshes around the positions and the keep points loaded, and lets the others go.
 void CNavEngineApp::KeepMeshes()
 {
-    if (!m_meshKeeping.AutoRelease || !m_roadNetwork) return;
-    const NavData& d = m_navData;
+    if (!m_meshKeeping.AutoRelease || !m_mapObjects.Roads) return;
+    const NavData& d = m_positioning.Result;
     const PositionRecord* records[] = { &d.Gps, &d.SpeedDr, &d.StepDr, &d.SpeedHybrid, &d.StepHybrid };
     const std::size_t n = m_meshKeeping.Points.size() + kKeptPositions;
     std::vector<double> lats(n), lons(n);
@@ -198,31 +200,31 @@ void CNavEngineApp::KeepMeshes()
     put(i++, m_vw.Report.Latitude, m_vw.Report.Longitude);
     for (const MeshKeepPoint& k : m_meshKeeping.Points)
         put(i++, k.Latitude, k.Longitude);
-    m_roadNetwork->KeepMeshesAround(lats.data(), lons.data(), radii.data(), static_cast<int>(n));
+    m_mapObjects.Roads->KeepMeshesAround(lats.data(), lons.data(), radii.data(), static_cast<int>(n));
 }
 
-void CNavEngineApp::ClearStepState()
+void Positioning::ClearSteps()
 {
-    m_step.Count = 0;
-    m_step.GpsCourse = 0;
-    m_positioning.FirstFixSeen = 0;
-    m_positioning.MmGpsCount = 0;
-    for (TrackMatchState& m : m_positioning.Matched)
+    Step.Count = 0;
+    Step.GpsCourse = 0;
+    Tracks.FirstFixSeen = 0;
+    Tracks.MmGpsCount = 0;
+    for (TrackMatchState& m : Tracks.Matched)
         m.MmTrackCount = m.HistoryCount = 0;
 }
 
 void CNavEngineApp::ResetLocation(double latitude, double longitude, double accuracy)
 {
-    NavData& d = m_navData;
+    NavData& d = m_positioning.Result;
     const PositionRecord origin { latitude, NormalizeLongitude(longitude), accuracy, 0 };
-    m_step.StartTick = GetTickCount();
-    m_step.StepCountBase = m_step.LastSample.StepCount;
+    m_positioning.Step.StartTick = GetTickCount();
+    m_positioning.Step.StepCountBase = m_positioning.Step.LastSample.StepCount;
     d.ElapsedMs = d.StepCount = d.Walking = 0;
     d.InitialPosition = d.Gps = d.SpeedDr = d.StepDr = d.SpeedHybrid = d.StepHybrid = d.MmGps = origin;
     for (PositionRecord& track : d.MmTrack)
         track = origin;
     // Every track of the step starts again here.
-    PositioningState& p = m_positioning;
+    PositioningState& p = m_positioning.Tracks;
     auto restart = [&](TrackState& t) { TrackState_Init(&t, latitude, origin.Longitude, accuracy); };
     for (TrackState& t : p.Tracks)
         restart(t);

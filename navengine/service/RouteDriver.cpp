@@ -45,35 +45,38 @@ int SoonDistanceFor(int walkerMode)
     return walkerMode != 0 ? kWalkerSoonDistance : kSoonDistance;
 }
 
-// The hidden "RouteSearchIF" window, owned by the thread that starts the engine; without it
-// no search reports (its codes cannot be posted).
-void CNavEngineApp::CreateRouteSearchWindow()
+void RouteState::CreateSearchWindow(RouteSearchOwner* owner)
 {
-    if (!m_routeSearchWindow) m_routeSearchWindow = CRouteSearchIFWnd::Create(this);
+    if (!SearchWindow) SearchWindow = CRouteSearchIFWnd::Create(owner);
 }
 
-void CNavEngineApp::DestroyRouteSearchWindow()
+void RouteState::DestroySearchWindow()
 {
-    if (m_routeSearchWindow) {
-        m_routeSearchWindow->DestroyWindow();
-        delete m_routeSearchWindow;
+    if (SearchWindow) {
+        SearchWindow->DestroyWindow();
+        delete SearchWindow;
     }
-    m_routeSearchWindow = nullptr;
-    m_routeStatusCallback = nullptr;
+    SearchWindow = nullptr;
+    StatusCallback = nullptr;
 }
 
-CString CNavEngineApp::RouteResultPath() const
+void RouteState::PostCode(WPARAM code) const
 {
-    return m_maps.Folder + u"\\RouteResult.txt";
+    if (SearchWindow) SearchWindow->PostMessage(WM_USER, code, Generation);
+}
+
+void RouteState::ReportStatus(int status) const
+{
+    if (StatusCallback) StatusCallback(status);
 }
 
 int CNavEngineApp::RouteSearch(const RouteSearchOptions* options, const double* latitudes,
     const double* longitudes, const char* const* names, int count, RouteStatusCallback callback)
 {
     const int needed = m_maps.WalkerMode == 2 ? 2 : 1;
-    if (InRouteTracing() || (m_maps.OpenFlags & needed) == 0) return kWrongState;
+    if (m_vw.InRouteTracing() || (m_maps.OpenFlags & needed) == 0) return kWrongState;
     if (!options || !latitudes || !longitudes || !names || count < 2) return kBadArgument;
-    CRouteGuidance* g = m_guidance;
+    CRouteGuidance* g = m_mapObjects.Guidance;
     const int soon = SoonDistanceFor(m_maps.WalkerMode);
     if (!g || g->SetSoonDistance(soon) != 0 || g->SetGoalSoonDistance(soon) != 0
         || g->SetReservedValue(0) != 0 || g->SetStraightOption(YesNo(options->StraightGuide != 0)) != 0
@@ -82,33 +85,33 @@ int CNavEngineApp::RouteSearch(const RouteSearchOptions* options, const double* 
         || g->SetViaArrivalRadius(kViaArrivalRadius) != 0 || g->SetGoalArrivalRadius(kGoalArrivalRadius) != 0
         || g->SetWalkerMode(YesNo(m_maps.WalkerMode != 0)) != 0)
         return kPartMissing;
-    m_routeLatitudes.clear();
-    m_routeLongitudes.clear();
-    m_routeNames.clear();
-    m_routePoints.RemoveAll();
+    m_route.Latitudes.clear();
+    m_route.Longitudes.clear();
+    m_route.Names.clear();
+    m_route.Points.RemoveAll();
     g->ClearPointNames();
     for (int i = 0; i < count; ++i) {
         double latitude = 0, longitude = 0, height = 0;
         ConvertWgsToTokyo(latitudes[i], longitudes[i], 0.0, &latitude, &longitude, &height);
         CString name(FromCaller(names[i], kPointNameChars));
-        m_routeLatitudes.push_back(latitude);
-        m_routeLongitudes.push_back(longitude);
-        m_routeNames.push_back(name);
+        m_route.Latitudes.push_back(latitude);
+        m_route.Longitudes.push_back(longitude);
+        m_route.Names.push_back(name);
         g->AddPointName(name.str(), latitude, longitude);
     }
-    m_routeSegment = 0;
-    m_routePointCount = count;
-    m_routeOptions = *options;
-    m_routeStatusCallback = callback;
-    ++m_routeGeneration;
+    m_route.Segment = 0;
+    m_route.PointCount = count;
+    m_route.Options = *options;
+    m_route.StatusCallback = callback;
+    ++m_route.Generation;
     return SearchRouteSegment(0);
 }
 
 int CNavEngineApp::SearchRouteSegment(int index)
 {
-    const int last = m_routePointCount - 1;
+    const int last = m_route.PointCount - 1;
     if (index < 0 || index >= last) {
-        PostRouteCode(routecode::kBadSegment);
+        m_route.PostCode(routecode::kBadSegment);
         return kBadArgument;
     }
     CRouteSearch::SegmentMode kind = CRouteSearch::kMiddle;
@@ -118,42 +121,34 @@ int CNavEngineApp::SearchRouteSegment(int index)
         kind = CRouteSearch::kLast;
     // The network (base or pedestrian) answers as the walker mode chose it; the search
     // writes the route result file beside the maps.
-    m_routeSearcher.useRegulations = m_maps.WalkerMode == 1 ? 0 : 1;
-    if (m_routeSearcher.SetRoadNetwork(m_roadNetwork) == 0
-        || m_routeSearcher.SetDataFolder(RouteResultPath()) == 0) {
-        PostRouteCode(routecode::kSetUpFailed);
+    m_route.Searcher.useRegulations = m_maps.WalkerMode == 1 ? 0 : 1;
+    if (m_route.Searcher.SetRoadNetwork(m_mapObjects.Roads) == 0
+        || m_route.Searcher.SetDataFolder(m_maps.RouteResultPath()) == 0) {
+        m_route.PostCode(routecode::kSetUpFailed);
         return kBadArgument;
     }
-    m_routeSearcher.rightTurnPenalty = m_routeOptions.RightCost;
-    m_routeSearcher.leftTurnPenalty = m_routeOptions.LeftCost;
-    m_routeSearcher.useHighway = m_routeOptions.UseHighway != 0 ? 1 : 0;
+    m_route.Searcher.rightTurnPenalty = m_route.Options.RightCost;
+    m_route.Searcher.leftTurnPenalty = m_route.Options.LeftCost;
+    m_route.Searcher.useHighway = m_route.Options.UseHighway != 0 ? 1 : 0;
     const auto from = static_cast<std::size_t>(index);
-    const int found = m_routeSearcher.Search(m_routeLatitudes[from], m_routeLongitudes[from],
-        m_routeLatitudes[from + 1], m_routeLongitudes[from + 1], kind);
+    const int found = m_route.Searcher.Search(m_route.Latitudes[from], m_route.Longitudes[from],
+        m_route.Latitudes[from + 1], m_route.Longitudes[from + 1], kind);
     const bool ends = kind == CRouteSearch::kOnly || kind == CRouteSearch::kLast;
-    PostRouteCode(found != 1 ? routecode::kNoRoute : ends ? routecode::kComplete : routecode::kNextSegment);
+    m_route.PostCode(found != 1 ? routecode::kNoRoute
+            : ends              ? routecode::kComplete
+                                : routecode::kNextSegment);
     return kOk;
-}
-
-void CNavEngineApp::PostRouteCode(WPARAM code)
-{
-    if (m_routeSearchWindow) m_routeSearchWindow->PostMessage(WM_USER, code, m_routeGeneration);
-}
-
-void CNavEngineApp::ReportRouteStatus(int status)
-{
-    if (m_routeStatusCallback) m_routeStatusCallback(status);
 }
 
 // Runs in the window's procedure: nothing may leave it; a failure (out of memory) ends the
 // search as a failed finish or a failed next segment.
 void CNavEngineApp::OnRouteSearchMessage(WPARAM code, LPARAM generation)
 {
-    if (generation != m_routeGeneration) return;
+    if (generation != m_route.Generation) return;
     try {
         HandleRouteCode(code);
     } catch (const std::exception&) {
-        ReportRouteStatus(code == routecode::kNextSegment ? kNextSegmentFailed : kNoGuidanceList);
+        m_route.ReportStatus(code == routecode::kNextSegment ? kNextSegmentFailed : kNoGuidanceList);
     }
 }
 
@@ -162,32 +157,32 @@ void CNavEngineApp::HandleRouteCode(WPARAM code)
     if (code == routecode::kComplete) {
         int status = kRouteFound;
         std::u16string text;
-        if (!m_roadNetwork)
+        if (!m_mapObjects.Roads)
             status = kNoNetwork;
-        else if (m_roadNetwork->LoadRoute() != 0)
+        else if (m_mapObjects.Roads->LoadRoute() != 0)
             status = kRouteNotLoaded;
-        else if (!m_guidance)
+        else if (!m_mapObjects.Guidance)
             status = kNoGuidance;
-        else if (m_guidance->GetGuidanceList(text) != 0)
+        else if (m_mapObjects.Guidance->GetGuidanceList(text) != 0)
             status = kNoGuidanceList;
         WalkRoute();
-        ReportRouteStatus(status);
+        m_route.ReportStatus(status);
         return;
     }
     if (code == routecode::kNextSegment) {
-        ++m_routeSegment;
-        if (m_routeSegment >= m_routePointCount - 1)
-            ReportRouteStatus(kNoSegmentLeft);
-        else if (SearchRouteSegment(m_routeSegment) != kOk)
-            ReportRouteStatus(kNextSegmentFailed);
+        ++m_route.Segment;
+        if (m_route.Segment >= m_route.PointCount - 1)
+            m_route.ReportStatus(kNoSegmentLeft);
+        else if (SearchRouteSegment(m_route.Segment) != kOk)
+            m_route.ReportStatus(kNextSegmentFailed);
         return;
     }
-    ReportRouteStatus(static_cast<int>(code));
+    m_route.ReportStatus(static_cast<int>(code));
 }
 
 int CNavEngineApp::SetUseHighway(int on)
 {
-    if (!m_roadNetwork || m_roadNetwork->SetUseHighway(on != 0 ? kVariantTrue : kVariantFalse) != 0)
+    if (!m_mapObjects.Roads || m_mapObjects.Roads->SetUseHighway(on != 0 ? kVariantTrue : kVariantFalse) != 0)
         return kPartMissing;
     return kOk;
 }
@@ -196,7 +191,7 @@ int CNavEngineApp::GetUseHighway(int* on) const
 {
     if (!on) return kBadArgument;
     VariantBool value = kVariantFalse;
-    if (!m_roadNetwork || m_roadNetwork->GetUseHighway(&value) != 0) return kPartMissing;
+    if (!m_mapObjects.Roads || m_mapObjects.Roads->GetUseHighway(&value) != 0) return kPartMissing;
     *on = value != 0 ? 1 : 0;
     return kOk;
 }

@@ -36,18 +36,13 @@ bool SamePlace(const GuideMatch& a, const GuideMatch& b)
 
 } // namespace
 
-void CNavEngineApp::ResetGuideMemory()
-{
-    m_guideMemory = {};
-}
-
 // The point query's match (slot 100) of a WGS 84 point; the match in the Tokyo datum.
 bool CNavEngineApp::MatchPoint(double latitude, double longitude, int heading, GuideMatch& match)
 {
     if (!MatchQueryPoint(latitude, longitude, heading)) return false;
-    m_roadNetwork->GetMatchLatitude(kPointSlot, &match.Latitude);
-    m_roadNetwork->GetMatchLongitude(kPointSlot, &match.Longitude);
-    m_roadNetwork->GetMatchLink(kPointSlot, &match.Mesh, &match.Link);
+    m_mapObjects.Roads->GetMatchLatitude(kPointSlot, &match.Latitude);
+    m_mapObjects.Roads->GetMatchLongitude(kPointSlot, &match.Longitude);
+    m_mapObjects.Roads->GetMatchLink(kPointSlot, &match.Mesh, &match.Link);
     return true;
 }
 
@@ -64,43 +59,45 @@ bool CNavEngineApp::GuidanceLink(
         return true;
     }
     if (!MatchPoint(latitude, longitude, heading, match)) return false;
-    if (stabilise) StabiliseGuideLink(tokyoLatitude, tokyoLongitude, heading, match);
+    if (stabilise)
+        m_queries.Guide.Stabilise(tokyoLatitude, tokyoLongitude, heading, m_vw.InVirtualMode(), match);
     return true;
 }
 
-void CNavEngineApp::StabiliseGuideLink(double latitude, double longitude, int heading, GuideMatch& match)
+void GuideMemory::Stabilise(
+    double latitude, double longitude, int heading, bool virtualMode, GuideMatch& match)
 {
-    GuideMatch& newest = m_guideMemory.History[2];
-    if (InVirtualMode()) {
+    GuideMatch& newest = History[2];
+    if (virtualMode) {
         // The walker has no link: a match far off the walking direction is taken only when
         // the next one confirms it.
-        if (m_guideMemory.Link.Link == -1) {
-            m_guideMemory.Link = newest = match;
+        if (Link.Link == -1) {
+            Link = newest = match;
         } else {
             const int direction = GeoDirection(latitude, longitude, match.Latitude, match.Longitude);
             const int turn = ((direction - heading) % 36000 + 36000) % 36000;
             if (turn >= kTurnLow && turn <= kTurnHigh) {
-                m_guideMemory.Link.Mesh = newest.Mesh;
-                m_guideMemory.Link.Link = newest.Link;
+                Link.Mesh = newest.Mesh;
+                Link.Link = newest.Link;
                 newest = match;
             }
         }
-    } else if (m_guideMemory.Link.Link == -1) {
-        m_guideMemory.Link = match;
-    } else if (latitude != m_guideMemory.PreviousLatitude || longitude != m_guideMemory.PreviousLongitude) {
-        m_guideMemory.History[0] = m_guideMemory.History[1];
-        m_guideMemory.History[1] = newest;
+    } else if (Link.Link == -1) {
+        Link = match;
+    } else if (latitude != PreviousLatitude || longitude != PreviousLongitude) {
+        History[0] = History[1];
+        History[1] = newest;
         newest = match;
-        const GuideMatch& oldest = m_guideMemory.History[0];
-        const GuideMatch& middle = m_guideMemory.History[1];
+        const GuideMatch& oldest = History[0];
+        const GuideMatch& middle = History[1];
         if (SameLink(oldest, middle) && SameLink(middle, newest) && !SamePlace(oldest, middle)
             && !SamePlace(middle, newest))
-            m_guideMemory.Link = oldest;
+            Link = oldest;
     }
-    m_guideMemory.PreviousLatitude = latitude;
-    m_guideMemory.PreviousLongitude = longitude;
-    match.Mesh = m_guideMemory.Link.Mesh;
-    match.Link = m_guideMemory.Link.Link;
+    PreviousLatitude = latitude;
+    PreviousLongitude = longitude;
+    match.Mesh = Link.Mesh;
+    match.Link = Link.Link;
 }
 
 int CNavEngineApp::GetRouteGuidance(
@@ -108,10 +105,10 @@ int CNavEngineApp::GetRouteGuidance(
 {
     for (char* out : { current, next, destination })
         if (out) out[0] = 0;
-    if (!m_roadNetwork) return kPartMissing;
+    if (!m_mapObjects.Roads) return kPartMissing;
     GuideMatch at;
     if (!GuidanceLink(latitude, longitude, heading, true, at)) return kPartMissing;
-    if (!m_guidance) return kPartMissing;
+    if (!m_mapObjects.Guidance) return kPartMissing;
     const double degrees = heading * 0.01;
     std::u16string text;
     const auto hand = [&](int result, char* out, bool shorten) {
@@ -121,19 +118,19 @@ int CNavEngineApp::GetRouteGuidance(
         return true;
     };
     if (current
-        && !hand(m_guidance->GetCurrentGuidance(
+        && !hand(m_mapObjects.Guidance->GetCurrentGuidance(
                      at.Latitude, at.Longitude, at.Mesh, at.Link, degrees, kGuidanceMode, text),
             current, true))
         return kPartMissing;
     if (next
-        && !hand(m_guidance->GetNextGuidance(
+        && !hand(m_mapObjects.Guidance->GetNextGuidance(
                      at.Latitude, at.Longitude, at.Mesh, at.Link, degrees, kGuidanceMode, text),
             next, true))
         return kPartMissing;
     int remaining = 0;
     if (destination
-        && !hand(
-            m_guidance->GetDestinationGuidance(at.Latitude, at.Longitude, at.Mesh, at.Link, remaining, text),
+        && !hand(m_mapObjects.Guidance->GetDestinationGuidance(
+                     at.Latitude, at.Longitude, at.Mesh, at.Link, remaining, text),
             destination, false))
         return kPartMissing;
     return kOk;
@@ -141,13 +138,13 @@ int CNavEngineApp::GetRouteGuidance(
 
 int CNavEngineApp::GetRouteGuidanceListSize() const
 {
-    return static_cast<int>(m_routeGuidanceList.size());
+    return static_cast<int>(m_route.GuidanceList.size());
 }
 
 int CNavEngineApp::GetRouteGuidanceList(int index, char* line) const
 {
     if (!line || index < 0 || index >= GetRouteGuidanceListSize()) return kBadArgument;
-    CopyToCaller(line, kTextBytes, m_routeGuidanceList[static_cast<std::size_t>(index)].str());
+    CopyToCaller(line, kTextBytes, m_route.GuidanceList[static_cast<std::size_t>(index)].str());
     return kOk;
 }
 
@@ -157,8 +154,8 @@ int CNavEngineApp::GetRouteDist(double latitude, double longitude, int heading, 
 {
     if (!startLatitude || !startLongitude || !endLatitude || !endLongitude || !distance) return kBadArgument;
     *startLatitude = *startLongitude = *endLatitude = *endLongitude = *distance = 0.0;
-    const std::vector<double>& lats = m_routePathLatitudes;
-    const std::vector<double>& lons = m_routePathLongitudes;
+    const std::vector<double>& lats = m_route.Path.Latitudes;
+    const std::vector<double>& lons = m_route.Path.Longitudes;
     const int count = static_cast<int>(lats.size());
     const auto at = [](int i) { return static_cast<std::size_t>(i); };
     if (mode == 2) {
@@ -171,7 +168,7 @@ int CNavEngineApp::GetRouteDist(double latitude, double longitude, int heading, 
         *endLongitude = lons[at(count - 1)];
         return kOk;
     }
-    if (!m_roadNetwork) return kPartMissing;
+    if (!m_mapObjects.Roads) return kPartMissing;
     GuideMatch match;
     if (!GuidanceLink(latitude, longitude, heading, false, match)) return kPartMissing;
     double lat = 0, lon = 0, height = 0;
@@ -179,7 +176,7 @@ int CNavEngineApp::GetRouteDist(double latitude, double longitude, int heading, 
     int nearest = -1;
     double best = kTextFarAway;
     for (int i = 0; i < count; ++i) {
-        if (m_routePathMeshes[at(i)] != match.Mesh || m_routePathLinks[at(i)] != match.Link) continue;
+        if (m_route.Path.Meshes[at(i)] != match.Mesh || m_route.Path.Links[at(i)] != match.Link) continue;
         const double d = GeoDistance(lat, lon, lats[at(i)], lons[at(i)]);
         if (d < best) best = d, nearest = i;
     }
@@ -212,7 +209,7 @@ int CNavEngineApp::GetRouteDist(double latitude, double longitude, int heading, 
 int CNavEngineApp::GetRoutePath(double* latitudes, double* longitudes, int* count) const
 {
     if (!count) return kBadArgument;
-    const int needed = static_cast<int>(m_routePathLatitudes.size());
+    const int needed = static_cast<int>(m_route.Path.Latitudes.size());
     if (!latitudes || !longitudes) {
         *count = needed;
         return kOk;
@@ -220,15 +217,15 @@ int CNavEngineApp::GetRoutePath(double* latitudes, double* longitudes, int* coun
     const int room = *count;
     *count = needed;
     if (room < needed) return kBadArgument;
-    std::copy(m_routePathLatitudes.begin(), m_routePathLatitudes.end(), latitudes);
-    std::copy(m_routePathLongitudes.begin(), m_routePathLongitudes.end(), longitudes);
+    std::copy(m_route.Path.Latitudes.begin(), m_route.Path.Latitudes.end(), latitudes);
+    std::copy(m_route.Path.Longitudes.begin(), m_route.Path.Longitudes.end(), longitudes);
     return kOk;
 }
 
 int CNavEngineApp::EndRouteGuidance()
 {
-    if (!m_roadNetwork) return kPartMissing;
-    m_roadNetwork->ClearRoute();
+    if (!m_mapObjects.Roads) return kPartMissing;
+    m_mapObjects.Roads->ClearRoute();
     return kOk;
 }
 

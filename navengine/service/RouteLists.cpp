@@ -25,11 +25,11 @@ int CNavEngineApp::GetRouteRoad(
 {
     if (!out) return kBadArgument;
     *out = nullptr;
-    if (!m_roadNetwork) return kPartMissing;
+    if (!m_mapObjects.Roads) return kPartMissing;
     const AreaCorners c = ConvertCorners(latitudeA, latitudeB, longitudeA, longitudeB);
     CString message;
     std::vector<CRouteRoadItem> items;
-    if (const int result = m_roadNetwork->GetRouteRoads(
+    if (const int result = m_mapObjects.Roads->GetRouteRoads(
             c.tokyoLatitudeA, c.tokyoLatitudeB, c.tokyoLongitudeA, c.tokyoLongitudeB, &message, &items))
         return result;
     *out = MakeLineList<RouteRoadList>(items, [](RouteRoadEntry& entry, const CRouteRoadItem& item) {
@@ -55,7 +55,7 @@ int CNavEngineApp::GetRoutePoints(RoutePointList** out)
     *out = nullptr;
     std::vector<RoutePointEntry> entries;
     char kind = 0;
-    for (const CRoutePoint& p : m_routePoints.Points()) {
+    for (const CRoutePoint& p : m_route.Points.Points()) {
         if (p.kind != routepoint::kShapePoint) kind = p.kind;
         if (kind == routepoint::kSideLink || p.kind == routepoint::kLink) continue;
         if (!Listed(p.kind)) break;

@@ -110,19 +110,15 @@ void CNavEngineApp::WalkRoute()
     SYSTEMTIME time {};
     GetLocalTime(&time);
     std::u16string ignored;
-    if (m_guidance) {
-        m_guidance->SetSoonDistance(1);
-        m_guidance->SetGoalSoonDistance(1);
-        m_guidance->GetGuidanceList(ignored);
+    if (m_mapObjects.Guidance) {
+        m_mapObjects.Guidance->SetSoonDistance(1);
+        m_mapObjects.Guidance->SetGoalSoonDistance(1);
+        m_mapObjects.Guidance->GetGuidanceList(ignored);
     }
-    for (auto* values : { &m_routePathLatitudes, &m_routePathLongitudes })
-        values->clear();
-    for (auto* values : { &m_routePathMeshes, &m_routePathLinks, &m_routePathRoadKinds,
-             &m_routePathAttributes, &m_routePathOneWays, &m_routePathCrossings, &m_routePathNodes })
-        values->clear();
-    m_routeGuidanceList.clear();
-    ResetGuideMemory();
-    if (m_routePoints.Load(RouteResultPath().GetString()) != 0) {
+    m_route.Path.Clear();
+    m_route.GuidanceList.clear();
+    m_queries.Guide = {};
+    if (m_route.Points.Load(m_maps.RouteResultPath().GetString()) != 0) {
         RouteWalkTexts texts;
         std::string track = kTrackHeader;
         try {
@@ -130,26 +126,26 @@ void CNavEngineApp::WalkRoute()
         } catch (const std::exception&) {
             // What was built up to the failure stays.
         }
-        m_routeGuidanceList = std::move(texts.list);
+        m_route.GuidanceList = std::move(texts.list);
         const CString folder
             = m_maps.Folder.Left(std::max(m_maps.Folder.ReverseFind(u'\\'), 0)) + u"\\RouteGuidance";
         CreateDirectoryW(folder.GetString(), nullptr);
-        const bool stamp = m_routeOptions.MakeLog != 0;
+        const bool stamp = m_route.Options.MakeLog != 0;
         ReplaceDeviceFile((folder + u"\\" + Stamped(u"Route", time, u".trk", stamp)).str(), track);
         ReplaceDeviceFile((folder + u"\\" + Stamped(u"Guidance", time, u".log", stamp)).str(), texts.log);
     }
-    if (m_guidance) {
+    if (m_mapObjects.Guidance) {
         const int soon = SoonDistanceFor(m_maps.WalkerMode);
-        m_guidance->SetSoonDistance(soon);
-        m_guidance->SetGoalSoonDistance(soon);
-        m_guidance->GetGuidanceList(ignored);
+        m_mapObjects.Guidance->SetSoonDistance(soon);
+        m_mapObjects.Guidance->SetGoalSoonDistance(soon);
+        m_mapObjects.Guidance->GetGuidanceList(ignored);
     }
 }
 
 void CNavEngineApp::WalkPoints(RouteWalkTexts& texts, std::string& track, const SYSTEMTIME& time)
 {
     RouteWalkState s;
-    for (const CRoutePoint& p : m_routePoints.Points()) {
+    for (const CRoutePoint& p : m_route.Points.Points()) {
         if (p.kind != routepoint::kShapePoint) s.runningKind = p.kind;
         if (s.runningKind == routepoint::kSideLink) continue;
         if (!IsRouteKind(p.kind)) break;
@@ -161,9 +157,9 @@ void CNavEngineApp::WalkPoints(RouteWalkTexts& texts, std::string& track, const 
             || (p.kind == routepoint::kShapePoint && s.runningKind == routepoint::kLink)) {
             s.arrayLatitude = p.lat;
             s.arrayLongitude = p.lon;
-            AddRoutePathPoint(p, latitude, longitude);
+            m_route.Path.Add(p, latitude, longitude);
             if (IsCrossing(p))
-                m_routePathCrossings.push_back(static_cast<int32_t>(m_routePathLatitudes.size()) - 1);
+                m_route.Path.Crossings.push_back(static_cast<int32_t>(m_route.Path.Latitudes.size()) - 1);
         }
         if (s.previous && (latitude != s.previousLatitude || longitude != s.previousLongitude))
             s.direction = GeoDirection(s.previousLatitude, s.previousLongitude, latitude, longitude);
@@ -175,22 +171,42 @@ void CNavEngineApp::WalkPoints(RouteWalkTexts& texts, std::string& track, const 
     }
 }
 
-void CNavEngineApp::AddRoutePathPoint(const CRoutePoint& p, double latitude, double longitude)
+void RoutePath::Clear()
 {
-    if (!m_routePathLatitudes.empty() && m_routePathLatitudes.back() == latitude
-        && m_routePathLongitudes.back() == longitude && m_routePathMeshes.back() == p.mesh
-        && m_routePathLinks.back() == p.link) {
-        if (p.kind == routepoint::kNode) m_routePathNodes.back() = p.node;
+    for (auto* values : { &Latitudes, &Longitudes })
+        values->clear();
+    for (auto* values : { &Meshes, &Links, &RoadKinds, &Attributes, &OneWays, &Crossings, &Nodes })
+        values->clear();
+}
+
+void RoutePath::Add(const CRoutePoint& p, double latitude, double longitude)
+{
+    if (!Latitudes.empty() && Latitudes.back() == latitude && Longitudes.back() == longitude
+        && Meshes.back() == p.mesh && Links.back() == p.link) {
+        if (p.kind == routepoint::kNode) Nodes.back() = p.node;
         return;
     }
-    m_routePathLatitudes.push_back(latitude);
-    m_routePathLongitudes.push_back(longitude);
-    m_routePathMeshes.push_back(p.mesh);
-    m_routePathLinks.push_back(p.link);
-    m_routePathRoadKinds.push_back(p.roadKind % 100000);
-    m_routePathAttributes.push_back(p.roadNumber);
-    m_routePathOneWays.push_back(p.oneWay);
-    m_routePathNodes.push_back(p.kind == routepoint::kNode ? p.node : -1);
+    Latitudes.push_back(latitude);
+    Longitudes.push_back(longitude);
+    Meshes.push_back(p.mesh);
+    Links.push_back(p.link);
+    RoadKinds.push_back(p.roadKind % 100000);
+    Attributes.push_back(p.roadNumber);
+    OneWays.push_back(p.oneWay);
+    Nodes.push_back(p.kind == routepoint::kNode ? p.node : -1);
+}
+
+VwRoadCodes RoutePath::CodesAt(int32_t index) const
+{
+    VwRoadCodes codes;
+    if (index < 0 || static_cast<std::size_t>(index) >= Meshes.size()) return codes;
+    const auto i = static_cast<std::size_t>(index);
+    codes.Mesh = Meshes[i];
+    codes.Link = Links[i];
+    codes.RoadKind = RoadKinds[i];
+    codes.Attribute = Attributes[i];
+    codes.OneWay = OneWays[i];
+    return codes;
 }
 
 void CNavEngineApp::WalkPointTexts(
@@ -198,35 +214,39 @@ void CNavEngineApp::WalkPointTexts(
 {
     std::u16string text;
     if (p.kind == routepoint::kEnd) {
-        if (m_guidance)
-            m_guidance->BuildCurrentGuidance(s.arrayLatitude, s.arrayLongitude, s.linkMesh, s.linkLink, text);
-        const CString goal = m_routeNames.empty() ? CString() : m_routeNames.back();
+        if (m_mapObjects.Guidance)
+            m_mapObjects.Guidance->BuildCurrentGuidance(
+                s.arrayLatitude, s.arrayLongitude, s.linkMesh, s.linkLink, text);
+        const CString goal = m_route.Names.empty() ? CString() : m_route.Names.back();
         texts.Add(kGoalWord,
             PlaceText(goal, u"は", s.direction, GeoDistance(s.arrayLatitude, s.arrayLongitude, p.lat, p.lon),
                 u"メートルです。"));
         return;
     }
     if (p.kind == routepoint::kVia) {
-        if (m_guidance)
-            m_guidance->BuildCurrentGuidance(s.arrayLatitude, s.arrayLongitude, s.linkMesh, s.linkLink, text);
+        if (m_mapObjects.Guidance)
+            m_mapObjects.Guidance->BuildCurrentGuidance(
+                s.arrayLatitude, s.arrayLongitude, s.linkMesh, s.linkLink, text);
         texts.Add(kViaWord, text);
         return;
     }
     if (p.kind != routepoint::kLink || !s.previous) return;
     const char before = s.previous->kind;
     if (before == routepoint::kStart) {
-        const CString start = m_routeNames.empty() ? CString() : m_routeNames.front();
+        const CString start = m_route.Names.empty() ? CString() : m_route.Names.front();
         texts.Add(kStartWord,
             PlaceText(start, u"から道路上の出発点は", s.direction,
                 GeoDistance(s.startLatitude, s.startLongitude, latitude, longitude), u"メートルです。"));
     } else if (before != routepoint::kVia && !IsCrossing(*s.previous)) {
         return;
     }
-    if (!m_guidance || m_guidance->BuildCurrentGuidance(p.lat, p.lon, p.mesh, p.link, text) != 0) return;
+    if (!m_mapObjects.Guidance
+        || m_mapObjects.Guidance->BuildCurrentGuidance(p.lat, p.lon, p.mesh, p.link, text) != 0)
+        return;
     ShortenWayPhrase(text);
     if (text.empty()) return;
     std::u16string next;
-    if (m_guidance->BuildNextGuidance(p.lat, p.lon, p.mesh, p.link, next) != 0) return;
+    if (m_mapObjects.Guidance->BuildNextGuidance(p.lat, p.lon, p.mesh, p.link, next) != 0) return;
     ShortenWayPhrase(next);
     if (!next.empty()) texts.Add(kCrossingWord, next);
 }

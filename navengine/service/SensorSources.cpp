@@ -91,20 +91,20 @@ int CNavEngineApp::SetUseSensor(const char* name)
     if (!name) return kBadArgument;
     if (Is(name, "IPHONE3GS")) {
         m_sources.SensorType = kSensorPhone;
-        SaveSensorType();
+        m_sources.SaveSensorType();
         if (!m_sources.GpsTypeExplicit) m_sources.GpsType = kGpsPhone;
         return kOk;
     }
     if (Is(name, "ONHAND")) {
         if (!m_sources.MagSensorModule) return kNoCompassLibrary;
         m_sources.SensorType = kSensorOnHand;
-        SaveSensorType();
+        m_sources.SaveSensorType();
         if (!m_sources.GpsTypeExplicit && m_sources.SatfixModule) m_sources.GpsType = kGpsSatfix;
         return kOk;
     }
     if (Is(name, "GPS_DATA")) {
         m_sources.SensorType = kSensorGpsOnly;
-        SaveSensorType();
+        m_sources.SaveSensorType();
         if (!m_sources.GpsTypeExplicit) m_sources.GpsType = kGpsSerial;
         return kOk;
     }
@@ -137,7 +137,7 @@ int CNavEngineApp::SetUseGps(int type)
     if (type == kGpsSatfix && !m_sources.SatfixModule) return kNoGpsLibrary;
     m_sources.GpsTypeExplicit = 1;
     m_sources.GpsType = type;
-    SaveGpsType();
+    m_sources.SaveGpsType();
     return kOk;
 }
 
@@ -179,7 +179,7 @@ int CNavEngineApp::SetOnHandDir(int code)
 {
     if (!m_mgs.SetDir || m_mgs.SetDir(code) != 0) return kBadArgument;
     m_sources.OnHandDir = code;
-    SaveOnHandDir();
+    m_sources.SaveOnHandDir();
     return kOk;
 }
 
@@ -268,8 +268,8 @@ int CNavEngineApp::StartSensor(NavDataCallback callback)
 {
     if (m_sources.SensorRunning == 1) return kAlreadyRunning;
     m_sources.Callback = callback;
-    m_navData.SourceFlags = 0;
-    ClearStepState();
+    m_positioning.Result.SourceFlags = 0;
+    m_positioning.ClearSteps();
     m_sources.SerialGps.State = m_sources.PhoneState = m_sources.Satfix.State = 0;
     m_sources.SerialGps.Fresh = m_sources.SerialGps.Misses = m_sources.Satfix.Fresh = m_sources.Satfix.Misses
         = 0;
@@ -293,8 +293,9 @@ int CNavEngineApp::StartSensor(NavDataCallback callback)
     }
     if (m_sources.GpsType != kGpsPhone && m_sources.SensorType == kSensorPhone)
         m_sources.PhoneState = kPhoneHeadingLive;
-    m_navData.SourceFlags = m_sources.SerialGps.State | m_sources.PhoneState | m_sources.Satfix.State;
-    if (m_navData.SourceFlags != 0)
+    m_positioning.Result.SourceFlags
+        = m_sources.SerialGps.State | m_sources.PhoneState | m_sources.Satfix.State;
+    if (m_positioning.Result.SourceFlags != 0)
         m_sources.PositioningTimerId
             = SetTimer(nullptr, kPositioningTimer, kPositioningPeriodMs, &PositioningTimerProc);
     return gps;
@@ -303,7 +304,7 @@ int CNavEngineApp::StartSensor(NavDataCallback callback)
 int CNavEngineApp::EndSensor()
 {
     m_sources.SensorRunning = 0;
-    m_navData.SourceFlags = 0;
+    m_positioning.Result.SourceFlags = 0;
     if (m_sources.SensorType == kSensorPhone) IPN_EndSensor();
     if (m_sources.SensorType == kSensorOnHand && m_mgs.EndSensor) m_mgs.EndSensor();
     if (m_sources.PositioningTimerId) KillTimer(nullptr, m_sources.PositioningTimerId);
@@ -311,8 +312,7 @@ int CNavEngineApp::EndSensor()
     if (m_sources.GpsType == kGpsSerial) ReleaseBtPort();
     if (m_sources.GpsType == kGpsPhone && m_sources.SensorType != kSensorPhone) IPN_EndSensor();
     if (m_sources.GpsType == kGpsSatfix && m_gpp.EndGPS) m_gpp.EndGPS();
-    std::lock_guard lock(m_phoneMu);
-    m_phoneSamples.clear();
+    m_phoneSamples.Clear();
     return kOk;
 }
 
@@ -325,7 +325,7 @@ void CNavEngineApp::ReleaseBtPort()
 
 void CNavEngineApp::DropFixSource(FixSourceWatch& source, int32_t type)
 {
-    m_navData.SourceFlags &= ~source.State;
+    m_positioning.Result.SourceFlags &= ~source.State;
     source.State = 0;
     if (type == kGpsSerial) ReleaseBtPort();
     if (type == kGpsSatfix && m_gpp.EndGPS) m_gpp.EndGPS();
@@ -355,7 +355,7 @@ void CNavEngineApp::OnPositioningTimer(UINT_PTR id)
         IPN_SensorData ignored;
         if ((m_sources.SensorType == kSensorPhone || m_sources.GpsType == kGpsPhone)
             && IPN_GetData(&ignored) == IPN_PHONE_LOST) {
-            m_navData.SourceFlags &= ~m_sources.PhoneState;
+            m_positioning.Result.SourceFlags &= ~m_sources.PhoneState;
             m_sources.PhoneState = 0;
             IPN_EndSensor();
         }
@@ -365,7 +365,8 @@ void CNavEngineApp::OnPositioningTimer(UINT_PTR id)
     if (!live) return;
     // Otherwise the heading source's samples drive the positioning step.
     if (m_sources.SensorType == kSensorGpsOnly) PositioningStep(SensorSample {});
-    if (m_sources.SensorType == kSensorPhone && m_sources.PhoneState == 0) PositioningStep(m_step.LastSample);
+    if (m_sources.SensorType == kSensorPhone && m_sources.PhoneState == 0)
+        PositioningStep(m_positioning.Step.LastSample);
 }
 
 void CNavEngineApp::OnCompassSample(const CompassData& data)
@@ -377,27 +378,64 @@ void CNavEngineApp::QueuePhoneSample(const IPN_SensorData& data)
 {
     SensorSample sample = SampleOf(data);
     sample.TrueCourse = data.trueCourse;
-    HWND window = nullptr;
-    {
-        std::lock_guard lock(m_phoneMu);
-        if (!m_messageHwnd) return;
-        if (m_phoneSamples.size() == kMaxQueuedPhoneSamples) m_phoneSamples.pop_front();
-        m_phoneSamples.push_back(sample);
-        // One message takes every sample queued before it is handled.
-        if (m_phoneSamples.size() == 1) window = m_messageHwnd;
-    }
-    if (window) PostMessageW(window, CEngineMessageWnd::kPhoneSamples, 0, 0);
+    m_phoneSamples.Push(sample);
 }
 
 void CNavEngineApp::OnPhoneSamples()
 {
-    std::deque<SensorSample> samples;
-    {
-        std::lock_guard lock(m_phoneMu);
-        samples.swap(m_phoneSamples);
-    }
-    for (const SensorSample& sample : samples)
+    for (const SensorSample& sample : m_phoneSamples.TakeAll())
         if (m_sources.SensorRunning && m_sources.SensorType == kSensorPhone) PositioningStep(sample);
+}
+
+void PhoneSampleQueue::Open(CNavEngineApp& engine)
+{
+    auto* window = new CEngineMessageWnd(engine);
+    if (!window->Create()) {
+        delete window;
+        return;
+    }
+    m_window = window;
+    std::lock_guard lock(m_mutex);
+    m_windowHandle = window->m_hWnd;
+}
+
+void PhoneSampleQueue::Close()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_windowHandle = nullptr;
+        m_samples.clear();
+    }
+    delete m_window;
+    m_window = nullptr;
+}
+
+void PhoneSampleQueue::Push(const SensorSample& sample)
+{
+    HWND window = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_windowHandle) return;
+        if (m_samples.size() == kMaxQueuedPhoneSamples) m_samples.pop_front();
+        m_samples.push_back(sample);
+        // One message takes every sample queued before it is handled.
+        if (m_samples.size() == 1) window = m_windowHandle;
+    }
+    if (window) PostMessageW(window, CEngineMessageWnd::kPhoneSamples, 0, 0);
+}
+
+std::deque<SensorSample> PhoneSampleQueue::TakeAll()
+{
+    std::deque<SensorSample> samples;
+    std::lock_guard lock(m_mutex);
+    samples.swap(m_samples);
+    return samples;
+}
+
+void PhoneSampleQueue::Clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_samples.clear();
 }
 
 } // namespace nve

@@ -61,7 +61,7 @@ struct Examined {
 void CNavEngineApp::SnapTracks(StepInput& in)
 {
     NavData& d = in.work;
-    PositioningState& p = m_positioning;
+    PositioningState& p = m_positioning.Tracks;
     TrackState w[kTrackCount];
     for (int t = 0; t < kTrackCount; ++t) {
         TrackState_Init(&w[t], d.MmTrack[t].Latitude, d.MmTrack[t].Longitude, in.accuracyBefore[t]);
@@ -85,15 +85,16 @@ void CNavEngineApp::SnapTracks(StepInput& in)
         TrackState_Advance(&w[t], h, distance, increment);
         if (IsHybrid(t) && in.fixKind == 1) PullTowardGps(w[t], in.gps);
     }
-    if (m_pendingManualMatch.Track >= 0 && m_pendingManualMatch.Track < kTrackCount) {
-        TrackMatchState& m = p.Matched[m_pendingManualMatch.Track];
+    if (m_positioning.ManualMatch.Track >= 0 && m_positioning.ManualMatch.Track < kTrackCount) {
+        TrackMatchState& m = p.Matched[m_positioning.ManualMatch.Track];
         m.HistoryCount = 0;
-        TrackState_MoveTo(&m.OnRoadPoint, m_pendingManualMatch.Latitude, m_pendingManualMatch.Longitude, 0);
+        TrackState_MoveTo(
+            &m.OnRoadPoint, m_positioning.ManualMatch.Latitude, m_positioning.ManualMatch.Longitude, 0);
         m.ExaminedPoint = m.OnRoadPoint;
     }
-    m_pendingManualMatch.Track = -1;
+    m_positioning.ManualMatch.Track = -1;
     for (int t = 0; t < kTrackCount; ++t) {
-        if (m_roadNetwork) ExamineTrack(in, t, w[t]);
+        if (m_mapObjects.Roads) ExamineTrack(in, t, w[t]);
         d.MmTrack[t].Latitude = w[t].lat;
         d.MmTrack[t].Longitude = w[t].lon;
         d.MmTrack[t].Accuracy = w[t].carry;
@@ -103,7 +104,7 @@ void CNavEngineApp::SnapTracks(StepInput& in)
 // One track matched after it moved a metre since its last examination.
 void CNavEngineApp::ExamineTrack(StepInput& in, int t, TrackState& w)
 {
-    TrackMatchState& m = m_positioning.Matched[t];
+    TrackMatchState& m = m_positioning.Tracks.Matched[t];
     MmTrackState& s = in.work.MmTrackState[t];
     const TrackState prev = m.ExaminedPoint;
     const double moveDistance = GeoDistance(prev.lat, prev.lon, w.lat, w.lon);
@@ -156,13 +157,13 @@ bool CNavEngineApp::MatchTrack(int slot, const TrackState& w, int heading, Track
 {
     double lat = 0, lon = 0, z = 0;
     ConvertWgsToTokyo(w.lat, w.lon, 0.0, &lat, &lon, &z);
-    const int result = m_roadNetwork->MatchPosition(slot, lat, lon, heading * 0.01, 2);
+    const int result = m_mapObjects.Roads->MatchPosition(slot, lat, lon, heading * 0.01, 2);
     VariantBool found = kVariantFalse;
-    if ((result != 0 && result != 1) || m_roadNetwork->GetMatchFound(slot, &found) != 0
+    if ((result != 0 && result != 1) || m_mapObjects.Roads->GetMatchFound(slot, &found) != 0
         || found != kVariantTrue)
         return false;
-    m_roadNetwork->GetMatchLatitude(slot, &lat);
-    m_roadNetwork->GetMatchLongitude(slot, &lon);
+    m_mapObjects.Roads->GetMatchLatitude(slot, &lat);
+    m_mapObjects.Roads->GetMatchLongitude(slot, &lon);
     double wLat = 0, wLon = 0;
     ConvertTokyoToWgs(lat, lon, 0.0, &wLat, &wLon, &z);
     TrackState_Init(&match, wLat, wLon, 0);
@@ -174,7 +175,7 @@ bool CNavEngineApp::MatchTrack(int slot, const TrackState& w, int heading, Track
 void CNavEngineApp::JudgeHistory(
     int t, TrackState& w, const TrackState& prev, const TrackState& match, int angle, MmTrackState& s)
 {
-    TrackMatchState& m = m_positioning.Matched[t];
+    TrackMatchState& m = m_positioning.Tracks.Matched[t];
     const int z = m.HistoryCount;
     m.HistoryCount = z + 1;
     TrackState_MoveTo(&m.TrackHistory[z % kRingSize], w.lat, w.lon, w.carry);
@@ -233,7 +234,7 @@ void CNavEngineApp::JudgeHistory(
 // moves along a road.
 void CNavEngineApp::LearnHeading(int t, int moveDirection, int matchDirection)
 {
-    TrackMatchState& m = m_positioning.Matched[t];
+    TrackMatchState& m = m_positioning.Tracks.Matched[t];
     int s = moveDirection;
     if (m.MmTrackCount >= kOffsetFromMatch) s = Mod(s - m.HeadingOffset);
     const int diff = (matchDirection - s + 54000) % 36000 - 18000;

@@ -6,16 +6,6 @@
 
 namespace nve {
 
-bool CNavEngineApp::InRouteTracing() const
-{
-    return m_vw.Active && m_vw.RouteTracing;
-}
-
-bool CNavEngineApp::InVirtualMode() const
-{
-    return m_vw.Active != 0;
-}
-
 // The walker's link, position, segment and walking direction for the crossing query.
 bool CNavEngineApp::VirtualWalkerRoad(int behind, WalkerRoad& road) const
 {
@@ -36,7 +26,7 @@ bool CNavEngineApp::VirtualWalkerRoad(int behind, WalkerRoad& road) const
 // The walker on the route while route tracing runs: its segment, direction and position.
 bool CNavEngineApp::RouteTracingWalker(int& segment, int& forward, double& latitude, double& longitude) const
 {
-    if (!InRouteTracing()) return false;
+    if (!m_vw.InRouteTracing()) return false;
     segment = m_vw.Link.Segment;
     forward = m_vw.Forward;
     latitude = m_vw.Track.lat;

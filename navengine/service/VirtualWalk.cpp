@@ -106,29 +106,16 @@ int CNavEngineApp::VwInitLocation(double latitude, double longitude)
 // its link's.
 VwRoadCodes CNavEngineApp::VwWalkerCodes() const
 {
-    if (m_vw.RouteTracing) return VwRouteCodesAt(m_vw.Link.Segment);
+    if (m_vw.RouteTracing) return m_route.Path.CodesAt(m_vw.Link.Segment);
     return { m_vw.Link.Mesh, m_vw.Link.Link, m_vw.Link.RoadKind, m_vw.Link.Attribute, m_vw.Link.OneWay };
-}
-
-VwRoadCodes CNavEngineApp::VwRouteCodesAt(int32_t index) const
-{
-    VwRoadCodes codes;
-    if (index < 0 || static_cast<std::size_t>(index) >= m_routePathMeshes.size()) return codes;
-    const auto i = static_cast<std::size_t>(index);
-    codes.Mesh = m_routePathMeshes[i];
-    codes.Link = m_routePathLinks[i];
-    codes.RoadKind = m_routePathRoadKinds[i];
-    codes.Attribute = m_routePathAttributes[i];
-    codes.OneWay = m_routePathOneWays[i];
-    return codes;
 }
 
 int32_t CNavEngineApp::VwLinkFlags() const
 {
-    if (!m_roadNetwork) return 0;
+    if (!m_mapObjects.Roads) return 0;
     const VwRoadCodes codes = VwWalkerCodes();
     int flags = 0;
-    if (m_roadNetwork->GetLinkFlags(codes.Mesh, codes.Link, &flags) != mapresult::kOk) return 0;
+    if (m_mapObjects.Roads->GetLinkFlags(codes.Mesh, codes.Link, &flags) != mapresult::kOk) return 0;
     return flags;
 }
 
@@ -138,22 +125,22 @@ void CNavEngineApp::OnVirtualTimer(UINT_PTR id)
     const int32_t previousSegment = m_vw.Link.Segment;
     bool newLink = false;
     if (m_vw.PendingValid) {
-        VwApplyPending();
+        m_vw.ApplyPending();
         newLink = true;
     }
     VwTick(newLink, previousSegment);
 }
 
-void CNavEngineApp::VwApplyPending()
+void VirtualWalkState::ApplyPending()
 {
-    m_vw.Link = std::move(m_vw.Pending.Link);
-    m_vw.Pending.Link.Clear();
-    m_vw.Track.lat = m_vw.Pending.Track.lat;
-    m_vw.Track.lon = m_vw.Pending.Track.lon;
-    m_vw.Track.distance = m_vw.Pending.Track.distance;
-    m_vw.Report.Heading = m_vw.Pending.Heading;
-    m_vw.Forward = m_vw.Pending.Forward;
-    m_vw.PendingValid = 0;
+    Link = std::move(Pending.Link);
+    Pending.Link.Clear();
+    Track.lat = Pending.Track.lat;
+    Track.lon = Pending.Track.lon;
+    Track.distance = Pending.Track.distance;
+    Report.Heading = Pending.Heading;
+    Forward = Pending.Forward;
+    PendingValid = 0;
 }
 
 void CNavEngineApp::VwTick(bool newLink, int32_t previousSegment)
@@ -265,7 +252,7 @@ int32_t CNavEngineApp::VwEvent(bool endReached, int32_t previousSegment) const
     if (!m_vw.RouteTracing || m_vw.Link.Segment == previousSegment) return 0;
     const int32_t lo = std::min(previousSegment, m_vw.Link.Segment);
     const int32_t hi = std::max(previousSegment, m_vw.Link.Segment);
-    for (auto e : m_routePathCrossings)
+    for (auto e : m_route.Path.Crossings)
         if (e >= lo) return e < hi ? 4 : 0;
     return 0;
 }
@@ -273,7 +260,7 @@ int32_t CNavEngineApp::VwEvent(bool endReached, int32_t previousSegment) const
 // The meshes around the positioning results, the walker and the keep points stay loaded.
 void CNavEngineApp::VwKeepMeshes()
 {
-    if (!m_meshKeeping.AutoRelease || !m_roadNetwork) return;
+    if (!m_meshKeeping.AutoRelease || !m_mapObjects.Roads) return;
     std::vector<double> lats, lons;
     auto add = [&](double lat, double lon) {
         double tLat = 0, tLon = 0, z = 0;
@@ -281,14 +268,16 @@ void CNavEngineApp::VwKeepMeshes()
         lats.push_back(tLat);
         lons.push_back(tLon);
     };
-    for (const PositionRecord* p : { &m_navData.Gps, &m_navData.SpeedDr, &m_navData.StepDr,
-             &m_navData.SpeedHybrid, &m_navData.StepHybrid })
+    for (const PositionRecord* p :
+        { &m_positioning.Result.Gps, &m_positioning.Result.SpeedDr, &m_positioning.Result.StepDr,
+            &m_positioning.Result.SpeedHybrid, &m_positioning.Result.StepHybrid })
         add(p->Latitude, p->Longitude);
     add(m_vw.Track.lat, m_vw.Track.lon);
     for (const MeshKeepPoint& k : m_meshKeeping.Points)
         add(k.Latitude, k.Longitude);
     const std::vector<int> radii(lats.size(), kKeepRadius);
-    m_roadNetwork->KeepMeshesAround(lats.data(), lons.data(), radii.data(), static_cast<int>(lats.size()));
+    m_mapObjects.Roads->KeepMeshesAround(
+        lats.data(), lons.data(), radii.data(), static_cast<int>(lats.size()));
 }
 
 } // namespace nve

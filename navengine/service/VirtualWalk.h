@@ -70,6 +70,15 @@ struct VirtualWalkState {
     CrossLinkTable Crossing {};
     VwPending Pending;
     int32_t RouteTracing = 0;
+
+    bool InVirtualMode() const { return Active != 0; }
+    bool InRouteTracing() const { return Active && RouteTracing; }
+    // Whether the walker's position is on a road: route tracing, or standing on a link.
+    bool PointOnRoad() const { return Active && (RouteTracing || (Link.Mesh != 0 && Link.Link != 0)); }
+    // Takes the skip's link, position, heading and direction.
+    void ApplyPending();
+    // Another network answers: the walker's link (or its copy of the route) is of the old one.
+    void ResetLink();
 };
 
 // Map codes of the road at one route point.

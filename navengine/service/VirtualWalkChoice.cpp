@@ -292,8 +292,8 @@ int CNavEngineApp::VwMapMatchingSearch(VwCandidate* out, int* count)
     if (room <= 0) return kOk;
     if (!out) return kBadArgument;
     m_vw.CandidateCount = 0;
-    if (!m_roadNetwork) return kOk;
-    CRoadNetwork& net = *m_roadNetwork;
+    if (!m_mapObjects.Roads) return kOk;
+    CRoadNetwork& net = *m_mapObjects.Roads;
 
     const Point tokyo = ToTokyo(m_vw.Report.Latitude, m_vw.Report.Longitude);
     Point places[kPlaces];
@@ -327,7 +327,7 @@ int CNavEngineApp::VwMapMatchingSearch(VwCandidate* out, int* count)
 // place gives none or repeats an earlier one.
 bool CNavEngineApp::VwMakeCandidate(double tokyoLat, double tokyoLon)
 {
-    CRoadNetwork& net = *m_roadNetwork;
+    CRoadNetwork& net = *m_mapObjects.Roads;
     ProjectedLink link;
     if (!Project(net, { tokyoLat, tokyoLon }, link)) return false;
     Point position = ToWgs(tokyoLat, tokyoLon);
@@ -383,9 +383,9 @@ int CNavEngineApp::VwMapMatchingRun(int candidate, int choice)
     if (choice < 0 || choice >= record.ChoiceCount) return kBadArgument;
     m_vw.Link.Clear();
     m_vw.PendingValid = 0;
-    if (!m_roadNetwork
-        || !LoadWalkLink(
-            *m_roadNetwork, table.Meshes[choice], table.Links[choice], table.StartNodes[choice], m_vw.Link))
+    if (!m_mapObjects.Roads
+        || !LoadWalkLink(*m_mapObjects.Roads, table.Meshes[choice], table.Links[choice],
+            table.StartNodes[choice], m_vw.Link))
         return kPartMissing;
     std::vector<Point> points(m_vw.Link.PointLat.size());
     for (std::size_t i = 0; i < points.size(); ++i)
@@ -424,8 +424,8 @@ int CNavEngineApp::VwGetCLinks(
     m_vw.Crossing.CrossingNode = m_vw.Forward ? m_vw.Link.LastNode : m_vw.Link.FirstNode;
     *count = 0;
     if (m_vw.RouteTracing) return kOk;
-    if (!m_roadNetwork) return kPartMissing;
-    CRoadNetwork& net = *m_roadNetwork;
+    if (!m_mapObjects.Roads) return kPartMissing;
+    CRoadNetwork& net = *m_mapObjects.Roads;
     LinksAt(net, m_vw.Link.Mesh, m_vw.Link.Link, m_vw.Crossing.CrossingNode, m_vw.Crossing);
     CrossLinkTable& t = m_vw.Crossing;
     std::vector<int> flags(static_cast<std::size_t>(t.Count), 0);
@@ -457,8 +457,9 @@ int CNavEngineApp::VwSelectCLinks(int index)
     const CrossLinkTable& t = m_vw.Crossing;
     m_vw.Link.Clear();
     m_vw.PendingValid = 0;
-    if (!m_roadNetwork
-        || !LoadWalkLink(*m_roadNetwork, t.Meshes[index], t.Links[index], t.StartNodes[index], m_vw.Link))
+    if (!m_mapObjects.Roads
+        || !LoadWalkLink(
+            *m_mapObjects.Roads, t.Meshes[index], t.Links[index], t.StartNodes[index], m_vw.Link))
         return kPartMissing;
     m_vw.Link.RoadKind = t.RoadKinds[index];
     m_vw.Link.Attribute = t.Attributes[index];

@@ -69,14 +69,14 @@ int CNavEngineApp::VwSkipToNextCross(int* roadKind, int* attribute, int* oneWay,
 
     if (m_vw.RouteTracing) {
         const int32_t s = p.Link.Segment, last = p.Link.PointCount() - 1;
-        const auto& crossings = m_routePathCrossings;
+        const auto& crossings = m_route.Path.Crossings;
         const auto after = std::find_if(crossings.begin(), crossings.end(), [&](auto e) { return e > s; });
         const int32_t o = after != crossings.end() ? *after : last;
         int32_t m = 0;
         for (auto e : crossings)
             if (e <= s) m = e;
-        const VwRoadCodes here = VwRouteCodesAt(s);
-        const bool hold = Holds(m_roadNetwork, here.Mesh, here.Link);
+        const VwRoadCodes here = m_route.Path.CodesAt(s);
+        const bool hold = Holds(m_mapObjects.Roads, here.Mesh, here.Link);
         int32_t at = 0;
         if (p.Forward) {
             const int stop
@@ -89,32 +89,33 @@ int CNavEngineApp::VwSkipToNextCross(int* roadKind, int* attribute, int* oneWay,
             p.Link.Segment = stop >= 0 ? stop : m;
             at = p.Link.Segment + 1;
         }
-        road = VwRouteCodesAt(at);
+        road = m_route.Path.CodesAt(at);
         roadOneWay = p.Forward ? road.OneWay : ReversedOneWay(road.OneWay);
     } else {
         for (int passed = 0; passed < kMaxLinksPassed; ++passed) {
             const int32_t n = p.Link.PointCount();
             const bool forward = p.Forward != 0;
-            const bool hold = Holds(m_roadNetwork, p.Link.Mesh, p.Link.Link);
+            const bool hold = Holds(m_mapObjects.Roads, p.Link.Mesh, p.Link.Link);
             const int from = forward ? std::min(p.Link.Segment + 1, n - 1) : std::max(p.Link.Segment, 0);
             const int stop = SkipOver(p, p.Link.PointLat, p.Link.PointLon, from, forward ? n - 1 : 0,
                 forward ? 1 : -1, dc, scratch, hold);
             p.Link.Segment = std::max(forward ? (stop >= 0 ? stop - 1 : n - 2) : std::max(stop, 0), 0);
-            if (stop >= 0 || !m_roadNetwork) break;
+            if (stop >= 0 || !m_mapObjects.Roads) break;
             // On the link's end: go on only where the road merely continues.
             const int node = forward ? p.Link.LastNode : p.Link.FirstNode;
             CrossLinkTable onward {};
             int count = kCrossLinkRoom;
-            if (CrossingLinks(*m_roadNetwork, p.Link.Mesh, p.Link.Link, node, onward, count) != mapresult::kOk
+            if (CrossingLinks(*m_mapObjects.Roads, p.Link.Mesh, p.Link.Link, node, onward, count)
+                    != mapresult::kOk
                 || count != 1)
                 break;
             VwLink next;
-            if (!LoadWalkLink(*m_roadNetwork, onward.Meshes[0], onward.Links[0], node, next))
+            if (!LoadWalkLink(*m_mapObjects.Roads, onward.Meshes[0], onward.Links[0], node, next))
                 return kPartMissing;
             int code = 0;
-            m_roadNetwork->GetOneWayDirection(next.Mesh, next.Link, node, &code);
+            m_mapObjects.Roads->GetOneWayDirection(next.Mesh, next.Link, node, &code);
             next.OneWay = code == 1 || code == 2 ? code : 0;
-            if (m_roadNetwork->GetLinkAttribute(next.Mesh, next.Link, &next.Attribute) != mapresult::kOk)
+            if (m_mapObjects.Roads->GetLinkAttribute(next.Mesh, next.Link, &next.Attribute) != mapresult::kOk)
                 next.Attribute = -1;
             next.RoadKind = onward.RoadKinds[0];
             const std::size_t end = forward ? static_cast<std::size_t>(n - 1) : 0;
@@ -131,8 +132,8 @@ int CNavEngineApp::VwSkipToNextCross(int* roadKind, int* attribute, int* oneWay,
     *roadKind = road.RoadKind;
     *attribute = road.Attribute;
     *oneWay = roadOneWay;
-    CopyToCaller(
-        name, kNameBytes, m_roadNetwork ? LinkName(*m_roadNetwork, road.Mesh, road.Link).str() : u"");
+    CopyToCaller(name, kNameBytes,
+        m_mapObjects.Roads ? LinkName(*m_mapObjects.Roads, road.Mesh, road.Link).str() : u"");
     m_vw.Pending = std::move(p);
     m_vw.PendingValid = 1;
     return kOk;
@@ -147,14 +148,14 @@ int CNavEngineApp::VwUTurn()
 
 int CNavEngineApp::VwRouteTracingStart()
 {
-    if (!m_vw.Active || m_routePathLatitudes.empty() || m_vw.RouteTracing) return kWrongState;
-    if (!m_guidance) return kPartMissing;
-    m_guidance->BuildGuidanceList();
+    if (!m_vw.Active || m_route.Path.Latitudes.empty() || m_vw.RouteTracing) return kWrongState;
+    if (!m_mapObjects.Guidance) return kPartMissing;
+    m_mapObjects.Guidance->BuildGuidanceList();
     m_vw.RouteTracing = 1;
     m_vw.PendingValid = 0;
     m_vw.Link.Clear();
-    m_vw.Link.PointLat = m_routePathLatitudes;
-    m_vw.Link.PointLon = m_routePathLongitudes;
+    m_vw.Link.PointLat = m_route.Path.Latitudes;
+    m_vw.Link.PointLon = m_route.Path.Longitudes;
     m_vw.Link.OneWay = -1;
     m_vw.Forward = 1;
     TrackState_MoveTo(&m_vw.Track, m_vw.Link.PointLat.front(), m_vw.Link.PointLon.front(), m_vw.Track.carry);

@@ -5,15 +5,10 @@
 
 namespace nve {
 
-bool CNavEngineApp::VirtualPointOnRoad() const
-{
-    return m_vw.Active && (m_vw.RouteTracing || (m_vw.Link.Mesh != 0 && m_vw.Link.Link != 0));
-}
-
 bool CNavEngineApp::VirtualRoadLink(int& mesh, int& link) const
 {
     mesh = link = 0;
-    if (!VirtualPointOnRoad()) return false;
+    if (!m_vw.PointOnRoad()) return false;
     const VwRoadCodes codes = VwWalkerCodes();
     mesh = codes.Mesh;
     link = codes.Link;
@@ -24,7 +19,7 @@ bool CNavEngineApp::VirtualRoadLink(int& mesh, int& link) const
 bool CNavEngineApp::VirtualRoadKind(int& roadKind, int& attribute, int& oneWay) const
 {
     roadKind = attribute = oneWay = -1;
-    if (!VirtualPointOnRoad()) return false;
+    if (!m_vw.PointOnRoad()) return false;
     const VwRoadCodes codes = VwWalkerCodes();
     roadKind = codes.RoadKind;
     attribute = codes.Attribute;
@@ -32,14 +27,13 @@ bool CNavEngineApp::VirtualRoadKind(int& roadKind, int& attribute, int& oneWay) 
     return true;
 }
 
-// Another network answers: the walker's link (or its copy of the route) is of the old one.
-void CNavEngineApp::ResetVirtualWalkerLink()
+void VirtualWalkState::ResetLink()
 {
-    m_vw.StartTick = GetTickCount();
-    m_vw.Report.ElapsedMs = 0;
-    m_vw.Link.Clear();
-    m_vw.Pending.Link.Clear();
-    m_vw.PendingValid = 0;
+    StartTick = GetTickCount();
+    Report.ElapsedMs = 0;
+    Link.Clear();
+    Pending.Link.Clear();
+    PendingValid = 0;
 }
 
 } // namespace nve

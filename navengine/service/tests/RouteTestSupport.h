@@ -23,13 +23,13 @@ struct TownPoint {
 TownPoint Town(double east, double north);
 
 struct EngineInternals {
-    static CRoadNetwork*& RoadNetwork(CNavEngineApp& e) { return e.m_roadNetwork; }
+    static CRoadNetwork*& RoadNetwork(CNavEngineApp& e) { return e.m_mapObjects.Roads; }
     static int8_t& WalkerMode(CNavEngineApp& e) { return e.m_maps.WalkerMode; }
-    static RouteSearchOptions& Options(CNavEngineApp& e) { return e.m_routeOptions; }
-    static int Segment(CNavEngineApp& e) { return e.m_routeSegment; }
+    static RouteSearchOptions& Options(CNavEngineApp& e) { return e.m_route.Options; }
+    static int Segment(CNavEngineApp& e) { return e.m_route.Segment; }
     static CString& MapsFolder(CNavEngineApp& e) { return e.m_maps.Folder; }
-    static const CRoutePointList& RoutePoints(CNavEngineApp& e) { return e.m_routePoints; }
-    static int GuideLink(CNavEngineApp& e) { return e.m_guideMemory.Link.Link; }
+    static const CRoutePointList& RoutePoints(CNavEngineApp& e) { return e.m_route.Points; }
+    static int GuideLink(CNavEngineApp& e) { return e.m_queries.Guide.Link.Link; }
 };
 
 class RouteTest : public EngineTest {
