@@ -699,8 +699,17 @@ TEST_F(AddressScreensTest, TheVirtualPositionModeMovesTheVirtualWalker)
     EXPECT_EQ(Frame().PendingSearch.isVirtual, 1);
     WaitForTheJob();
 
+    // Back on the main screen, the next virtual update searches the virtual walker's address.
     Frame().ScreenId = ScreenMain;
     Frame().ViewKind = ViewMainStatus;
+    Frame().CurrentAddressParts[3] = u"実の丁目";
+    h.Advance(1000);
+    WaitForTheJob();
+    EXPECT_EQ(Frame().AutoSearchCondition.latitude, walker.latitude);
+    EXPECT_EQ(Frame().AutoSearchCondition.isVirtual, 1);
+    EXPECT_EQ(Frame().VirtualAddressParts[3], CString(u"１丁目"));
+    EXPECT_EQ(Frame().CurrentAddressParts[3], CString(u"実の丁目"));
+
     Press(142);
     EXPECT_EQ(Frame().VirtualMode, 0);
     EXPECT_LT(NVE_GetGeoDistance(Frame().LastVirtualPosition.latitude, Frame().LastVirtualPosition.longitude,
