@@ -210,7 +210,8 @@ void StoreListSelection(CMainFrame& frame, int row)
         frame.FormStrideIndex = row;
         break;
     case ViewSearchMethods:
-        frame.EditSearchType = row;
+        // The map-feature search of a saved set-up has no line: without a selection it stays.
+        if (row >= 0) frame.EditSearchType = row;
         break;
     case ViewSearchKinds:
         frame.EditRangeOn = 1 - row;

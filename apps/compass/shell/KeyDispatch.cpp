@@ -23,6 +23,11 @@ constexpr ScreenHandlerRow kScreenHandlerRows[] = {
     { ScreenCurrentMap, &CMainFrame::OnCurrentMapKey },
     { ScreenPointMap, &CMainFrame::OnPointMapKey },
     { ScreenRouteMap, &CMainFrame::OnRouteMapKey },
+    // The near, keyword and landmark search screens.
+    { ScreenNearSearchResults, &CMainFrame::OnNearSearchKey },
+    { ScreenKeywordSearchSetup, &CMainFrame::OnKeywordSearchSetupKey },
+    { ScreenKeywordSearchResults, &CMainFrame::OnKeywordSearchKey },
+    { ScreenLandmarkSearchResults, &CMainFrame::OnLandmarkSearchKey },
     // The address screens.
     { ScreenFullAddress, &CMainFrame::OnFullAddressKey },
     { ScreenLevelAddress, &CMainFrame::OnLevelAddressKey },

@@ -423,6 +423,16 @@ public:
     void ShowPlacesOnMap(const CArray<PlacePoint>& places, const GeoPosition& from, int chosen);
     void CloseSearchScreen();
     int SelectedResult = -1; // the result last opened in detail or on the map
+    // Screens 4, 5, 6 and 8, the near, keyword and landmark searches: their keys, the start of a
+    // search of the set-up edited (through screen 3, 5 or 7), and the braille map of the results
+    // in the order shown, centred on the selected one.
+    int OnNearSearchKey(UINT key, LPARAM value);
+    int OnKeywordSearchSetupKey(UINT key, LPARAM value);
+    int OnKeywordSearchKey(UINT key, LPARAM value);
+    int OnLandmarkSearchKey(UINT key, LPARAM value);
+    void StartScreenSearch();
+    void StartLandmarkSearch();
+    void ShowResultsOnMap();
     // Screens 13 and 14, the address by its whole text or level by level: their keys, the
     // searches, the focus moves and the point actions on CurrentPoint.
     int OnFullAddressKey(UINT key, LPARAM value);

@@ -112,4 +112,18 @@ void CompassTest::Quiet()
     h.ClearTranscript();
 }
 
+void CompassTest::Press(UINT key)
+{
+    Frame().OnKeyMessage(key, 0);
+    h.Pump();
+}
+
+std::vector<std::string> CompassTest::Say(std::initializer_list<UINT> keys)
+{
+    h.ClearTranscript();
+    for (UINT key : keys)
+        Press(key);
+    return Spoken();
+}
+
 } // namespace compass::test

@@ -43,6 +43,10 @@ protected:
     CMainFrame& Frame() { return *app.Frame(); }
     // Stops positioning and forgets what was said, for tests of the frame's own parts.
     void Quiet();
+    // A key through the frame's dispatch, its messages handled; keys pressed in turn and what
+    // was said meanwhile.
+    void Press(UINT key);
+    std::vector<std::string> Say(std::initializer_list<UINT> keys);
 
     CCompassApp app;
     tiv::ShellHarness h; // 2026-04-01 10:00 in Tokyo; closes the program first

@@ -1,5 +1,6 @@
 #include "SearchMapsSupport.h"
 
+#include "NavEngine.h"
 #include "codepage.h"
 #include "winfile.h"
 
@@ -31,6 +32,13 @@ spotbuild::SpotRecord Spot(int code, int32_t lat, int32_t lon, const char16_t* n
     spot.lon = lon;
     spot.name = Sjis(name);
     return spot;
+}
+
+GeoPosition Wgs(double tokyoLat, double tokyoLon)
+{
+    GeoPosition p;
+    NVE_Convert_Tokyo2WGS(tokyoLat, tokyoLon, &p.latitude, &p.longitude);
+    return p;
 }
 
 void BuildMaps(const CString& folder, const std::vector<geodexbuild::AddressRow>& addresses,

@@ -51,13 +51,6 @@ void BuildArea()
     BuildMaps(kArea, addresses, spots);
 }
 
-GeoPosition Wgs(double tokyoLat, double tokyoLon)
-{
-    GeoPosition p;
-    NVE_Convert_Tokyo2WGS(tokyoLat, tokyoLon, &p.latitude, &p.longitude);
-    return p;
-}
-
 // The point metres away from p towards bearing (degrees clockwise from north), measured with
 // the engine's own distance.
 GeoPosition Moved(const GeoPosition& p, double metres, double bearing)
@@ -531,19 +524,6 @@ TEST_F(FacilityRadarTest, BothLogsAgainstTheirGoldenFiles)
 
 class AddressScreensTest : public SearchResultsTest {
 protected:
-    void Press(UINT key)
-    {
-        Frame().OnKeyMessage(key, 0);
-        h.Pump();
-    }
-
-    std::vector<std::string> Say(std::initializer_list<UINT> keys)
-    {
-        h.ClearTranscript();
-        for (UINT key : keys)
-            Press(key);
-        return Spoken();
-    }
 
     void OpenFullAddress(const char16_t* text)
     {

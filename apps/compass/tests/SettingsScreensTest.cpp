@@ -43,21 +43,6 @@ protected:
         Quiet();
     }
 
-    // A key through the frame's dispatch, its messages handled.
-    void Press(UINT key)
-    {
-        Frame().OnKeyMessage(key, 0);
-        h.Pump();
-    }
-
-    // Keys pressed in turn; what was said meanwhile.
-    Texts Say(std::initializer_list<UINT> keys)
-    {
-        h.ClearTranscript();
-        for (UINT key : keys)
-            Press(key);
-        return Spoken();
-    }
 
     // Positioning on the internal compass and GPS, as when the user opens a screen.
     void Positioning()
