@@ -10,7 +10,10 @@
 namespace poifinder {
 namespace {
 
-constexpr std::int32_t kLatPerUnit = 30; // milliseconds of arc per unit of radius
+// Milliseconds of arc per unit of radius. A unit is only about a metre: 30 ms of latitude is
+// 0.92 m and 45 ms of longitude 1.27 m to 0.98 m from 24 to 45 degrees north, so a circle of
+// radius 50 reaches 46 m north and south and 64 m to 49 m east and west.
+constexpr std::int32_t kLatPerUnit = 30;
 constexpr std::int32_t kLonPerUnit = 45;
 constexpr std::size_t kBucketBytes = 128;
 constexpr std::size_t kBuckets = CPoiNameFile::kMaxTextArea / kBucketBytes;

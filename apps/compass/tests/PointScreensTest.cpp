@@ -4,6 +4,7 @@
 #include "CompassTestSupport.h"
 #include "SearchMapsSupport.h"
 
+#include "Geodex2Lock.h"
 #include "codepage.h"
 #include "winfile.h"
 
@@ -110,6 +111,9 @@ protected:
 TEST_F(PointScreensTest, TheCurrentAddressBeforeAndAfterTheAnswer)
 {
     CMainFrame& frame = Frame();
+    // The answer held back until the checks before it are done: a fast worker answers while a
+    // key is pumped.
+    CSingleLock addressIndex(&Geodex2Lock(), TRUE);
     Press(52);
     ASSERT_EQ(frame.ScreenId, ScreenCurrentAddress);
     ASSERT_EQ(frame.ViewKind, ViewCurrentAddress);
@@ -139,6 +143,7 @@ TEST_F(PointScreensTest, TheCurrentAddressBeforeAndAfterTheAnswer)
     EXPECT_FALSE(IsRoutePointSet(frame.RouteDestination));
     EXPECT_EQ(frame.ScreenId, ScreenCurrentAddress);
 
+    addressIndex.Unlock();
     WaitForTheJob();
     EXPECT_EQ(frame.CurrentPoint.detail, CString(kAddress));
     const Move found[] = {

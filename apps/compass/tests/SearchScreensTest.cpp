@@ -350,7 +350,9 @@ TEST_F(SearchScreensTest, TheNearSearchOpensSearchesAgainAndKeepsTheOrderOnClose
     EXPECT_EQ(ResultNames().size(), 3u);
     EXPECT_EQ(Frame().RunningUserSearch.range, kSearchCircle | 200);
 
-    // A narrower search from the range field: only the south shop, and the set-up saved.
+    // A narrower search from the range field: only the south shop, and the set-up saved. The
+    // spot database counts 30 ms of latitude as a metre, so the south shop (1500 ms, 46 m) lies
+    // on the edge of a 50 m circle and outside it; 70 m takes it with room to spare.
     Frame().EditRange = 70;
     Focus(ViewSearchRadius);
     h.ClearTranscript();
