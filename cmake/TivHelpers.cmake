@@ -27,6 +27,11 @@ function(tiv_add_test name)
   else()
     add_executable(${name} ${T_SOURCES})
   endif()
+  # Under the sanitizers a test's own sources compile unoptimised: they are most of that build's
+  # compile time and little of its run time, and they are checked all the same.
+  if(TIV_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   if(T_PLAIN_MAIN)
     target_link_libraries(${name} PRIVATE ${T_LIBS} tiv_testing GTest::gtest_main GTest::gmock)
   else()
