@@ -270,6 +270,7 @@ void CMainFrame::StopPositioning()
 
 GeoPosition CMainFrame::WalkerMapPosition() const
 {
+    if (VirtualMode != 0) return { VwDataCopy.Latitude, VwDataCopy.Longitude };
     return RecordedPosition();
 }
 
