@@ -210,7 +210,7 @@ void TellCentre(MapKey& k)
 
 void Home(MapKey& k)
 {
-    const GeoPosition here = k.frame.CommandPosition();
+    const GeoPosition here = k.frame.WalkerMapPosition();
     k.map.MarkerLatitude = k.map.CentreLatitude = here.latitude;
     k.map.MarkerLongitude = k.map.CentreLongitude = here.longitude;
     k.map.Render();
@@ -460,7 +460,7 @@ bool RouteGuided(const CMainFrame& frame)
 
 void CMainFrame::OpenCurrentPositionMap()
 {
-    const GeoPosition here = CommandPosition();
+    const GeoPosition here = WalkerMapPosition();
     map_screens::OpenMap(
         *this, map_screens::RouteGuided(*this) ? ScreenRouteMap : ScreenCurrentMap, here, here);
 }
@@ -468,7 +468,7 @@ void CMainFrame::OpenCurrentPositionMap()
 void CMainFrame::OpenCurrentPositionMapAt(double latitude, double longitude)
 {
     map_screens::OpenMap(*this, map_screens::RouteGuided(*this) ? ScreenRouteMap : ScreenCurrentMap,
-        CommandPosition(), GeoPosition { latitude, longitude });
+        WalkerMapPosition(), GeoPosition { latitude, longitude });
 }
 
 void CMainFrame::OpenPointMap(

@@ -124,7 +124,7 @@ void CMainFrame::BuildResultLines()
 {
     ResultLinesByDirection.RemoveAll();
     ResultLinesByDistance.RemoveAll();
-    const int32_t heading = VirtualMode != 0 ? VwDataCopy.Heading : CurrentNavData.TrueHeading;
+    const int32_t heading = CommandHeading();
     std::vector<double> angles;
     std::vector<double> distances;
     for (INT_PTR i = 0; i < ResultList.GetSize(); ++i) {

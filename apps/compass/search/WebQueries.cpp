@@ -151,6 +151,13 @@ LRESULT CMainFrame::OnWebRequestDone(WPARAM, LPARAM)
 {
     // A message of a request the close has already let go.
     if (!WebSession) return 0;
+    EndWebRequest();
+    RefreshScreen();
+    return 0;
+}
+
+void CMainFrame::EndWebRequest()
+{
     WebSession->WaitForThread();
     const int kind = WebRequestKind;
     bool succeeded = false;
@@ -171,8 +178,6 @@ LRESULT CMainFrame::OnWebRequestDone(WPARAM, LPARAM)
         if (kind <= kWebGenreLevel2) ViewKind = kind == 0 ? ViewSearchMethods : ViewGenreList + kind - 1;
     }
     WebSession.reset();
-    RefreshScreen();
-    return 0;
 }
 
 void CMainFrame::SaveWebBody()

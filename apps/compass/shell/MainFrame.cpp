@@ -279,8 +279,9 @@ void CMainFrame::StopWorkers()
     StopSearchJob();
 
     if (WebSession) {
+        // A request that ended in time reports its failure as any cancelled one does.
         if (WebSession->WaitForThread(kWorkerEndWaitMs))
-            WebSession.reset();
+            EndWebRequest();
         else
             static_cast<void>(WebSession.release());
     }

@@ -174,7 +174,7 @@ public:
     void StopPositioning();
     void OnMeshLoad(int kind);
     void OnSensorUpdate(const NavData* data);
-    // The walker's position that searches and maps start from: the virtual walker's in the
+    // The walker's position that searches and maps start from: the virtual walker's in a
     // virtual mode, else the positioning method's position in the latest record.
     GeoPosition WalkerMapPosition() const;
 
@@ -242,9 +242,8 @@ public:
     int CallCommandHook(const ScreenKeyHandler& hook, UINT key, LPARAM value);
     // The virtual walk's reports: the frame keeps a copy of the latest.
     static void VirtualUpdateEntry(VwData* report);
-    // The position P and heading H of the main screen's commands: the walker's position and, in
-    // the virtual mode, the virtual walker's heading, else the true heading.
-    GeoPosition CommandPosition() const;
+    // The walker's heading for commands and result lines: the virtual walker's in a virtual
+    // mode, else the true heading.
     int32_t CommandHeading() const;
     // The position reports of the main screen.
     void ReportRoad(const GeoPosition& position, int32_t heading);
@@ -776,6 +775,9 @@ public:
     // Starts a request unless one runs; an empty URL (a service without a base) ends at once
     // with the invalid-URL message and the kind's failure text.
     void StartWebRequest(const CString& url, const CString* body);
+    // The ended request's result told, its answer read, the session let go; the caller
+    // refreshes the screen.
+    void EndWebRequest();
     // The answer body decoded and read into the genre lists or the places.
     void SaveWebBody();
     void ParseWebResults(const std::u16string& text, int kind);

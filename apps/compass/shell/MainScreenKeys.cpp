@@ -402,11 +402,6 @@ int CMainFrame::NextWalkerMap(int current, int open)
     }
 }
 
-GeoPosition CMainFrame::CommandPosition() const
-{
-    return WalkerMapPosition();
-}
-
 int32_t CMainFrame::CommandHeading() const
 {
     return VirtualMode != 0 ? VwDataCopy.Heading : CurrentNavData.TrueHeading;
@@ -418,7 +413,7 @@ int CMainFrame::OnMainScreenKey(UINT key, LPARAM value)
         if (row.key != key) continue;
         // The extended GPS mode's own key 186 ends it.
         if (key == 186 && ExtendedGpsMode) return CallCommandHook(ExtendedGpsCommands, key, value);
-        row.action(*this, Command { key, CommandPosition(), CommandHeading() });
+        row.action(*this, Command { key, WalkerMapPosition(), CommandHeading() });
         return 1;
     }
     if (ExtendedGpsMode) return CallCommandHook(ExtendedGpsCommands, key, value);

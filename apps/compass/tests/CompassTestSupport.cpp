@@ -9,6 +9,7 @@
 #include "tivtest.h"
 #include "winfile.h"
 
+#include <cstdlib>
 #include <fstream>
 
 namespace compass::test {
@@ -64,6 +65,17 @@ int Beeps()
     for (const tiv::DeviceEvent& event : tiv::DeviceTranscript())
         count += event.kind == tiv::DeviceEvent::Beep;
     return count;
+}
+
+std::vector<std::string> PrintedLines()
+{
+    const std::vector<std::string> printed = tiv::ShellHarness::ConsoleLines();
+    if (const char* keep = std::getenv("COMPASS_KEEP_TRANSCRIPT")) {
+        std::ofstream out(keep, std::ios::binary);
+        for (const std::string& line : printed)
+            out << line << "\n";
+    }
+    return printed;
 }
 
 void CompassTest::SetUp()

@@ -28,6 +28,9 @@ std::vector<std::string> Shown();
 int CuesPlayed(const char16_t* cue);
 // Refusal beeps asked of the shell.
 int Beeps();
+// The transcript as the console prints it; also written to the file that COMPASS_KEEP_TRANSCRIPT
+// names, to renew a kept transcript.
+std::vector<std::string> PrintedLines();
 
 class CompassTest : public testing::Test {
 protected:

@@ -645,6 +645,59 @@ TEST_F(AddressScreensTest, ThePointActions)
     EXPECT_EQ(Beeps(), beeps + 4) << "a point without a position is refused";
 }
 
+// In the virtual position mode the current-position action moves the virtual walker, and the
+// searches and maps then start from there; the real position stays.
+TEST_F(AddressScreensTest, TheVirtualPositionModeMovesTheVirtualWalker)
+{
+    const GeoPosition far = Wgs(kAreaLat + 0.01, kAreaLon);
+    Frame().LastVirtualPosition = far;
+    Frame().CurrentNavData.Gps.Latitude = centre.latitude + 0.002;
+    Frame().CurrentNavData.Gps.Longitude = centre.longitude;
+    Frame().ScreenId = ScreenMain;
+    Frame().ViewKind = ViewMainStatus;
+    Press(142);
+    ASSERT_EQ(Frame().VirtualMode, 1);
+    h.Advance(1000);
+    EXPECT_LT(NVE_GetGeoDistance(Frame().WalkerMapPosition().latitude, Frame().WalkerMapPosition().longitude,
+                  far.latitude, far.longitude),
+        0.1);
+
+    OpenFullAddress(u"試験県結果市本町１丁目３－１２");
+    Press(KeyConfirm);
+    const PlacePoint found = Frame().CurrentPoint;
+    ASSERT_NE(found.latitude, 0.0);
+    Frame().ViewKind = ViewAddressResult;
+    EXPECT_TRUE(Said(Say({ 40 }), "現在地を試験県結果市本町１丁目３－１２に設定しました"));
+    h.Advance(1000);
+    const GeoPosition walker = Frame().WalkerMapPosition();
+    EXPECT_LT(NVE_GetGeoDistance(walker.latitude, walker.longitude, found.latitude, found.longitude), 0.1);
+    EXPECT_EQ(Frame().CurrentNavData.Gps.Latitude, centre.latitude + 0.002) << "the real position stays";
+
+    Frame().StartSearchAtCurrentPosition();
+    EXPECT_EQ(Frame().PendingSearch.latitude, walker.latitude);
+    EXPECT_EQ(Frame().PendingSearch.longitude, walker.longitude);
+    EXPECT_EQ(Frame().PendingSearch.isVirtual, 1);
+    WaitForTheJob();
+
+    // Back on the main screen, the next virtual update searches the virtual walker's address.
+    Frame().ScreenId = ScreenMain;
+    Frame().ViewKind = ViewMainStatus;
+    Frame().CurrentAddressParts[3] = u"実の丁目";
+    h.Advance(1000);
+    WaitForTheJob();
+    EXPECT_EQ(Frame().AutoSearchCondition.latitude, walker.latitude);
+    EXPECT_EQ(Frame().AutoSearchCondition.isVirtual, 1);
+    EXPECT_EQ(Frame().VirtualAddressParts[3], CString(u"１丁目"));
+    EXPECT_EQ(Frame().CurrentAddressParts[3], CString(u"実の丁目"));
+
+    Press(142);
+    EXPECT_EQ(Frame().VirtualMode, 0);
+    EXPECT_LT(NVE_GetGeoDistance(Frame().LastVirtualPosition.latitude, Frame().LastVirtualPosition.longitude,
+                  found.latitude, found.longitude),
+        0.1)
+        << "kept for the next virtual mode";
+}
+
 TEST_F(AddressScreensTest, ADetailFoundOnceStaysWithItsResultAndTheMapCentresOnThePoint)
 {
     PlacePoint bare;

@@ -9,9 +9,7 @@
 #include "tivtest.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace compass::test {
 
@@ -460,13 +458,7 @@ TEST_F(VirtualWalkTest, TheKeyScriptOnTheVirtualClock)
                       if (nextWait < waits.size()) h.Advance(waits[nextWait++]);
                   }),
         std::vector<std::string> {});
-    const std::vector<std::string> printed = tiv::ShellHarness::ConsoleLines();
-    if (const char* keep = std::getenv("COMPASS_KEEP_TRANSCRIPT")) {
-        std::ofstream out(keep, std::ios::binary);
-        for (const std::string& line : printed)
-            out << line << "\n";
-    }
-    EXPECT_EQ(printed, kept);
+    EXPECT_EQ(PrintedLines(), kept);
 }
 
 // Small towns, metres east and north of their origin, each reached from the south.

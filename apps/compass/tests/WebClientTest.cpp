@@ -7,12 +7,17 @@
 #include "WebAnswers.h"
 #include "codepage.h"
 #include "tivbuildpath.h"
+#include "tivtest.h"
+#include "tivtestserver.h"
 #include "winfile.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -214,6 +219,88 @@ TEST_F(CompassWebTest, BadAnswersGiveTheirMessages)
     Frame().WebServices.placesBase.Empty();
     EXPECT_EQ(Run(&CMainFrame::RequestGooglePlacesSearch),
         (Lines { "読み込み中", "無効なURLが指定されました", "検索結果を取得できませんでした" }));
+}
+
+// Over HTTPS the sites' CA is trusted through the device setting; a service whose certificate
+// has an unknown issuer or has expired is refused with its error text, and nothing reaches it.
+TEST_F(CompassWebTest, HttpsTrustsTheDeviceCaAndRefusesAnUnknownIssuerOrAnExpiredCertificate)
+{
+    ASSERT_TRUE(samplesites::TrustOnDevice(s_sites->Certificates()));
+    StartWith(s_sites->Https().Url("/compass"));
+    Frame().WebSearchCondition.range = kSearchCircle | 500;
+    Frame().WebSearchCondition.keyword = u"駅";
+    Run(&CMainFrame::RequestYahooLocalSearch);
+    EXPECT_EQ(PlaceNames(), (std::vector<std::string> { "みどり野駅", "駅前交番" }));
+
+    const std::pair<const tiv::test::TlsIdentity*, const char*> refused[] = {
+        { &s_sites->Certificates().unknownIssuer,
+            "証明機関が無効か、正しくありません。\r\n：エラーコード：12045" },
+        { &s_sites->Certificates().expired,
+            "サーバーのセキュリティ証明書の日付が無効です。\r\n：エラーコード：12037" },
+    };
+    for (const auto& [identity, text] : refused) {
+        SCOPED_TRACE(text);
+        tiv::test::LoopbackServer untrusted(
+            [](const tiv::test::LoopbackRequest&, tiv::test::LoopbackReply& reply) {
+                reply.Send(200, "Content-Type: text/xml\r\n", "<YDF/>");
+            },
+            identity);
+        ASSERT_TRUE(untrusted.Ok());
+        Frame().WebServices.localSearchBase = CString(MbToWide(untrusted.Url("/compass"), CP_UTF8));
+        EXPECT_EQ(Run(&CMainFrame::RequestYahooLocalSearch),
+            (Lines { "読み込み中", text, "検索結果を取得できませんでした" }));
+        EXPECT_EQ(untrusted.RequestCount(), 0);
+    }
+    EXPECT_EQ(PlaceNames().size(), 2u) << "the places before stay listed";
+}
+
+// An answer beyond the bound ends reading, whether kept in memory or written to the temporary
+// file; the file before stays and no part file is left.
+TEST_F(CompassWebTest, AnAnswerOverTheBoundEndsWithTheReadingError)
+{
+    constexpr std::size_t kBound = std::size_t { 64 } << 20;
+    tiv::test::LoopbackServer endless(
+        [](const tiv::test::LoopbackRequest& request, tiv::test::LoopbackReply& reply) {
+            const char* type = request.target.starts_with("/file") ? "application/json" : "text/xml";
+            if (!reply.Write(std::string("HTTP/1.1 200 OK\r\nContent-Type: ") + type
+                    + "\r\nConnection: close\r\n\r\n"))
+                return;
+            const std::string block(1 << 20, ' ');
+            for (std::size_t sent = 0; sent <= kBound; sent += block.size())
+                if (!reply.Write(block)) return;
+        });
+    ASSERT_TRUE(endless.Ok());
+    StartWith(Base());
+    const std::string tempFile = ResolveDevicePath(kWebTempFile);
+    std::ofstream(tempFile, std::ios::binary | std::ios::trunc) << "kept";
+    for (const char* prefix : { "/memory", "/file" }) {
+        SCOPED_TRACE(prefix);
+        Frame().WebServices.localSearchBase = CString(MbToWide(endless.Url(prefix), CP_UTF8));
+        const Lines said = Run(&CMainFrame::RequestYahooLocalSearch);
+        ASSERT_EQ(said.size(), 3u);
+        EXPECT_EQ(said[1], "サーバーの応答が無効です。\r\n：エラーコード：12152");
+        EXPECT_EQ(said[2], "検索結果を取得できませんでした");
+        EXPECT_EQ(tiv::test::ReadHostFile(tempFile), "kept");
+        EXPECT_FALSE(std::filesystem::exists(tempFile + ".part"));
+    }
+}
+
+// Closing the navigator while a request waits cancels it: the failure of its kind is told,
+// with no error text, before the end.
+TEST_F(CompassWebTest, CloseCancelsARunningRequest)
+{
+    StartWith(Base("/stall"));
+    h.ClearTranscript();
+    Frame().RequestYahooLocalSearch();
+    ASSERT_TRUE(h.WaitUntil(
+        [this] {
+            return s_sites->Http().Requests().size() > 0 && LastTarget().starts_with("/compass/stall/");
+        },
+        20000));
+    const auto before = std::chrono::steady_clock::now();
+    h.Close();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+    EXPECT_EQ(Spoken(), (Lines { "読み込み中", "検索結果を取得できませんでした", "終了" }));
 }
 
 } // namespace
