@@ -196,6 +196,9 @@ void VirtualModeSwitch(CMainFrame& frame, const Command&)
         if (frame.MapMatchingOn) NVE_SetMapMatching(0);
         frame.MapMatchingOn = 0;
         NVE_VW_InitLocation(frame.LastVirtualPosition.latitude, frame.LastVirtualPosition.longitude);
+        // The walker stands there until the engine's first report.
+        frame.VwDataCopy.Latitude = frame.LastVirtualPosition.latitude;
+        frame.VwDataCopy.Longitude = frame.LastVirtualPosition.longitude;
         NVE_StartVirtualMode(&CMainFrame::VirtualUpdateEntry);
         Say(frame, u"仮想モード" + WalkerModeWord(frame.WalkerMapUse));
         frame.VirtualMode = 1;

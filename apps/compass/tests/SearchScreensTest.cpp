@@ -372,6 +372,27 @@ TEST_F(SearchScreensTest, TheNearSearchOpensSearchesAgainAndKeepsTheOrderOnClose
     EXPECT_EQ(ReadSettings(), settings);
 }
 
+// In the virtual mode the searches start from the virtual walker, not from the GPS position
+// far off, also before the engine's first report of the walker.
+TEST_F(SearchScreensTest, TheSearchesOfTheVirtualModeStartFromTheVirtualWalker)
+{
+    StartWith();
+    StandAt(Wgs(kAreaLat + 1.0, kAreaLon + 1.0));
+    Frame().LastVirtualPosition = centre;
+    Press(142);
+    ASSERT_EQ(Frame().VirtualMode, 1);
+    OpenFromMain(44);
+    EXPECT_EQ(ResultNames().size(), 3u);
+    EXPECT_EQ(Frame().RunningUserSearch.latitude, centre.latitude);
+    EXPECT_EQ(Frame().RunningUserSearch.longitude, centre.longitude);
+
+    Frame().RequestYahooLocalSearch();
+    WaitForTheSearch();
+    EXPECT_EQ(Frame().WebSearchCondition.latitude, centre.latitude);
+    EXPECT_EQ(Frame().WebSearchCondition.longitude, centre.longitude);
+    NVE_EndVirtualMode();
+}
+
 TEST_F(SearchScreensTest, TheKeywordSearchNationwideAndItsTypes)
 {
     StartWith();
