@@ -20,7 +20,7 @@ struct Described {
 constexpr Described kPrograms[] = {
     { "Airtuner", "player of the first internet-radio service: stations by area" },
     { "Bindery", "converts braille book volumes (BES, BET) into a DAISY text book" },
-    { "compass", "the walking navigator (its screens and keys are still to come)" },
+    { "compass", "the walking navigator" },
     { "FeedView", "feed reader: RSS and Atom feeds, headlines handed to Pagewalk" },
     { "LabelVoice", "product data by JAN barcode from a lookup service" },
     { "NavHost", "the navigation engine's console host: commands, no keys" },
