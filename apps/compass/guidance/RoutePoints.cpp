@@ -25,15 +25,6 @@ constexpr int kDeleteButton = 36;
 constexpr int kUpButton = 53;
 constexpr int kDownButton = 54;
 
-int NextRoutePointControl(int view, bool forward)
-{
-    constexpr int count = static_cast<int>(std::size(kRoutePointControls));
-    for (int i = 0; i < count; ++i)
-        if (kRoutePointControls[i] == view)
-            return kRoutePointControls[(i + (forward ? 1 : count - 1)) % count];
-    return ViewRoutePoints;
-}
-
 const CString& TextOf(const PlacePoint& point)
 {
     return point.detail.IsEmpty() ? point.name : point.detail;
@@ -158,7 +149,7 @@ int CMainFrame::OnRoutePointsKey(UINT key, LPARAM)
     case KeyNextControl:
     case KeyPreviousControl:
         StoreControlValue();
-        ViewKind = NextRoutePointControl(ViewKind, key == KeyNextControl);
+        ViewKind = StepRing(kRoutePointControls, ViewKind, key == KeyNextControl);
         RefreshScreen();
         return 1;
     case kKeySearchNow:

@@ -67,14 +67,6 @@ bool IsDetailView(int view)
     return view == ViewDetail || view == ViewDetailCloseButton;
 }
 
-// The next view in a ring, the first for a view outside it.
-int NextInRing(const int* ring, std::size_t size, int view)
-{
-    for (std::size_t i = 0; i < size; ++i)
-        if (ring[i] == view) return ring[(i + 1) % size];
-    return ring[0];
-}
-
 constexpr int kFullAddressRing[] = { ViewAddressResult, ViewCloseButton, ViewFindButton, ViewFullAddress,
     ViewPointMapButton, ViewPointDetailButton, ViewPointLandmarkButton, ViewPointDestinationButton,
     ViewPointWaypointButton, ViewPointStartButton, ViewPointCurrentButton };
@@ -307,11 +299,11 @@ int CMainFrame::OnFullAddressKey(UINT key, LPARAM)
     if (IsDetailView(view)) {
         next = view == ViewDetail ? ViewDetailCloseButton : ViewDetail;
     } else if (key == KeyPreviousControl) {
-        next = NextInRing(kFullAddressRing, std::size(kFullAddressRing), view);
+        next = StepRing(kFullAddressRing, view, true);
         if (unplaced && IsPointButton(next)) next = ViewAddressResult;
         if (unplaced && CurrentPoint.detail.IsEmpty() && next == ViewAddressResult) next = ViewCloseButton;
     } else {
-        next = NextInRing(kFullAddressRingBack, std::size(kFullAddressRingBack), view);
+        next = StepRing(kFullAddressRingBack, view, true);
         if (unplaced && CurrentPoint.detail.IsEmpty() && next == ViewAddressResult) next = ViewPointCurrentButton;
         if (unplaced && IsPointButton(next)) next = ViewFullAddress;
     }

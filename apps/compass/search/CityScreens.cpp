@@ -21,14 +21,6 @@ constexpr int kMapPickCycle[] = { ViewLandmarkPage, ViewMapMoveButton, ViewClose
 
 constexpr UINT kOneListUp = 1;
 
-// One step along a cycle; a view outside it goes to the first.
-template <std::size_t N> int StepCycle(const int (&cycle)[N], int view, bool forward)
-{
-    for (std::size_t i = 0; i < N; ++i)
-        if (cycle[i] == view) return cycle[(i + (forward ? 1 : N - 1)) % N];
-    return cycle[0];
-}
-
 bool IsCityListStep(int view)
 {
     return view == ViewCountryList || view == ViewCityList;
@@ -47,7 +39,7 @@ template <std::size_t N> int SharedCityKey(CMainFrame& frame, const int (&cycle)
     const int view = frame.ViewKind;
     if (key == KeyNextControl || key == KeyPreviousControl) {
         frame.StoreControlValue();
-        frame.ViewKind = StepCycle(cycle, view, key == KeyNextControl);
+        frame.ViewKind = StepRing(cycle, view, key == KeyNextControl);
         frame.RefreshScreen();
         return 1;
     }
@@ -159,7 +151,7 @@ int CMainFrame::OnMapPickKey(UINT key, LPARAM)
     const int view = ViewKind;
     if (key == KeyNextControl || key == KeyPreviousControl) {
         StoreControlValue();
-        ViewKind = StepCycle(kMapPickCycle, view, key == KeyNextControl);
+        ViewKind = StepRing(kMapPickCycle, view, key == KeyNextControl);
         RefreshScreen();
         return 1;
     }

@@ -26,14 +26,6 @@ constexpr int kUseCycle[] = { ViewLandmarkPage, ViewPointCurrentButton, ViewPoin
     ViewPointWaypointButton, ViewPointDestinationButton, ViewPointDetailButton, ViewPointMapButton,
     ViewCloseButton, ViewLandmarkOrder };
 
-// One step along a cycle; a view outside it goes to the first.
-template <std::size_t N> int StepLandmarkCycle(const int (&cycle)[N], int view, bool forward)
-{
-    for (std::size_t i = 0; i < N; ++i)
-        if (cycle[i] == view) return cycle[(i + (forward ? 1 : N - 1)) % N];
-    return cycle[0];
-}
-
 // A coordinate typed in the form: the whole text (blanks around it aside) a decimal number
 // within limit either way.
 bool ReadCoordinate(const CString& text, double limit, double& value)
@@ -148,7 +140,7 @@ int CMainFrame::OnLandmarkEditKey(UINT key, LPARAM)
     const int view = ViewKind;
     if (key == KeyNextControl || key == KeyPreviousControl) {
         StoreControlValue();
-        ViewKind = StepLandmarkCycle(kFormCycle, view, key == KeyNextControl);
+        ViewKind = StepRing(kFormCycle, view, key == KeyNextControl);
         RefreshScreen();
         return 1;
     }
@@ -213,7 +205,7 @@ int CMainFrame::OnLandmarkDeleteKey(UINT key, LPARAM)
     const int view = ViewKind;
     if (key == KeyNextControl || key == KeyPreviousControl) {
         StoreControlValue();
-        ViewKind = StepLandmarkCycle(kDeleteCycle, view, key == KeyNextControl);
+        ViewKind = StepRing(kDeleteCycle, view, key == KeyNextControl);
     } else if (key == kDeleteKey || (key == KeyConfirm && view == ViewDeleteButton)) {
         DeleteSelectedLandmark();
     } else if (key == KeyConfirm && (view == ViewEditButton || view == ViewLandmarkPage)) {
@@ -244,7 +236,7 @@ int CMainFrame::OnLandmarkListKey(UINT key, LPARAM)
         if (detailView)
             ViewKind = view == ViewDetail ? ViewDetailCloseButton : ViewDetail;
         else
-            ViewKind = StepLandmarkCycle(kUseCycle, view, key == KeyNextControl);
+            ViewKind = StepRing(kUseCycle, view, key == KeyNextControl);
         RefreshScreen();
         return 1;
     }

@@ -3,6 +3,10 @@
 // focused and what it shows.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <span>
+
 enum InputLayerId { LayerMenu = 0, LayerScreen = 1, LayerPrompt = 2 };
 
 // What the yes/no prompt's "yes" does.
@@ -139,3 +143,23 @@ enum ScreenKeyCode : unsigned {
     KeyEndEdit = 106,
     KeyRouteSearch = 46,
 };
+
+// The control after the view in a ring (before it going backwards), passing over the controls
+// to skip; from a view outside the ring, the ring's first.
+template <class Skip> int StepRing(std::span<const int> ring, int view, bool forwards, Skip skip)
+{
+    const auto at = std::find(ring.begin(), ring.end(), view);
+    if (at == ring.end()) return ring.front();
+    const std::size_t count = ring.size();
+    const std::size_t index = static_cast<std::size_t>(at - ring.begin());
+    for (std::size_t step = 1; step < count; ++step) {
+        const int next = ring[(index + (forwards ? step : count - step)) % count];
+        if (!skip(next)) return next;
+    }
+    return view;
+}
+
+inline int StepRing(std::span<const int> ring, int view, bool forwards)
+{
+    return StepRing(ring, view, forwards, [](int) { return false; });
+}

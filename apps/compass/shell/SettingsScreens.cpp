@@ -42,26 +42,6 @@ bool IsCancelKey(UINT key)
     return key == KeyBack || key == KeyExit;
 }
 
-// The control after the view in the ring (backwards for key 28), passing over the controls to
-// skip; from a view outside the ring, the ring's first.
-template <class Skip> int StepRing(std::span<const int> ring, int view, bool forwards, Skip skip)
-{
-    const auto at = std::find(ring.begin(), ring.end(), view);
-    if (at == ring.end()) return ring.front();
-    const std::size_t count = ring.size();
-    const std::size_t index = static_cast<std::size_t>(at - ring.begin());
-    for (std::size_t step = 1; step < count; ++step) {
-        const int next = ring[(index + (forwards ? step : count - step)) % count];
-        if (!skip(next)) return next;
-    }
-    return view;
-}
-
-int StepRing(std::span<const int> ring, int view, bool forwards)
-{
-    return StepRing(ring, view, forwards, [](int) { return false; });
-}
-
 constexpr int kSensorRing[] = { ViewGpsDevices, ViewDeviceList, ViewCompassDevices, ViewCalibrateButton,
     ViewSixteenPoints, ViewSetButton, ViewCancelButton };
 constexpr int kCategoryRing[] = { ViewCategoryItem, ViewRadarRanges, ViewSetButton, ViewCloseButton };

@@ -15,15 +15,7 @@ bool IsOneOf(UINT key, std::initializer_list<UINT> keys)
     return false;
 }
 
-// The next control of a ring of views in a direction; from a view outside the ring, its first.
-int NextInRing(std::initializer_list<int> ring, int view, bool forwards)
-{
-    const int* first = ring.begin();
-    const int count = static_cast<int>(ring.size());
-    for (int i = 0; i < count; ++i)
-        if (first[i] == view) return first[(i + (forwards ? 1 : count - 1)) % count];
-    return first[0];
-}
+constexpr int kDeviceChoiceRing[] = { ViewDeviceList, ViewSetButton, ViewCancelButton };
 
 } // namespace
 
@@ -97,8 +89,7 @@ int CMainFrame::OnDeviceChoiceKey(UINT key, LPARAM)
 {
     if (key == KeyNextControl || key == KeyPreviousControl) {
         StoreControlValue();
-        ViewKind = NextInRing(
-            { ViewDeviceList, ViewSetButton, ViewCancelButton }, ViewKind, key == KeyNextControl);
+        ViewKind = StepRing(kDeviceChoiceRing, ViewKind, key == KeyNextControl);
         RefreshScreen();
         return 1;
     }
