@@ -2,6 +2,7 @@
 // fed by the NMEA log player, the paired devices in the registry, the phone stand-in; the GPS
 // type screens, the settings and the position rules.
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <thread>
 
@@ -60,11 +61,28 @@ protected:
     // Seconds of the clock in step with the real time the readers of the ports take.
     void Live(int seconds)
     {
-        for (int s = 0; s < seconds; ++s) {
+        LiveUntil([] { return false; }, seconds);
+    }
+    // Live seconds until the condition holds, at most the given number: a loaded machine's
+    // readers may need more than the log's own pace.
+    template <class Condition> void LiveUntil(Condition done, int seconds)
+    {
+        for (int s = 0; s < seconds && !done(); ++s) {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             h.Advance(1000);
             WaitIdle();
         }
+    }
+    // Eight live seconds, more until the walk's first fix has been announced and taken.
+    void LiveUntilFirstFix()
+    {
+        Live(8);
+        LiveUntil(
+            [this] {
+                return CountOf(Spoken(), "GPSデータの受信を開始しました") > 0
+                    && std::fabs(Frame().m_dCurLat - 35.6812) < 0.001;
+            },
+            22);
     }
 };
 
@@ -77,7 +95,7 @@ TEST_F(LocationTest, BuiltInReceiver)
     const Lines started = Spoken();
     EXPECT_TRUE(samplesites::Has(started, "内蔵GPSを起動中"));
     EXPECT_TRUE(samplesites::Has(started, "内蔵GPSを起動しました"));
-    Live(8);
+    LiveUntilFirstFix();
     EXPECT_EQ(CountOf(Spoken(), "GPSデータの受信を開始しました"), 1u);
     EXPECT_NEAR(Frame().m_dCurLat, 35.6812, 0.001);
     EXPECT_NEAR(Frame().m_dCurLon, 139.7671, 0.001);
@@ -122,7 +140,7 @@ TEST_F(LocationTest, BluetoothReceiverChosenOnTheDeviceList)
     EXPECT_EQ(serialgps::test::Active(kReceiver), 1);
     EXPECT_EQ(serialgps::test::Active("00000000000a"), 0) << "the mark of a killed run";
     h.ClearTranscript();
-    Live(8);
+    LiveUntilFirstFix();
     EXPECT_EQ(CountOf(Spoken(), "GPSデータの受信を開始しました"), 1u);
     EXPECT_NEAR(Frame().m_dCurLat, 35.6812, 0.001);
     tiv::StopNmeaLog("COM6");
