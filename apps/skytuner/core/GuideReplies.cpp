@@ -1,6 +1,7 @@
 #include "GuideReplies.h"
 
 #include <cstdio>
+#include <exception>
 #include <picojson.h>
 
 #include "RadioText.h"
@@ -35,7 +36,11 @@ CString Wide(const std::string& utf8)
 bool Parse(std::string_view utf8, picojson::value& root)
 {
     std::string error;
-    picojson::parse(root, utf8.begin(), utf8.end(), &error);
+    try {
+        picojson::parse(root, utf8.begin(), utf8.end(), &error);
+    } catch (const std::exception&) { // a number beyond double's range
+        return false;
+    }
     return error.empty();
 }
 

@@ -48,6 +48,9 @@ TEST(GuideReplies, TitlesOnAirOfTheThreeStations)
             R"({"nowonair_list":{"n1":{"present":{"title":"a"}},"n3":{"present":{"title":"c"}}}})",
             { "a", "", "c" } },
         { "not JSON", "<html>", { "", "", "" } },
+        { "a number beyond double range", "1e999", { "", "", "" } },
+        { "such a number deep inside", R"({"nowonair_list":{"n1":{"present":{"title":"a","id":-1e999}}}})",
+            { "", "", "" } },
         { "no list", R"({"nowonair":{}})", { "", "", "" } },
     };
     for (const Row& row : rows) {
@@ -89,6 +92,7 @@ TEST(GuideReplies, ProgrammeListsOfTheStationsThatHaveThem)
     EXPECT_EQ(lists[1].programs.at(0).start, Local(2026, 4, 1, 21, 0));
     EXPECT_TRUE(ReadProgramLists(R"({"list":[]})").empty());
     EXPECT_TRUE(ReadProgramLists("{\"list\":{\"n1\":[").empty()) << "cut short";
+    EXPECT_TRUE(ReadProgramLists(R"({"list":{"n1":[{"id":1e999}]}})").empty()) << "number out of range";
 }
 
 TEST(GuideReplies, TimesInOtherFormsKeepWhatTheyRead)
