@@ -10,6 +10,7 @@
 
 #include "AirtunerRecords.h"
 #include "LocationSource.h"
+#include "PlaybackReplies.h"
 #include "RadioFrame.h"
 #include "ServiceReplies.h"
 
@@ -214,8 +215,7 @@ public:
     CString m_strChunkListUrl;
     CString m_strChunkList; // the last chunk list's text
     CString m_strPrevChunkUrl;
-    CString m_strChunkUrl;
-    int m_nChunkResumeAt = -1; // where the search of m_strChunkList goes on; -1: a new list
+    airtuner::ChunkCursor m_chunkCursor; // the current chunk URL, where the search goes on
     double m_dCurLat = 0;
     double m_dCurLon = 0;
     CString m_strAppInfo;

@@ -113,8 +113,7 @@ void CMainFrame::StopPlayer()
 void CMainFrame::ForgetChunks()
 {
     m_strPrevChunkUrl.Empty();
-    m_strChunkUrl.Empty();
-    m_nChunkResumeAt = -1;
+    m_chunkCursor = {};
 }
 
 // ---- the playback chain ----
@@ -174,14 +173,11 @@ void CMainFrame::OnChunkReply(int kind, bool succeeded)
             const CString cookie = radio::GetHeaderValue(m_strResponseHeaders, u"Set-Cookie: ");
             if (!cookie.IsEmpty()) m_strCookie = cookie;
             m_strChunkList = m_strBody;
-            m_nChunkResumeAt = -1;
+            m_chunkCursor.resumeAt = -1;
         }
-        airtuner::ChunkCursor cursor { m_strChunkUrl, m_nChunkResumeAt };
-        const CString next = airtuner::NextChunkAddress(m_strChunkList, cursor);
-        if (!next.IsEmpty()) {
-            m_strPrevChunkUrl = m_strChunkUrl;
-            m_strChunkUrl = next;
-            m_nChunkResumeAt = cursor.resumeAt;
+        const CString previous = m_chunkCursor.current;
+        if (!airtuner::NextChunkAddress(m_strChunkList, m_chunkCursor).IsEmpty()) {
+            m_strPrevChunkUrl = previous;
             StartRequest(RequestChunk);
         }
     }

@@ -260,7 +260,7 @@ void CMainFrame::StartRequest(int kind)
         withHeader = !header.IsEmpty();
         break;
     case Fill::Chunk:
-        m_strRequestUrl = m_strChunkUrl;
+        m_strRequestUrl = m_chunkCursor.current;
         break;
     case Fill::Beacon:
         m_strRequestUrl = m_strBeaconUrl;

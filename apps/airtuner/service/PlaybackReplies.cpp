@@ -106,16 +106,30 @@ CString NextChunkAddress(const CString& listText, ChunkCursor& cursor)
         }
         if (at != std::u16string::npos) from = at + 1;
     }
-    if (from > text.size()) return CString();
-    const std::size_t start = text.find(u"http:", from);
-    if (start == std::u16string::npos) return CString();
-    const std::size_t lineFeed = text.find(u'\n', start);
-    if (lineFeed == std::u16string::npos) return CString();
-    CString address = LineFrom(text, start, lineFeed);
-    if (address.IsEmpty()) return address;
-    cursor.current = address;
-    cursor.resumeAt = static_cast<int>(start + 1);
-    return address;
+    while (from <= text.size()) {
+        const std::size_t start = text.find(u"http:", from);
+        if (start == std::u16string::npos) break;
+        const std::size_t lineFeed = text.find(u'\n', start);
+        if (lineFeed == std::u16string::npos) break;
+        CString address = LineFrom(text, start, lineFeed);
+        if (!cursor.taken.Has(address)) {
+            cursor.current = address;
+            cursor.resumeAt = static_cast<int>(start + 1);
+            cursor.taken.Add(address);
+            return address;
+        }
+        from = start + 1; // a repeat: it was heard already
+    }
+    return CString();
+}
+
+void TakenChunks::Add(const CString& address)
+{
+    if (!m_set.insert(address.str()).second) return;
+    m_order.push_back(address.str());
+    if (m_order.size() <= kMemory) return;
+    m_set.erase(m_order.front());
+    m_order.pop_front();
 }
 
 CString RichText(const CString& text, std::vector<LinkItem>& links)

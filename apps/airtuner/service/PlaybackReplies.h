@@ -2,6 +2,10 @@
 // chunk list) and of the programme, notice and station-feed lists.
 #pragma once
 
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "AirtunerRecords.h"
@@ -17,19 +21,34 @@ std::vector<StreamEntry> ParseStreamList(const CString& body, int stationAreaFre
 // trailing blanks, CR and LF; empty when the body holds no "http".
 CString PlaylistAddress(const CString& body);
 
-// Where the chunk search of a chunk-list text stands: the address last taken and the
-// position just past it in the same text (-1: the text was not searched since it came).
+// The chunk addresses taken since the chain started: the last kMemory of them, far more than
+// a live chunk list names.
+class TakenChunks {
+public:
+    static constexpr std::size_t kMemory = 512;
+    bool Has(const CString& address) const { return m_set.count(address.str()) != 0; }
+    void Add(const CString& address);
+
+private:
+    std::deque<std::u16string> m_order;
+    std::unordered_set<std::u16string> m_set;
+};
+
+// Where the chunk search of a chunk-list text stands: the address last taken, the position
+// just past it in the same text (-1: the text was not searched since it came) and the
+// addresses taken before.
 struct ChunkCursor {
     CString current;
     int resumeAt = -1;
+    TakenChunks taken;
 };
 
 // The next chunk address of the chunk-list text after the cursor's current address. A newly
 // fetched list (resumeAt -1) is searched from one character after the current address's
 // first occurrence, else after its "_" tail's, else from the start; within one text the
-// search goes on where the last address ended, so that a list naming an address twice is
-// still read once to its end. The address is the text from the next "http:" up to a LF, with
-// trailing blanks and CR removed; a last address without a LF is not taken. Empty when there
+// search goes on where the last address ended. The address is the text from the next "http:"
+// up to a LF, with trailing blanks and CR removed; a last address without a LF is not taken,
+// and neither is an address taken before, wherever a list names it again. Empty when there
 // is none; else the cursor moves to it.
 CString NextChunkAddress(const CString& listText, ChunkCursor& cursor);
 

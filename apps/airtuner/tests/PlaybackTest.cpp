@@ -207,7 +207,7 @@ TEST_F(PlaybackTest, ChunkListSearchFollowsTheTailAndNeedsALineFeed)
 {
     ChooseStation();
     PlayUntilStarted();
-    const long long n = ChunkNumber(Frame().m_strChunkUrl);
+    const long long n = ChunkNumber(Frame().m_chunkCursor.current);
     const std::string base = s_sites->Http().Url(kLive + "mirror/TKR_");
     samplesites::SetRouteOverride(kLive + "chunklist.m3u8",
         { .body = "#EXTM3U\n" + base + std::to_string(n) + ".aac\n" + base + std::to_string(n + 1)
@@ -217,15 +217,43 @@ TEST_F(PlaybackTest, ChunkListSearchFollowsTheTailAndNeedsALineFeed)
     EXPECT_EQ(RequestsTo(kLive + "mirror/TKR_" + std::to_string(n) + ".aac").size(), 0u);
     EXPECT_EQ(RequestsTo(kLive + "mirror/TKR_" + std::to_string(n + 1) + ".aac").size(), 1u);
     EXPECT_EQ(RequestsTo(kLive + "mirror/TKR_" + std::to_string(n + 2) + ".aac").size(), 0u);
-    EXPECT_EQ(Frame().m_strChunkUrl, CString(MbToWide(base + std::to_string(n + 1) + ".aac", CP_UTF8)));
+    EXPECT_EQ(
+        Frame().m_chunkCursor.current, CString(MbToWide(base + std::to_string(n + 1) + ".aac", CP_UTF8)));
     EXPECT_EQ(Frame().m_nRequestKind, CMainFrame::RequestIdlePlaying);
+}
+
+TEST_F(PlaybackTest, AChunkNamedTwiceIsFetchedOnce)
+{
+    ChooseStation();
+    PlayUntilStarted();
+    const long long n = ChunkNumber(Frame().m_chunkCursor.current);
+    const auto line = [&](long long number) { return s_sites->Http().Url(ChunkPath(number)) + "\n"; };
+    // A list naming each new chunk twice in a row, then one that starts with the last of them
+    // twice again.
+    samplesites::SetRouteOverride(kLive + "chunklist.m3u8",
+        { .body = "#EXTM3U\n" + line(n) + line(n + 1) + line(n + 1) + line(n + 2) + line(n + 2),
+            .times = 1 });
+    Play(10000);
+    samplesites::SetRouteOverride(kLive + "chunklist.m3u8",
+        { .body = "#EXTM3U\n" + line(n + 2) + line(n + 2) + line(n + 3), .times = 1 });
+    Play(10000);
+    for (long long number = n + 1; number <= n + 3; ++number)
+        EXPECT_EQ(RequestsTo(ChunkPath(number)).size(), 1u) << "chunk " << number;
+    Play(10000);
+    std::string bytes;
+    ReadDeviceFile(kAacFile, bytes);
+    bytes.append(reinterpret_cast<const char*>(Frame().m_chunk.GetData()), Frame().m_chunk.GetSize());
+    const std::vector<std::uint32_t> frames = radiogen::FrameNumbers(bytes);
+    ASSERT_FALSE(frames.empty());
+    for (std::size_t i = 1; i < frames.size(); ++i)
+        ASSERT_GT(frames[i], frames[i - 1]) << "no chunk heard twice";
 }
 
 TEST_F(PlaybackTest, AFailedChunkAddsNoAudioAndIsLogged)
 {
     ChooseStation();
     PlayUntilStarted();
-    const long long n = ChunkNumber(Frame().m_strChunkUrl);
+    const long long n = ChunkNumber(Frame().m_chunkCursor.current);
     const std::string failing = ChunkPath(n + 1);
     const std::string audio = radiogen::AdtsFrames(samplesites::kChunkSampleRate, 1, 0, 3);
     samplesites::SetRouteOverride(failing, { .status = 404, .contentType = "audio/aac", .body = audio });
@@ -234,7 +262,7 @@ TEST_F(PlaybackTest, AFailedChunkAddsNoAudioAndIsLogged)
     EXPECT_EQ(RequestsTo(ChunkPath(n + 2)).size(), 0u) << "the chain waits for the next chunk list";
     Play(10000);
     EXPECT_EQ(RequestsTo(failing).size(), 1u) << "not fetched again";
-    EXPECT_GT(ChunkNumber(Frame().m_strChunkUrl), n + 1) << "the next list goes on";
+    EXPECT_GT(ChunkNumber(Frame().m_chunkCursor.current), n + 1) << "the next list goes on";
     std::string bytes;
     ReadDeviceFile(kAacFile, bytes);
     bytes.append(reinterpret_cast<const char*>(Frame().m_chunk.GetData()), Frame().m_chunk.GetSize());
@@ -353,7 +381,7 @@ TEST_F(PlaybackTest, StopReturnsToTheStationList)
     EXPECT_EQ(Frame().m_nScreen, CMainFrame::ListStations);
     EXPECT_EQ(Frame().m_bPlaying, 0);
     EXPECT_EQ(Frame().m_nChunks, 0);
-    EXPECT_TRUE(Frame().m_strChunkUrl.IsEmpty());
+    EXPECT_TRUE(Frame().m_chunkCursor.current.IsEmpty());
     std::string bytes;
     ReadDeviceFile(kAacFile, bytes);
     EXPECT_TRUE(bytes.empty());

@@ -1,6 +1,8 @@
 // The stream list, the playlist address and the chunk search, from UTF-8 bytes.
 #include <cstddef>
 #include <cstdint>
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "PlaybackReplies.h"
@@ -12,10 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const StreamEntry& entry : airtuner::ParseStreamList(body, 0))
         if (entry.playlistCreateUrl.IsEmpty() || entry.areaFree != 0) __builtin_trap();
     airtuner::PlaylistAddress(body);
-    // The search ends: each address moves the cursor on.
+    // The search ends: each address moves the cursor on, and none comes twice.
     airtuner::ChunkCursor cursor;
-    for (int taken = 0; !airtuner::NextChunkAddress(body, cursor).IsEmpty(); ++taken)
-        if (taken > body.GetLength()) __builtin_trap();
+    std::set<std::u16string> seen;
+    for (CString next = airtuner::NextChunkAddress(body, cursor); !next.IsEmpty();
+         next = airtuner::NextChunkAddress(body, cursor))
+        if (!seen.insert(next.str()).second && seen.size() <= airtuner::TakenChunks::kMemory)
+            __builtin_trap();
     cursor.resumeAt = -1;
     airtuner::NextChunkAddress(body, cursor);
     return 0;

@@ -82,20 +82,41 @@ TEST(PlaybackReplies, ChunkSearch)
     }
 }
 
-TEST(PlaybackReplies, ChunkListWithARepeatIsReadOnceToItsEnd)
+TEST(PlaybackReplies, AnAddressTakenIsNeverTakenAgain)
 {
-    const CString list = u"http://h/A_1\nhttp://h/B_2\nhttp://h/A_1\nhttp://h/C_3\n";
-    ChunkCursor cursor;
-    std::string taken;
-    for (int i = 0; i < 8; ++i) {
-        const CString next = NextChunkAddress(list, cursor);
-        if (next.IsEmpty()) break;
-        taken += U8(next) + ";";
+    const struct {
+        const char* why;
+        const char16_t* lists[2];
+        const char* taken;
+    } cases[] = {
+        { "named again later", { u"http://h/A_1\nhttp://h/B_2\nhttp://h/A_1\nhttp://h/C_3\n", u"" },
+            "A_1;B_2;C_3;" },
+        { "named twice in a row", { u"http://h/A_1\nhttp://h/A_1\nhttp://h/B_2\nhttp://h/B_2\n", u"" },
+            "A_1;B_2;" },
+        { "a list ending on a repeat, then the next list",
+            { u"http://h/A_1\nhttp://h/B_2\nhttp://h/B_2\n", u"http://h/B_2\nhttp://h/B_2\nhttp://h/C_3\n" },
+            "A_1;B_2;|C_3;" },
+        { "the next list searched from the address last taken",
+            { u"http://h/A_1\nhttp://h/C_3\n", u"http://h/C_3\nhttp://h/D_4\n" }, "A_1;C_3;|D_4;" },
+        { "an older address after the last one taken",
+            { u"http://h/A_1\nhttp://h/B_2\n", u"http://h/B_2\nhttp://h/A_1\nhttp://h/C_3\n" },
+            "A_1;B_2;|C_3;" },
+    };
+    for (const auto& c : cases) {
+        ChunkCursor cursor;
+        std::string taken;
+        for (const char16_t* list : c.lists) {
+            if (!*list) break;
+            if (!taken.empty()) taken += "|";
+            cursor.resumeAt = -1; // a newly fetched list
+            for (int i = 0; i < 8; ++i) {
+                const CString next = NextChunkAddress(list, cursor);
+                if (next.IsEmpty()) break;
+                taken += U8(next).substr(9) + ";";
+            }
+        }
+        EXPECT_EQ(taken, c.taken) << c.why;
     }
-    EXPECT_EQ(taken, "http://h/A_1;http://h/B_2;http://h/A_1;http://h/C_3;");
-    // A new list is searched from the address last taken.
-    cursor.resumeAt = -1;
-    EXPECT_EQ(NextChunkAddress(u"http://h/C_3\nhttp://h/D_4\n", cursor), u"http://h/D_4");
 }
 
 TEST(PlaybackReplies, RichText)
