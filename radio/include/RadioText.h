@@ -37,7 +37,7 @@ CString DecodeBase64Text(const CString& text);
 CString UrlDecode(const CString& text, const CString& charset);
 
 // The credentials in a log or reply text replaced by "****": the values of the query or form
-// parameters "pass" and "airtuner_session" and of the JSON member "airtuner_session", and the
+// parameters "mail", "pass" and "airtuner_session" and of the JSON member "airtuner_session", and the
 // rest of the line after the headers "X-Airtuner-AuthToken:" and "X-Airtuner-PartialKey:"
 // (names in any letter case).
 CString MaskCredentials(const CString& text);

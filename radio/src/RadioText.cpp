@@ -63,6 +63,7 @@ std::vector<std::pair<std::size_t, std::size_t>> CredentialRanges(std::basic_str
             if (end > start) ranges.emplace_back(start, end);
         }
     };
+    scan("mail=", false);
     scan("pass=", false);
     scan("airtuner_session=", false);
     scan("x-airtuner-authtoken:", true);

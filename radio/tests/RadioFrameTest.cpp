@@ -146,7 +146,7 @@ TEST_F(RadioFrameTest, FullRingRefusesAndLogsAndRingsAreTakenInOrder)
         ASSERT_TRUE(f.ParkRequest(f.m_ring2, 9, u"https://h/p"));
     EXPECT_FALSE(f.ParkRequest(f.m_ring2, 19, u"https://h/login?mail=a&pass=secret"));
     const std::string log = DeviceBytes(kProgram.errorLog);
-    EXPECT_NE(log.find("QUEUE FULL:19:https://h/login?mail=a&pass=****"), std::string::npos) << log;
+    EXPECT_NE(log.find("QUEUE FULL:19:https://h/login?mail=****&pass=****"), std::string::npos) << log;
     EXPECT_EQ(log.find("secret"), std::string::npos);
 
     ASSERT_TRUE(f.ParkRequest(f.m_ring3, 16, u"http://log/view.gif"));

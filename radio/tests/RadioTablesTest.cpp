@@ -193,7 +193,8 @@ TEST(RadioText, MaskHidesEveryCredential)
     };
     for (const MaskCase& c : std::initializer_list<MaskCase> {
              { u"URL:https://h/v4/api/member/login?mail=a%40b&pass=p%26w\r\n",
-                 u"URL:https://h/v4/api/member/login?mail=a%40b&pass=****\r\n" },
+                 u"URL:https://h/v4/api/member/login?mail=****&pass=****\r\n" },
+             { u"?Mail=x%40y", u"?Mail=****" },
              { u"https://h/v2/api/auth2?airtuner_session=abc123",
                  u"https://h/v2/api/auth2?airtuner_session=****" },
              { u"?AIRTUNER_SESSION=x&Pass=y&bypass=keep", u"?AIRTUNER_SESSION=****&Pass=****&bypass=keep" },

@@ -109,6 +109,11 @@ TEST_F(AirtunerTest, LoginScreensAndARefusal)
     EXPECT_TRUE(Contains(refused, "ログインできませんでした"));
     EXPECT_EQ(RequestsTo("/airtuner/v2/api/auth2").size(), 2u) << "authenticated again all the same";
     EXPECT_EQ(Frame().m_nScreen, CMainFrame::ScreenPassword) << "redrawn where it was";
+    // The refusal is logged with the mail address and the password masked.
+    const std::string log = DeviceText(kErrorLog);
+    EXPECT_NE(log.find("login?mail=****&pass=****"), std::string::npos) << log;
+    for (const char* secret : { "taro", "wrong" })
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret << "\n" << log;
 
     Fill(Frame(), "umi&yama=3");
     const Lines accepted = SpokenAfter("ent");
