@@ -119,10 +119,13 @@ public:
         ChainAreaFree = 6,
     };
     enum PromptPurpose { PromptNone = 0, PromptLogout = 1 };
+    static constexpr long kNoPlayerLevel = 1;
     static constexpr UINT_PTR kRefreshTimer = 4369; // 250 ms: playback and the periodic requests
     static constexpr UINT kRefreshPeriodMs = 250;
     static constexpr UINT_PTR kAuthWaitTimer = 4370; // once: the wait the first authentication asks
     static constexpr int kGiveUpCount = 3;
+    // The error log is started afresh when it has grown to this size.
+    static constexpr std::size_t kMaxErrorLogBytes = 0x40000;
 
     CMainFrame();
     ~CMainFrame() override;
@@ -250,6 +253,8 @@ public:
     int m_bJustStarted = 0; // the player was started at m_tickPlayStart: not asked for a moment
     DWORD m_tickPlayStart = 0;
     int m_bPlayerLoaded = 0;
+    int m_bStreamStarted = 0; // the player started on the chosen station's stream
+    long m_nPlayerLevel = kNoPlayerLevel; // the level last given to the player
     CString m_strBeaconUrl;
     CString m_strSavedUser;
     CString m_strSavedPass;
@@ -404,6 +409,8 @@ private:
     void OnRefreshTimer();
     bool PlaybackTick(DWORD now);
     void StopPlayer();
+    // The player's level for a volume of 0 to 10, sent only when it changes.
+    void SetPlayerLevel(int volume);
     void ForgetChunks();
     void NoAudio();
     void OnStreams(bool succeeded);

@@ -436,7 +436,7 @@ bool CMainFrame::SelectedStation(StationInfo& station) const
 void CMainFrame::SetVolume(int volume)
 {
     m_nVolume = volume;
-    if (m_pPlayer) m_pPlayer->hrSetVolume(PlayerVolume(m_nVolume));
+    SetPlayerLevel(m_nVolume);
 }
 
 bool CMainFrame::ScreenInGroup(int group, int screen) const
@@ -623,7 +623,7 @@ bool CMainFrame::PlayStation()
     m_strChunkList.Empty();
     ForgetChunks();
     StopPlayer();
-    m_bLoading = m_bStopPlaying = m_bPlaying = m_bJustStarted = 0;
+    m_bLoading = m_bStopPlaying = m_bPlaying = m_bJustStarted = m_bStreamStarted = 0;
     StartRequest(RequestStreams);
     return true;
 }

@@ -44,7 +44,7 @@ bool CMainFrame::PlaybackTick(DWORD now)
         ResetAacFile();
         m_nAacBytes = 0;
         m_bPlaying = m_bStopPlaying = 0;
-        m_bLoading = m_bJustStarted = 0;
+        m_bLoading = m_bJustStarted = m_bStreamStarted = 0;
         ForgetChunks();
         m_strChunkListUrl.Empty();
         m_strChunkList.Empty();
@@ -89,10 +89,15 @@ bool CMainFrame::PlaybackTick(DWORD now)
     if (stands && m_pPlayer && m_pPlayer->hrLoadPlayFile(m_program.aacFile) == 0) {
         m_bPlayerLoaded = 1;
         m_pPlayer->hrPlay();
-        m_pPlayer->hrSetVolume(PlayerVolume(m_nVolume));
+        m_nPlayerLevel = kNoPlayerLevel; // a new file: the level is set again
+        SetPlayerLevel(m_nVolume);
         m_tickPlayStart = now;
         m_bJustStarted = 1;
-        if (m_bLoading) {
+        // The station and its programme are spoken at the stream's first start too, when ten
+        // chunks came before the first tick and nothing was loading.
+        const bool firstStart = !m_bStreamStarted;
+        m_bStreamStarted = 1;
+        if (m_bLoading || firstStart) {
             m_bLoading = 0;
             RefreshScreen();
         }
@@ -108,6 +113,14 @@ void CMainFrame::StopPlayer()
     if (!m_pPlayer || !m_bPlayerLoaded) return;
     m_pPlayer->hrStop();
     m_bPlayerLoaded = 0;
+}
+
+void CMainFrame::SetPlayerLevel(int volume)
+{
+    const long level = PlayerVolume(volume);
+    if (!m_pPlayer || level == m_nPlayerLevel) return;
+    m_pPlayer->hrSetVolume(level);
+    m_nPlayerLevel = level;
 }
 
 void CMainFrame::ForgetChunks()
@@ -189,6 +202,9 @@ void CMainFrame::OnChunkReply(int kind, bool succeeded)
 void CMainFrame::OnPrograms(int kind, bool succeeded)
 {
     m_programDays.clear();
+    // A failed request waits for its period too, so that a refusing service is not asked at
+    // every tick.
+    if (kind == RequestProgramNow) m_tickProgramNow = GetTickCount();
     if (!succeeded) {
         if (!Retry() && kind == RequestProgramDate) {
             Announce(u"番組表が取得できませんでした", -1, -1, TRUE);
@@ -209,7 +225,6 @@ void CMainFrame::OnPrograms(int kind, bool succeeded)
                 GoTo(GroupProgram, ListPrograms);
             }
         } else {
-            m_tickProgramNow = GetTickCount();
             if (playing != m_programDays.end() && !playing->programs.empty())
                 m_strProgTitle = playing->programs.front().title;
         }

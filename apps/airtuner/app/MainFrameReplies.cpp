@@ -33,16 +33,24 @@ int HeaderNumber(const CString& headers, const char16_t* name)
     return value > INT32_MAX ? INT32_MAX : (value < INT32_MIN ? INT32_MIN : static_cast<int>(value));
 }
 
-void AppendLog(const char16_t* path, const CString& text)
+constexpr const char16_t* kErrorLog = u"\\flashdisk\\program\\AirtunerErrLog.txt";
+
+// The error log for appending; emptied first once it has grown to its limit.
+FILE* OpenErrorLog()
 {
-    FILE* file = DeviceFopen(std::u16string_view(path), "ab");
-    if (!file) return;
-    const std::string bytes = WideToMb(radio::MaskCredentials(text).str(), CP_ACP);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    FILE* file = DeviceFopen(std::u16string_view(kErrorLog), "ab");
+    if (!file || std::fseek(file, 0, SEEK_END) != 0) return file;
+    const long size = std::ftell(file);
+    if (size < 0 || static_cast<std::size_t>(size) < CMainFrame::kMaxErrorLogBytes) return file;
     std::fclose(file);
+    return DeviceFopen(std::u16string_view(kErrorLog), "wb");
 }
 
-constexpr const char16_t* kErrorLog = u"\\flashdisk\\program\\AirtunerErrLog.txt";
+void AppendLog(FILE* file, const CString& text)
+{
+    const std::string bytes = WideToMb(radio::MaskCredentials(text).str(), CP_ACP);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+}
 constexpr unsigned kMsPerSecond = 1000;
 constexpr unsigned kLongestWaitSeconds = 0x7FFFFFFF / kMsPerSecond;
 
@@ -106,14 +114,17 @@ void CMainFrame::ReadReply(bool& chunk, CString& errorText)
 
 void CMainFrame::WriteErrorLog(const CString& errorText)
 {
+    FILE* file = OpenErrorLog();
+    if (!file) return;
     CString record;
     record.Format(u"=====S=====\r\nURL:%s\r\n", m_strRequestLog);
-    AppendLog(kErrorLog, record);
+    AppendLog(file, record);
     record.Format(u"=====R=====\r\nURL:%s\r\nERR:%02d:%s\r\n----------\r\nHeader:\r\n%s\r\n----------"
                   u"\r\nBody:\r\n%s\r\n"
                   u"----------\r\n",
         m_strSessionUrl, m_nCount, errorText, m_strResponseHeaders, m_strBody);
-    AppendLog(kErrorLog, record);
+    AppendLog(file, record);
+    std::fclose(file);
 }
 
 bool CMainFrame::Retry()

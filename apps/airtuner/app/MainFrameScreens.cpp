@@ -40,8 +40,7 @@ std::tm LocalTime(RadioTime time)
 void CMainFrame::RefreshScreen()
 {
     if (m_nInputLayer != LayerScreen) return;
-    if (m_pPlayer)
-        m_pPlayer->hrSetVolume(PlayerVolume(m_nKeyGroup == GroupPlaying ? m_nVolume : m_nVolume >> 1));
+    SetPlayerLevel(m_nKeyGroup == GroupPlaying ? m_nVolume : m_nVolume >> 1);
     if (m_nScreen >= ScreenUserId && m_nScreen <= ScreenAppInfo)
         ShowEditScreen();
     else if (m_nScreen >= ButtonSelect && m_nScreen <= ButtonAreaFree)

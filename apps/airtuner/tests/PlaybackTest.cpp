@@ -184,6 +184,56 @@ TEST_F(PlaybackTest, MinutesOfPlayRefreshTheChunkListAndTheProgramme)
     EXPECT_GE(frames.size(), static_cast<std::size_t>(90 * samplesites::AirtunerChunkFrames()));
 }
 
+TEST_F(PlaybackTest, AQuickStartSpeaksTheStationAndFetchesTheProgramme)
+{
+    StartInTokyo();
+    // A list long enough that ten chunks are in before the first tick.
+    std::string list = "#EXTM3U\n";
+    for (long long n = 1; n <= 12; ++n)
+        list += s_sites->Http().Url(ChunkPath(n)) + "\n";
+    samplesites::SetRouteOverride(kLive + "chunklist.m3u8", { .body = list, .times = 1 });
+    const std::string now = "/airtuner/v2/api/program/now";
+    h.ClearTranscript();
+    h.Keys("ent");
+    WaitIdle();
+    ASSERT_EQ(Frame().m_nChunks, 12);
+    ASSERT_TRUE(RequestsTo(now).empty());
+    Play(CMainFrame::kRefreshPeriodMs);
+    ASSERT_TRUE(Frame().m_bPlayerLoaded);
+    Play(CMainFrame::kRefreshPeriodMs);
+    EXPECT_EQ(RequestsTo(now).size(), 1u);
+    const Lines said = Spoken();
+    EXPECT_FALSE(Contains(said, "読み込み中"));
+    EXPECT_TRUE(Contains(said, "番組名を取得中")) << testing::PrintToString(said);
+    EXPECT_TRUE(Contains(said, "東都ラジオ: " + Utf8(Frame().m_strProgTitle)))
+        << testing::PrintToString(said);
+    EXPECT_FALSE(Frame().m_strProgTitle.IsEmpty());
+}
+
+TEST_F(PlaybackTest, ARefusedProgrammeRequestWaitsForItsPeriod)
+{
+    ChooseStation();
+    PlayUntilStarted();
+    Play(2000);
+    const std::string now = "/airtuner/v2/api/program/now";
+    samplesites::SetRouteOverride(now, { .status = 401 }); // an expired token
+    // A full error log starts afresh.
+    ReplaceDeviceFile(kErrorLog, std::string(CMainFrame::kMaxErrorLogBytes, 'x'));
+    const std::size_t before = RequestsTo(now).size();
+    Frame().m_tickProgramNow = GetTickCount() - 60000;
+    Play(1000);
+    EXPECT_EQ(RequestsTo(now).size() - before, 3u) << "three attempts";
+    Play(55000);
+    EXPECT_EQ(RequestsTo(now).size() - before, 3u) << "then its period";
+    Play(6000);
+    EXPECT_EQ(RequestsTo(now).size() - before, 6u);
+    const std::string log = DeviceText(kErrorLog);
+    EXPECT_LT(log.size(), CMainFrame::kMaxErrorLogBytes);
+    EXPECT_EQ(log.find("xxxx"), std::string::npos);
+    EXPECT_NE(log.find("401"), std::string::npos) << log;
+    EXPECT_EQ(Frame().m_bPlaying, 1);
+}
+
 TEST_F(PlaybackTest, RunningDryDropsTheFewPendingChunksAndFetchesTheList)
 {
     ChooseStation();

@@ -23,25 +23,26 @@ TEST_F(AirtunerTest, VolumeStaysWithinItsLimits)
         int after;
         const char* level;
     } cases[] = {
-        { 10, "sp+up", 10, "media: volume 0" },
-        { 9, "sp+up", 10, "media: volume 0" },
-        { 0, "sp+down", 0, "media: volume -700" },
-        { 1, "sp+down", 0, "media: volume -700" },
+        { 10, "sp+up", 10, "media: volume 0" }, { 0, "sp+down", 0, "media: volume -700" },
+        { 9, "sp+up", 10, "media: volume 0" }, { 1, "sp+down", 0, "media: volume -700" },
         { 12, "sp+down", 10, "media: volume 0" },
-        { -3, "sp+up", 10, "media: volume 0" },
+        { -3, "sp+up", 10, nullptr }, // the player is at that level already
     };
     for (const auto& c : cases) {
         Frame().m_nVolume = c.before;
         h.ClearTranscript();
         h.Keys(c.keys);
         EXPECT_EQ(Frame().m_nVolume, c.after) << c.before << " " << c.keys;
-        EXPECT_EQ(MediaLines(h), Lines { c.level }) << c.before << " " << c.keys;
+        EXPECT_EQ(MediaLines(h), c.level ? Lines { c.level } : Lines {}) << c.before << " " << c.keys;
     }
-    // Screens outside the playing one are drawn at half the volume.
+    // Screens outside the playing one are drawn at half the volume, set once.
     Frame().m_nVolume = 8;
     h.ClearTranscript();
     h.Keys("sp+4-5");
     EXPECT_EQ(MediaLines(h), Lines { "media: volume -420" });
+    h.ClearTranscript();
+    h.Keys("sp+4-5 sp+4-5 sp+1-2");
+    EXPECT_EQ(MediaLines(h), Lines {}) << "no change, no call";
 }
 
 TEST_F(AirtunerTest, ApplicationInformationAndBack)
