@@ -137,10 +137,10 @@ void CMainFrame::UpdateBusyState()
     case RequestSegment:
     case RequestIdlePlaying:
     case RequestIdle:
+    case RequestNowOnAir: // the title is fetched in the background: stop must not close
         m_bKeysAllowed = 1; // the stream loads while the keys work
         break;
     case RequestConfig:
-    case RequestNowOnAir:
     case RequestProgramLists:
         m_bKeysAllowed = 0;
         break;

@@ -170,6 +170,33 @@ TEST_F(Playback, TheProgrammeOnAirIsToldAndANewTitleOnlyShown)
     EXPECT_FALSE(Contains(Spoken(), "夕べの朗読")) << "not spoken";
 }
 
+TEST_F(Playback, WhileTheProgrammeIsRefreshedTheKeysStillWorkAndStopStops)
+{
+    Start();
+    Play(2);
+    ASSERT_TRUE(TickUntilPlaying());
+    Tick(4); // the first title is in
+    // The periodic refresh of the title is slow to come.
+    samplesites::SetRouteOverride("/skytuner/guide/r2/pg/now/4/130/netradio.json", { .stallMs = 20000 });
+    Frame().m_tickProgramNow = GetTickCount() - CMainFrame::kNowOnAirPeriodMs;
+    for (int i = 0; i < 40 && Frame().m_nRequestKind != CMainFrame::RequestNowOnAir; ++i) {
+        h.Advance(CMainFrame::kTimerPeriodMs);
+        h.Pump();
+    }
+    ASSERT_EQ(Frame().m_nRequestKind, CMainFrame::RequestNowOnAir);
+    ASSERT_NE(Frame().m_pSession, nullptr);
+    h.ClearTranscript();
+    EXPECT_TRUE(h.Keys("sp+up"));
+    EXPECT_EQ(Media(), Lines { "media: volume -70" }) << "not swallowed";
+    EXPECT_TRUE(h.Keys("sp+1-3-5-6"));
+    h.Advance(CMainFrame::kTimerPeriodMs);
+    h.Pump();
+    ASSERT_TRUE(Running()) << "stop does not close";
+    EXPECT_EQ(Frame().m_nKeyGroup, CMainFrame::GroupStation);
+    EXPECT_EQ(Frame().m_bPlaying, 0);
+    EXPECT_TRUE(Contains(Spoken(), "停止"));
+}
+
 TEST_F(Playback, StopAndCloseWhilePlaying)
 {
     Start();
