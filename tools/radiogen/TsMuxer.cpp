@@ -99,12 +99,20 @@ public:
     void Pes(int pid, int streamId, std::int64_t pts, std::string_view payload, bool pcr)
     {
         std::string data = std::string("\x00\x00\x01", 3) + static_cast<char>(streamId);
-        const std::size_t length = 8 + payload.size();
+        const std::size_t stuffing = static_cast<std::size_t>(std::max(m_options.pesHeaderStuffing, 0));
+        const std::size_t extension = m_options.pesPrivateData ? 17 : 0;
+        const std::size_t length = 8 + extension + stuffing + payload.size();
         Put16(data, m_options.unboundedPes || length > 0xFFFF ? 0 : static_cast<int>(length));
         data += '\x80';
-        data += '\x80'; // a PTS
-        data += '\x05';
+        data += static_cast<char>(extension ? 0x81 : 0x80); // a PTS, and the extension
+        data += static_cast<char>(5 + extension + stuffing);
         PutTimestamp(data, 0x2, pts);
+        if (extension) {
+            data += '\x80'; // private data
+            for (int i = 0; i < 16; ++i)
+                data += static_cast<char>(0x50 + i);
+        }
+        data.append(stuffing, '\xFF');
         data += payload;
         for (std::size_t pos = 0; pos < data.size();) {
             const bool first = pos == 0;

@@ -40,6 +40,10 @@ struct TsMuxOptions {
     int pmtDescriptorBytes = 0;
     // The PES header split over two packets: the first carries only its first bytes.
     bool splitPesHeader = false;
+    // Stuffing bytes at the end of each PES header (the standard allows at most 32), and an
+    // extension with 16 bytes of private data before them.
+    int pesHeaderStuffing = 0;
+    bool pesPrivateData = false;
     // Audio packets (counted from 0) sent twice in a row, with the same continuity counter.
     std::vector<int> repeatedAudioPackets;
     // Continuity counters and the PES timestamps go on from an earlier segment.

@@ -17,6 +17,8 @@ constexpr int kLastElementaryPid = 0x1FFE;
 // Sync positions after a candidate that must hold sync bytes too (as far as the input goes).
 constexpr int kSyncConfirmations = 4;
 constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
+// Stuffing bytes a PES header may end with (ISO/IEC 13818-1 2.4.3.7).
+constexpr std::size_t kMaxPesStuffing = 32;
 
 constexpr std::array<std::uint32_t, 256> MakeCrcTable()
 {
@@ -82,6 +84,36 @@ std::size_t OptionalFieldBytes(std::uint8_t flags)
     if (flags & 0x02) bytes += 2; // previous PES CRC
     if (flags & 0x01) bytes += 1; // extension flags
     return bytes;
+}
+
+// Bytes of the PES extension's fields after its flags byte, which stands at `at` of the header;
+// the header holds `have` bytes and declares `end`. -1 when the fields run past `end`, -2 when
+// more bytes are needed.
+long ExtensionBytes(const std::uint8_t* header, std::size_t at, std::size_t have, std::size_t end)
+{
+    const std::uint8_t flags = header[at];
+    std::size_t next = at + 1;
+    // The length byte at a position: -1 past the header, -2 not come yet.
+    const auto lengthAt = [&](std::size_t position) -> long {
+        if (position >= end) return -1;
+        if (position >= have) return -2;
+        return header[position];
+    };
+    if (flags & 0x80) next += 16; // private data
+    if (flags & 0x40) { // pack header
+        const long length = lengthAt(next);
+        if (length < 0) return length;
+        next += 1 + static_cast<std::size_t>(length);
+    }
+    if (flags & 0x20) next += 2; // packet sequence counter
+    if (flags & 0x10) next += 2; // P-STD buffer
+    if (flags & 0x01) { // second extension
+        const long length = lengthAt(next);
+        if (length < 0) return length;
+        next += 1 + static_cast<std::size_t>(length & 0x7F);
+    }
+    if (next > end) return -1;
+    return static_cast<long>(next - at - 1);
 }
 
 // The first position from `from` on where a run of packets starts: a sync byte with sync
@@ -432,9 +464,19 @@ int TsDemuxer::ParseHeader(const std::uint8_t* header, std::size_t have)
         const std::size_t dataLength = header[8];
         if ((header[6] & 0xC0) != 0x80) return -1;
         if ((header[7] >> 6) == 1) return -1; // a DTS without a PTS
-        if (OptionalFieldBytes(header[7]) > dataLength) return -1;
+        std::size_t fields = OptionalFieldBytes(header[7]);
+        if (fields > dataLength) return -1;
         if (length != 0 && length < 3 + dataLength) return -1;
         headerSize = 9 + dataLength;
+        if (header[7] & 0x01) {
+            if (have < 9 + fields) return 0;
+            const long extension = ExtensionBytes(header, 9 + fields - 1, have, headerSize);
+            if (extension == -2) return 0;
+            if (extension < 0) return -1;
+            fields += static_cast<std::size_t>(extension);
+        }
+        // A longer header is a damaged length, which would take the audio that follows.
+        if (dataLength - fields > kMaxPesStuffing) return -1;
         payload = length != 0 ? length - 3 - dataLength : 0;
     }
     if (have < headerSize) return 0;

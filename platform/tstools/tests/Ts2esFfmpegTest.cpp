@@ -161,6 +161,10 @@ const std::vector<MuxerCase>& MuxerCases()
         { "second_program", With([](Options& o) { o.secondProgram = true; }), nullptr },
         { "pmt_spanning_packets", With([](Options& o) { o.pmtDescriptorBytes = 420; }), nullptr },
         { "pes_header_split", With([](Options& o) { o.splitPesHeader = true, o.pcr = false; }), nullptr },
+        { "pes_header_stuffing", With([](Options& o) {
+             o.pesHeaderStuffing = 32, o.pesPrivateData = true, o.splitPesHeader = true, o.pcr = false;
+         }),
+            nullptr },
         // A packet sent twice with the same continuity counter is the standard's duplicate, and
         // ts2es drops it; ffmpeg reports a continuity error, keeps the PES and writes the
         // repeated payload twice.
@@ -322,6 +326,16 @@ const std::vector<Damage>& Damages()
                 auto* p = reinterpret_cast<std::uint8_t*>(ts.data()) + k * kPacket;
                 const std::size_t start = (p[3] & 0x20) ? 5 + p[4] : 4;
                 p[start + 2] = 0x02; // no start code
+                return std::set<std::size_t> { k };
+            } },
+        // A header data length that runs past the header's fields by more than the 32 stuffing
+        // bytes the standard allows: the rest of the header would be taken from the audio.
+        { "lengthened_pes_header", "default",
+            [](std::string& ts, int pid) {
+                const std::size_t k = AudioPackets(ts, pid, true)[7];
+                auto* p = reinterpret_cast<std::uint8_t*>(ts.data()) + k * kPacket;
+                const std::size_t start = (p[3] & 0x20) ? 5 + p[4] : 4;
+                p[start + 8] = static_cast<std::uint8_t>(p[start + 8] + 195);
                 return std::set<std::size_t> { k };
             } },
         { "repeated_packet", "large_pes",
