@@ -42,6 +42,8 @@ struct MemberAccount {
 };
 
 constexpr int kDefaultChunkFrames = 47;
+// Chunk numbers run far below this many digits; longer ones are no chunk (nor an overflow).
+constexpr std::size_t kMaxChunkDigits = 12;
 
 struct ServiceState {
     std::mutex mu;
@@ -336,7 +338,10 @@ HandlerAnswer AirtunerLive(const Route&, const tiv::test::LoopbackRequest& reque
     if (name.rfind(prefix, 0) != 0 || name.size() < prefix.size() + 5
         || name.compare(name.size() - 4, 4, ".aac") != 0)
         return Refused(404, "no such chunk");
-    const long long number = std::atoll(name.substr(prefix.size(), name.size() - prefix.size() - 4).c_str());
+    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    if (digits.size() > kMaxChunkDigits || digits.find_first_not_of("0123456789") != std::string::npos)
+        return Refused(404, "no such chunk");
+    const long long number = std::stoll(digits);
     const auto first = static_cast<std::uint32_t>(number * site.chunkFrames);
     return { 200, "audio/aac", radiogen::AdtsFrames(kChunkSampleRate, 1, first, site.chunkFrames) };
 }

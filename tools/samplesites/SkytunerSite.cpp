@@ -218,7 +218,9 @@ HandlerAnswer SkytunerLive(const Route& route, const tiv::test::LoopbackRequest&
     const std::size_t slash = name.find('/');
     if (slash != std::string::npos && name.ends_with(".ts")) {
         const std::string digits = name.substr(slash + 1, name.size() - slash - 4);
-        if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos)
+        // Segment numbers run far below 13 digits; longer ones are no segment.
+        if (!digits.empty() && digits.size() <= 12
+            && digits.find_first_not_of("0123456789") == std::string::npos)
             return { 200, "video/mp2t", SegmentTs(std::stoll(digits)) };
     }
     return { 404, "text/html; charset=UTF-8", "" };

@@ -199,4 +199,17 @@ TEST_F(Sites, TheRadioServiceAuthenticatesAndPlacesTheListener)
     EXPECT_NE(Get(port, "/airtuner/v2/appinfo/xKovalin.txt").find("Airtuner 1.0.0"), std::string::npos);
 }
 
+// Chunk and segment numbers beyond any stream's are no chunk, not a fault of the server.
+TEST_F(Sites, TheRadioServicesRefuseNumbersBeyondTheirStreams)
+{
+    samplesites::SampleSites sites(SAMPLESITES_DIR, folder.string());
+    ASSERT_TRUE(sites.Ok());
+    const int port = sites.Http().Port();
+    for (const char* target : { "/airtuner/v2/live/TKR/TKR_99999999999999999999.aac",
+             "/skytuner/live/r1-130/99999999999999999999.ts" })
+        EXPECT_EQ(Get(port, target).rfind("HTTP/1.1 404", 0), 0u) << target;
+    EXPECT_EQ(Get(port, "/airtuner/v2/live/TKR/TKR_7.aac").rfind("HTTP/1.1 200", 0), 0u);
+    EXPECT_EQ(Get(port, "/skytuner/live/r1-130/7.ts").rfind("HTTP/1.1 200", 0), 0u);
+}
+
 } // namespace
