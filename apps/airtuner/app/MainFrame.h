@@ -119,7 +119,7 @@ public:
         ChainAreaFree = 6,
     };
     enum PromptPurpose { PromptNone = 0, PromptLogout = 1 };
-    static constexpr long kNoPlayerLevel = 1;
+    static constexpr long kNoPlayerLevel = 1; // none given yet (levels run from -700 to 0)
     static constexpr UINT_PTR kRefreshTimer = 4369; // 250 ms: playback and the periodic requests
     static constexpr UINT kRefreshPeriodMs = 250;
     static constexpr UINT_PTR kAuthWaitTimer = 4370; // once: the wait the first authentication asks

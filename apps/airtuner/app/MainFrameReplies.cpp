@@ -51,6 +51,7 @@ void AppendLog(FILE* file, const CString& text)
     const std::string bytes = WideToMb(radio::MaskCredentials(text).str(), CP_ACP);
     std::fwrite(bytes.data(), 1, bytes.size(), file);
 }
+
 constexpr unsigned kMsPerSecond = 1000;
 constexpr unsigned kLongestWaitSeconds = 0x7FFFFFFF / kMsPerSecond;
 
