@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in a release build and runs them (all, or those named).
 # Usage: scripts/bench.sh [BENCHMARK ...] [-- GOOGLE-BENCHMARK-FLAGS]
+#        scripts/bench.sh --help
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+names=()
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+  case $1 in
+    -h | --help)
+      sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"
+      exit 0
+      ;;
+  esac
+  names+=("$1")
+  shift
+done
+[ "${1:-}" = "--" ] && shift
 "$top/scripts/deps.sh" "$top/scripts/packages-build.txt" "$top/scripts/packages-bench.txt"
 build="$top/build-bench"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIV_BUILD_TESTS=OFF \
   -DTIV_BUILD_BENCH=ON >/dev/null
 cmake --build "$build"
-names=()
-while [ $# -gt 0 ] && [ "$1" != "--" ]; do names+=("$1"); shift; done
-[ "${1:-}" = "--" ] && shift
 if [ ${#names[@]} -eq 0 ]; then
   for exe in "$build"/bench/*; do [ -x "$exe" ] && names+=("$(basename "$exe")"); done
 fi

@@ -8,6 +8,7 @@
 #   --cache DIR   the compiler cache in DIR as it is (say, left by a test run of the same commit)
 #   --cores LIST  pinned to those cores, e.g. --cores 0,1 for a machine of 2 cores
 #   --keep        keeps the clones and the logs (else removed at the end)
+#   --help        prints this
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 mode=cold cores="" keep=0 cache=""
@@ -17,6 +18,10 @@ while [ $# -gt 0 ]; do
     --cache) mode=warm cache=$2; shift ;;
     --cores) cores=$2; shift ;;
     --keep) keep=1 ;;
+    -h | --help)
+      sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"
+      exit 0
+      ;;
     *) break ;;
   esac
   shift

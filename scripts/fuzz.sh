@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer and fuzzes one of them.
 # Usage: scripts/fuzz.sh [TARGET [SECONDS]]  (without a target: lists the targets)
+#        scripts/fuzz.sh --help
 # New inputs go to build-fuzz/fuzz/TARGET.work; a crash is written to the current folder:
 # add it to the target's corpus, so that the test command replays it from then on.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+case ${1:-} in
+  -h | --help)
+    sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"
+    exit 0
+    ;;
+esac
 "$top/scripts/deps.sh" "$top/scripts/packages-build.txt" "$top/scripts/packages-fuzz.txt"
 build="$top/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -3,8 +3,16 @@
 # test, and optimised as scripts/run.sh builds it, running the tests of whole programs, where
 # faults of timing and of exit order show that the sanitizers can hide. Arguments go to ctest. Each step prints
 # its cost (CPU seconds of all its processes, and wall seconds); scripts/ci-cost.sh sums them up.
+# Usage: scripts/test.sh [CTEST-ARGUMENT ...]
+#        scripts/test.sh --help
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+case ${1:-} in
+  -h | --help)
+    sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"
+    exit 0
+    ;;
+esac
 "$top/scripts/deps.sh" "$top/scripts/packages-build.txt" "$top/scripts/packages-test.txt" \
   "$top/scripts/packages-bench.txt"
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -51,6 +59,8 @@ suite() {
 }
 
 ctest_args=("$@")
+echo "== Scripts"
+cost "scripts tests" "$top/scripts/tests/scripts_test.sh" || status=1
 # Every test runs under the sanitizers. The optimised build, where faults of timing and of exit
 # order show, runs what starts whole programs: the console sessions, the exit race and the
 # benchmarks' result checks; the unit tests and corpus replays are not built there again.

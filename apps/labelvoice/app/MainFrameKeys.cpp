@@ -25,6 +25,16 @@ constexpr Cycle kCycles[] = {
     { kResultCycle, 3 },
 };
 
+// A JAN code is 13 digits, or 8 in its short form; the service knows nothing else.
+bool IsJanCode(const CString& code)
+{
+    const int length = code.GetLength();
+    if (length != 13 && length != 8) return false;
+    for (int i = 0; i < length; ++i)
+        if (code[i] < u'0' || code[i] > u'9') return false;
+    return true;
+}
+
 } // namespace
 
 LRESULT CMainFrame::OnBrailleKey(WPARAM key, LPARAM)
@@ -205,7 +215,7 @@ void CMainFrame::ConfirmOnSearch()
 {
     if (FocusItem == ItemJanCode || FocusItem == ItemSearch) {
         StoreEditText();
-        if (JanCode.IsEmpty()) {
+        if (!IsJanCode(JanCode)) {
             Beep();
             Announce(u"ＪＡＮコードが入力されていません", -1, -1, TRUE);
             return;

@@ -197,15 +197,27 @@ TEST_F(LabelVoiceTest, NewCodeKeysStartANewCodeFromAnywhere)
     EXPECT_EQ(Frame().Edit().GetText(0).str(), u"5");
 }
 
-TEST_F(LabelVoiceTest, EmptyCodeBeepsAndSendsNothing)
+// Only a JAN code (13 digits, or 8 for the short form) goes to the service; anything else
+// beeps on the device and sends nothing.
+TEST_F(LabelVoiceTest, CodeThatIsNoJanCodeBeepsAndSendsNothing)
 {
     StartInDemo();
-    const std::size_t before = s_sites->Https().Requests().size();
-    h.ClearTranscript();
-    h.Keys("ent");
-    EXPECT_EQ(h.Texts(tiv::DeviceEvent::Beep).size(), 1u);
-    EXPECT_TRUE(Contains(Spoken(), "ＪＡＮコードが入力されていません"));
-    EXPECT_EQ(s_sites->Https().Requests().size(), before);
+    for (const char* code :
+        { "", "123", "4901234", "490123456789", "49012345678945", "49012345678A4", "4901 234" }) {
+        Fill(MbToWide(code, CP_UTF8));
+        const std::size_t before = s_sites->Https().Requests().size();
+        h.ClearTranscript();
+        h.Keys("ent");
+        EXPECT_EQ(h.Texts(tiv::DeviceEvent::Beep).size(), 1u) << code;
+        EXPECT_TRUE(Contains(Spoken(), "ＪＡＮコードが入力されていません")) << code;
+        EXPECT_EQ(s_sites->Https().Requests().size(), before) << code;
+        EXPECT_EQ(Frame().ScreenId, CMainFrame::ScreenSearch) << code;
+    }
+    // The short form is asked for.
+    Fill(u"49012347");
+    const Lines spoken = SpokenAfter("ent");
+    EXPECT_EQ(LastBody(), "appid=" + kAppId + "&barcode=49012347&accesskey=Kdemo0042");
+    EXPECT_TRUE(Contains(spoken, "データが取得できませんでした"));
 }
 
 TEST_F(LabelVoiceTest, UnknownCodeOffersTheWebSearch)

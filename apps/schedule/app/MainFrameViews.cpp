@@ -97,8 +97,13 @@ void CMainFrame::ShowDayView()
     CString brl, speech, text;
     if (m_selectedField == -1) {
         DateLine(m_current.GetDate(), 38, 16, brl, speech);
-        for (int field = 0; field < ScheduleEntry::FieldCount; ++field)
-            text += m_current.GetField(field);
+        // The texts apart, so that two of them are not heard as one.
+        for (int field = 0; field < ScheduleEntry::FieldCount; ++field) {
+            const CString one = m_current.GetField(field);
+            if (one.IsEmpty()) continue;
+            if (!text.IsEmpty()) text += u"、";
+            text += one;
+        }
         text.TrimRight(u' ');
     } else {
         const int f = m_selectedField;

@@ -311,13 +311,13 @@ TEST_F(ScheduleWindowTest, DeletesOneDaysTextAndWalksByEntries)
     WriteSchedule(
         u"2026/4/1(水),,朝,散歩,,,,,,,\r\n2026/4/2(木),,朝,散歩,,,,,,,\r\n2026/4/10(金),旅行,,,,,,,,,\r\n");
     Start();
-    EXPECT_EQ("*スケジュール 今日の予定 朝散歩", Last(tiv::DeviceEvent::Speech));
+    EXPECT_EQ("*スケジュール 今日の予定 朝、散歩", Last(tiv::DeviceEvent::Speech));
     Run({
         { "sp+1-2-3-6", "予定のある日へ移動します", "" },
-        { "sp+4", "*4月2日 木曜日 朝散歩", "" },
+        { "sp+4", "*4月2日 木曜日 朝、散歩", "ﾒ4月2日(木) 朝、散歩" }, // the texts apart, as heard
         { "sp+4", "*4月10日 金曜日 旅行", "" },
         { "sp+4", "", "", true }, // the last entry
-        { "sp+1-2-3", "*4月1日 水曜日 朝散歩", "" },
+        { "sp+1-2-3", "*4月1日 水曜日 朝、散歩", "" },
         { "sp+1-4-5", "", "", true }, // no text selected
         { "sp+4-5", "*毎日の予定 朝", "ﾒ毎日 朝" },
         { "sp+4-5", "*毎日の予定 散歩", "" },
