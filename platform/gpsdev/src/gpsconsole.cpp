@@ -6,6 +6,7 @@
 #include "text_util.h"
 #include "tivconsole.h"
 #include "tivdevice.h"
+#include "winfile.h"
 
 #include <string>
 
@@ -46,6 +47,10 @@ void Play(std::string_view rest)
             file = std::string(Trim(rest.substr(0, blank)));
         }
     }
+    // A device path (\flashdisk\maps\walk.nmea) is read from the device root, so that a
+    // script plays the logs installed there from any folder.
+    const std::u16string wide = MbToWide(file, CP_UTF8);
+    if (IsDevicePath(wide)) file = ResolveDevicePath(wide);
     std::string info;
     std::string error;
     if (PlayNmeaLog(file, port, info, error))

@@ -279,6 +279,9 @@ TEST_F(NmeaPlayTest, UnreadFixesDoNotPileUp)
 TEST_F(NmeaPlayTest, ConsoleCommand)
 {
     const std::string root = GetDeviceRoot();
+    std::filesystem::create_directories(root + "/flashdisk/maps");
+    std::filesystem::copy_file(kWalk, root + "/flashdisk/maps/town.nmea",
+        std::filesystem::copy_options::overwrite_existing);
     const std::pair<std::string, std::u16string> steps[] = {
         { "stop", u"gps: nothing plays" },
         { "play", u"gps: usage: gps play FILE [COM1-COM9] | gps stop [PORT] | gps" },
@@ -288,18 +291,20 @@ TEST_F(NmeaPlayTest, ConsoleCommand)
         { "play " + kWalk + " LPT1",
             u"gps: cannot open " + MbToWide(kWalk, CP_UTF8) + u" LPT1: No such file or directory" },
         { "stop COM12", u"gps: not a GPS port: COM12" },
-        { "  play   " + kWalk + "  com3 ", u"" }, // checked below
+        { "  play   " + kWalk + "  com3 ", u"gps: playing walk.nmea into COM3 (/dev/pts/" },
         { "", u"gps: playing into COM3" },
         { "stop COM2", u"gps: nothing plays" },
         { "stop com3", u"gps: stopped COM3" },
+        { "play \\flashdisk\\maps\\town.nmea COM4", u"gps: playing town.nmea into COM4 (/dev/pts/" },
+        { "stop COM4", u"gps: stopped COM4" },
     };
     for (const auto& [line, note] : steps) {
         tiv::ClearDeviceTranscript();
         tiv::RunGpsCommand(line);
         std::vector<std::u16string> notes = Notes();
         ASSERT_EQ(notes.size(), 1u) << line;
-        if (note.empty())
-            EXPECT_EQ(notes[0].rfind(u"gps: playing walk.nmea into COM3 (/dev/pts/", 0), 0u) << line;
+        if (note.rfind(u"gps: playing ", 0) == 0) // then the terminal's name
+            EXPECT_EQ(notes[0].rfind(note, 0), 0u) << line;
         else
             EXPECT_EQ(notes[0], note) << line;
     }
