@@ -34,6 +34,7 @@ private:
     int EndVolume();
     int FinishBook();
     int WriteLineToAll(std::string_view text, int kind);
+    void ReserveVolumeHeading();
     int WriteVolumeHeading();
     void EndPass();
 
@@ -48,6 +49,11 @@ private:
     long m_fileNo = 1;
     long m_elementNo = 1;
     long m_clipNo = 1;
+    // The volume heading takes the first numbers of a file but is written only with the
+    // file's first line that shows: a volume of short lines alone would be a bare heading.
+    ElementTarget m_heading {};
+    bool m_headingDue = false;
+    bool m_volumeLeftOut = false;
     std::vector<long> m_writtenFiles;
     std::string m_braille;
     std::string m_text;
@@ -84,6 +90,7 @@ int BookPassRun::Run()
 int BookPassRun::ReadVolume(int index)
 {
     m_clipNo = 1;
+    m_headingDue = false;
     m_dtbook.StartFile();
     m_state.Clear();
     const std::string& path = m_job.inputPaths[static_cast<std::size_t>(index)];
@@ -97,6 +104,8 @@ int BookPassRun::EndVolume()
     if (m_dtbook.IsOpen()) {
         m_writtenFiles.push_back(m_fileNo);
         if (int result = m_dtbook.Close()) return result;
+    } else {
+        m_volumeLeftOut = true;
     }
     ++m_fileNo;
     return m_smil.Close();
@@ -109,7 +118,8 @@ int BookPassRun::FinishBook()
     if (int result = m_nav.Close()) return result;
     if (int result = WriteNcxFile(m_job, m_header, m_nav, &m_toUtf8)) return result;
     if (int result = WriteOpfFile(m_job, m_header, m_writtenFiles, &m_toUtf8)) return result;
-    return CopyTemplates(m_job);
+    if (int result = CopyTemplates(m_job)) return result;
+    return m_volumeLeftOut ? kPassEmptyVolume : kPassOk;
 }
 
 void BookPassRun::EndPass()
@@ -136,8 +146,17 @@ int BookPassRun::HandleLine(std::string_view line, int kind)
     return m_dtbook.CloseParagraph();
 }
 
+void BookPassRun::ReserveVolumeHeading()
+{
+    m_heading = { m_elementNo, m_fileNo, m_clipNo };
+    m_headingDue = true;
+    ++m_elementNo;
+    ++m_clipNo;
+}
+
 int BookPassRun::WriteVolumeHeading()
 {
+    m_headingDue = false;
     std::string heading = m_headingPrefix;
     AppendNumber(heading, m_job.firstVolume + m_fileNo - 1);
     heading += m_headingSuffix;
@@ -147,18 +166,15 @@ int BookPassRun::WriteVolumeHeading()
         if (int result = m_smil.Open(m_fileNo)) return result;
     if (!m_nav.WasOpened())
         if (int result = m_nav.Open()) return result;
-    const ElementTarget target { m_elementNo, m_fileNo, m_clipNo };
-    if (int result = m_dtbook.WriteElement(heading, kLineVolumeHeading, target)) return result;
-    if (int result = m_smil.WritePar(kLineVolumeHeading, target)) return result;
-    if (int result = m_nav.WriteEntry(heading, kLineVolumeHeading, m_fileNo, m_clipNo)) return result;
-    ++m_elementNo;
-    ++m_clipNo;
-    return 0;
+    if (int result = m_dtbook.WriteElement(heading, kLineVolumeHeading, m_heading)) return result;
+    if (int result = m_smil.WritePar(kLineVolumeHeading, m_heading)) return result;
+    return m_nav.WriteEntry(heading, kLineVolumeHeading, m_heading.file, m_heading.clip);
 }
 
 int BookPassRun::WriteLineToAll(std::string_view text, int kind)
 {
-    if (m_clipNo == 1)
+    if (m_clipNo == 1) ReserveVolumeHeading();
+    if (m_headingDue && IsWrittenKind(kind))
         if (int result = WriteVolumeHeading()) return result;
     const ElementTarget target { m_elementNo, m_fileNo, m_clipNo };
     if (int result = m_dtbook.WriteElement(text, kind, target)) return result;

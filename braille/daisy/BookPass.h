@@ -13,8 +13,9 @@ namespace daisy {
 
 // Runs the pass on the worker thread. 0 done; 1 a file cannot be opened or created; 2 a
 // template copy cannot be closed; 3 a write failed; 4 a read failed or a volume ends early;
-// 5 no volume gave a line (no NCX, OPF or template is written); 4097 no memory. The first
-// failure ends the pass; what was written stays, the work files are removed.
+// 5 no volume gave a page or text line (no NCX, OPF or template is written); 6 a volume gave
+// none, so it has no files and the book is made of the others; 4097 no memory. The first
+// failure but 6 ends the pass; what was written stays, the work files are removed.
 int ConvertRudIzIrado(const ConvertJob& job);
 
 // The identifier of a group's book when the job has none: the SHA-256 of the volumes'

@@ -24,6 +24,7 @@ inline constexpr int kPassCloseFailed = 2; // a template copy could not be close
 inline constexpr int kPassWriteFailed = 3;
 inline constexpr int kPassReadFailed = 4; // a read failed, or a volume ends before its end mark
 inline constexpr int kPassNoText = 5; // no volume of the group gave a line: no book is made
+inline constexpr int kPassEmptyVolume = 6; // a volume gave nothing to show: the book is made without it
 inline constexpr int kPassNoMemory = 4097;
 
 // Kinds of the lines that reach the pipeline.

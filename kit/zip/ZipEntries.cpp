@@ -100,6 +100,25 @@ bool IsSymbolicLink(const unz_file_info64& info)
     return (info.version >> 8) == kUnixHost && ((info.external_fa >> 16) & kFileTypeMask) == kSymbolicLinkType;
 }
 
+std::u16string TidyName(std::u16string_view name)
+{
+    std::u16string tidy;
+    if (!name.empty() && name.front() == u'\\') tidy = u"\\";
+    std::size_t start = 0;
+    while (start < name.size()) {
+        std::size_t end = name.find(u'\\', start);
+        if (end == std::u16string_view::npos) end = name.size();
+        const std::u16string_view part = name.substr(start, end - start);
+        if (!part.empty() && part != u".") {
+            if (!tidy.empty() && tidy.back() != u'\\') tidy += u'\\';
+            tidy += part;
+        }
+        start = end + 1;
+    }
+    if (!name.empty() && name.back() == u'\\' && !tidy.empty() && tidy.back() != u'\\') tidy += u'\\';
+    return tidy;
+}
+
 bool IsSafeName(const CString& name)
 {
     if (name.IsEmpty() || name[0] == u'\\') return false;
@@ -130,7 +149,8 @@ bool ReadEntry(unzFile archive, Entry& entry)
     std::u16string name = MbToWide(bytes, (entry.info.flag & kUtf8NameFlag) ? CP_UTF8 : CP_ACP);
     for (char16_t& c : name)
         if (c == u'/') c = u'\\';
-    entry.name = CString(name);
+    // One spelling for each name before it is judged: "BOOK/./x" and "BOOK//x" are "BOOK\x".
+    entry.name = CString(TidyName(name));
     entry.folder = !name.empty() && name.back() == u'\\';
     entry.skipped = !IsSafeName(entry.name) || IsSymbolicLink(entry.info);
     return true;

@@ -8,6 +8,8 @@
 #include <minizip/unzip.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "afx.h"
 #include "windows.h"
@@ -34,10 +36,14 @@ struct Entry {
 };
 
 // Reads the current entry: its name as Shift-JIS, or UTF-8 where the entry says so, with
-// "/" and "\" both separating folders. A folder's name ends in "\" as a character, so a
-// double-byte name whose second byte is 0x5C (表) stays a file. False when the entry
-// cannot be read.
+// "/" and "\" both separating folders, tidied (TidyName) before it is judged. A folder's
+// name ends in "\" as a character, so a double-byte name whose second byte is 0x5C (表)
+// stays a file. False when the entry cannot be read.
 bool ReadEntry(unzFile archive, Entry& entry);
+
+// The name without "." components and empty ones (repeated separators); a leading "\" and
+// a closing one stay.
+std::u16string TidyName(std::u16string_view name);
 
 // A name that stays inside the target folder: not absolute, no drive, no ".." component.
 bool IsSafeName(const CString& name);

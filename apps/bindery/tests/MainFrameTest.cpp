@@ -198,6 +198,9 @@ TEST_F(BinderyTest, AConversionTellsItsProgressAndItsEnd)
 TEST_F(BinderyTest, TheResultsOfConversionsThatCannotRunOrFail)
 {
     WriteVolume(u"\\flashdisk\\cut\\v1.bes", "stream\nrecord\ns|{FE}A4{0D}B4{0D}\ntruncate bes 1032");
+    // The second volume holds a short line only.
+    WriteVolume(u"\\flashdisk\\short\\v1.bes", "stream\nrecord\ns|{FE}A4{0D}B4{0D}");
+    WriteVolume(u"\\flashdisk\\short\\v2.bes", "stream\ns|{F5}AB");
     CreateDirectoryPath(u"\\flashdisk\\nothing\\");
     const struct {
         const char* input;
@@ -208,6 +211,7 @@ TEST_F(BinderyTest, TheResultsOfConversionsThatCannotRunOrFail)
         { "", "\\flashdisk\\out", "入力フォルダ名が入力されていません" },
         { "\\flashdisk\\cut", "", "出力フォルダ名が入力されていません" },
         { "\\flashdisk\\cut", "\\flashdisk\\out", "変換に失敗した巻があります" },
+        { "\\flashdisk\\short", "\\flashdisk\\out", "変換に失敗した巻があります" },
     };
     for (const auto& row : rows) {
         WriteSettings(row.input, row.output);
@@ -227,6 +231,8 @@ TEST_F(BinderyTest, TheResultsOfConversionsThatCannotRunOrFail)
     // No volume was touched where a folder was missing.
     EXPECT_FALSE(PathExists(u"\\flashdisk\\out\\nothing"));
     EXPECT_TRUE(PathExists(u"\\flashdisk\\out\\cut\\Bindery00001.xml"));
+    EXPECT_TRUE(PathExists(u"\\flashdisk\\out\\short\\Bindery.opf"));
+    EXPECT_FALSE(PathExists(u"\\flashdisk\\out\\short\\Bindery00002.xml"));
 }
 
 TEST_F(BinderyTest, BlanksTypedInAFolderAreGoneAfterARestart)

@@ -59,6 +59,8 @@ int CMainFrame::SaveDownloadReply(const std::string& reply)
 void CMainFrame::OnDownloadDone()
 {
     Announce(u"ダウンロードしました", -1, -1, TRUE);
+    // What a failed or stopped unpacking left would move out with this book.
+    tomeport::EmptyWorkFolder(WorkFolder, kArchiveName);
     const int count = tomeport::CountArchiveEntries(ArchivePath);
     Unzipping = m_unzip.OpenArchive(ArchivePath, WorkFolder + u"\\");
     if (Unzipping && count != -1) {

@@ -3,7 +3,42 @@
 #include "FolderPath.h"
 #include "winuser.h"
 
+#include <limits>
+#include <mutex>
+
 namespace tomeport {
+namespace {
+
+std::mutex g_probeLock;
+FreeSpaceProbe g_probe;
+
+// The bytes an unpacking into the folder may write: what the card has free beyond
+// kKeepFree; no bound when the free space cannot be told.
+ULONGLONG RoomFor(const CString& folder)
+{
+    ULONGLONG free = 0;
+    bool known;
+    {
+        std::lock_guard lock(g_probeLock);
+        if (g_probe) {
+            known = g_probe(folder, free);
+        } else {
+            ULARGE_INTEGER available {};
+            known = GetDiskFreeSpaceExW(folder, &available, nullptr, nullptr);
+            free = available.QuadPart;
+        }
+    }
+    if (!known) return std::numeric_limits<ULONGLONG>::max();
+    return free > CBookArchive::kKeepFree ? free - CBookArchive::kKeepFree : 0;
+}
+
+} // namespace
+
+void SetFreeSpaceProbe(FreeSpaceProbe probe)
+{
+    std::lock_guard lock(g_probeLock);
+    g_probe = std::move(probe);
+}
 
 CBookArchive::CBookArchive(std::function<void(const CString& text)> showProgress)
     : m_showProgress(std::move(showProgress))
@@ -26,6 +61,10 @@ bool CBookArchive::OpenArchive(const CString& archive, const CString& folder)
     m_cancel = false;
     m_entry = 1;
     m_shown = false;
+    m_room = RoomFor(folder);
+    m_written = 0;
+    m_madeFolders.clear();
+    m_madeFiles.clear();
     m_buffer.assign(kReadSize, 0);
     return true;
 }
@@ -41,6 +80,31 @@ int CBookArchive::Fail()
 {
     Close();
     return kUnzipFailed;
+}
+
+// The archive would leave the card too full: the unpacking stops and what it made goes.
+int CBookArchive::TooLarge()
+{
+    Close();
+    for (auto file = m_madeFiles.rbegin(); file != m_madeFiles.rend(); ++file)
+        DeleteFileW(*file);
+    for (auto folder = m_madeFolders.rbegin(); folder != m_madeFolders.rend(); ++folder)
+        RemoveDirectoryW(*folder);
+    m_madeFiles.clear();
+    m_madeFolders.clear();
+    return kUnzipFailed;
+}
+
+// CreateDirectoryPath, noting each folder it makes.
+bool CBookArchive::MakeFolders(const CString& path)
+{
+    for (int at = path.Find(u'\\', 1); at >= 0; at = path.Find(u'\\', at + 1)) {
+        const CString folder = path.Left(at);
+        if (PathExists(folder)) continue;
+        if (!CreateDirectoryW(folder, nullptr)) return false;
+        m_madeFolders.push_back(folder);
+    }
+    return true;
 }
 
 bool CBookArchive::IsArchiveItself(const CString& path) const
@@ -74,24 +138,31 @@ int CBookArchive::UnzipNextEntry()
         const CString path = m_folder + entry.name;
         const bool writable = !entry.skipped && ziparchive::NoLinkOnTheWay(m_folder, path) && !IsArchiveItself(path);
         if (!writable || entry.folder) {
-            if (writable && !CreateDirectoryPath(path)) return Fail();
+            if (writable && !MakeFolders(path)) return Fail();
             ShowUnzipProgress(m_entry, m_entryCount);
             return NextEntry();
         }
+        if (entry.info.uncompressed_size > m_room - m_written) return TooLarge();
         if (unzOpenCurrentFile(zip) != UNZ_OK) return Fail();
-        if (!CreateDirectoryPath(path)) return Fail();
+        if (!MakeFolders(path)) return Fail();
+        m_outputPath = path;
+        m_outputIsNew = !PathExists(path);
         m_output = std::make_unique<ziparchive::FileWriter>(path);
         if (!m_output->Ok()) return Fail();
         ShowUnzipProgress(m_entry, m_entryCount);
     }
     const int read = unzReadCurrentFile(zip, m_buffer.data(), kReadSize);
     if (read > 0) {
+        // The sizes an archive gives are not trusted: the bytes written are counted.
+        if (static_cast<ULONGLONG>(read) > m_room - m_written) return TooLarge();
+        m_written += static_cast<ULONGLONG>(read);
         if (!m_output->Write(m_buffer.data(), static_cast<unsigned>(read))) return Fail();
         return kUnzipMore;
     }
     if (read < 0) return Fail();
     // The check sum is tested at the close: a damaged entry is no file.
     const bool whole = unzCloseCurrentFile(zip) == UNZ_OK && m_output->Finish();
+    if (whole && m_outputIsNew) m_madeFiles.push_back(m_outputPath);
     m_output.reset();
     return whole ? NextEntry() : Fail();
 }

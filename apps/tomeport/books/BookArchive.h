@@ -2,7 +2,8 @@
 // steps: one entry's start, or one read of up to 262144 bytes, per step. Entries named
 // absolutely, with a drive or a ".." component, links, and an entry that would write over
 // the archive itself are passed over; nothing is written outside the target folder, and a
-// file takes its place only once written whole.
+// file takes its place only once written whole. An archive that would leave the card with
+// less than kKeepFree bytes free stops, and what it wrote is removed.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,12 @@
 
 namespace tomeport {
 
+// What the card holding a folder has free, in bytes; false when that cannot be told.
+using FreeSpaceProbe = std::function<bool(const CString& folder, ULONGLONG& freeBytes)>;
+// Replaces how later unpackings read the free space (tests); an empty probe restores the
+// card's own.
+void SetFreeSpaceProbe(FreeSpaceProbe probe);
+
 // Results of UnzipNextEntry.
 inline constexpr int kUnzipMore = 0;
 inline constexpr int kUnzipDone = 1;
@@ -22,6 +29,8 @@ inline constexpr int kUnzipCancelled = -2;
 class CBookArchive {
 public:
     static constexpr unsigned kReadSize = 262144;
+    // Room left for the user's other files and the book's conversion.
+    static constexpr ULONGLONG kKeepFree = 64ull << 20;
     static constexpr DWORD kProgressInterval = 1000;
 
     // showProgress gets the "n / total" texts of ShowUnzipProgress.
@@ -49,8 +58,10 @@ public:
 private:
     int NextEntry();
     int Fail();
+    int TooLarge();
     void Close();
     bool IsArchiveItself(const CString& path) const;
+    bool MakeFolders(const CString& path);
 
     std::function<void(const CString&)> m_showProgress;
     ziparchive::Archive m_archive;
@@ -60,6 +71,13 @@ private:
     CString m_folder;
     int m_entryCount = 0;
     int m_entry = 0;
+    ULONGLONG m_room = 0; // the bytes this archive may write
+    ULONGLONG m_written = 0;
+    // What this unpacking made, in order: removed again when the archive is too large.
+    std::vector<CString> m_madeFolders;
+    std::vector<CString> m_madeFiles;
+    CString m_outputPath;
+    bool m_outputIsNew = false; // no file was at the output's path
     bool m_cancel = false;
     bool m_shown = false;
     DWORD m_lastShown = 0;

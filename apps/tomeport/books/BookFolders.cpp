@@ -62,6 +62,18 @@ CString FreeName(const CString& folder, const CString& name, bool file)
     return candidate;
 }
 
+void EmptyWorkFolder(const CString& workFolder, const CString& archiveName)
+{
+    for (const FolderEntry& entry : ListFolder(workFolder)) {
+        if (entry.name.CompareNoCase(archiveName) == 0) continue;
+        const CString path = workFolder + u"\\" + entry.name;
+        if (entry.folder && !IsDeviceSymbolicLink(path.str()))
+            DeleteFolderTree(path);
+        else
+            DeleteFileW(path);
+    }
+}
+
 MovedEntries MoveUnpackedEntries(
     const CString& workFolder, const CString& archiveName, const CString& downloadRoot, const CString& bookFolder)
 {

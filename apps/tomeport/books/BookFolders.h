@@ -18,6 +18,10 @@ int DeleteFolderTree(const CString& folder, DeleteFileCall deleteFile = DeleteFi
 // "name(2)", "name(3)", ...; a file's number goes before its extension ("notes(2).txt").
 CString FreeName(const CString& folder, const CString& name, bool file);
 
+// Removes every entry of the work folder but the archive (archiveName, any case), so that
+// nothing an earlier unpacking left moves out with the next book.
+void EmptyWorkFolder(const CString& workFolder, const CString& archiveName);
+
 struct MovedEntries {
     bool allMoved = true;
     // The book's folder after its move, or empty when it did not move.

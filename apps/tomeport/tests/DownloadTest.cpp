@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <mutex>
 
+#include "BookArchive.h"
 #include "DaisyBookCheck.h"
 #include "FolderPath.h"
+#include "MadeZips.h"
 #include "tivctrl.h"
 #include "tivkeys.h"
 #include "tivtest.h"
@@ -329,6 +331,58 @@ TEST_F(Download, BadRepliesUnpackNothingAndLoseNothing)
             EXPECT_EQ(name.rfind("tomeportwork.exe", 0), 0u) << "only the archive: " << name;
     }
     // A good reply afterwards unpacks, moves the book beside the first and clears the work folder.
+    h.ClearTranscript();
+    EXPECT_TRUE(Contains(SpokenAfter("ent"), "解凍しました"));
+    EXPECT_EQ(Names(kRoot), (Lines { "BOOK", "BOOK(2)" }));
+}
+
+// The library's answer to the next download only.
+void NextArchive(const std::string& bytes)
+{
+    samplesites::RouteOverride change { 200, "application/zip", bytes };
+    change.times = 1;
+    samplesites::SetRouteOverride("/tomeport/library/cgi-bin/CN1DL1", change);
+}
+
+TEST_F(Download, WhatAFailedUnpackingLeftDoesNotMoveOutWithTheNextBook)
+{
+    // The second entry's bytes are damaged: the first is written whole, then the unpacking fails.
+    std::string damaged = tomeport::test::MadeZip(
+        { { "BROKEN/first.txt", "first" }, { "BROKEN/second.txt", std::string(4096, 'a') + "z" } });
+    const std::size_t second = damaged.find("BROKEN/second.txt");
+    ASSERT_NE(second, std::string::npos);
+    damaged[second + 20] ^= 0x55;
+    NextArchive(damaged);
+    EXPECT_TRUE(InOrder(Fetch(u"吾輩は猫である"), { "ダウンロードしました", "解凍失敗" }));
+    EXPECT_TRUE(Exists(kWork + u"\\BROKEN\\first.txt")) << "written whole, it stays until the next unpacking";
+
+    h.ClearTranscript();
+    EXPECT_TRUE(Contains(SpokenAfter("ent"), "解凍しました"));
+    EXPECT_EQ(Names(kRoot), Lines { "BOOK" });
+}
+
+TEST_F(Download, ABookThatWouldFillTheCardIsNotUnpacked)
+{
+    Fetch(u"吾輩は猫である");
+    SpokenAfter("1-3-4-5");
+    // 3 MiB of zeros where the card has 1 MiB to spare.
+    tomeport::SetFreeSpaceProbe([](const CString&, ULONGLONG& free) {
+        free = tomeport::CBookArchive::kKeepFree + (1u << 20);
+        return true;
+    });
+    NextArchive(tomeport::test::ZipBomb(3));
+    h.ClearTranscript();
+    const Lines spoken = SpokenAfter("ent");
+    tomeport::SetFreeSpaceProbe(nullptr);
+    EXPECT_TRUE(InOrder(spoken, { "ダウンロードしました", "解凍開始：ファイル数 5", "解凍失敗" }))
+        << ::testing::PrintToString(spoken);
+    EXPECT_FALSE(Contains(spoken, "解凍しました"));
+    EXPECT_FALSE(Asked());
+    EXPECT_EQ(Frame().InputLayer, M::LayerScreen);
+    EXPECT_EQ(Names(kRoot), (Lines { "BOOK", "tomeportwork" }));
+    EXPECT_EQ(Names(kWork), Lines { "tomeportwork.exe" });
+    EXPECT_TRUE(Exists(kRoot + u"\\BOOK\\BOOK.BES"));
+
     h.ClearTranscript();
     EXPECT_TRUE(Contains(SpokenAfter("ent"), "解凍しました"));
     EXPECT_EQ(Names(kRoot), (Lines { "BOOK", "BOOK(2)" }));

@@ -243,6 +243,7 @@ private:
         bool stopped = false;
         int group = 1; // the last single entry's or group head's comparison
         bool lastMatched = false; // the last entry read matched the word
+        bool startedOnNode = false; // the first page walked was a node page
         std::vector<Position> path;
     };
     using OptionHandler = void (Engine::*)(const char* value, bool given);

@@ -246,9 +246,11 @@ int Engine::cdsearch(const char* word)
     walk_.maxVisits = static_cast<int>(std::min<Position>(4 * pages + 64, 1 << 24));
     listPosition = 0;
     pendingHits.clear();
+    // A node walks every child after the word's, so the walk goes on page by page only from a
+    // leaf page it started on.
     do {
         result = cdwalk(page);
-    } while (result > 0 && ++page <= walk_.lastPage);
+    } while (result > 0 && !walk_.startedOnNode && ++page <= walk_.lastPage);
     return end();
 }
 
@@ -265,6 +267,7 @@ int Engine::cdwalk(Position page)
     const int id = cdgetc();
     if (readFailures != failures) return -1; // past the end of the file
     if (flags & kDebug) StdF("Page %ld, ID=%02X\n", static_cast<long>(page), id);
+    const bool top = walk_.path.empty();
     walk_.path.push_back(page);
     int result;
     switch (id) {
@@ -272,6 +275,7 @@ int Engine::cdwalk(Position page)
     case 0x20:
     case 0x40:
     case 0x60:
+        if (top) walk_.startedOnNode = true;
         result = WalkNode();
         break;
     case 0x80:
@@ -418,9 +422,12 @@ int Engine::WalkGroupLeaf(Position page)
             const int c2 = cdcompare(k, searchKey);
             textPosition = ReadNumericAddress();
             listPosition = ReadNumericAddress();
-            walk_.lastMatched = c2 == 0;
-            if (walk_.group > 0 || c2 > 0) listPosition = 0;
-            if (c2 == 0) {
+            // A member of a group whose head sorts before the word is passed over, whatever
+            // its own key.
+            walk_.lastMatched = walk_.group <= 0 && c2 == 0;
+            if (walk_.group > 0 || c2 > 0) {
+                listPosition = 0;
+            } else if (c2 == 0) {
                 DecodeAt(textPosition);
             } else if (c2 < 0) {
                 if (flags & kSynonym) return 0;

@@ -35,7 +35,7 @@ std::vector<std::string> CatalogLines(std::string_view list)
 CString CatalogTitle(std::string_view line)
 {
     CString title(MbToWide(line, CP_ACP));
-    title.TrimRight(u" \r\n");
+    title.TrimRight(u" \u3000\r\n"); // a title field is padded with full-width blanks
     return title;
 }
 

@@ -14,7 +14,8 @@ namespace wordbook {
 // boundary.
 std::vector<std::string> CatalogLines(std::string_view list);
 
-// A catalog line as a book title: converted, and blanks, CRs and LFs trimmed from its end.
+// A catalog line as a book title: converted, and blanks (full-width too), CRs and LFs trimmed
+// from its end.
 CString CatalogTitle(std::string_view line);
 
 } // namespace wordbook

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     job.templateFolder = "\\flashdisk\\program";
     job.textToUtf8 = daisy::AnsiToUtf8;
     const int result = daisy::ConvertRudIzIrado(job);
-    if (result < 0 || (result > daisy::kPassNoText && result != daisy::kPassNoMemory)) std::abort();
+    if (result < 0 || (result > daisy::kPassEmptyVolume && result != daisy::kPassNoMemory)) std::abort();
     if (result != daisy::kPassOk) return 0;
     for (const char16_t* name : { u"Bindery00001.xml", u"Bindery00001.smil", u"Bindery.ncx", u"Bindery.opf" })
         if (!ParsesAsXml(std::u16string(u"\\flashdisk\\fuzz\\out\\") + name)) std::abort();

@@ -208,12 +208,38 @@ TEST(BookPass, PackageAndNavigationFilesFollowTheGroup)
     EXPECT_TRUE(Has(ncx, "  <docAuthor>\n    <text></text>\n  </docAuthor>\n"));
     EXPECT_FALSE(Has(ncx, "pageList"));
 
-    // A volume that gives no line has no files, and the package names only those written.
-    ASSERT_EQ(ConvertGroup(u"gap", { text, Volume("record\ns|{F4}AB"), text }), 0);
-    EXPECT_FALSE(DeviceFileExists(u"\\flashdisk\\out\\gap\\Bindery00002.xml"));
-    EXPECT_FALSE(Has(OutFile(u"gap", u"Bindery.opf"), "00002"));
-    EXPECT_TRUE(Has(OutFile(u"gap", u"Bindery00003.xml"), "点字 第3巻"));
-    daisy::test::ExpectValidBooks({ u"\\flashdisk\\out\\three", u"\\flashdisk\\out\\gap" });
+    daisy::test::ExpectValidBook(u"\\flashdisk\\out\\three");
+}
+
+TEST(BookPass, AVolumeWithoutALineToShowIsNotWrittenAndTheGroupFails)
+{
+    const std::string text = Volume("record\ns|{FE}A4{0D}");
+    const struct {
+        const char16_t* name;
+        std::vector<std::string> volumes;
+        const char* format;
+        int empty; // the file number of the volume left out
+    } rows[] = {
+        { u"gap", { text, Volume("record\ns|{F4}AB"), text }, "bes", 2 },
+        { u"nobody", { text, Volume(""), text }, "bes", 2 },
+        { u"shortbet", { Volume("s|{F5}AB"), text, text }, "bet", 1 },
+        { u"shortbes", { text, Volume("record\ns|{F5}AB{F6}C{0D}"), text }, "bes", 2 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(tiv::test::Utf8(row.name));
+        ASSERT_EQ(ConvertGroup(row.name, row.volumes, row.format), daisy::kPassEmptyVolume);
+        const std::u16string folder = u"\\flashdisk\\out\\" + std::u16string(row.name);
+        const std::u16string number = u"0000" + std::u16string(1, static_cast<char16_t>(u'0' + row.empty));
+        EXPECT_FALSE(DeviceFileExists(folder + u"\\Bindery" + number + u".xml"));
+        EXPECT_FALSE(DeviceFileExists(folder + u"\\Bindery" + number + u".smil"));
+        EXPECT_FALSE(Has(OutFile(row.name, u"Bindery.opf"), daisy::test::Narrow(number)));
+        EXPECT_TRUE(Has(OutFile(row.name, u"Bindery00003.xml"), "点字 第3巻"));
+        ExpectValidBook(folder);
+    }
+    // A page line is enough for a volume of its own.
+    ASSERT_EQ(ConvertGroup(u"pageonly", { text, Volume("record\ns|{F5}AB{FD}#B{0D}") }), 0);
+    EXPECT_TRUE(Has(OutFile(u"pageonly", u"Bindery00002.xml"), "点字 第2巻"));
+    ExpectValidBook(u"\\flashdisk\\out\\pageonly");
 }
 
 TEST(BookPass, TheSameVolumesGiveTheSameIdentifier)

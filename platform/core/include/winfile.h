@@ -169,6 +169,20 @@ DWORD GetFileAttributesW(LPCWSTR path);
 BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes);
 #define SetFileAttributes SetFileAttributesW
 
+union ULARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        DWORD HighPart;
+    } u;
+    ULONGLONG QuadPart;
+};
+using PULARGE_INTEGER = ULARGE_INTEGER*;
+// The bytes free to the caller, in all and free on the storage that holds the folder; any
+// pointer may be null. FALSE with the last error set when the folder is not there.
+BOOL GetDiskFreeSpaceExW(
+    LPCWSTR folder, PULARGE_INTEGER freeToCaller, PULARGE_INTEGER totalBytes, PULARGE_INTEGER totalFreeBytes);
+#define GetDiskFreeSpaceEx GetDiskFreeSpaceExW
+
 // Searches a folder with a pattern ("\flashdisk\maps\*.dat"; "*" and "?" match without
 // regard to case, "*.*" matches every name). Entries come sorted by name, without "."
 // and "..". No match: INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND (ERROR_PATH_NOT_FOUND

@@ -16,6 +16,7 @@
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -797,6 +798,23 @@ BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes)
         SetLastError(ErrorFromErrno(errno, host));
         return FALSE;
     }
+    return TRUE;
+}
+
+BOOL GetDiskFreeSpaceExW(
+    LPCWSTR folder, PULARGE_INTEGER freeToCaller, PULARGE_INTEGER totalBytes, PULARGE_INTEGER totalFreeBytes)
+{
+    std::string host;
+    if (!HostPathOf(folder, host)) return FALSE;
+    struct statvfs fs;
+    if (::statvfs(host.c_str(), &fs) != 0) {
+        SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno, host));
+        return FALSE;
+    }
+    const ULONGLONG unit = fs.f_frsize;
+    if (freeToCaller) freeToCaller->QuadPart = unit * fs.f_bavail;
+    if (totalBytes) totalBytes->QuadPart = unit * fs.f_blocks;
+    if (totalFreeBytes) totalFreeBytes->QuadPart = unit * fs.f_bfree;
     return TRUE;
 }
 

@@ -292,6 +292,18 @@ TEST_F(WinFile, TempPathAndDeviceFopen)
     EXPECT_EQ(DeviceFopen("\\temp\\..\\..\\x", "w"), nullptr);
 }
 
+TEST_F(WinFile, FreeSpaceOfTheStorageThatHoldsAFolder)
+{
+    ULARGE_INTEGER available {}, total {}, free {};
+    ASSERT_TRUE(GetDiskFreeSpaceExW(u"\\flashdisk\\wf", &available, &total, &free));
+    EXPECT_GT(total.QuadPart, 0u);
+    EXPECT_LE(available.QuadPart, free.QuadPart);
+    EXPECT_LE(free.QuadPart, total.QuadPart);
+    EXPECT_TRUE(GetDiskFreeSpaceExW(u"\\flashdisk\\wf", &available, nullptr, nullptr));
+    EXPECT_FALSE(GetDiskFreeSpaceExW(u"\\flashdisk\\wf\\missing", &available, nullptr, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
 // A stand-in stream driver: echoes what is written.
 class EchoStream : public HandleStream {
 public:

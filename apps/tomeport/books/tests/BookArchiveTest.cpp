@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "BookArchive.h"
+#include "FolderPath.h"
+#include "MadeZips.h"
 #include "codepage.h"
 #include "tivclock.h"
 #include "tivtest.h"
@@ -15,6 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace tomeport;
+using tomeport::test::MadeZip;
+using tomeport::test::ZipBomb;
 
 const std::string kZips = SAMPLESITES_GENERATED_DIR;
 
@@ -61,8 +65,21 @@ struct Unpacking {
 class BookArchive : public ::testing::Test {
 protected:
     void SetUp() override { tiv::UseVirtualClock(1775005200); }
-    void TearDown() override { tiv::UseRealClock(); }
+    void TearDown() override
+    {
+        SetFreeSpaceProbe(nullptr);
+        tiv::UseRealClock();
+    }
 };
+
+// The card has this much room beyond what unpacking leaves free for the user's other files.
+void RoomOnTheCard(ULONGLONG bytes)
+{
+    SetFreeSpaceProbe([bytes](const CString&, ULONGLONG& free) {
+        free = CBookArchive::kKeepFree + bytes;
+        return true;
+    });
+}
 
 TEST_F(BookArchive, UnpacksInStepsOfOneEntryStartOrOneRead)
 {
@@ -150,6 +167,72 @@ TEST_F(BookArchive, HostileEntriesWriteNothingOutsideNorOverTheArchive)
     EXPECT_EQ(tiv::test::ReadHostFile(t.host + "/tomeportwork.exe"), archiveBytes);
     for (const char* name : { "OUT", "x", "y" })
         EXPECT_FALSE(fs::exists(outside + "/" + name)) << name;
+}
+
+TEST_F(BookArchive, NamesAreTidiedBeforeTheyAreJudged)
+{
+    Target t("dots");
+    const std::string outside = ResolveDevicePath(u"\\flashdisk\\books");
+    fs::remove_all(outside + "/x");
+    const std::string archiveBytes = MadeZip({
+        { "./tomeportwork.exe", "over the archive" },
+        { ".//TomeportWork.EXE", "over the archive" },
+        { "BOOK//./BOOK.BES", "volume" },
+        { "./BOOK/./NOTES.TXT", "notes" },
+        { "a/./../../x", "outside" },
+        { "./", "" },
+    });
+    ASSERT_TRUE(ReplaceDeviceFile(t.device + u"tomeportwork.exe", archiveBytes));
+    Unpacking run;
+    const CString archive(t.device + u"tomeportwork.exe");
+    ASSERT_TRUE(run.archive.OpenArchive(archive, t.device));
+    EXPECT_EQ(run.ToTheEnd(), kUnzipDone);
+    EXPECT_EQ(tiv::test::ReadHostFile(t.host + "/tomeportwork.exe"), archiveBytes);
+    EXPECT_EQ(t.Tree(),
+        (std::vector<std::string> { "BOOK", "BOOK/BOOK.BES", "BOOK/NOTES.TXT", "tomeportwork.exe" }));
+    EXPECT_FALSE(fs::exists(outside + "/x"));
+    EXPECT_EQ(FindBookFolder(archive, u"\\flashdisk\\work\\", u".BES").str(), u"\\flashdisk\\work\\BOOK");
+}
+
+TEST_F(BookArchive, ABookThatWouldFillTheCardStopsAndTakesBackWhatItWrote)
+{
+    // 6 MiB of zeros after a file into a folder that was there before.
+    const std::string bomb = ZipBomb(6, { { "EARLIER/new.txt", "new" } });
+    ASSERT_FALSE(bomb.empty());
+    const struct {
+        const char* room;
+        ULONGLONG bytes;
+        int result;
+    } rows[] = {
+        { "3.5 MiB", 7u << 19, kUnzipFailed },
+        { "none", 0, kUnzipFailed },
+        { "6 MiB and a little", (6u << 20) + 64, kUnzipDone },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.room);
+        Target t("bomb");
+        CreateDirectoryPath(CString(t.device + u"EARLIER\\"));
+        ASSERT_TRUE(ReplaceDeviceFile(t.device + u"EARLIER\\x.txt", "earlier"));
+        ASSERT_TRUE(ReplaceDeviceFile(t.device + u"tomeportwork.exe", bomb));
+        RoomOnTheCard(row.bytes);
+        Unpacking run;
+        ASSERT_TRUE(run.archive.OpenArchive(CString(t.device + u"tomeportwork.exe"), t.device));
+        EXPECT_EQ(run.ToTheEnd(), row.result);
+        if (row.result == kUnzipDone) {
+            EXPECT_EQ(fs::file_size(t.host + "/BOMB/6.bin"), 1u << 20);
+            EXPECT_TRUE(fs::exists(t.host + "/EARLIER/new.txt"));
+        } else {
+            // What the unpacking wrote goes; what was there before stays.
+            EXPECT_EQ(
+                t.Tree(), (std::vector<std::string> { "EARLIER", "EARLIER/x.txt", "tomeportwork.exe" }));
+        }
+    }
+    // The card's own free space: the sample books unpack.
+    SetFreeSpaceProbe(nullptr);
+    Target t("roomy");
+    Unpacking run;
+    ASSERT_TRUE(run.archive.OpenArchive(Library("large.zip"), t.device));
+    EXPECT_EQ(run.ToTheEnd(), kUnzipDone);
 }
 
 TEST_F(BookArchive, TheBookFolderIsTheFolderOfTheFirstVolume)

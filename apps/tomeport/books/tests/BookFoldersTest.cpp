@@ -165,4 +165,23 @@ TEST(MoveUnpackedEntries, EverythingButTheArchiveMovesAndTheBookFollowsItsFolder
     EXPECT_TRUE(Exists(work + u"\\BOOK\\BOOK.BES"));
 }
 
+TEST(EmptyWorkFolder, EverythingButTheArchiveGoes)
+{
+    const std::u16string work = u"\\flashdisk\\dl\\tomeport\\tomeportwork";
+    fs::remove_all(Host(u"\\flashdisk\\dl"));
+    MakeFile(work + u"\\TomeportWork.EXE");
+    MakeFile(work + u"\\BROKEN\\first.txt");
+    MakeFile(work + u"\\loose.txt");
+    CreateDirectoryPath(CString(work + u"\\BOMB\\"));
+    MakeFile(kOutside + u"\\precious.txt");
+    fs::create_directory_symlink(Host(kOutside), Host(work) + "/link");
+    EmptyWorkFolder(work, u"tomeportwork.exe");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Host(work)), fs::directory_iterator()), 1);
+    EXPECT_TRUE(Exists(work + u"\\TomeportWork.EXE"));
+    EXPECT_TRUE(Exists(kOutside + u"\\precious.txt"));
+    // A work folder not made yet.
+    EmptyWorkFolder(u"\\flashdisk\\dl\\missing", u"tomeportwork.exe");
+    EXPECT_FALSE(Exists(u"\\flashdisk\\dl\\missing"));
+}
+
 } // namespace

@@ -120,11 +120,13 @@ TEST_F(Search, ExactEntriesThenTheFollowingHeadings)
     EXPECT_EQ(Lex({ "-D" + jiten, "2146" }).rfind("恋【こい】\n", 0), 0u);
 }
 
-// An index of hand-made pages: page 1 the index table (kind 0x91 from page 2 over `pages`
+// An index of hand-made pages: page 1 the index table (`kind` from page 2 over `pages`
 // pages), then the given pages.
-void WriteIndexBook(const std::vector<std::string>& pages, std::uint32_t indexPages)
+void WriteIndexBook(const std::vector<std::string>& pages, std::uint32_t indexPages, int kind = 0x91)
 {
-    std::string book = HexBytes("0001 0000 0000 0000 0000 0000 0000 0000   91 00 0000 0002");
+    std::string book = HexBytes("0001 0000 0000 0000 0000 0000 0000 0000");
+    book += static_cast<char>(kind);
+    book += HexBytes("00 0000 0002");
     book += static_cast<char>(indexPages >> 24);
     book += static_cast<char>(indexPages >> 16);
     book += static_cast<char>(indexPages >> 8);
@@ -145,6 +147,63 @@ std::string NodePage(int entries, std::uint32_t child)
     for (int i = 0; i < entries; ++i)
         page += HexBytes("FFFF 0000") + static_cast<char>(child >> 8) + static_cast<char>(child);
     return page;
+}
+
+// A node page whose entries lead to the children in turn (keys after every word).
+std::string NodeOver(const std::vector<std::uint32_t>& children)
+{
+    std::string page = HexBytes("00 02");
+    page += static_cast<char>(children.size() >> 8);
+    page += static_cast<char>(children.size());
+    for (std::uint32_t child : children)
+        page += HexBytes("FFFF 0000") + static_cast<char>(child >> 8) + static_cast<char>(child);
+    return page;
+}
+
+TEST_F(Search, AWordHeldTwiceInAGroupAfterAGroupThatStraddlesAPage)
+{
+    // A kana index (0x90) of group leaf pages 3-5 under the node on page 2; texts and headings
+    // on page 6. The group of かき (folded) holds かき and, on the next page, がき, which sorts
+    // after かっこう unfolded; the group of かつこう holds かっこう twice, over a page end.
+    auto to = [](const char* offset) { return " 0000 0006 " + std::string(offset); };
+    std::string first = "90 00 0002  80 04 0002 242B 242D";
+    first += "  C0 04 242B 242D" + to("0010") + to("0000");
+    std::string second = "90 00 0003  C0 04 242C 242D" + to("0018") + to("0000");
+    second += "  80 08 0002 242B 2444 2433 2426";
+    second += "  C0 08 242B 2443 2433 2426" + to("0000") + to("0000");
+    std::string third = "B0 00 0002  C0 08 242B 2443 2433 2426" + to("0008") + to("0000");
+    third += "  00 04 2433 2424" + to("0020") + to("0020");
+    const std::string texts = "2422 1F0A 1F03 0000" // 0x00 あ
+                              "2424 1F0A 1F03 0000" // 0x08 い
+                              "2426 1F0A 1F03 0000" // 0x10 う (かき)
+                              "2428 1F0A 1F03 0000" // 0x18 え (がき)
+                              "2433 2424 1F0A 242A 1F0A 1F03"; // 0x20 こい, お
+    WriteIndexBook(
+        { NodeOver({ 3, 4, 5 }), HexBytes(first), HexBytes(second), HexBytes(third), HexBytes(texts) }, 4,
+        0x90);
+    EXPECT_EQ(Lex({ "-N\\temp\\index.book", "かっこう" }),
+        "あ\n\n<次項目:10246>\n\n"
+        "い\n\n<次項目:10254>\n\n"
+        "<項目一覧>\nこい\nお\n\n<次項目:10284>\n\n");
+}
+
+TEST_F(Search, TheWalkEndsAtTheLastLeafPage)
+{
+    // A condition index of three leaf pages under a node; the word's group is on the last.
+    const std::string source = "catalog epwing\nbook PAGES 頁の本\nindex 91\nindex 80 per-page 3\n"
+                               "entry a\nkey あ\ncond 80 いぬ\ntext 亜\n"
+                               "entry i\nkey い\ncond 80 いぬ\ntext 井\n"
+                               "entry u\nkey う\ncond 80 ねこ\ntext 宇\n"
+                               "entry e\nkey え\ncond 80 ねこ\ntext 絵\n"
+                               "entry o\nkey お\ncond 80 やさい\ntext 尾\n"
+                               "entry n\nkey ん\ncond 80 やさい\ntext 運\n";
+    lexbuild::Source parsed;
+    std::string error;
+    ASSERT_TRUE(lexbuild::ParseSource(source, parsed, error)) << error;
+    ASSERT_TRUE(lexbuild::WriteDictionary(parsed, HostPath("\\SD\\epwing\\pages"), nullptr, error)) << error;
+    const std::string found = Lex({ "-D\\SD\\epwing\\pages", "-J", "やさい" });
+    EXPECT_EQ(found.find("2個あります\n<尾|"), 0u) << found;
+    EXPECT_EQ(std::count(found.begin(), found.end(), '\n'), 3) << found;
 }
 
 TEST_F(Search, BrokenIndexesEnd)

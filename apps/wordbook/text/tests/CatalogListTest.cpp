@@ -36,6 +36,10 @@ TEST(CatalogList, TitlesLoseTheirTrailingBlanks)
     EXPECT_EQ(wordbook::CatalogTitle(" Title \r\n \r"), u" Title");
     EXPECT_EQ(wordbook::CatalogTitle("\x8e\xab\x8f\x91"), u"辞書");
     EXPECT_EQ(wordbook::CatalogTitle(" \r"), u"");
+    // A title field filled with full-width blanks, and one of blanks only.
+    EXPECT_EQ(wordbook::CatalogTitle("\x8b\x4c\x8d\x86\x81\x40\x81\x40 \x81\x40\n"), u"記号");
+    EXPECT_EQ(wordbook::CatalogTitle("\x81\x40\x81\x40"), u"");
+    EXPECT_EQ(wordbook::CatalogTitle("\x8b\x4c\x81\x40\x8d\x86"), u"記\u3000号") << "only at the end";
 }
 
 } // namespace
