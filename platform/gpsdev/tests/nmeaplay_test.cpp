@@ -280,8 +280,8 @@ TEST_F(NmeaPlayTest, ConsoleCommand)
 {
     const std::string root = GetDeviceRoot();
     std::filesystem::create_directories(root + "/flashdisk/maps");
-    std::filesystem::copy_file(kWalk, root + "/flashdisk/maps/town.nmea",
-        std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(
+        kWalk, root + "/flashdisk/maps/town.nmea", std::filesystem::copy_options::overwrite_existing);
     const std::pair<std::string, std::u16string> steps[] = {
         { "stop", u"gps: nothing plays" },
         { "play", u"gps: usage: gps play FILE [COM1-COM9] | gps stop [PORT] | gps" },
