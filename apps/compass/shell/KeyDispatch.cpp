@@ -153,6 +153,11 @@ void CMainFrame::RouteScreenKey(UINT key, LPARAM value)
     }
     if (ViewKind == ViewLandmarkPage && OnLandmarkPageKey(key)) return;
     if (CallScreenHandler(ScreenId, key, value)) return;
+    // Every key is a command on the main screen: one it does not know is refused aloud.
+    if (ScreenId == ScreenMain) {
+        SendNullMessageBeep(32);
+        return;
+    }
 
     if (IsEditView(ViewKind)) {
         if (key == KeyEditInput) EditInputMode = 1;
