@@ -535,8 +535,11 @@ void CMainFrame::ShowBrailleMapView()
                 return;
             }
         }
-        ShowBrailleMapRow(kMapCaption, row, status);
-        if (!quiet.IsEmpty() && GetVoiceOutput() == 0) AnnounceSpeechOnly(quiet, FALSE);
+        // With the device's voice output off the frame speaks these texts itself, in place of
+        // the view, so that each is heard once.
+        const bool frameSpeaks = !quiet.IsEmpty() && GetVoiceOutput() == 0;
+        ShowBrailleMapRow(kMapCaption, row, frameSpeaks ? CString() : status);
+        if (frameSpeaks) AnnounceSpeechOnly(quiet, FALSE);
     }
     LastMapRowText = row;
     LastMapRefreshTick = GetTickCount();
