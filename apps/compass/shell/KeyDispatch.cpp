@@ -55,11 +55,6 @@ constexpr ScreenHandlerRow kScreenHandlerRows[] = {
     { ScreenVirtualWalking, &CMainFrame::OnVirtualWalkKey },
 };
 
-bool IsEditView(int view)
-{
-    return view >= ViewLandmarkName && view <= ViewAddressLevelField + 5;
-}
-
 bool IsButtonView(int view)
 {
     return view >= ViewFirstButton && view <= ViewLastButton;
@@ -159,7 +154,7 @@ void CMainFrame::RouteScreenKey(UINT key, LPARAM value)
         return;
     }
 
-    if (IsEditView(ViewKind)) {
+    if (IsEditFieldView(ViewKind)) {
         if (key == KeyEditInput) EditInputMode = 1;
         Edit->OnBrailleKey(key, value);
     } else if (CTivButtonCtrl* button = ButtonOfView(ViewKind)) {
