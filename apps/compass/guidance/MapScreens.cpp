@@ -325,6 +325,11 @@ int MapCommand(MapKey& k)
         restart = true;
         break;
     case 14:
+        // No landmarks, no list to pick from.
+        if (frame.UserLandmarks.Records.IsEmpty()) {
+            SendNullMessageBeep(32);
+            return 1;
+        }
         LandmarksNearCentre(k);
         break;
     case 40:

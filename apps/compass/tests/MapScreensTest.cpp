@@ -326,6 +326,17 @@ TEST_F(MapScreensTest, KeysThatLeaveTheMapForItsPoints)
     CMainFrame& frame = Frame();
     OpenCurrentMap();
     EXPECT_EQ(Keys({ 110 }), Texts { "緯度35.69,経度139.69" });
+    // Without landmarks there is no list to pick from: the key is refused on the map.
+    frame.UserLandmarks.Records.RemoveAll();
+    EXPECT_EQ(Keys({ 14 }), Texts {});
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_EQ(frame.ScreenId, ScreenCurrentMap);
+    EXPECT_EQ(frame.ViewKind, ViewBrailleMap);
+    UserPoi post;
+    post.name = u"ポスト";
+    post.latitude = kHere.latitude;
+    post.longitude = Towards(100, 0).longitude;
+    frame.UserLandmarks.Records.Add(post);
     struct Case {
         UINT key;
         int screen;
