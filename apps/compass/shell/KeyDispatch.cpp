@@ -184,7 +184,10 @@ LRESULT CMainFrame::OnCursorKeyMessage(WPARAM cell, LPARAM value)
             if (static_cast<int>(cell) != state.statusCode) state.itemIndex = 1000;
             state.statusCode = static_cast<int>(cell);
             RefreshScreen();
-        } else if (ViewKind >= ViewMainStatus && ViewKind <= ViewHeading360) {
+        } else if (ViewKind == ViewMainStatus) {
+            // The status line is spoken and shown, never held: nothing to route into.
+            SendNullMessageBeep(32);
+        } else if (ViewKind > ViewMainStatus && ViewKind <= ViewHeading360) {
             Edit->OnBrailleCursor(cell, value);
         } else if (CTivButtonCtrl* button = ButtonOfView(ViewKind)) {
             button->OnCursorKeyProc(cell, value);

@@ -386,6 +386,17 @@ TEST_F(KeyDispatchTest, RoutingKeysByLayerAndView)
     h.ClearTranscript();
     h.Route(2);
     EXPECT_EQ(Spoken(), Texts { "設定" });
+
+    // The main screen's status line holds no text to route into: the key is refused and the
+    // display keeps the last message.
+    frame.ScreenId = ScreenMain;
+    frame.ViewKind = ViewMainStatus;
+    frame.Announce(u"内蔵コンパスを起動しました", -1, -1, FALSE);
+    h.ClearTranscript();
+    h.Route(3);
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_TRUE(Spoken().empty());
 }
 
 TEST_F(KeyDispatchTest, TheRouteSearchResultScreen)
