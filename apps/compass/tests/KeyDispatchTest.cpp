@@ -312,6 +312,7 @@ TEST_F(KeyDispatchTest, PromptAnswers)
     frame.NearSearchSetup.placeGroup = 3;
     frame.NearSearchSetup.searchType = 2;
     frame.NearSearchSetup.keyword = u"駅";
+    frame.NearSearchSetup.sortType = 0;
 
     struct Case {
         int purpose;
@@ -345,6 +346,7 @@ TEST_F(KeyDispatchTest, PromptAnswers)
     EXPECT_EQ(near.placeType, -1);
     EXPECT_EQ(near.osmCategory, -1);
     EXPECT_EQ(near.searchType, 0);
+    EXPECT_EQ(near.sortType, 1) << "nearest first";
     EXPECT_EQ(near.keyword, CString(u"駅")) << "the keyword is not part of the near search";
 
     // "No" and a close do nothing but return to the screen.
