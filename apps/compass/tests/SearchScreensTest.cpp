@@ -129,7 +129,7 @@ protected:
         return names;
     }
 
-    // The names of the result lines in the order shown.
+    // The names of the result lines in the order shown, and the one selected.
     std::vector<std::string> ShownNames()
     {
         const CArray<ResultLine>& lines
@@ -138,6 +138,12 @@ protected:
         for (const ResultLine& line : lines)
             names.push_back(Utf8(Frame().ResultList[line.index].name));
         return names;
+    }
+    std::string SelectedName()
+    {
+        const std::vector<std::string> names = ShownNames();
+        const int line = Frame().SelectedLine[Frame().EditSortType == 1 ? 1 : 0];
+        return line >= 0 && line < static_cast<int>(names.size()) ? names[line] : std::string();
     }
 
     static std::string LastTarget()
@@ -400,6 +406,27 @@ TEST_F(SearchScreensTest, TheNearSearchListsTheNearestFirstInBothModes)
     OpenFromMain(44);
     EXPECT_EQ(ShownNames(), nearestFirst) << "the virtual walker facing east";
     NVE_EndVirtualMode();
+}
+
+// After a result is registered as a landmark the list stands on the registered place, though
+// the walker has turned since the search.
+TEST_F(SearchScreensTest, TheListStandsOnTheRegisteredPlace)
+{
+    StartWith("[SS_SETTINGS]\nMANUAL_NEAR_SORT_TYPE=0\n");
+    OpenFromMain(44);
+    ASSERT_EQ(ShownNames(), (std::vector<std::string> { "北の店", "東の役所", "南の食堂" }));
+    Frame().SelectedLine[0] = 0;
+    Frame().CurrentNavData.TrueHeading = 18000;
+    Focus(42);
+    Press(KeyConfirm);
+    ASSERT_EQ(Frame().ScreenId, ScreenLandmarkEdit);
+    Press(KeyConfirm);
+    ASSERT_EQ(Frame().ScreenId, ScreenNearSearchResults);
+    EXPECT_EQ(ShownNames().front(), "南の食堂") << "the lines in the order of the new heading";
+    EXPECT_EQ(SelectedName(), "北の店");
+    EXPECT_NE(
+        Frame().ResultList[Frame().ResultLinesByDirection[Frame().SelectedLine[0]].index].landmarkIndex, -1)
+        << "on the new landmark";
 }
 
 // In the virtual mode the searches start from the virtual walker, not from the GPS position
