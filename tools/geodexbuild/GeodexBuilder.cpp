@@ -275,9 +275,11 @@ private:
             return false;
         for (int k = 2; k <= 5; ++k)
             if (!WritePrefixIndex(k, records)) return false;
-        // Every row keeps its own position entry, naming its record.
+        // Every row with a position entry keeps its own, naming its record.
         std::vector<Entry> entries;
-        for (const Record& row : rows) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (!addresses[i].positionEntry) continue;
+            const Record& row = rows[i];
             auto it = std::lower_bound(records.begin(), records.end(), row,
                 [](const Record& a, const Record& b) { return a.ids < b.ids; });
             entries.push_back(

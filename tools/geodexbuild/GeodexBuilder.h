@@ -16,6 +16,9 @@ struct AddressRow {
     std::array<std::string, 6> names; // prefecture first; "" for an empty level
     std::int32_t latitude;
     std::int32_t longitude;
+    // False for a row that is found by its names only (the point of a whole 丁目): it gets
+    // no position entry, so no position is answered with it.
+    bool positionEntry = true;
 };
 
 struct EstabRow {
@@ -33,7 +36,7 @@ struct BuildOptions {
 };
 
 // Rows with the same six names make one address record, at the position of the first;
-// every row keeps its own position entry, which names that record. Position entries are
+// every row with a position entry keeps its own, which names that record. Position entries are
 // ordered by longitude, then latitude, then id (unsigned). Establishment ids are the row
 // numbers; address record numbers count the padding.
 

@@ -31,9 +31,10 @@ std::vector<std::string> SplitCsvLine(const std::string& line)
     return fields;
 }
 
-// The data lines of a CSV file: without the first line, blank lines and comments.
-bool ReadRows(const std::string& path, std::size_t columns, std::vector<std::vector<std::string>>* rows,
-    std::string* error)
+// The data lines of a CSV file: without the first line, blank lines and comments; each line
+// with columns fields, or up to optional more.
+bool ReadRows(const std::string& path, std::size_t columns, std::size_t optional,
+    std::vector<std::vector<std::string>>* rows, std::string* error)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -47,9 +48,10 @@ bool ReadRows(const std::string& path, std::size_t columns, std::vector<std::vec
         if (line.empty() || line[0] == '#') continue;
         if (std::exchange(header, false)) continue;
         auto fields = SplitCsvLine(line);
-        if (fields.size() != columns) {
-            *error
-                = path + ":" + std::to_string(number) + ": " + std::to_string(columns) + " fields expected";
+        if (fields.size() < columns || fields.size() > columns + optional) {
+            const std::string most = optional ? " to " + std::to_string(columns + optional) : "";
+            *error = path + ":" + std::to_string(number) + ": " + std::to_string(columns) + most
+                + " fields expected";
             return false;
         }
         rows->push_back(std::move(fields));
@@ -98,7 +100,7 @@ bool ToMicroDegrees(double degrees, std::int32_t* micro)
 bool ReadAddressCsv(const std::string& path, bool wgs84, std::vector<AddressRow>* rows, std::string* error)
 {
     std::vector<std::vector<std::string>> lines;
-    if (!ReadRows(path, 8, &lines, error)) return false;
+    if (!ReadRows(path, 8, 1, &lines, error)) return false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         AddressRow row;
         for (int level = 0; level < 6; ++level) {
@@ -111,6 +113,14 @@ bool ReadAddressCsv(const std::string& path, bool wgs84, std::vector<AddressRow>
             *error = Where(path, i) + "a bad position";
             return false;
         }
+        if (lines[i].size() > 8) {
+            const std::string& entry = lines[i][8];
+            if (entry != "0" && entry != "1") {
+                *error = Where(path, i) + "an entry field other than 0 or 1";
+                return false;
+            }
+            row.positionEntry = entry == "1";
+        }
         rows->push_back(std::move(row));
     }
     return true;
@@ -119,7 +129,7 @@ bool ReadAddressCsv(const std::string& path, bool wgs84, std::vector<AddressRow>
 bool ReadEstabCsv(const std::string& path, bool wgs84, std::vector<EstabRow>* rows, std::string* error)
 {
     std::vector<std::vector<std::string>> lines;
-    if (!ReadRows(path, 3, &lines, error)) return false;
+    if (!ReadRows(path, 3, 0, &lines, error)) return false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         EstabRow row;
         if (!ToCp932(lines[i][0], &row.name)) {

@@ -1,7 +1,9 @@
 // The builder's sources: CSV files in UTF-8, one row a line, a first line of column
 // names, "#" lines ignored, fields in double quotes where they hold a comma.
-//   addresses:      level1,level2,level3,level4,level5,level6,latitude,longitude
+//   addresses:      level1,level2,level3,level4,level5,level6,latitude,longitude[,entry]
 //   establishments: name,latitude,longitude
+// An address's entry is 1 (the default) or 0 for a row found by its names only, that no
+// position answers: the point of a whole 丁目, written with "＊" as its block and no sub-block.
 // Positions are degrees; with wgs84 they are turned into the Tokyo datum first.
 #pragma once
 

@@ -325,6 +325,11 @@ int MapCommand(MapKey& k)
         restart = true;
         break;
     case 14:
+        // No landmarks, no list to pick from.
+        if (frame.UserLandmarks.Records.IsEmpty()) {
+            SendNullMessageBeep(32);
+            return 1;
+        }
         LandmarksNearCentre(k);
         break;
     case 40:
@@ -535,8 +540,11 @@ void CMainFrame::ShowBrailleMapView()
                 return;
             }
         }
-        ShowBrailleMapRow(kMapCaption, row, status);
-        if (!quiet.IsEmpty() && GetVoiceOutput() == 0) AnnounceSpeechOnly(quiet, FALSE);
+        // With the device's voice output off the frame speaks these texts itself, in place of
+        // the view, so that each is heard once.
+        const bool frameSpeaks = !quiet.IsEmpty() && GetVoiceOutput() == 0;
+        ShowBrailleMapRow(kMapCaption, row, frameSpeaks ? CString() : status);
+        if (frameSpeaks) AnnounceSpeechOnly(quiet, FALSE);
     }
     LastMapRowText = row;
     LastMapRefreshTick = GetTickCount();

@@ -73,6 +73,47 @@ int FormReturnView(int screen)
     }
 }
 
+bool IsResultScreen(int screen)
+{
+    return screen == ScreenNearSearchResults || screen == ScreenKeywordSearchResults
+        || screen == ScreenLandmarkSearchResults;
+}
+
+CArray<ResultLine>& LinesOfOrder(CMainFrame& frame, int order)
+{
+    return order == 1 ? frame.ResultLinesByDistance : frame.ResultLinesByDirection;
+}
+
+// The result on the selected line of the order shown, as the lines stand before a change.
+PlacePoint SelectedResult(CMainFrame& frame)
+{
+    const int order = frame.EditSortType == 1 ? 1 : 0;
+    const CArray<ResultLine>& lines = LinesOfOrder(frame, order);
+    const int line = frame.SelectedLine[order];
+    if (line < 0 || line >= lines.GetSize()) return PlacePoint();
+    const int index = lines[line].index;
+    return index >= 0 && index < frame.ResultList.GetSize() ? frame.ResultList[index] : PlacePoint();
+}
+
+// The lines were built anew (the walker may have turned since the search): each order's
+// selection goes to the new landmark's line, or without one to the place that was selected.
+void StandOnRegistered(CMainFrame& frame, int landmark, const PlacePoint& chosen)
+{
+    for (int order = 0; order < 2; ++order) {
+        const CArray<ResultLine>& lines = LinesOfOrder(frame, order);
+        int found = -1;
+        for (INT_PTR line = 0; line < lines.GetSize() && found < 0; ++line)
+            if (frame.ResultList[lines[line].index].landmarkIndex == landmark) found = static_cast<int>(line);
+        for (INT_PTR line = 0; line < lines.GetSize() && found < 0; ++line) {
+            const PlacePoint& place = frame.ResultList[lines[line].index];
+            if (place.latitude == chosen.latitude && place.longitude == chosen.longitude
+                && place.name == chosen.name)
+                found = static_cast<int>(line);
+        }
+        if (found >= 0) frame.SelectedLine[order] = found;
+    }
+}
+
 } // namespace landmark_screens
 
 int CMainFrame::SelectedLandmark()
@@ -118,6 +159,8 @@ void CMainFrame::SaveLandmarkForm()
         Announce(u"経度が入力されていません", -1, -1, TRUE);
         ViewKind = ViewLandmarkLongitude;
     } else {
+        const bool fromResults = !stored && landmark_screens::IsResultScreen(PreviousScreenId);
+        const PlacePoint chosen = fromResults ? landmark_screens::SelectedResult(*this) : PlacePoint();
         int position = -1;
         {
             CSingleLock lock(&NavigationLock, TRUE);
@@ -128,6 +171,7 @@ void CMainFrame::SaveLandmarkForm()
                 position = UserLandmarks.Add(form.name, form.description, latitude, longitude);
             RefreshLandmarkResults();
         }
+        if (fromResults) landmark_screens::StandOnRegistered(*this, position, chosen);
         Announce(stored ? u"変更しました" : u"登録しました", -1, -1, TRUE);
         LeaveLandmarkForm(position);
     }

@@ -28,6 +28,11 @@ inline constexpr int32_t kSearchRadiusMask = 0x7FFF;
 // SearchCondition::categoryBits: the user landmarks.
 inline constexpr int32_t kLandmarkCategory = 0x100;
 
+// SearchCondition::sortType: 0 by the angle off the walking direction, 1 nearest first, the
+// near search's order until the user picks another.
+inline constexpr int32_t kSortByDistance = 1;
+inline constexpr int32_t kNearSearchFirstSort = kSortByDistance;
+
 // What a search looks for.
 struct SearchCondition {
     double latitude = 0; // centre, WGS 84 degrees

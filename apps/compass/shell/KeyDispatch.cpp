@@ -55,11 +55,6 @@ constexpr ScreenHandlerRow kScreenHandlerRows[] = {
     { ScreenVirtualWalking, &CMainFrame::OnVirtualWalkKey },
 };
 
-bool IsEditView(int view)
-{
-    return view >= ViewLandmarkName && view <= ViewAddressLevelField + 5;
-}
-
 bool IsButtonView(int view)
 {
     return view >= ViewFirstButton && view <= ViewLastButton;
@@ -153,8 +148,13 @@ void CMainFrame::RouteScreenKey(UINT key, LPARAM value)
     }
     if (ViewKind == ViewLandmarkPage && OnLandmarkPageKey(key)) return;
     if (CallScreenHandler(ScreenId, key, value)) return;
+    // Every key is a command on the main screen: one it does not know is refused aloud.
+    if (ScreenId == ScreenMain) {
+        SendNullMessageBeep(32);
+        return;
+    }
 
-    if (IsEditView(ViewKind)) {
+    if (IsEditFieldView(ViewKind)) {
         if (key == KeyEditInput) EditInputMode = 1;
         Edit->OnBrailleKey(key, value);
     } else if (CTivButtonCtrl* button = ButtonOfView(ViewKind)) {
@@ -184,7 +184,10 @@ LRESULT CMainFrame::OnCursorKeyMessage(WPARAM cell, LPARAM value)
             if (static_cast<int>(cell) != state.statusCode) state.itemIndex = 1000;
             state.statusCode = static_cast<int>(cell);
             RefreshScreen();
-        } else if (ViewKind >= ViewMainStatus && ViewKind <= ViewHeading360) {
+        } else if (ViewKind == ViewMainStatus) {
+            // The status line is spoken and shown, never held: nothing to route into.
+            SendNullMessageBeep(32);
+        } else if (ViewKind > ViewMainStatus && ViewKind <= ViewHeading360) {
             Edit->OnBrailleCursor(cell, value);
         } else if (CTivButtonCtrl* button = ButtonOfView(ViewKind)) {
             button->OnCursorKeyProc(cell, value);

@@ -4,6 +4,7 @@
 #include "JapaneseTextInput.h"
 #include "ReadAllHandlers.h"
 #include "ReadingOptions.h"
+#include "ShellRequests.h"
 #include "mmsystem.h"
 #include "tivshellmsg.h"
 
@@ -54,7 +55,16 @@ LRESULT CMainFrame::OnReadStop(WPARAM offset, LPARAM value)
 
 BOOL CMainFrame::OnCopyData(CWnd* wnd, COPYDATASTRUCT* data)
 {
-    if (FileDialog && Edit) HandJapaneseText(*this, *FileDialog, *Edit, wnd, data);
+    if (FileDialog && Edit) {
+        // Typed text belongs to the focused edit field or the open file dialog; elsewhere it
+        // would land in the output edit and turn up in a field shown later.
+        const JPNDATA* text = tiv::JpnDataFrom(data);
+        const bool field = GetModalKeyWnd() || (InputLayer == LayerScreen && IsEditFieldView(ViewKind));
+        if (text && text->dwInput == 1 && !field)
+            SendNullMessageBeep(32);
+        else
+            HandJapaneseText(*this, *FileDialog, *Edit, wnd, data);
+    }
     return CTivFrameWnd::OnCopyData(wnd, data);
 }
 

@@ -3,6 +3,7 @@
 #include "MainFrame.h"
 
 #include "LocalSearchJob.h"
+#include "ShellRequests.h"
 
 namespace {
 
@@ -321,7 +322,13 @@ constexpr MainKeyRow kMainKeyRows[] = {
         [](CMainFrame& f, const Command&) {
             ToggleAutoRead(f, kReadRoad, u"道路自動案内：オン", u"道路自動案内：オフ");
         } },
-    { 14, [](CMainFrame& f, const Command&) { f.OpenRouteResultList(); } },
+    { 14,
+        [](CMainFrame& f, const Command&) {
+            if (f.RouteState == 1)
+                f.OpenRouteResultList();
+            else
+                SendNullMessageBeep(32);
+        } },
     { 15, LandmarkSearch },
     { 16, [](CMainFrame& f, const Command&) { Say(f, f.DirectionText); } },
     { 30, FullAddressEntry },
@@ -340,7 +347,10 @@ constexpr MainKeyRow kMainKeyRows[] = {
     { 62, Reconnect },
     { 72,
         [](CMainFrame& f, const Command&) {
-            if (!f.LastRadarText.IsEmpty()) Say(f, f.LastRadarText);
+            if (!f.LastRadarText.IsEmpty())
+                Say(f, f.LastRadarText);
+            else
+                SendNullMessageBeep(32);
         } },
     { 74,
         [](CMainFrame& f, const Command&) {
@@ -353,7 +363,13 @@ constexpr MainKeyRow kMainKeyRows[] = {
         [](CMainFrame& f, const Command&) {
             if (!f.LastGuidanceText.IsEmpty()) Say(f, f.LastGuidanceText);
         } },
-    { 104, [](CMainFrame& f, const Command& c) { f.ReportDestination(c.p, c.h); } },
+    { 104,
+        [](CMainFrame& f, const Command& c) {
+            if (f.RoutePointsInUse().destination.latitude != 0)
+                f.ReportDestination(c.p, c.h);
+            else
+                SendNullMessageBeep(32);
+        } },
     { 108, [](CMainFrame& f, const Command& c) { f.ReportGpsQuality(c.p); } },
     { 110, [](CMainFrame& f, const Command& c) { f.OpenGpsInformation(c.p); } },
     { 120, Disconnect },
@@ -366,7 +382,10 @@ constexpr MainKeyRow kMainKeyRows[] = {
     { 228, SwitchWalkerMap },
     { 234,
         [](CMainFrame& f, const Command& c) {
-            if (f.RouteState == 1) f.RequestRoute(CMainFrame::RouteRequest::FromHere, c.p);
+            if (f.RouteState == 1)
+                f.RequestRoute(CMainFrame::RouteRequest::FromHere, c.p);
+            else
+                SendNullMessageBeep(32);
         } },
     { 270, [](CMainFrame& f, const Command& c) { LandmarkList(f, c, ScreenLandmarkList); } },
     { 271, ToggleLogs },

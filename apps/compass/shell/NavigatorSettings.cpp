@@ -25,9 +25,11 @@ struct SetupKeys {
     const char16_t* prefix;
     const char16_t* sortKey;
     bool keyword; // the set-up keeps a keyword
+    int32_t firstSort; // the order before one is saved
 };
-constexpr SetupKeys kNearKeys { u"MANUAL_NEAR_SEARCH", u"MANUAL_NEAR_SORT_TYPE", false };
-constexpr SetupKeys kKeywordKeys { u"MANUAL_SEARCH", u"MANUAL_SORT_TYPE", true };
+constexpr SetupKeys kNearKeys { u"MANUAL_NEAR_SEARCH", u"MANUAL_NEAR_SORT_TYPE", false,
+    kNearSearchFirstSort };
+constexpr SetupKeys kKeywordKeys { u"MANUAL_SEARCH", u"MANUAL_SORT_TYPE", true, 0 };
 
 CString SetupKey(const SetupKeys& keys, const char16_t* suffix)
 {
@@ -113,7 +115,7 @@ SearchCondition ReadManualSetup(const CEscapedIniFile& ini, const SetupKeys& key
     if (keys.keyword) setup.keyword = ini.GetString(kSearchSection, SetupKey(keys, u"_KEYWORD"), u"");
     ReadGenres(ini, keys, setup);
     setup.searchType = SearchMethod(ini.GetInt(kSearchSection, SetupKey(keys, u"_TYPE"), 0));
-    setup.sortType = ini.GetInt(kSearchSection, keys.sortKey, 0);
+    setup.sortType = ini.GetInt(kSearchSection, keys.sortKey, keys.firstSort);
     setup.limit = kManualSearchLimit;
     return setup;
 }

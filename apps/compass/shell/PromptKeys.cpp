@@ -18,7 +18,7 @@ void ResetNearSearchSetup(SearchCondition& setup)
     setup.placeGroup = -1;
     setup.placeType = -1;
     setup.searchType = 0;
-    setup.sortType = 0;
+    setup.sortType = kNearSearchFirstSort;
 }
 
 } // namespace

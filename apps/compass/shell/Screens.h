@@ -128,6 +128,12 @@ enum ViewKindId {
     ViewRadarRanges = 94,
 };
 
+// The views that are edit fields, which take typed text.
+constexpr bool IsEditFieldView(int view)
+{
+    return view >= ViewLandmarkName && view <= ViewAddressLevelField + 5;
+}
+
 // Keys with a role on the screens.
 enum ScreenKeyCode : unsigned {
     KeyConfirm = 256,

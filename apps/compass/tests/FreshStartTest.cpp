@@ -62,7 +62,7 @@ TEST(FreshStart, DefaultsAndTheKeysLeftInTheFile)
 
     const std::string started = Settings();
     for (const char* line : { "[ONHAND_SETTING]\nDIR=1\n", "WALK_DR_MODE=0\n", "WALKER_MAP_USE=0\n",
-             "[SS_SETTINGS]\nMANUAL_NEAR_SEARCH_RANGE=33268\n", "MANUAL_NEAR_SORT_TYPE=0\n",
+             "[SS_SETTINGS]\nMANUAL_NEAR_SEARCH_RANGE=33268\n", "MANUAL_NEAR_SORT_TYPE=1\n",
              "MANUAL_SEARCH_KEYWORD=\n", "MANUAL_SORT_TYPE=0\n", "MANUAL_LANDMARK_SEARCH_RANGE=500\n",
              "MANUAL_LANDMARK_SORT_TYPE=0\n" })
         EXPECT_NE(started.find(line), std::string::npos) << line << " in\n" << started;

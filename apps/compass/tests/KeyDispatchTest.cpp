@@ -312,6 +312,7 @@ TEST_F(KeyDispatchTest, PromptAnswers)
     frame.NearSearchSetup.placeGroup = 3;
     frame.NearSearchSetup.searchType = 2;
     frame.NearSearchSetup.keyword = u"駅";
+    frame.NearSearchSetup.sortType = 0;
 
     struct Case {
         int purpose;
@@ -345,6 +346,7 @@ TEST_F(KeyDispatchTest, PromptAnswers)
     EXPECT_EQ(near.placeType, -1);
     EXPECT_EQ(near.osmCategory, -1);
     EXPECT_EQ(near.searchType, 0);
+    EXPECT_EQ(near.sortType, 1) << "nearest first";
     EXPECT_EQ(near.keyword, CString(u"駅")) << "the keyword is not part of the near search";
 
     // "No" and a close do nothing but return to the screen.
@@ -386,6 +388,17 @@ TEST_F(KeyDispatchTest, RoutingKeysByLayerAndView)
     h.ClearTranscript();
     h.Route(2);
     EXPECT_EQ(Spoken(), Texts { "設定" });
+
+    // The main screen's status line holds no text to route into: the key is refused and the
+    // display keeps the last message.
+    frame.ScreenId = ScreenMain;
+    frame.ViewKind = ViewMainStatus;
+    frame.Announce(u"内蔵コンパスを起動しました", -1, -1, FALSE);
+    h.ClearTranscript();
+    h.Route(3);
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_TRUE(Spoken().empty());
 }
 
 TEST_F(KeyDispatchTest, TheRouteSearchResultScreen)

@@ -406,6 +406,66 @@ TEST_F(FacilitySearchTest, TheCloseGivesUpOnAJobThatDoesNotEnd)
     delete job;
 }
 
+// A 丁目 of the sample town is a place of its own: typed without its block, or chosen level by
+// level with the block "なし", it is found with a position inside it and can be the destination.
+TEST_F(FacilitySearchTest, TheSampleTownsChomeHaveAPosition)
+{
+    CMainFrame& frame = Frame();
+    frame.ActiveMapsFolder = u"\\flashdisk\\maps";
+    frame.AddressDisplayLevel = 0;
+    // 中央１丁目 spans its blocks １ to ４ around this corner of it.
+    const GeoPosition corner { 35.68860393, 139.68957008 };
+    const auto inside = [&](const PlacePoint& point) {
+        return point.latitude != 0
+            && NVE_GetGeoDistance(corner.latitude, corner.longitude, point.latitude, point.longitude) < 250;
+    };
+
+    frame.ScreenId = ScreenMain;
+    frame.ViewKind = ViewMainStatus;
+    Press(30);
+    ASSERT_EQ(frame.ScreenId, ScreenFullAddress);
+    frame.FullAddressText = u"東京都みどり野市中央１丁目";
+    frame.RefreshScreen();
+    h.ClearTranscript();
+    Press(KeyConfirm);
+    for (const std::string& said : Spoken())
+        EXPECT_EQ(said.find("緯度経度が取得できませんでした"), std::string::npos);
+    EXPECT_EQ(frame.CurrentPoint.detail, CString(u"東京都みどり野市中央１丁目"));
+    EXPECT_TRUE(inside(frame.CurrentPoint));
+    EXPECT_EQ(frame.ViewKind, ViewAddressResult);
+    Press(104);
+    EXPECT_EQ(frame.RouteDestination.detail, CString(u"東京都みどり野市中央１丁目"));
+    EXPECT_TRUE(inside(frame.RouteDestination));
+
+    // Level by level: the block list offers "なし" for the whole 丁目.
+    frame.ScreenId = ScreenMain;
+    frame.ViewKind = ViewMainStatus;
+    Press(54);
+    ASSERT_EQ(frame.ScreenId, ScreenLevelAddress);
+    const char16_t* const chosen[] = { u"東京都", u"みどり野市", u"中央", u"１丁目" };
+    for (int level = 0; level < 4; ++level) {
+        frame.ShowAddressLevelList(level);
+        const CStringArray& names = frame.AddressLevelNames[level];
+        int at = -1;
+        for (int i = 0; i < names.GetSize(); ++i)
+            if (names[i] == chosen[level]) at = i;
+        ASSERT_GE(at, 0) << level;
+        frame.AddressLevelSelection[level] = at;
+    }
+    for (int level = 4; level < 6; ++level) {
+        frame.ShowAddressLevelList(level);
+        CString row;
+        frame.List->GetText(frame.List->GetCurSel(), row);
+        EXPECT_EQ(row, CString(u"なし")) << level;
+    }
+    frame.ViewKind = ViewAddressLevelList + 5;
+    frame.RefreshScreen();
+    Press(KeyNextControl);
+    EXPECT_EQ(frame.ViewKind, ViewAddressResult);
+    EXPECT_EQ(frame.CurrentPoint.detail, CString(u"東京都みどり野市中央１丁目"));
+    EXPECT_TRUE(inside(frame.CurrentPoint));
+}
+
 } // namespace
 
 } // namespace compass::test

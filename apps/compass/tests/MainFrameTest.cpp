@@ -154,9 +154,35 @@ TEST_F(MainFrameTest, PlatformMessagesReachTheControls)
     EXPECT_EQ(frame.Menu->GetReadingGrade(), 1);
     EXPECT_EQ(frame.FileDialog->GetJpnLangMode(), 1);
 
-    // Japanese input reaches the edit; a record too short to hold one is passed over.
+    // Japanese input reaches an edit field that has the focus, and nothing else: on the main
+    // screen, on a list or in the menu it is refused with the beep.
+    frame.ScreenId = ScreenLandmarkEdit;
+    frame.ViewKind = ViewLandmarkName;
+    frame.RefreshScreen();
+    h.ClearTranscript();
     h.Text(u"駅前");
     EXPECT_EQ(frame.Edit->GetText(), CString(u"駅前"));
+    EXPECT_EQ(Beeps(), 0);
+    struct Elsewhere {
+        int layer, screen, view;
+    } const elsewhere[] = {
+        { LayerScreen, ScreenMain, ViewMainStatus },
+        { LayerScreen, ScreenKeywordSearchSetup, ViewSearchKinds },
+        { LayerMenu, ScreenLandmarkEdit, ViewLandmarkName },
+    };
+    for (const Elsewhere& e : elsewhere) {
+        frame.InputLayer = e.layer;
+        frame.ScreenId = e.screen;
+        frame.ViewKind = e.view;
+        h.ClearTranscript();
+        h.Text(u"公園");
+        EXPECT_EQ(Beeps(), 1) << e.screen << " " << e.view;
+        EXPECT_EQ(frame.Edit->GetText(), CString(u"駅前")) << e.screen << " " << e.view;
+    }
+    frame.InputLayer = LayerScreen;
+    frame.ScreenId = ScreenLandmarkEdit;
+    frame.ViewKind = ViewLandmarkName;
+    // A record too short to hold text is passed over.
     const DWORD shortRecord[2] = { 8, 1 };
     COPYDATASTRUCT data { TIV_COPYDATA_JPNTEXT, sizeof shortRecord, const_cast<DWORD*>(shortRecord) };
     ::SendMessage(frame.m_hWnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));

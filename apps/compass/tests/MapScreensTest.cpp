@@ -162,10 +162,10 @@ TEST_F(MapScreensTest, ZoomLimitsAndLongMoves)
     SetScale(IndexOfScale(20000));
     EXPECT_TRUE(Keys({ 8208 }).empty());
     EXPECT_EQ(Keys({ 4 }), Texts {}) << "west 10 cells at 20 km";
-    // With voice output off the texts of the scale and the moves are spoken by the frame too.
+    // With voice output off the frame speaks the move in its short form, and only that.
     SetVoiceOutput(0);
     SetScale(IndexOfScale(50000));
-    EXPECT_EQ(Keys({ 64 }), (Texts { "東へ500キロメートル移動", "東へ500キロ" }));
+    EXPECT_EQ(Keys({ 64 }), (Texts { "東へ500キロ" }));
 }
 
 TEST_F(MapScreensTest, TheScaleTellsWhereTheCentreLies)
@@ -187,11 +187,13 @@ TEST_F(MapScreensTest, TheScaleTellsWhereTheCentreLies)
         frame.CurrentPositionMap.CentreLongitude = centre.longitude;
         EXPECT_EQ(Keys({ 202 }), Texts { c.said });
     }
+    // With voice output off the frame speaks the scale and the switches, each once.
     SetVoiceOutput(0);
-    EXPECT_EQ(Keys({ 36 }),
-        (Texts { "1マス20メートル　HOMEから東2キロメートル", "1マス20メートル　HOMEから東2キロメートル" }));
+    EXPECT_EQ(Keys({ 36 }), (Texts { "1マス20メートル　HOMEから東2キロメートル" }));
     EXPECT_EQ(Keys({ 76 }), Texts {}) << "home";
-    EXPECT_EQ(Keys({ 202 }), (Texts { "1マス20メートル", "1マス20メートル" }));
+    EXPECT_EQ(Keys({ 202 }), (Texts { "1マス20メートル" }));
+    EXPECT_EQ(Keys({ 74 }), (Texts { "1マス50メートル" }));
+    EXPECT_EQ(Keys({ 100 }), (Texts { "一般道：オン" }));
 }
 
 TEST_F(MapScreensTest, RoutingKeysReadTheItemsOfACell)
@@ -324,6 +326,17 @@ TEST_F(MapScreensTest, KeysThatLeaveTheMapForItsPoints)
     CMainFrame& frame = Frame();
     OpenCurrentMap();
     EXPECT_EQ(Keys({ 110 }), Texts { "緯度35.69,経度139.69" });
+    // Without landmarks there is no list to pick from: the key is refused on the map.
+    frame.UserLandmarks.Records.RemoveAll();
+    EXPECT_EQ(Keys({ 14 }), Texts {});
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_EQ(frame.ScreenId, ScreenCurrentMap);
+    EXPECT_EQ(frame.ViewKind, ViewBrailleMap);
+    UserPoi post;
+    post.name = u"ポスト";
+    post.latitude = kHere.latitude;
+    post.longitude = Towards(100, 0).longitude;
+    frame.UserLandmarks.Records.Add(post);
     struct Case {
         UINT key;
         int screen;

@@ -179,7 +179,8 @@ TEST(NavigatorSettings, SaversWriteTheirKeysInOrder)
                   0),
         0u)
         << near;
-    EXPECT_TRUE(near.ends_with("MANUAL_NEAR_SEARCH_TYPE=0\nMANUAL_NEAR_SORT_TYPE=0\n")) << near;
+    EXPECT_TRUE(near.ends_with("MANUAL_NEAR_SEARCH_TYPE=0\nMANUAL_NEAR_SORT_TYPE=1\n"))
+        << near << "nearest first";
     EXPECT_EQ(near.find("KEYWORD"), std::string::npos) << "the near search keeps no keyword";
 }
 

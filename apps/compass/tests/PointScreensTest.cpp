@@ -361,8 +361,11 @@ TEST_F(PointScreensTest, TheMapMovesToACityOrALandmark)
     EXPECT_EQ(frame.ScreenId, ScreenCurrentMap);
     EXPECT_DOUBLE_EQ(frame.CurrentPositionMap.CentreLatitude, centre.latitude + 0.003);
 
-    frame.UserLandmarks.Records.RemoveAll();
+    // The map's key refuses an empty list; an order emptied on screen 35 beeps there.
     Press(14);
+    ASSERT_EQ(frame.ScreenId, ScreenMapPick);
+    frame.UserLandmarks.Records.RemoveAll();
+    frame.SortLandmarksByDistance(centre.latitude, centre.longitude);
     const int before = Beeps();
     Focus(ViewLandmarkPage);
     Press(KeyConfirm);

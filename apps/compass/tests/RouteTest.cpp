@@ -779,6 +779,59 @@ TEST_F(SmallTownTest, TheWalkerMapFollowsTheMapsThatAreOpen)
     EXPECT_TRUE(Spoken().empty());
 }
 
+// A key that can do nothing now is refused with the beep, never silence; its texts when it can.
+TEST_F(RouteTest, KeysWithNothingToDoBeep)
+{
+    CMainFrame& frame = Frame();
+    StandAt(kCityHall);
+    struct Case {
+        const char* name;
+        UINT key;
+        int virtualMode;
+    } cases[] = {
+        { "destination report without a destination (1-4-5)", 104, 0 },
+        { "radar text not yet heard (1-5)", 72, 0 },
+        { "route result list outside the route mode (1-2-3)", 14, 0 },
+        { "search again outside the route mode (1-3-4-5-6)", 234, 0 },
+        { "no command (sp+1-5)", 88, 0 },
+        { "no command (1-2-3-4-5-6)", 238, 0 },
+        { "no command (sp+1-2-3-4-5-6)", 254, 0 },
+        { "no command of the virtual walk (sp+1-2-3-4-5-6)", 254, 1 },
+    };
+    for (const Case& c : cases) {
+        frame.VirtualMode = c.virtualMode;
+        h.ClearTranscript();
+        Press(c.key);
+        EXPECT_EQ(Beeps(), 1) << c.name;
+        EXPECT_TRUE(Spoken().empty()) << c.name;
+        EXPECT_EQ(frame.ScreenId, ScreenMain) << c.name;
+    }
+    frame.VirtualMode = 0;
+
+    // With something to do the same keys speak and do not beep.
+    frame.LastRadarText = u"右前方にコンビニ";
+    frame.RouteDestination = Point(u"公園", kChuo1);
+    for (UINT key : { 72u, 104u }) {
+        h.ClearTranscript();
+        Press(key);
+        EXPECT_EQ(Beeps(), 0) << key;
+        EXPECT_EQ(Spoken().size(), 1u) << key;
+    }
+    // The route mode's list; the refusal of the search again while the virtual route is walked.
+    frame.RouteState = 1;
+    h.ClearTranscript();
+    Press(14);
+    EXPECT_EQ(frame.ScreenId, ScreenRouteResult);
+    EXPECT_EQ(Beeps(), 0);
+    frame.ScreenId = ScreenMain;
+    frame.ViewKind = ViewMainStatus;
+    frame.VirtualMode = 3;
+    h.ClearTranscript();
+    Press(234);
+    EXPECT_EQ(Spoken(), Texts { "仮想ルート案内中のため実行できません" });
+    EXPECT_EQ(Beeps(), 0);
+}
+
 TEST_F(RouteTest, TheVirtualModeOnAndOff)
 {
     CMainFrame& frame = Frame();

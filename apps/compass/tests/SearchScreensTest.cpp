@@ -129,6 +129,23 @@ protected:
         return names;
     }
 
+    // The names of the result lines in the order shown, and the one selected.
+    std::vector<std::string> ShownNames()
+    {
+        const CArray<ResultLine>& lines
+            = Frame().EditSortType == 1 ? Frame().ResultLinesByDistance : Frame().ResultLinesByDirection;
+        std::vector<std::string> names;
+        for (const ResultLine& line : lines)
+            names.push_back(Utf8(Frame().ResultList[line.index].name));
+        return names;
+    }
+    std::string SelectedName()
+    {
+        const std::vector<std::string> names = ShownNames();
+        const int line = Frame().SelectedLine[Frame().EditSortType == 1 ? 1 : 0];
+        return line >= 0 && line < static_cast<int>(names.size()) ? names[line] : std::string();
+    }
+
     static std::string LastTarget()
     {
         const auto requests = s_sites->Http().Requests();
@@ -364,12 +381,52 @@ TEST_F(SearchScreensTest, TheNearSearchOpensSearchesAgainAndKeepsTheOrderOnClose
 
     // The order changed on its list and the screen closed: kept in the set-up, not written.
     const std::string settings = ReadSettings();
+    EXPECT_EQ(Frame().EditSortType, 1) << "nearest first";
     Focus(ViewFacilityOrder);
-    Frame().List->SetCurSel(1);
+    Frame().List->SetCurSel(0);
     EXPECT_TRUE(Said(Say({ KeyExit }), "閉じる"));
     EXPECT_EQ(Frame().ScreenId, ScreenMain);
-    EXPECT_EQ(Frame().NearSearchSetup.sortType, 1);
+    EXPECT_EQ(Frame().NearSearchSetup.sortType, 0);
     EXPECT_EQ(ReadSettings(), settings);
+}
+
+// The near search lists the nearest place first, whichever way the walker or the virtual
+// walker faces.
+TEST_F(SearchScreensTest, TheNearSearchListsTheNearestFirstInBothModes)
+{
+    const std::vector<std::string> nearestFirst { "南の食堂", "東の役所", "北の店" };
+    StartWith();
+    OpenFromMain(44);
+    EXPECT_EQ(ShownNames(), nearestFirst) << "facing north";
+    Press(KeyExit);
+    Frame().LastVirtualPosition = centre;
+    Press(142);
+    ASSERT_EQ(Frame().VirtualMode, 1);
+    Frame().VwDataCopy.Heading = 9000;
+    OpenFromMain(44);
+    EXPECT_EQ(ShownNames(), nearestFirst) << "the virtual walker facing east";
+    NVE_EndVirtualMode();
+}
+
+// After a result is registered as a landmark the list stands on the registered place, though
+// the walker has turned since the search.
+TEST_F(SearchScreensTest, TheListStandsOnTheRegisteredPlace)
+{
+    StartWith("[SS_SETTINGS]\nMANUAL_NEAR_SORT_TYPE=0\n");
+    OpenFromMain(44);
+    ASSERT_EQ(ShownNames(), (std::vector<std::string> { "北の店", "東の役所", "南の食堂" }));
+    Frame().SelectedLine[0] = 0;
+    Frame().CurrentNavData.TrueHeading = 18000;
+    Focus(42);
+    Press(KeyConfirm);
+    ASSERT_EQ(Frame().ScreenId, ScreenLandmarkEdit);
+    Press(KeyConfirm);
+    ASSERT_EQ(Frame().ScreenId, ScreenNearSearchResults);
+    EXPECT_EQ(ShownNames().front(), "南の食堂") << "the lines in the order of the new heading";
+    EXPECT_EQ(SelectedName(), "北の店");
+    EXPECT_NE(
+        Frame().ResultList[Frame().ResultLinesByDirection[Frame().SelectedLine[0]].index].landmarkIndex, -1)
+        << "on the new landmark";
 }
 
 // In the virtual mode the searches start from the virtual walker, not from the GPS position

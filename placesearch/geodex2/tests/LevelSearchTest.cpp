@@ -57,7 +57,7 @@ protected:
         EXPECT_EQ(FromSjis(result.address), expected);
         EXPECT_EQ(result.name[0], '\0');
         EXPECT_EQ(result.distance, 0);
-        if (expected.ends_with(",")) {
+        if (expected.ends_with(",") && !m_positions.count(expected)) {
             EXPECT_EQ(result.id, -1);
             EXPECT_EQ(result.latitude, 0);
             EXPECT_EQ(result.longitude, 0);

@@ -4,6 +4,7 @@
 #include "Distance.h"
 #include "IndexFixture.h"
 #include "IndexSession.h"
+#include "LevelSearch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,6 +85,26 @@ TEST(NearestAddress, Windows)
         std::uint32_t squared = SquaredDistance(c.baseLat, kLon, c.baseLat + e.north, kLon + e.east);
         EXPECT_EQ(result.distance, std::sqrt(static_cast<double>(squared)) * 0.1);
     }
+}
+
+// A row found by its names only (a whole 丁目) has its position there, but no position is
+// answered with it, even standing on it.
+TEST(NearestAddress, ARowFoundByItsNamesOnlyIsNoAddressOfAPosition)
+{
+    geodexbuild::AddressRow whole = Address({ "東京都", "霞ヶ丘区", "本町", "１丁目", "＊", "" }, kLat, kLon);
+    whole.positionEntry = false;
+    const auto lot = Address({ "東京都", "霞ヶ丘区", "本町", "１丁目", "１", "１" }, kLat + 300, kLon);
+    SetIndexFolder(test::BuildIndex("names_only", { whole, lot }, {}).c_str());
+    GeodexResult result;
+    ASSERT_EQ(AddressSearch(Deg(kLat), Deg(kLon), &result), kSuccess);
+    EXPECT_EQ(test::FromSjis(result.address), "東京都,霞ヶ丘区,本町,１丁目,１,１");
+
+    const char* const names[6] = { whole.names[0].c_str(), whole.names[1].c_str(), whole.names[2].c_str(),
+        whole.names[3].c_str(), whole.names[4].c_str(), whole.names[5].c_str() };
+    GeodexResult found {};
+    ASSERT_EQ(PosByLevelAddr(names, &found), kSuccess);
+    EXPECT_EQ(found.latitude, kLat * 0.000001);
+    EXPECT_EQ(found.longitude, kLon * 0.000001);
 }
 
 TEST(NearestEstablishment, Windows)
