@@ -120,6 +120,13 @@ struct CrossingAnswer {
 
 } // namespace
 
+// The heading text; before the compass gave its first heading, that the sensors are starting.
+void CMainFrame::ReportHeading()
+{
+    Announce(DirectionText.IsEmpty() && PositioningRunning ? CString(u"センサ起動中") : DirectionText, -1, -1,
+        FALSE);
+}
+
 void CMainFrame::ReportRoad(const GeoPosition& p, int32_t heading)
 {
     std::vector<char> name(kRoadNameBytes, 0);
