@@ -40,6 +40,20 @@ int DegreesOf(int bearing)
     return ((bearing + 50) % 36000) / 100;
 }
 
+// Whole metres as the reports say them: "%dm", or from a kilometre on in kilometres and
+// metres as the direction phrases of the maps say them ("2キロ500メートル", "3キロメートル").
+CString DistanceText(long metres)
+{
+    CString text;
+    if (metres < 1000)
+        text.Format(u"%ldm", metres);
+    else if (metres % 1000 == 0)
+        text.Format(u"%ldキロメートル", metres / 1000);
+    else
+        text.Format(u"%ldキロ%ldメートル", metres / 1000, metres % 1000);
+    return text;
+}
+
 // Sectors around the heading, listed in this priority: ahead, left-front, right-front, left,
 // right, left-back, right-back, back.
 constexpr int kSectorPriority[8] = { 0, 2, 4, 6, 7, 5, 3, 1 };
@@ -271,10 +285,11 @@ void CMainFrame::ReportStartPoint(const GeoPosition& p)
         if (d == 0)
             text = u"出発地から移動していません";
         else if (Heading360Display)
-            text.Format(
-                u"出発地から%s%d度方向%dmの位置にいます", EightPointName(bearing), DegreesOf(bearing), d);
+            text.Format(u"出発地から%s%d度方向%sの位置にいます", EightPointName(bearing), DegreesOf(bearing),
+                DistanceText(d).GetString());
         else
-            text.Format(u"出発地から%s方向%dmの位置にいます", EightPointName(bearing), d);
+            text.Format(
+                u"出発地から%s方向%sの位置にいます", EightPointName(bearing), DistanceText(d).GetString());
     }
     AnnounceSpeechOnly(text, FALSE);
     AnnounceBrailleOnly(text, -1, -1);
@@ -291,7 +306,7 @@ void CMainFrame::ReportDestination(const GeoPosition& p, int32_t heading)
         if (NVE_GetRouteDist(p.latitude, p.longitude, heading, 0, &startLatitude, &startLongitude,
                 &endLatitude, &endLongitude, &length)
             == 0)
-            routePart.Format(u"：道のり%ldm", static_cast<long>(length));
+            routePart = u"：道のり" + DistanceText(static_cast<long>(length));
     }
     const CString name = !destination.detail.IsEmpty() ? destination.detail
         : !destination.name.IsEmpty()                  ? destination.name
@@ -305,10 +320,11 @@ void CMainFrame::ReportDestination(const GeoPosition& p, int32_t heading)
         const int bearing = static_cast<int>(
             NVE_GetGeoDir(p.latitude, p.longitude, destination.latitude, destination.longitude));
         if (Heading360Display)
-            text.Format(u"%sは%s%d度方向%dmの位置にあります", name.GetString(), EightPointName(bearing),
-                DegreesOf(bearing), d);
+            text.Format(u"%sは%s%d度方向%sの位置にあります", name.GetString(), EightPointName(bearing),
+                DegreesOf(bearing), DistanceText(d).GetString());
         else
-            text.Format(u"%sは%s方向%dmの位置にあります", name.GetString(), EightPointName(bearing), d);
+            text.Format(u"%sは%s方向%sの位置にあります", name.GetString(), EightPointName(bearing),
+                DistanceText(d).GetString());
         text += routePart;
     }
     AnnounceSpeechOnly(text, FALSE);
