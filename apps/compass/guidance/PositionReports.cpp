@@ -97,13 +97,6 @@ CString Joined(const CStringArray& parts, const char16_t* with)
     return text;
 }
 
-bool Contains(const CStringArray& list, const CString& text)
-{
-    for (INT_PTR i = 0; i < list.GetSize(); ++i)
-        if (list[i] == text) return true;
-    return false;
-}
-
 // The answers of one crossing query with room for every link.
 struct CrossingAnswer {
     int result = -1;
@@ -210,15 +203,19 @@ CString CMainFrame::CrossingAtHandText(const GeoPosition& p, int32_t heading, in
         ordered.insert(at, link);
     }
 
-    CStringArray groupNames[2];
+    // The named roads of each group, main road first and then by name, so that a crossing is
+    // told the same way whichever way the walker faces.
+    std::vector<std::pair<int, std::u16string>> named[2]; // kind and name
     std::vector<std::pair<int, int>> numbered; // kind and number, in order
     for (std::size_t i = 0; i < ordered.size(); ++i) {
         const CrossingLink& link = ordered[i];
         if (!link.name.IsEmpty()) {
             const int group = GroupOf(link.kind);
-            if (group < 0 || Contains(groupNames[group], link.name)) continue;
+            if (group < 0) continue;
+            const auto sameName = [&link](const auto& road) { return road.second == link.name.str(); };
+            if (std::any_of(named[group].begin(), named[group].end(), sameName)) continue;
             if (i == 0 && link.name == LastRoadName) continue;
-            groupNames[group].Add(link.name);
+            named[group].emplace_back(link.kind, link.name.str());
         } else {
             if (i == 0 && link.kind == roadKind && link.number == roadNumber) continue;
             const std::pair<int, int> road { link.kind, link.number };
@@ -227,8 +224,13 @@ CString CMainFrame::CrossingAtHandText(const GeoPosition& p, int32_t heading, in
         }
     }
     CStringArray groupParts[2];
-    for (int group = 0; group < 2; ++group)
-        if (groupNames[group].GetSize() > 0) groupParts[group].Add(Joined(groupNames[group], u"と"));
+    for (int group = 0; group < 2; ++group) {
+        std::sort(named[group].begin(), named[group].end());
+        CStringArray names;
+        for (const auto& road : named[group])
+            names.Add(CString(road.second));
+        if (names.GetSize() > 0) groupParts[group].Add(Joined(names, u"と"));
+    }
     for (const auto& [kind, number] : numbered)
         if (kind >= 0 && kind <= 4) groupParts[GroupOf(kind)].Add(RoadClassText(kind, number));
     CStringArray sentences;

@@ -618,10 +618,15 @@ TEST_F(RouteTest, RoadAndCrossingReports)
     EXPECT_EQ(report(Offset(kStation, -30, 0), 9000, 100), Texts { "次の交差点(駅前)は東方向へ30mです" });
     EXPECT_EQ(
         report(Offset(kStation, -30, 0), 9000, 202), Texts { "前の交差点(商店街入口)は西方向へ70mです" });
-    // 3 m before 駅前: the road walked on ahead is left out; the path to the station (right
-    // front) comes before the avenue (left, then right, named once).
+    // 3 m before 駅前: the road walked on ahead is left out; the others are named main road
+    // first, the avenue (left, then right) once.
     EXPECT_EQ(report(Offset(kStation, -3, 0), 9000, 170),
-        (Texts { "中央通り", "駅への通路と駅前大通りの交差点駅前付近です" }));
+        (Texts { "中央通り", "駅前大通りと駅への通路の交差点駅前付近です" }));
+    // At 駅前 itself, facing any road but the one stood on, the same roads in the same order.
+    for (int32_t heading : { 0, 4500, 18000, 22500 })
+        EXPECT_EQ(report(kStation, heading, 170),
+            (Texts { "中央通り", "駅前大通りと中央通りと駅への通路の交差点駅前付近です" }))
+            << heading;
 }
 
 // Small towns drawn for the reports, away from the sample town: each a few crossings.
