@@ -822,6 +822,7 @@ private:
     // Steps of the position update.
     void ReportLinkChanges(const NavData& previous);
     bool UpdatesSpeak() const;
+    bool GpsSaysMoving() const;
     void SmoothHeading(const NavData& previous);
     void ReportMatchingState(const NavData& previous);
     void AnnounceRoad(const GeoPosition& position);

@@ -61,8 +61,9 @@ TEST_F(GuidanceWalkTest, ASampleTownWalkTellsHeadingsAndRoads)
     ASSERT_TRUE(h.RunScript("compass 0")); // the corner at 公園前
     walk.Walk(h, 60000); // north on 公園通り
     walk.Steps(h, 1);
+    // Walking at 1.4 m/s by the receiver, though the compass counts no steps.
     EXPECT_TRUE(HeardInOrder({ "speech: GPSデータの受信を開始しました", "speech: 中央通り",
-        "speech: 東方向停止中", "speech: 北方向停止中", "speech: 公園通り" }));
+        "speech: 東方向移動中", "speech: 北方向移動中", "speech: 公園通り" }));
 }
 
 TEST_F(GuidanceWalkTest, TheRouteIsGuidedAtItsCrossings)
@@ -175,6 +176,35 @@ TEST_F(GuidanceWalkTest, AStepWithoutANewFixKeepsTheCourse)
     EXPECT_EQ(headings, (Texts { "speech: 西方向", "speech: 南方向" }));
     const Texts heard = Heard();
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "speech: ルートを逆方向に進んでいます。"), 0);
+}
+
+// The route runs east along 中央通り from 市役所前 to 公園前; the walker joins it at 駅前 and
+// walks west, back along it. The warning is followed by a new route from where the walker is,
+// a metre on (AUTO_REROUTE's default); walking at the receiver's speed while the compass counts
+// no steps, the heading text says the walker moves.
+TEST_F(GuidanceWalkTest, WalkingTheWrongWayBringsANewRoute)
+{
+    CMainFrame& frame = Frame();
+    ASSERT_EQ(frame.AutoRerouteDistance, 1);
+    ASSERT_TRUE(h.RunScript("compass 270"));
+    PlayedWalk walk;
+    walk.Start(h, frame, WalkThrough({ "c", "a1" }, 10.0));
+    PlacePoint start, destination;
+    start.latitude = kRouteLatitudes[0];
+    start.longitude = kRouteLongitudes[0];
+    destination.latitude = kStationCrossing.latitude;
+    destination.longitude = kStationCrossing.longitude + 200 / 90100.0;
+    frame.SetRouteStartPoint(start);
+    frame.SetRouteDestinationPoint(destination);
+    ASSERT_EQ(frame.OnMainScreenKey(KeyRouteSearch, 0), 1);
+    ASSERT_TRUE(h.WaitUntil([&frame] { return frame.RouteState != 0; }));
+    ASSERT_EQ(frame.RouteState, 1);
+    walk.Steps(h, 5);
+    EXPECT_EQ(frame.DirectionText, CString(u"西方向移動中"));
+    walk.StepUntil(h, [] { return false; });
+    EXPECT_TRUE(HeardInOrder({ "speech: ルートに乗りました。", "speech: ルートを逆方向に進んでいます。",
+        "sound: RecalculatingPedestrian.wav", "speech: ルートを再検索します", "speech: ルート検索完了" }));
+    EXPECT_EQ(frame.RouteState, 1);
 }
 
 } // namespace
