@@ -308,8 +308,8 @@ void CMainFrame::GuideAlongRoute(const GeoPosition& position, int32_t heading)
         && (pending == 0 || text != PendingGuidanceTexts[pending - 1])) {
         if (pending == kMostPendingTexts) PendingGuidanceTexts.RemoveAt(0);
         PendingGuidanceTexts.Add(text);
-        // Walking the route the wrong way, the walker gets a new route from where he goes as
-        // when he left the route: the guidance says nothing more until he turns back.
+        // Walking the route the wrong way counts as leaving it: the guidance says nothing more
+        // until the walker turns back, so a new route is searched from where he goes on.
         if (text.Find(u"ルートを再検索してください") >= 0 || text.Find(u"ルートを逆方向に進んでいます") >= 0)
             OffRoutePosition = position;
         if (text.Find(u"ルートに乗りました") >= 0) OffRoutePosition = GeoPosition();
