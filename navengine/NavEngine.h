@@ -238,8 +238,8 @@ NVE_STATIC_ASSERT(offsetof(VwCandidate, Name) == 784 && offsetof(VwCandidate, Az
 
 /* At the end of every positioning step; the record belongs to the engine. */
 typedef void (*NavDataCallback)(NavData* data);
-/* A route search's status: 1 success, 21 no route, 31 set-up failed, 100 to 105 finishing
-   failures. */
+/* A route search's status: 1 success, 21 no route, 22 no road near a point, 31 set-up failed,
+   100 to 105 finishing failures. */
 typedef void (*RouteStatusCallback)(int status);
 /* 1 while map meshes are loaded, 2 when the load has ended. */
 typedef void (*MeshLoadCallback)(int kind);
@@ -398,8 +398,8 @@ int NVE_RemoveAllMeshKeepPoint(void);
 /* ---- Routes ---- */
 
 /* count points (0 start, count-1 goal), names of at most 255 bytes. The first segment is
-   searched in the call, later ones from the message loop; the status callback (1, 21, 31,
-   100 to 105) always comes from the loop, and a new search makes the statuses of an older
+   searched in the call, later ones from the message loop; the status callback (1, 21, 22,
+   31, 100 to 105) always comes from the loop, and a new search makes the statuses of an older
    one go unreported. The route track and guidance log go to "RouteGuidance" beside the
    maps folder. 0; 1 bad arguments or the first segment could not start (31 follows);
    2 route tracing runs or the walker mode's map data is not open; 16 no route guidance. */

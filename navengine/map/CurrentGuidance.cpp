@@ -211,8 +211,9 @@ int CRouteGuidance::TargetText(const Projection& foot, const Walk& walk, std::u1
     const std::u16string name = PointName(walk.target);
     if (walk.target == m_guidePoint) {
         if (remaining >= (via ? m_viaArrivalRadius : m_goalArrivalRadius)) return kNoLevel;
-        const std::u16string_view towards = Towards(foot.lat, foot.lon, target.lat, target.lon);
         const int away = navmap::TruncateMetres(GeoDistance(foot.lat, foot.lon, target.lat, target.lon));
+        const std::u16string_view towards
+            = DirectionWith(away, Towards(foot.lat, foot.lon, target.lat, target.lon));
         text = FormatPhrase(via ? u"通過地点%sは%s%dメートルです。" : u"目的地%sは%s%dメートルです。",
             { name, towards, away });
         if (!via) m_arrived = true;

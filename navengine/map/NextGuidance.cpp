@@ -34,9 +34,9 @@ int CRouteGuidance::BuildNextGuidance(double lat, double lon, int mesh, int link
     Walk walk;
     if (!WalkToGuidancePoint(foot, walk)) return E_FAIL;
 
-    const std::u16string_view dir
-        = CompassPointName(GeoDirection(foot.lat, foot.lon, walk.lastLat, walk.lastLon));
     const int metres = navmap::TruncateMetres(walk.remaining);
+    const std::u16string_view dir = DirectionWith(
+        metres, CompassPointName(GeoDirection(foot.lat, foot.lon, walk.lastLat, walk.lastLon)));
     const CRoutePoint& target = PointAt(walk.target);
     if (target.kind == routepoint::kVia)
         text = FormatPhrase(u"%s%dメートル先、通過地点%sです。", { dir, metres, PointName(walk.target) });

@@ -369,6 +369,7 @@ void CRouteSearch::BeginPass()
 
 int CRouteSearch::Search(double startLat, double startLon, double goalLat, double goalLon, SegmentMode mode)
 {
+    m_noRoadNear = false;
     if (!m_network) return 0;
     if (mode == kOnly || mode == kFirst) {
         m_points.RemoveAll();
@@ -409,6 +410,7 @@ int CRouteSearch::RunSegment(
 {
     UseHighwayFor(startLat, startLon, goalLat, goalLon);
     double snappedLat = 0, snappedLon = 0;
+    m_noRoadNear = true;
     if (!SnapToRoad(startLat, startLon, snappedLat, snappedLon)) return 0;
     Goal goal;
     if (!SetUpGoal(goalLat, goalLon, mode, goal)) return 0;
@@ -472,7 +474,9 @@ bool CRouteSearch::SetUpGoal(double lat, double lon, SegmentMode mode, Goal& goa
     if (mode == kOnly || mode == kLast) m_network->SetUseHighway(kVariantFalse);
     const bool snapped = SnapToRoad(lat, lon, goal.lat, goal.lon);
     m_network->SetUseHighway(m_segmentHighway ? kVariantTrue : kVariantFalse);
-    if (!snapped || !Project(goal)) return false;
+    if (!snapped) return false;
+    m_noRoadNear = false;
+    if (!Project(goal)) return false;
     goal.SnapToLinkEnd();
     // A goal at a node is recognised by mesh and node alone.
     if (goal.node != -1) goal.link = -1;

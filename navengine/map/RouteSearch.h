@@ -82,6 +82,9 @@ public:
     std::size_t CandidateCount() const { return m_candidates.size(); }
     // Cost of the last segment found.
     double RouteCost() const { return m_routeCost; }
+    // Whether the last segment that found nothing had no road within the snapping radius of
+    // its start or its goal (rather than no way between them).
+    bool NoRoadNear() const { return m_noRoadNear; }
 
 private:
     struct LinkPlace;
@@ -243,6 +246,7 @@ private:
     std::array<int, 2> m_startNodes {}; // the start link's start and end nodes
     std::vector<StartStretch> m_startStretches;
     bool m_segmentHighway = false; // the segment may use expressways
+    bool m_noRoadNear = false;
     // Scratch buffers of the expansion.
     std::vector<double> m_lats, m_lons;
     std::vector<int> m_pathMeshes, m_pathNodes;

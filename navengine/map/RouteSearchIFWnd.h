@@ -12,6 +12,7 @@ namespace routecode {
 constexpr WPARAM kComplete = 1; // the only or last segment found: the route is complete
 constexpr WPARAM kNextSegment = 2; // a first or middle segment found
 constexpr WPARAM kNoRoute = 21; // a segment search gave nothing
+constexpr WPARAM kNoRoadNear = 22; // no road near a segment's start or goal
 constexpr WPARAM kSetUpFailed = 31; // no road network, or the result file refused
 constexpr WPARAM kBadSegment = 13; // the segment number led to no mode
 } // namespace routecode

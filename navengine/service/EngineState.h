@@ -86,12 +86,15 @@ struct GuideMemory {
 };
 
 // The positioning steps' clock and counters: the origin of their elapsed times, the step
-// count at the origin and since, the last GPS course and the last heading sample.
+// count at the origin and since, the course of the movement, the course the last step took
+// (true and magnetic) and the last heading sample.
 struct StepState {
     uint32_t StartTick = 0;
     int32_t StepCountBase = 0;
     uint32_t Count = 0;
     int32_t GpsCourse = 0;
+    int32_t TrueCourse = 0;
+    int32_t MagneticCourse = 0;
     SensorSample LastSample {};
 };
 

@@ -177,18 +177,27 @@ void CNavEngineApp::ReadPhoneFix(StepInput& in)
     in.gps = { in.phone.Latitude, in.phone.Longitude, in.phone.Accuracy, 0 };
 }
 
-// Without a course from the fix, the direction the GPS position moved over four steps.
+// Without a course from the fix, the direction the GPS position moved over four steps. A step
+// that brought no new position keeps the course of the step before: its ring slot may have
+// been set long ago, before the walker turned, while the fixes brought their own course.
 void CNavEngineApp::CourseFromMovement(StepInput& in)
 {
-    if (in.trueCourse != -1) return;
-    TrackState& slot = m_positioning.Tracks.CourseRing[m_positioning.Step.Count % kRingSize];
-    if (m_positioning.Step.Count > kStepsBeforeCourse) {
-        TrackState_MoveTo(&slot, in.gps.Latitude, in.gps.Longitude, 1.0);
-        if (TrackState_DistanceFromStart(slot) >= kCourseMinMove)
-            m_positioning.Step.GpsCourse = TrackState_DirectionFromStart(slot);
+    StepState& step = m_positioning.Step;
+    if (in.trueCourse == -1) {
+        TrackState& slot = m_positioning.Tracks.CourseRing[step.Count % kRingSize];
+        if (step.Count > kStepsBeforeCourse) {
+            TrackState_MoveTo(&slot, in.gps.Latitude, in.gps.Longitude, 1.0);
+            if (TrackState_DistanceFromStart(slot) >= kCourseMinMove)
+                step.GpsCourse = TrackState_DirectionFromStart(slot);
+        }
+        TrackState_Init(&slot, in.gps.Latitude, in.gps.Longitude, 1.0);
+        const bool moved
+            = in.gps.Latitude != in.previous.Latitude || in.gps.Longitude != in.previous.Longitude;
+        in.trueCourse = moved ? step.GpsCourse : step.TrueCourse;
+        in.magneticCourse = moved ? step.GpsCourse : step.MagneticCourse;
     }
-    TrackState_Init(&slot, in.gps.Latitude, in.gps.Longitude, 1.0);
-    in.trueCourse = in.magneticCourse = m_positioning.Step.GpsCourse;
+    step.TrueCourse = in.trueCourse;
+    step.MagneticCourse = in.magneticCourse;
 }
 
 void CNavEngineApp::TakeHeadings(StepInput& in)

@@ -206,7 +206,7 @@ void CNavEngineApp::KeepMeshes()
 void Positioning::ClearSteps()
 {
     Step.Count = 0;
-    Step.GpsCourse = 0;
+    Step.GpsCourse = Step.TrueCourse = Step.MagneticCourse = 0;
     Tracks.FirstFixSeen = 0;
     Tracks.MmGpsCount = 0;
     for (TrackMatchState& m : Tracks.Matched)

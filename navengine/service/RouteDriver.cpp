@@ -134,9 +134,10 @@ int CNavEngineApp::SearchRouteSegment(int index)
     const int found = m_route.Searcher.Search(m_route.Latitudes[from], m_route.Longitudes[from],
         m_route.Latitudes[from + 1], m_route.Longitudes[from + 1], kind);
     const bool ends = kind == CRouteSearch::kOnly || kind == CRouteSearch::kLast;
-    m_route.PostCode(found != 1 ? routecode::kNoRoute
-            : ends              ? routecode::kComplete
-                                : routecode::kNextSegment);
+    if (found != 1)
+        m_route.PostCode(m_route.Searcher.NoRoadNear() ? routecode::kNoRoadNear : routecode::kNoRoute);
+    else
+        m_route.PostCode(ends ? routecode::kComplete : routecode::kNextSegment);
     return kOk;
 }
 

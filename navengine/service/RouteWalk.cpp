@@ -55,12 +55,13 @@ bool IsCrossing(const CRoutePoint& p)
 std::u16string PlaceText(
     const CString& name, std::u16string_view middle, int direction, double metres, std::u16string_view end)
 {
-    std::u16string text = name.str();
-    text += middle;
-    text += CompassPointName(direction);
     // Whole metres; a distance that is no number in range (never from a readable route) is 0.
     const bool inRange = std::isfinite(metres) && std::fabs(metres) < 2e9;
-    const std::string number = std::to_string(inRange ? static_cast<int>(metres) : 0);
+    const int whole = inRange ? static_cast<int>(metres) : 0;
+    std::u16string text = name.str();
+    text += middle;
+    text += DirectionWith(whole, CompassPointName(direction));
+    const std::string number = std::to_string(whole);
     text += std::u16string(number.begin(), number.end());
     text += end;
     return text;

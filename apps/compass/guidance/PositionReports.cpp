@@ -40,6 +40,20 @@ int DegreesOf(int bearing)
     return ((bearing + 50) % 36000) / 100;
 }
 
+// Whole metres as the reports say them: "%dm", or from a kilometre on in kilometres and
+// metres as the direction phrases of the maps say them ("2キロ500メートル", "3キロメートル").
+CString DistanceText(long metres)
+{
+    CString text;
+    if (metres < 1000)
+        text.Format(u"%ldm", metres);
+    else if (metres % 1000 == 0)
+        text.Format(u"%ldキロメートル", metres / 1000);
+    else
+        text.Format(u"%ldキロ%ldメートル", metres / 1000, metres % 1000);
+    return text;
+}
+
 // Sectors around the heading, listed in this priority: ahead, left-front, right-front, left,
 // right, left-back, right-back, back.
 constexpr int kSectorPriority[8] = { 0, 2, 4, 6, 7, 5, 3, 1 };
@@ -83,13 +97,6 @@ CString Joined(const CStringArray& parts, const char16_t* with)
     return text;
 }
 
-bool Contains(const CStringArray& list, const CString& text)
-{
-    for (INT_PTR i = 0; i < list.GetSize(); ++i)
-        if (list[i] == text) return true;
-    return false;
-}
-
 // The answers of one crossing query with room for every link.
 struct CrossingAnswer {
     int result = -1;
@@ -119,6 +126,13 @@ struct CrossingAnswer {
 };
 
 } // namespace
+
+// The heading text; before the compass gave its first heading, that the sensors are starting.
+void CMainFrame::ReportHeading()
+{
+    Announce(DirectionText.IsEmpty() && PositioningRunning ? CString(u"センサ起動中") : DirectionText, -1, -1,
+        FALSE);
+}
 
 void CMainFrame::ReportRoad(const GeoPosition& p, int32_t heading)
 {
@@ -189,15 +203,19 @@ CString CMainFrame::CrossingAtHandText(const GeoPosition& p, int32_t heading, in
         ordered.insert(at, link);
     }
 
-    CStringArray groupNames[2];
+    // The named roads of each group, main road first and then by name, so that a crossing is
+    // told the same way whichever way the walker faces.
+    std::vector<std::pair<int, std::u16string>> named[2]; // kind and name
     std::vector<std::pair<int, int>> numbered; // kind and number, in order
     for (std::size_t i = 0; i < ordered.size(); ++i) {
         const CrossingLink& link = ordered[i];
         if (!link.name.IsEmpty()) {
             const int group = GroupOf(link.kind);
-            if (group < 0 || Contains(groupNames[group], link.name)) continue;
+            if (group < 0) continue;
+            const auto sameName = [&link](const auto& road) { return road.second == link.name.str(); };
+            if (std::any_of(named[group].begin(), named[group].end(), sameName)) continue;
             if (i == 0 && link.name == LastRoadName) continue;
-            groupNames[group].Add(link.name);
+            named[group].emplace_back(link.kind, link.name.str());
         } else {
             if (i == 0 && link.kind == roadKind && link.number == roadNumber) continue;
             const std::pair<int, int> road { link.kind, link.number };
@@ -206,8 +224,13 @@ CString CMainFrame::CrossingAtHandText(const GeoPosition& p, int32_t heading, in
         }
     }
     CStringArray groupParts[2];
-    for (int group = 0; group < 2; ++group)
-        if (groupNames[group].GetSize() > 0) groupParts[group].Add(Joined(groupNames[group], u"と"));
+    for (int group = 0; group < 2; ++group) {
+        std::sort(named[group].begin(), named[group].end());
+        CStringArray names;
+        for (const auto& road : named[group])
+            names.Add(CString(road.second));
+        if (names.GetSize() > 0) groupParts[group].Add(Joined(names, u"と"));
+    }
     for (const auto& [kind, number] : numbered)
         if (kind >= 0 && kind <= 4) groupParts[GroupOf(kind)].Add(RoadClassText(kind, number));
     CStringArray sentences;
@@ -264,10 +287,11 @@ void CMainFrame::ReportStartPoint(const GeoPosition& p)
         if (d == 0)
             text = u"出発地から移動していません";
         else if (Heading360Display)
-            text.Format(
-                u"出発地から%s%d度方向%dmの位置にいます", EightPointName(bearing), DegreesOf(bearing), d);
+            text.Format(u"出発地から%s%d度方向%sの位置にいます", EightPointName(bearing), DegreesOf(bearing),
+                DistanceText(d).GetString());
         else
-            text.Format(u"出発地から%s方向%dmの位置にいます", EightPointName(bearing), d);
+            text.Format(
+                u"出発地から%s方向%sの位置にいます", EightPointName(bearing), DistanceText(d).GetString());
     }
     AnnounceSpeechOnly(text, FALSE);
     AnnounceBrailleOnly(text, -1, -1);
@@ -284,7 +308,7 @@ void CMainFrame::ReportDestination(const GeoPosition& p, int32_t heading)
         if (NVE_GetRouteDist(p.latitude, p.longitude, heading, 0, &startLatitude, &startLongitude,
                 &endLatitude, &endLongitude, &length)
             == 0)
-            routePart.Format(u"：道のり%ldm", static_cast<long>(length));
+            routePart = u"：道のり" + DistanceText(static_cast<long>(length));
     }
     const CString name = !destination.detail.IsEmpty() ? destination.detail
         : !destination.name.IsEmpty()                  ? destination.name
@@ -298,10 +322,11 @@ void CMainFrame::ReportDestination(const GeoPosition& p, int32_t heading)
         const int bearing = static_cast<int>(
             NVE_GetGeoDir(p.latitude, p.longitude, destination.latitude, destination.longitude));
         if (Heading360Display)
-            text.Format(u"%sは%s%d度方向%dmの位置にあります", name.GetString(), EightPointName(bearing),
-                DegreesOf(bearing), d);
+            text.Format(u"%sは%s%d度方向%sの位置にあります", name.GetString(), EightPointName(bearing),
+                DegreesOf(bearing), DistanceText(d).GetString());
         else
-            text.Format(u"%sは%s方向%dmの位置にあります", name.GetString(), EightPointName(bearing), d);
+            text.Format(u"%sは%s方向%sの位置にあります", name.GetString(), EightPointName(bearing),
+                DistanceText(d).GetString());
         text += routePart;
     }
     AnnounceSpeechOnly(text, FALSE);

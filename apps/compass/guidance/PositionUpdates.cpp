@@ -30,6 +30,8 @@ constexpr int kLeastSectorCount = 3;
 constexpr int kCrossingLinkKinds[] = { 10002, 10004, 30002 };
 // Guidance texts kept while announcements hold them back; older ones give way.
 constexpr INT_PTR kMostPendingTexts = 4;
+// From this speed over ground (metres an hour, 0.5 m/s) the receiver says the walker moves.
+constexpr int32_t kWalkingSpeedMph = 1800;
 
 // The sixteen-point sector of a heading in 1/100 degree.
 int SectorOf(int32_t heading)
@@ -92,8 +94,8 @@ void CMainFrame::OnSensorUpdate(const NavData* data)
         CurrentNavData.TrueHeading
             = method.state == 3 && CurrentNavData.Walking ? method.roadHeading : method.heading;
     }
-    const HeadingChange change = UpdateDirectionText(
-        CurrentNavData.TrueHeading, CurrentNavData.Walking != 0, RunningCompassSource != kGpsCourse);
+    const HeadingChange change = UpdateDirectionText(CurrentNavData.TrueHeading,
+        CurrentNavData.Walking != 0 || GpsSaysMoving(), RunningCompassSource != kGpsCourse);
     if ((change.direction || change.moving) && (AutoReadFlags & kReadHeading))
         AnnounceThrottled(DirectionText, -1, -1, FALSE);
 
@@ -146,6 +148,16 @@ void CMainFrame::ReportLinkChanges(const NavData& previous)
         // Said again at the next update when another announcement held it back.
         if (AnnounceThrottled(u"GPSデータの受信を開始しました", -1, -1, FALSE)) GpsReceptionAnnounced = 1;
     }
+}
+
+// The receiver's speed over ground tells a walk that the compass counts no steps of (a device
+// carried still in a bag or on a strap).
+bool CMainFrame::GpsSaysMoving() const
+{
+    if (RunningGpsSource != kBluetoothGps && RunningGpsSource != kInternalGps) return false;
+    const NmeaFix& fix = CurrentNavData.Fix;
+    return (CurrentNavData.SourceFlags & kGpsDelivers) && fix.FixQuality != 0
+        && fix.Speed >= kWalkingSpeedMph;
 }
 
 // The walker hears the updates on the main screen and on the current-position and route maps,
@@ -296,7 +308,10 @@ void CMainFrame::GuideAlongRoute(const GeoPosition& position, int32_t heading)
         && (pending == 0 || text != PendingGuidanceTexts[pending - 1])) {
         if (pending == kMostPendingTexts) PendingGuidanceTexts.RemoveAt(0);
         PendingGuidanceTexts.Add(text);
-        if (text.Find(u"ルートを再検索してください") >= 0) OffRoutePosition = position;
+        // Walking the route the wrong way counts as leaving it: the guidance says nothing more
+        // until the walker turns back, so a new route is searched from where he goes on.
+        if (text.Find(u"ルートを再検索してください") >= 0 || text.Find(u"ルートを逆方向に進んでいます") >= 0)
+            OffRoutePosition = position;
         if (text.Find(u"ルートに乗りました") >= 0) OffRoutePosition = GeoPosition();
     }
     // The engine gives each text once: texts held back by an announcement wait for its second

@@ -172,7 +172,23 @@ int CMainFrame::StartPositioning(int source, int gpsType)
     // Without a GPS, dead reckoning starts from the last position kept.
     if (gpsError) NVE_InitLocation(LastPosition.latitude, LastPosition.longitude, 0);
     if (DataLogOn == 1) OpenLogs();
+    LoadMapsAroundWalker();
     return 0;
+}
+
+// The frame starts from the engine's record as it stands, so that the first keys have the
+// walker's position before the first update comes; the maps around it load now, not at the
+// first question about a road.
+void CMainFrame::LoadMapsAroundWalker()
+{
+    NVE_GetData(&CurrentNavData);
+    int open = 0;
+    NVE_GetMapsOpenFlg(&open);
+    const GeoPosition p = WalkerMapPosition();
+    if (open == 0 || (p.latitude == 0 && p.longitude == 0)) return;
+    // A match at the position reads the meshes that the road queries there need.
+    double latitude = p.latitude, longitude = p.longitude;
+    NVE_GetMatchingRoadPos(p.latitude, p.longitude, CommandHeading(), &latitude, &longitude);
 }
 
 void CMainFrame::ChooseHeadingSource(int source)

@@ -246,6 +246,7 @@ public:
     // mode, else the true heading.
     int32_t CommandHeading() const;
     // The position reports of the main screen.
+    void ReportHeading();
     void ReportRoad(const GeoPosition& position, int32_t heading);
     void ReportCrossing(const GeoPosition& position, int32_t heading, bool behind);
     void ReportStartPoint(const GeoPosition& position);
@@ -814,12 +815,14 @@ private:
     void ChooseHeadingSource(int source);
     bool ChooseBluetoothGps();
     void OpenMaps();
+    void LoadMapsAroundWalker();
     int ReportHeadingFailure(int source, int gpsType);
     // The position rule over the latest record, which the stop keeps.
     GeoPosition RecordedPosition() const;
     // Steps of the position update.
     void ReportLinkChanges(const NavData& previous);
     bool UpdatesSpeak() const;
+    bool GpsSaysMoving() const;
     void SmoothHeading(const NavData& previous);
     void ReportMatchingState(const NavData& previous);
     void AnnounceRoad(const GeoPosition& position);

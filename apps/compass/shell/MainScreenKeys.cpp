@@ -330,7 +330,7 @@ constexpr MainKeyRow kMainKeyRows[] = {
                 SendNullMessageBeep(32);
         } },
     { 15, LandmarkSearch },
-    { 16, [](CMainFrame& f, const Command&) { Say(f, f.DirectionText); } },
+    { 16, [](CMainFrame& f, const Command&) { f.ReportHeading(); } },
     { 30, FullAddressEntry },
     { 36, AddressLookup },
     { 40, ToggleMapMatching },

@@ -9,7 +9,7 @@ expect_in_order(
   "speech: 内蔵コンパスを起動しました\n"
   "speech: 東方向停止中\n"
   "speech: 中央通り\n"
-  "speech: 駅への通路と駅前大通りの交差点駅前付近です\n"
+  "speech: 駅前大通りと駅への通路の交差点駅前付近です\n"
   "speech: 地図と終了\n"
   "speech: 終了\n"
   "braille: 終了\n")

@@ -31,8 +31,10 @@ TEST(FreshStart, DefaultsAndTheKeysLeftInTheFile)
     Texts spoken;
     for (const std::u16string& text : h.Texts(tiv::DeviceEvent::Speech))
         spoken.push_back(tiv::test::Utf8(text));
-    EXPECT_EQ(
-        spoken, (Texts { "センサ起動中", "内蔵GPSの起動に失敗しました", "内蔵コンパスを起動しました" }));
+    // The maps around the last position load with the start.
+    EXPECT_EQ(spoken,
+        (Texts { "センサ起動中", "内蔵GPSの起動に失敗しました", "内蔵コンパスを起動しました",
+            "地図を読み込み中", "GPSモード, 自動車ナビモード" }));
     EXPECT_EQ(frame.CompassSource, 2);
     EXPECT_EQ(frame.GpsSource, 2);
     EXPECT_EQ(frame.LastPosition.latitude, 35.68986564518177);

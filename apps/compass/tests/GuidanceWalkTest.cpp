@@ -19,6 +19,8 @@ using Texts = std::vector<std::string>;
 // The route the walkers follow: 市役所前 east along 中央通り, right at 駅前, south to 中央一丁目.
 constexpr double kRouteLatitudes[] = { 35.689866, 35.688514 };
 constexpr double kRouteLongitudes[] = { 139.689577, 139.691679 };
+// 駅前.
+constexpr GeoPosition kStationCrossing { 35.68986564518177, 139.6916793762527 };
 
 class GuidanceWalkTest : public SampleWalkTest {
 protected:
@@ -59,8 +61,9 @@ TEST_F(GuidanceWalkTest, ASampleTownWalkTellsHeadingsAndRoads)
     ASSERT_TRUE(h.RunScript("compass 0")); // the corner at 公園前
     walk.Walk(h, 60000); // north on 公園通り
     walk.Steps(h, 1);
+    // Walking at 1.4 m/s by the receiver, though the compass counts no steps.
     EXPECT_TRUE(HeardInOrder({ "speech: GPSデータの受信を開始しました", "speech: 中央通り",
-        "speech: 東方向停止中", "speech: 北方向停止中", "speech: 公園通り" }));
+        "speech: 東方向移動中", "speech: 北方向移動中", "speech: 公園通り" }));
 }
 
 TEST_F(GuidanceWalkTest, TheRouteIsGuidedAtItsCrossings)
@@ -137,6 +140,71 @@ TEST_F(GuidanceWalkTest, GoingOnPastTheTurnLeavesTheRouteThenSearchesAgain)
         << "the new route starts near the walker";
     EXPECT_LT(
         NVE_GetGeoDistance(latitudes.back(), longitudes.back(), kRouteLatitudes[1], kRouteLongitudes[1]), 30);
+}
+
+// With the heading from the GPS course the engine's step comes with its own second: when a fix
+// comes late a step finds none. The walker goes west along 中央通り to 駅前 and turns left
+// there, as the route does, to a destination on the avenue south of 駅前.
+TEST_F(GuidanceWalkTest, AStepWithoutANewFixKeepsTheCourse)
+{
+    CMainFrame& frame = Frame();
+    frame.WalkerMapUse = 2;
+    mapgen::MapDescription town = SampleTown(COMPASS_SAMPLE_TOWN);
+    AddWayPoint(town, "from", "c", "e", 0.3); // 60 m east of 駅前
+    AddWayPoint(town, "to", "c", "s", 0.4); // 60 m south
+    PlayedWalk walk;
+    // At 5 m/s: at 駅前 with fix 12, 40 m on with fix 20.
+    walk.Start(h, frame, TownWalk(town, { "from", "c", "to" }, 5.0, { 20 }), 99);
+    PlacePoint start, destination;
+    start.latitude = kStationCrossing.latitude;
+    start.longitude = kStationCrossing.longitude + 60 / 90100.0;
+    destination.latitude = kStationCrossing.latitude - 50 / 110946.0;
+    destination.longitude = kStationCrossing.longitude;
+    frame.SetRouteStartPoint(start);
+    frame.SetRouteDestinationPoint(destination);
+    ASSERT_EQ(frame.OnMainScreenKey(KeyRouteSearch, 0), 1);
+    ASSERT_TRUE(h.WaitUntil([&frame] { return frame.RouteState != 0; }));
+    ASSERT_EQ(frame.RouteState, 1);
+    // On to the destination's arrival text, before the walker stops.
+    ASSERT_TRUE(walk.StepUntil(h, [] { return Heard().back().rfind("speech: 目的地は", 0) == 0; }));
+    EXPECT_TRUE(HeardInOrder({ "speech: 西方向", "speech: ルートに乗りました。", "speech: まもなく左折。",
+        "speech: 南方向", "speech: 分岐を通過しました。", "speech: 目的地は" }));
+    // The heading texts: a direction name and "方向".
+    Texts headings;
+    for (const std::string& line : Heard())
+        if (line.size() <= 20 && line.ends_with("方向")) headings.push_back(line);
+    EXPECT_EQ(headings, (Texts { "speech: 西方向", "speech: 南方向" }));
+    const Texts heard = Heard();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "speech: ルートを逆方向に進んでいます。"), 0);
+}
+
+// The route runs east along 中央通り from 市役所前 to 公園前; the walker joins it at 駅前 and
+// walks west, back along it. The warning is followed by a new route from where the walker is,
+// a metre on (AUTO_REROUTE's default); walking at the receiver's speed while the compass counts
+// no steps, the heading text says the walker moves.
+TEST_F(GuidanceWalkTest, WalkingTheWrongWayBringsANewRoute)
+{
+    CMainFrame& frame = Frame();
+    ASSERT_EQ(frame.AutoRerouteDistance, 1);
+    ASSERT_TRUE(h.RunScript("compass 270"));
+    PlayedWalk walk;
+    walk.Start(h, frame, WalkThrough({ "c", "a1" }, 10.0));
+    PlacePoint start, destination;
+    start.latitude = kRouteLatitudes[0];
+    start.longitude = kRouteLongitudes[0];
+    destination.latitude = kStationCrossing.latitude;
+    destination.longitude = kStationCrossing.longitude + 200 / 90100.0;
+    frame.SetRouteStartPoint(start);
+    frame.SetRouteDestinationPoint(destination);
+    ASSERT_EQ(frame.OnMainScreenKey(KeyRouteSearch, 0), 1);
+    ASSERT_TRUE(h.WaitUntil([&frame] { return frame.RouteState != 0; }));
+    ASSERT_EQ(frame.RouteState, 1);
+    walk.Steps(h, 5);
+    EXPECT_EQ(frame.DirectionText, CString(u"西方向移動中"));
+    walk.StepUntil(h, [] { return false; });
+    EXPECT_TRUE(HeardInOrder({ "speech: ルートに乗りました。", "speech: ルートを逆方向に進んでいます。",
+        "sound: RecalculatingPedestrian.wav", "speech: ルートを再検索します", "speech: ルート検索完了" }));
+    EXPECT_EQ(frame.RouteState, 1);
 }
 
 } // namespace

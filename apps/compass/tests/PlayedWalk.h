@@ -11,14 +11,17 @@
 #include "gpsconsole.h"
 #include "nmeaplay.h"
 #include "tivclock.h"
+#include "tivnmea.h"
 #include "tivtest.h"
 #include "winfile.h"
 #include "winmodule.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -33,9 +36,10 @@ namespace compass::test {
 // engine takes every fix, one a step.
 class PlayedWalk {
 public:
-    // Plays the log and starts positioning half a second later, then waits for the second fix
-    // (the first goes out before the port is opened).
-    void Start(tiv::ShellHarness& h, CMainFrame& frame, const std::string& hostPath)
+    // Plays the log and starts positioning half a second later (the internal compass, or the
+    // heading source given), then waits for the second fix (the first goes out before the port
+    // is opened).
+    void Start(tiv::ShellHarness& h, CMainFrame& frame, const std::string& hostPath, int source = 2)
     {
         tiv::NmeaLog log;
         std::string info, error;
@@ -45,7 +49,7 @@ public:
         m_startMs = tiv::ClockNowMs();
         ASSERT_TRUE(tiv::PlayNmeaLog(hostPath, "COM2", info, error)) << error;
         h.Advance(500);
-        ASSERT_EQ(frame.StartPositioning(2, 2), 0);
+        ASSERT_EQ(frame.StartPositioning(source, 2), 0);
         Walk(h, 750);
     }
 
@@ -146,18 +150,75 @@ inline testing::AssertionResult HeardInOrder(const std::vector<std::string>& beg
     return testing::AssertionSuccess();
 }
 
-// A walk through nodes of the sample town (its description at townPath) at a speed in metres
-// a second, as a log in the device root; its host path.
+// The log with the fixes of these indexes late: that second the receiver sends the previous
+// fix's position again, under its own time, and the late fix never comes.
+inline std::string WithLateFixes(const std::string& text, const std::set<std::size_t>& lateFixes)
+{
+    // A fix is its RMC, GGA and GSA lines; the time is the first field of RMC and GGA.
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size() - 1);
+        lines.push_back(text.substr(at, end - at + 1));
+        at = end + 1;
+    }
+    const auto timeOf = [](const std::string& sentence) {
+        const std::size_t from = sentence.find(',') + 1;
+        return sentence.substr(from, sentence.find(',', from) - from);
+    };
+    std::string late;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i < 3 || i % 3 == 2 || !lateFixes.count(i / 3)) {
+            late += lines[i];
+            continue;
+        }
+        std::string body = lines[i - 3].substr(1, lines[i - 3].find('*') - 1);
+        const std::size_t from = body.find(',') + 1;
+        body.replace(from, timeOf(lines[i - 3]).size(), timeOf(lines[i]));
+        late += tiv::test::NmeaSentence(body);
+    }
+    return late;
+}
+
+// The town's description from its file.
+inline mapgen::MapDescription SampleTown(const std::string& townPath)
+{
+    mapgen::MapDescription town;
+    std::string error;
+    EXPECT_TRUE(mapgen::ParseDescription(tiv::test::ReadHostFile(townPath), town, error)) << error;
+    return town;
+}
+
+// A node named id a part of the way from one node of the town to another, for walks.
+inline void AddWayPoint(mapgen::MapDescription& town, const std::string& id, const std::string& from,
+    const std::string& to, double part)
+{
+    const auto at = [&town](const std::string& node) {
+        for (const mapgen::NodeItem& item : town.nodes)
+            if (item.id == node) return item.at;
+        ADD_FAILURE() << "no node " << node;
+        return mapgen::GeoPoint {};
+    };
+    const mapgen::GeoPoint a = at(from), b = at(to);
+    town.nodes.push_back({ id, { a.lat + (b.lat - a.lat) * part, a.lon + (b.lon - a.lon) * part }, {}, {} });
+}
+
+// A walk through nodes of the town at a speed in metres a second, as a log in the device root,
+// with the fixes of lateFixes late (see WithLateFixes); its host path.
+inline std::string TownWalk(const mapgen::MapDescription& town, const std::vector<std::string>& nodes,
+    double speed, const std::set<std::size_t>& lateFixes = {})
+{
+    std::string text, error;
+    EXPECT_TRUE(mapgen::WalkLogText(town, nodes, speed, text, error)) << error;
+    const std::string path = GetDeviceRoot() + "/walk.nmea";
+    std::ofstream(path, std::ios::binary) << WithLateFixes(text, lateFixes);
+    return path;
+}
+
+// A walk through nodes of the sample town (its description at townPath); see TownWalk.
 inline std::string SampleTownWalk(
     const std::string& townPath, const std::vector<std::string>& nodes, double speed)
 {
-    mapgen::MapDescription town;
-    std::string text, error;
-    EXPECT_TRUE(mapgen::ParseDescription(tiv::test::ReadHostFile(townPath), town, error)) << error;
-    EXPECT_TRUE(mapgen::WalkLogText(town, nodes, speed, text, error)) << error;
-    const std::string path = GetDeviceRoot() + "/walk.nmea";
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
+    return TownWalk(SampleTown(townPath), nodes, speed);
 }
 
 // The window with the console's receiver and compass commands, on the pedestrian maps, with

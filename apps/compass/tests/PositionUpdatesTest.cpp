@@ -134,6 +134,37 @@ TEST_F(PositionUpdatesTest, TheHeadingTextHoldsAtTheEdgesOfTheLastDirection)
     EXPECT_TRUE(Spoken().empty());
 }
 
+// The receiver's speed over ground tells a walk that the compass counts no steps of: from
+// half a metre a second, with a fix of the device's or a Bluetooth receiver still delivering.
+TEST_F(PositionUpdatesTest, TheReceiversSpeedTellsAWalk)
+{
+    struct Case {
+        const char* name;
+        int gpsSource;
+        int32_t speed; // metres an hour
+        uint8_t quality;
+        int32_t sourceFlags;
+        const char* text;
+    } cases[] = {
+        { "walking", 2, 5000, 1, 1, "北方向移動中" },
+        { "just walking", 2, 1800, 1, 1, "北方向移動中" },
+        { "below half a metre a second", 2, 1799, 1, 1, "北方向停止中" },
+        { "no fix", 2, 5000, 0, 1, "北方向停止中" },
+        { "the receiver lost", 2, 5000, 1, 0, "北方向停止中" },
+        { "a Bluetooth receiver", 0, 5000, 1, 1, "北方向移動中" },
+        { "the phone's position, no receiver", 1, 5000, 1, 1, "北方向停止中" },
+    };
+    CMainFrame& frame = Frame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.RunningGpsSource = c.gpsSource;
+        frame.CurrentNavData.Fix.Speed = c.speed;
+        frame.CurrentNavData.Fix.FixQuality = c.quality;
+        Update(0, 0, c.sourceFlags);
+        EXPECT_EQ(tiv::test::Utf8(frame.DirectionText.str()), c.text);
+    }
+}
+
 TEST_F(PositionUpdatesTest, LinkTextsTellTheSourceThatWasLost)
 {
     struct Case {

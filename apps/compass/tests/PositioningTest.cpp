@@ -157,11 +157,20 @@ TEST_F(PositioningTest, StartsTellWhatCameUpAndFallBack)
         frame.MapsFolder = u"\\flashdisk\\maps";
         frame.WalkerMapUse = 0;
         frame.LastPosition = kStation;
+        frame.CurrentNavData = {}; // no record kept from the case before
         if (c.setUp) c.setUp(frame);
         NVE_InitLocation(kElsewhere.latitude, kElsewhere.longitude, 0);
         h.ClearTranscript();
         EXPECT_EQ(frame.StartPositioning(c.source, c.gpsType), c.result);
-        EXPECT_EQ(Spoken(), c.spoken);
+        // A start loads the maps around the walker at once (at the last position, where the
+        // town is; away from it nothing loads), and the status line tells the mode.
+        Texts spoken = c.spoken;
+        int open = 0;
+        NVE_GetMapsOpenFlg(&open);
+        if (c.running && c.fromLastPosition && open != 0)
+            spoken.insert(
+                spoken.end(), { "地図を読み込み中", tiv::test::Utf8(frame.NavigationModeText().str()) });
+        EXPECT_EQ(Spoken(), spoken);
         EXPECT_EQ(frame.PositioningRunning != 0, c.running);
         EXPECT_EQ(frame.ActiveMapsFolder, frame.MapsFolder);
         const PositionRecord start = EngineRecord().InitialPosition;
@@ -279,6 +288,31 @@ TEST_F(PositioningTest, RecordsReachTheFrame)
     h.Advance(3000);
     EXPECT_NE(frame.CurrentNavData.ElapsedMs, 0);
     EXPECT_EQ(frame.CurrentNavData.SourceFlags & 1, 1) << "the GPS delivers";
+}
+
+// The keys a walker presses at once after the start, before the first update came: the maps
+// around the start were loaded by the start, so the road and the crossings are told, and the
+// heading key says that the sensors are starting until the compass gave a heading.
+TEST_F(CompassTest, TheFirstKeysAfterTheStartAnswerFromTheMaps)
+{
+    Start();
+    CMainFrame& frame = Frame();
+    ASSERT_EQ(frame.PositioningRunning, 1);
+    const Texts road = Say({ 170 });
+    ASSERT_FALSE(road.empty());
+    EXPECT_EQ(road[0], "中央通り");
+    for (UINT key : { 100, 202 }) {
+        const Texts crossing = Say({ key });
+        ASSERT_EQ(crossing.size(), 1u);
+        EXPECT_NE(crossing[0], "交差点が取得出来ませんでした");
+        EXPECT_NE(crossing[0].find("交差点"), std::string::npos) << crossing[0];
+    }
+    EXPECT_EQ(Say({ 16 }), Texts { "センサ起動中" });
+    h.Advance(2000);
+    const Texts heading = Say({ 16 });
+    ASSERT_EQ(heading.size(), 1u);
+    EXPECT_NE(heading[0].find("方向停止中"), std::string::npos) << heading[0];
+    frame.StopPositioning();
 }
 
 } // namespace

@@ -270,18 +270,19 @@ TEST_F(RouteTest, OnTheSidewalkMapPointsLieAtMostFiveKilometresApart)
 TEST_F(RouteTest, StatusTexts)
 {
     CMainFrame& frame = Frame();
-    // A destination no road reaches: the engine finds no route (21).
+    // A destination with no road near it, off the maps: the engine says so (22).
     StandAt(kCityHall);
     frame.RouteDestination = Point(u"遠く", Offset(kStation, 3000, 3000));
     Key(KeyRouteSearch);
     ASSERT_TRUE(WaitForRoute());
-    EXPECT_EQ(frame.RouteState, 21);
-    EXPECT_EQ(Spoken().back(), "ルート検索エラー：経路検索タイムアウト");
+    EXPECT_EQ(frame.RouteState, 22);
+    EXPECT_EQ(Spoken().back(), "ルート検索エラー：付近に道路が見つかりませんでした");
     struct Case {
         int status;
         Texts said;
     } cases[] = {
         { 21, { "ルート検索エラー：経路検索タイムアウト" } },
+        { 22, { "ルート検索エラー：付近に道路が見つかりませんでした" } },
         { 103, { "ルート検索エラー：経路結果ファイルの読み込み失敗" } },
         { 105, { "ルート検索エラー：中継地点からの検索で異常が発生しました" } },
         { 7, { "ルート検索エラー：その他のエラー" } },
@@ -558,6 +559,9 @@ TEST_F(RouteTest, PointAndGpsReports)
     frame.Heading360Display = 1;
     EXPECT_EQ(report(42), Texts { "出発地から南180度方向100mの位置にいます" });
     frame.Heading360Display = 0;
+    // From a kilometre on, kilometres and metres.
+    frame.RouteStart = Point(u"", Offset(kChuo1, 0, 3000));
+    EXPECT_EQ(report(42), Texts { "出発地から南方向3キロメートルの位置にいます" });
 
     EXPECT_TRUE(report(104).empty()) << "no destination";
     frame.RouteDestination = Point(u"公園", kChuo1);
@@ -565,6 +569,9 @@ TEST_F(RouteTest, PointAndGpsReports)
     EXPECT_EQ(Shown().back(), "公園に到着しました");
     frame.RouteDestination = Point(u"", Offset(kChuo1, 50, 0));
     EXPECT_EQ(report(104), Texts { "目的地は東方向50mの位置にあります" });
+    frame.RouteDestination = Point(u"", Offset(kChuo1, 0, 2500));
+    EXPECT_EQ(report(104), Texts { "目的地は北方向2キロ500メートルの位置にあります" });
+    frame.RouteDestination = Point(u"", Offset(kChuo1, 50, 0));
     frame.RouteDestination.detail = u"東の角";
     frame.RouteState = 1;
     const Texts routed = report(104);
@@ -611,10 +618,15 @@ TEST_F(RouteTest, RoadAndCrossingReports)
     EXPECT_EQ(report(Offset(kStation, -30, 0), 9000, 100), Texts { "次の交差点(駅前)は東方向へ30mです" });
     EXPECT_EQ(
         report(Offset(kStation, -30, 0), 9000, 202), Texts { "前の交差点(商店街入口)は西方向へ70mです" });
-    // 3 m before 駅前: the road walked on ahead is left out; the path to the station (right
-    // front) comes before the avenue (left, then right, named once).
+    // 3 m before 駅前: the road walked on ahead is left out; the others are named main road
+    // first, the avenue (left, then right) once.
     EXPECT_EQ(report(Offset(kStation, -3, 0), 9000, 170),
-        (Texts { "中央通り", "駅への通路と駅前大通りの交差点駅前付近です" }));
+        (Texts { "中央通り", "駅前大通りと駅への通路の交差点駅前付近です" }));
+    // At 駅前 itself, facing any road but the one stood on, the same roads in the same order.
+    for (int32_t heading : { 0, 4500, 18000, 22500 })
+        EXPECT_EQ(report(kStation, heading, 170),
+            (Texts { "中央通り", "駅前大通りと中央通りと駅への通路の交差点駅前付近です" }))
+            << heading;
 }
 
 // Small towns drawn for the reports, away from the sample town: each a few crossings.

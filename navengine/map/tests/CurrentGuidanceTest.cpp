@@ -85,6 +85,14 @@ RouteSketch Line()
     return route;
 }
 
+// The same line ending where the destination stands.
+RouteSketch LineToItsEnd()
+{
+    RouteSketch route;
+    route.Start({ 0, -5 }).Link(1, {}, { { 0, 0 }, { 0, 100 }, { 0, 200 }, { 0, 300 } }).End({ 0, 300 });
+    return route;
+}
+
 RouteSketch Diagonal()
 {
     RouteSketch route;
@@ -132,6 +140,10 @@ const std::map<std::string, Setup>& Scenarios()
         { "line quiet",
             [](CRouteGuidance& g) {
                 Prepare(g, Line(), { false, false }, { { u"自宅", { 0, -5 } }, { u"駅", { 0, 302 } } });
+            } },
+        { "line end",
+            [](CRouteGuidance& g) {
+                Prepare(g, LineToItsEnd(), {}, { { u"自宅", { 0, -5 } }, { u"駅", { 0, 300 } } });
             } },
         { "diagonal", [](CRouteGuidance& g) { Prepare(g, Diagonal(), {}, {}); } },
         { "none", [](CRouteGuidance&) {} },

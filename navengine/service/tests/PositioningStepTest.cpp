@@ -253,6 +253,41 @@ TEST_F(PositioningTest, DeadReckoningAgreesWithTheDirectGeodesic)
     }
 }
 
+// The heading from the GPS course: fixes that bring their course walk north, then east. A step
+// that finds no new fix keeps the last course, where the movement since a point far behind
+// would point between the two roads.
+TEST_F(PositioningTest, AStepWithoutANewFixKeepsTheLastCourse)
+{
+    StartPositioning(kGpsSatfix, kSensorGpsOnly);
+    double lat = kNorthLat, lon = kNorthLon;
+    const auto walk = [&](double north, double east, int course) {
+        lat += north / 111000.0;
+        lon += east / 76600.0;
+        SetFix(lat, lon);
+        g_gps.sentenceMask |= kGpsSentenceRmc;
+        g_gps.course = g_gps.magneticCourse = course;
+        return Sample(0);
+    };
+    walk(0, 0, 0);
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(walk(5, 0, 0).TrueHeading, 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(walk(0, 5, 9000).TrueHeading, 9000);
+    for (int i = 0; i < 8; ++i) {
+        const NavData& d = Sample(0); // the same fix again
+        EXPECT_EQ(d.GpsUpdated, 0);
+        EXPECT_EQ(d.TrueHeading, 9000) << "step " << i;
+        EXPECT_EQ(d.MagneticHeading, 9000) << "step " << i;
+    }
+    // Fixes without a course: the movement over the last steps gives it.
+    for (int i = 0; i < 8; ++i) {
+        lat += 5 / 111000.0;
+        SetFix(lat, lon);
+        Sample(0);
+    }
+    EXPECT_NEAR(Sample(0).TrueHeading, 0, 1) << "the course of the movement, kept";
+}
+
 // NVE_InitLocation moves every track, the raw and the snapped, to the position.
 TEST_F(PositioningTest, InitLocationResetsEveryTrack)
 {

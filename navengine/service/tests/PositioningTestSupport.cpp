@@ -38,9 +38,10 @@ int GpsGetData(GpsData* out)
 
 } // namespace
 
-CNavEngineApp& PositioningTest::StartPositioning(int gpsType)
+CNavEngineApp& PositioningTest::StartPositioning(int gpsType, int sensorType)
 {
-    WriteSettings("[COMPASS_SETTINGS]\nSENSOR_TYPE=2\nGPS_TYPE=" + std::to_string(gpsType) + "\n");
+    WriteSettings("[COMPASS_SETTINGS]\nSENSOR_TYPE=" + std::to_string(sensorType)
+        + "\nGPS_TYPE=" + std::to_string(gpsType) + "\n");
     CNavEngineApp& e = Start();
     e.m_mgs = {};
     e.m_mgs.StartSensor = &CompassStart;

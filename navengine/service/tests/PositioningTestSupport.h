@@ -15,8 +15,8 @@ extern bool g_gpsFails;
 class PositioningTest : public EngineTest {
 protected:
     // An engine with the compass chip and the GPS library (type 2) of the test, or the
-    // phone (type 1) as the GPS, started.
-    CNavEngineApp& StartPositioning(int gpsType = kGpsSatfix);
+    // phone (type 1) as the GPS, started; the heading from the chip, or from the GPS course.
+    CNavEngineApp& StartPositioning(int gpsType = kGpsSatfix, int sensorType = kSensorOnHand);
     // A fix of the test's GPS library; a changed one is a new fix.
     static void SetFix(
         double latitude, double longitude, int satellites = 8, double pdop = 1.5, int quality = 1);

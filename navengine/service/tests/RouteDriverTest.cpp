@@ -75,14 +75,18 @@ TEST_F(RouteDriver, RefusalsCallNothing)
     EXPECT_EQ(g_statuses, std::vector<int> { 1 }) << "only the search that ran reports";
 }
 
-TEST_F(RouteDriver, AnUnreachableGoalEndsWithoutARouteWalk)
+// A goal or start with no road near it is told apart from a route not found.
+TEST_F(RouteDriver, APointWithNoRoadNearEndsWithoutARouteWalk)
 {
     CNavEngineApp& e = StartOnTown();
     EXPECT_EQ(Search(e, { kCityHall, kFarAway }), kOk);
-    EXPECT_EQ(g_statuses, std::vector<int> { 21 });
+    EXPECT_EQ(g_statuses, std::vector<int> { 22 });
     EXPECT_EQ(e.GetRouteGuidanceListSize(), 0);
     EXPECT_TRUE(e.RoutePathLatitudes().empty());
     EXPECT_FALSE(std::filesystem::exists(HostPath(u"\\flashdisk\\RouteGuidance\\Route.trk")));
+    g_statuses.clear();
+    EXPECT_EQ(Search(e, { kFarAway, kCityHall }), kOk);
+    EXPECT_EQ(g_statuses, std::vector<int> { 22 });
 }
 
 TEST_F(RouteDriver, ALaterSegmentThatCannotStartGives105Then31)

@@ -162,10 +162,29 @@ TEST_F(RouteWalk, FilesFollowMakeLogAndTheFolderAboveTheMaps)
         const std::vector<std::string> log
             = Lines(tiv::test::Utf8(MbToWide(ReadHostFile(HostPath(row.log)))));
         ASSERT_EQ(log.size(), 2u);
-        EXPECT_EQ(log[0].rfind("出発地, から道路上の出発点は東", 0), 0u) << log[0];
+        EXPECT_EQ(log[0].rfind("出発地, から道路上の出発点は", 0), 0u) << log[0];
         EXPECT_EQ(log[1], "目的地, は東5メートルです。\r");
         Stop();
     }
+}
+
+// A start on the road and a goal at the route's end lie 0 m away: no direction is given.
+TEST_F(RouteWalk, NoDirectionForNoDistance)
+{
+    const std::vector<CRoutePoint> route = { Point('S', 0), Point('L', 0, 533946, 5),
+        Point('P', 0, 533946, 5), Point('P', 20, 533946, 5), Point('E', 20) };
+    CNavEngineApp& e = Start();
+    EngineInternals::MapsFolder(e) = u"\\SD\\maps";
+    fs::create_directories(HostPath(u"\\SD\\maps"));
+    WriteRoute(route, u"\\SD\\maps\\RouteResult.txt");
+    e.WalkRoute();
+    ASSERT_EQ(e.GetRouteGuidanceListSize(), 2);
+    char line[kTextBytes];
+    ASSERT_EQ(e.GetRouteGuidanceList(0, line), kOk);
+    EXPECT_EQ(tiv::test::Utf8(MbToWide(line)), "出発地,から道路上の出発点は0メートルです。");
+    ASSERT_EQ(e.GetRouteGuidanceList(1, line), kOk);
+    EXPECT_EQ(tiv::test::Utf8(MbToWide(line)), "目的地,は0メートルです。");
+    Stop();
 }
 
 TEST_F(RouteWalk, AnUnwritableFolderStillGivesTheList)
