@@ -75,6 +75,8 @@ const char* RouteStatusMeaning(int status)
         return "route found";
     case 21:
         return "no route found";
+    case 22:
+        return "no road near a point";
     case 31:
         return "the search could not be set up";
     case 100:
