@@ -410,8 +410,10 @@ int CRouteSearch::RunSegment(
 {
     UseHighwayFor(startLat, startLon, goalLat, goalLon);
     double snappedLat = 0, snappedLon = 0;
-    m_noRoadNear = true;
-    if (!SnapToRoad(startLat, startLon, snappedLat, snappedLon)) return 0;
+    if (!SnapToRoad(startLat, startLon, snappedLat, snappedLon)) {
+        m_noRoadNear = true;
+        return 0;
+    }
     Goal goal;
     if (!SetUpGoal(goalLat, goalLon, mode, goal)) return 0;
     StartLink start;
@@ -474,8 +476,10 @@ bool CRouteSearch::SetUpGoal(double lat, double lon, SegmentMode mode, Goal& goa
     if (mode == kOnly || mode == kLast) m_network->SetUseHighway(kVariantFalse);
     const bool snapped = SnapToRoad(lat, lon, goal.lat, goal.lon);
     m_network->SetUseHighway(m_segmentHighway ? kVariantTrue : kVariantFalse);
-    if (!snapped) return false;
-    m_noRoadNear = false;
+    if (!snapped) {
+        m_noRoadNear = true;
+        return false;
+    }
     if (!Project(goal)) return false;
     goal.SnapToLinkEnd();
     // A goal at a node is recognised by mesh and node alone.

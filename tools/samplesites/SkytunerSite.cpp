@@ -22,6 +22,8 @@ namespace chrono = std::chrono;
 constexpr const char* kLivePrefix = "/skytuner/live/";
 constexpr const char* kStationKeys[] = { "n1", "n2", "n3" };
 constexpr int kMinutesPerDay = 24 * 60;
+// Segment numbers run far below this many digits; longer ones are no segment (nor an overflow).
+constexpr std::size_t kMaxSegmentDigits = 12;
 
 std::atomic<int> g_segmentMs { kDefaultSegmentMs };
 
@@ -218,8 +220,7 @@ HandlerAnswer SkytunerLive(const Route& route, const tiv::test::LoopbackRequest&
     const std::size_t slash = name.find('/');
     if (slash != std::string::npos && name.ends_with(".ts")) {
         const std::string digits = name.substr(slash + 1, name.size() - slash - 4);
-        // Segment numbers run far below 13 digits; longer ones are no segment.
-        if (!digits.empty() && digits.size() <= 12
+        if (!digits.empty() && digits.size() <= kMaxSegmentDigits
             && digits.find_first_not_of("0123456789") == std::string::npos)
             return { 200, "video/mp2t", SegmentTs(std::stoll(digits)) };
     }

@@ -95,18 +95,6 @@ int CBookArchive::TooLarge()
     return kUnzipFailed;
 }
 
-// CreateDirectoryPath, noting each folder it makes.
-bool CBookArchive::MakeFolders(const CString& path)
-{
-    for (int at = path.Find(u'\\', 1); at >= 0; at = path.Find(u'\\', at + 1)) {
-        const CString folder = path.Left(at);
-        if (PathExists(folder)) continue;
-        if (!CreateDirectoryW(folder, nullptr)) return false;
-        m_madeFolders.push_back(folder);
-    }
-    return true;
-}
-
 bool CBookArchive::IsArchiveItself(const CString& path) const
 {
     return path.CompareNoCase(m_archivePath) == 0;
@@ -138,13 +126,13 @@ int CBookArchive::UnzipNextEntry()
         const CString path = m_folder + entry.name;
         const bool writable = !entry.skipped && ziparchive::NoLinkOnTheWay(m_folder, path) && !IsArchiveItself(path);
         if (!writable || entry.folder) {
-            if (writable && !MakeFolders(path)) return Fail();
+            if (writable && !CreateDirectoryPath(path, &m_madeFolders)) return Fail();
             ShowUnzipProgress(m_entry, m_entryCount);
             return NextEntry();
         }
         if (entry.info.uncompressed_size > m_room - m_written) return TooLarge();
         if (unzOpenCurrentFile(zip) != UNZ_OK) return Fail();
-        if (!MakeFolders(path)) return Fail();
+        if (!CreateDirectoryPath(path, &m_madeFolders)) return Fail();
         m_outputPath = path;
         m_outputIsNew = !PathExists(path);
         m_output = std::make_unique<ziparchive::FileWriter>(path);

@@ -61,7 +61,6 @@ private:
     int TooLarge();
     void Close();
     bool IsArchiveItself(const CString& path) const;
-    bool MakeFolders(const CString& path);
 
     std::function<void(const CString&)> m_showProgress;
     ziparchive::Archive m_archive;

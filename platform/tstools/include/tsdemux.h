@@ -5,11 +5,12 @@
 // whole once the packet is complete, in stream order.
 //
 // Damage loses only what it touches: a continuity gap, a packet with the transport error flag,
-// a scrambled packet, a lost sync or a PES header that does not add up (one ending in more than
-// the 32 stuffing bytes the standard allows, too) drops the PES packet it falls in (with a
-// message through tsprint.h) and the demultiplexer goes on at the next PES start. A packet repeated with the
-// same continuity counter is dropped as the duplicate it is. Every length (adaptation field, PES header,
-// section) is checked within its packet and buffers, and nothing past the input is read.
+// a scrambled packet, a lost sync or a PES header that does not add up (one ending in more
+// than the 32 stuffing bytes the standard allows, too) drops the PES packet it falls in (with
+// a message through tsprint.h) and the demultiplexer goes on at the next PES start. A packet
+// repeated with the same continuity counter is dropped as the duplicate it is. Every length
+// (adaptation field, PES header, section) is checked within its packet and buffers, and
+// nothing past the input is read.
 //
 // One pass over the input; after the first PES packets nothing is allocated (the pieces of a
 // PES payload are pointers into the input, kept in a reused list).
