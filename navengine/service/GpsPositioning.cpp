@@ -67,13 +67,13 @@ bool Trusted(const NmeaFix& fix, const NmeaFix& before)
     return fix.SatellitesUsed >= 3 && (before.SatellitesUsed < 3 || before.FixQuality == 0);
 }
 
-// The previous GPS position as a fix without quality.
+// The previous GPS position as a fix without quality. Nothing else of the last fix stays: a
+// receiver that is not running sees no satellites and gives no speed.
 NmeaFix NoFix(const StepInput& in)
 {
-    NmeaFix fix = in.previousFix;
+    NmeaFix fix {};
     fix.Latitude = in.previous.Latitude;
     fix.Longitude = in.previous.Longitude;
-    fix.FixQuality = 0;
     return fix;
 }
 

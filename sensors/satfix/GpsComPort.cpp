@@ -1,5 +1,6 @@
 #include "GpsComPort.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -52,6 +53,7 @@ BOOL CGpsComPort::Start()
     EnterCriticalSection(&m_lock);
     m_record.sentenceMask = 0;
     m_record.fixQuality = 0;
+    m_quietDrains = kSilentDrains; // nothing heard yet
     LeaveCriticalSection(&m_lock);
     StartReader();
     return TRUE;
@@ -158,11 +160,13 @@ void CGpsComPort::SetLocation(double latitude, double longitude)
     LeaveCriticalSection(&m_lock);
 }
 
-void CGpsComPort::GetData(GpsData* out)
+bool CGpsComPort::GetData(GpsData* out)
 {
     EnterCriticalSection(&m_lock);
     std::memcpy(out, &m_record, sizeof m_record);
+    const bool speaks = m_quietDrains < kSilentDrains;
     LeaveCriticalSection(&m_lock);
+    return speaks;
 }
 
 DWORD CGpsComPort::Read(void* buffer, DWORD size)
@@ -185,6 +189,7 @@ DWORD CGpsComPort::Read(void* buffer, DWORD size)
 void CGpsComPort::DrainPort()
 {
     char buffer[kReadChunk];
+    const uint32_t before = m_parser.SentenceCount();
     // A stop ends the burst too: a port that never runs dry would otherwise hold it.
     while (m_open && m_running) {
         std::memset(buffer, 0, sizeof buffer);
@@ -192,6 +197,10 @@ void CGpsComPort::DrainPort()
         if (count == 0) break;
         m_parser.ParseChunk(buffer, count);
     }
+    const bool heard = m_parser.SentenceCount() != before;
+    EnterCriticalSection(&m_lock);
+    m_quietDrains = heard ? 0 : std::min(m_quietDrains + 1, kSilentDrains);
+    LeaveCriticalSection(&m_lock);
 }
 
 DWORD CGpsComPort::ReaderThread(LPVOID param)

@@ -26,7 +26,14 @@ public:
     // Ends the reader and closes the port; nothing when the port is closed.
     void Stop();
     void SetLocation(double latitude, double longitude);
-    void GetData(GpsData* out);
+    // The reader drains the port once a second: a receiver that gave no sentence at this many
+    // drains in a row (about three seconds) is silent. Counted in drains, not on the clock, so
+    // that a host's clock running ahead of the reader does not make it so.
+    static constexpr int kSilentDrains = 3;
+    // Copies the record; true while the receiver speaks (a sentence, with or without a fix,
+    // came at one of the last kSilentDrains drains), so that a host tells a silent receiver
+    // from a live one.
+    bool GetData(GpsData* out);
 
 private:
     class Lock : public CNmeaParser::RecordLock {
@@ -57,6 +64,7 @@ private:
     OVERLAPPED m_readRequest {};
     OVERLAPPED m_writeRequest {};
     GpsData m_record {};
+    int m_quietDrains = kSilentDrains; // drains in a row without a sentence; under the lock
 
     CRITICAL_SECTION m_lock;
     HANDLE m_readerThread = nullptr;

@@ -64,6 +64,7 @@ void CNmeaParser::AddByte(char c)
     }
     if (m_length >= 2 && m_buffer[m_length - 2] == '\r' && c == '\n') {
         m_collecting = false;
+        ++m_sentences;
         ProcessSentence(std::string_view(m_buffer, m_length));
     }
 }

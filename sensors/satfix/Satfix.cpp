@@ -79,10 +79,8 @@ int GPP_InitLocation(double latitude, double longitude)
 int GPP_GetData(GpsData* data)
 {
     if (!data) return kSatfixFailed;
-    return Guard(kSatfixFailed, [&](CSatfixApp& app) {
-        app.m_gps.GetData(data);
-        return int { kSatfixOk };
-    });
+    return Guard(kSatfixFailed,
+        [&](CSatfixApp& app) { return int { app.m_gps.GetData(data) ? kSatfixOk : kSatfixNoNewData }; });
 }
 
 } // extern "C"

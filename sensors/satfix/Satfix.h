@@ -18,6 +18,9 @@ typedef enum SatfixResult {
     kSatfixOk = 0,
     kSatfixFailed = 1, /* a NULL record pointer, or the library could not run the call */
     kSatfixGpsDisabled = 2, /* switched off in the device options */
+    kSatfixNoNewData = 3, /* GPP_GetData: the receiver is silent (no sentence at the
+                           * reader's last three drains, about 3 s, or none since the
+                           * start, or none running); the record is still copied */
     kSatfixNoPowerDriver = 256,
     kSatfixPortNotOpened = 1024
 } SatfixResult;
@@ -25,7 +28,10 @@ typedef enum SatfixResult {
 /* Ends the reader, closes the port and switches the receiver off; 0 (also when it was not
  * running). */
 SATFIX_API int GPP_EndGPS(void);
-/* Copies the 200-byte record into the caller's room; 0, or kSatfixFailed for NULL. */
+/* Copies the 200-byte record into the caller's room; 0 while the receiver speaks (a
+ * sentence, with or without a fix, came within about the last 3 s), kSatfixNoNewData when
+ * it is silent, or kSatfixFailed for NULL. Any number of callers may poll: none takes the
+ * news from another. */
 SATFIX_API int GPP_GetData(GpsData* data);
 /* A starting position in degrees (WGS 84, north and east positive), kept until a fix
  * replaces it; 0. */

@@ -100,6 +100,13 @@ TEST_F(SerialGpsSource, APairedReceiverFeedsTheFixUntilItFallsSilent)
     }
     RunFor(1000);
     EXPECT_EQ(Flags(engine), 0);
+    // The record that tells the loss keeps the position but no longer the last fix.
+    ASSERT_FALSE(g_records.empty());
+    EXPECT_EQ(g_records.back().SourceFlags, 0);
+    EXPECT_NEAR(g_records.back().Gps.Latitude, 35 + 44 / 60.0, 1e-9);
+    EXPECT_EQ(g_records.back().Fix.SatellitesUsed, 0);
+    EXPECT_EQ(g_records.back().Fix.FixQuality, 0);
+    EXPECT_EQ(g_records.back().Fix.Speed, 0);
     EXPECT_FALSE(engine.m_serialGps.IsOpen());
     EXPECT_EQ(Active(kChosen), 0);
     EXPECT_EQ(engine.m_btPort.m_ghSerialDevice, nullptr);

@@ -20,10 +20,11 @@ int SatfixCTest(SatfixDeviceSetup setup)
 
     TIV_CHECK(GPP_GetData(NULL) == kSatfixFailed);
     memset(&record, 0xAB, sizeof record);
-    TIV_CHECK(GPP_GetData(&record) == kSatfixOk);
+    /* No receiver runs: the record is copied, and nothing new came. */
+    TIV_CHECK(GPP_GetData(&record) == kSatfixNoNewData);
     TIV_CHECK(record.latitude == 0 && record.sentenceMask == 0 && record.prns[31] == 0);
     TIV_CHECK(GPP_InitLocation(35.5, 139.25) == kSatfixOk);
-    TIV_CHECK(GPP_GetData(&record) == kSatfixOk);
+    TIV_CHECK(GPP_GetData(&record) == kSatfixNoNewData);
     TIV_CHECK(record.latitude == 35.5 && record.longitude == 139.25);
     TIV_CHECK(GPP_EndGPS() == kSatfixOk); /* nothing was running */
 
@@ -32,6 +33,6 @@ int SatfixCTest(SatfixDeviceSetup setup)
         TIV_CHECK(GPP_StartGPS() == refusals[state]);
         TIV_CHECK(GPP_EndGPS() == kSatfixOk);
     }
-    TIV_CHECK(GPP_GetData(&record) == kSatfixOk && record.sentenceMask == 0);
+    TIV_CHECK(GPP_GetData(&record) == kSatfixNoNewData && record.sentenceMask == 0);
     return failures;
 }

@@ -39,7 +39,8 @@ template <typename Pred> bool WaitForRecord(GPP_GetDataProc getData, GpsData& re
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     do {
-        EXPECT_EQ(getData(&record), 0);
+        const int result = getData(&record);
+        EXPECT_TRUE(result == kSatfixOk || result == kSatfixNoNewData) << result;
         if (pred(record)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     } while (std::chrono::steady_clock::now() < deadline);
@@ -110,12 +111,12 @@ TEST_F(SatfixTest, RecordBeforeAnyStartIsZeroOrTheGivenPosition)
 {
     GpsData record;
     std::memset(&record, 0xAB, sizeof record);
-    EXPECT_EQ(s_getData(&record), 0);
+    EXPECT_EQ(s_getData(&record), kSatfixNoNewData) << "no receiver has spoken";
     GpsData zero {};
     EXPECT_EQ(std::memcmp(&record, &zero, sizeof record), 0);
 
     EXPECT_EQ(s_initLocation(35.5, 139.25), 0);
-    EXPECT_EQ(s_getData(&record), 0);
+    EXPECT_EQ(s_getData(&record), kSatfixNoNewData);
     EXPECT_EQ(record.latitude, 35.5);
     EXPECT_EQ(record.longitude, 139.25);
     EXPECT_EQ(record.sentenceMask, 0u);
@@ -165,7 +166,7 @@ TEST_F(SatfixTest, FixArrivesThroughThePortAndRestartReopensIt)
 
     // A second start reopens the port: mask and fix quality start again, position stays.
     ASSERT_EQ(s_start(), 0);
-    ASSERT_EQ(s_getData(&record), 0);
+    ASSERT_EQ(s_getData(&record), kSatfixNoNewData);
     EXPECT_EQ(record.sentenceMask, 0u);
     EXPECT_EQ(record.fixQuality, 0);
     EXPECT_NEAR(record.latitude, 35.652056, 1e-6);
@@ -177,6 +178,34 @@ TEST_F(SatfixTest, FixArrivesThroughThePortAndRestartReopensIt)
     EXPECT_EQ(s_end(), 0);
     EXPECT_EQ(GetGpsPowerState(), 0);
     EXPECT_EQ(s_end(), 0) << "ending twice is harmless";
+}
+
+// A receiver that sends sentences without a fix is live; one that has sent nothing for about
+// three seconds is silent.
+TEST_F(SatfixTest, LiveWhileTheReceiverSpeaks)
+{
+    ASSERT_EQ(s_start(), 0);
+    GpsData record {};
+    EXPECT_EQ(s_getData(&record), kSatfixNoNewData) << "nothing heard since the start";
+
+    Send("$GPGGA,123519,,,,,0,00,,,M,,M,,*66\r\n");
+    int result = kSatfixNoNewData;
+    for (int tries = 0; tries < 100 && result != kSatfixOk; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        result = s_getData(&record);
+    }
+    EXPECT_EQ(result, kSatfixOk) << "a sentence without a fix is heard too";
+    EXPECT_EQ(record.fixQuality, 0);
+    EXPECT_EQ(record.sentenceMask, 0u);
+    EXPECT_EQ(s_getData(&record), kSatfixOk) << "every caller hears it";
+
+    // Silent after three drains without a sentence, about three seconds.
+    result = kSatfixOk;
+    for (int tries = 0; tries < 200 && result == kSatfixOk; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        result = s_getData(&record);
+    }
+    EXPECT_EQ(result, kSatfixNoNewData) << "the receiver fell silent";
 }
 
 TEST_F(SatfixTest, BurstLargerThanOneReadIsDrainedWhole)
