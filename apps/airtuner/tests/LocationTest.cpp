@@ -109,12 +109,22 @@ TEST_F(LocationTest, BuiltInReceiver)
     const auto auth2 = RequestsTo("/airtuner/v2/api/auth2");
     ASSERT_GE(auth2.size(), 2u);
     EXPECT_EQ(auth2.back().Header("X-Airtuner-Location"), expected);
-    // The library answers every poll with its record, so the receiver is never found silent.
+    // A receiver fallen silent is told lost after ten silent polls, once. The library finds it
+    // silent in real seconds of its reader before the virtual clock moves on.
     tiv::StopNmeaLog("COM2");
+    const auto getData
+        = reinterpret_cast<GPP_GetDataProc>(GetProcAddress(LoadLibraryW(u"Satfix.dll"), "GPP_GetData"));
+    ASSERT_NE(getData, nullptr);
+    ASSERT_TRUE(h.WaitUntil(
+        [&] {
+            GpsData data {};
+            return getData(&data) == kSatfixNoNewData;
+        },
+        10000));
     h.ClearTranscript();
     h.Advance(15000);
-    EXPECT_FALSE(Contains(Spoken(), "内蔵GPSとの通信が切断しました"));
-    EXPECT_EQ(Frame().m_lastLocation.running & 1, 1);
+    EXPECT_EQ(CountOf(Spoken(), "内蔵GPSとの通信が切断しました"), 1u);
+    EXPECT_EQ(Frame().m_lastLocation.running & 1, 0);
 }
 
 TEST_F(LocationTest, BluetoothReceiverChosenOnTheDeviceList)

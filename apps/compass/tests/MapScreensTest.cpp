@@ -187,6 +187,15 @@ TEST_F(MapScreensTest, TheScaleTellsWhereTheCentreLies)
         frame.CurrentPositionMap.CentreLongitude = centre.longitude;
         EXPECT_EQ(Keys({ 202 }), Texts { c.said });
     }
+    // A cell moved north spans 49.9 m (20 m: 19.96 m) of the engine's distance, told in whole
+    // metres cut down.
+    Keys({ 76 });
+    EXPECT_EQ(Keys({ 0x2000, 202 }), (Texts { "1マス50メートル　HOMEから北49メートル" }));
+    Keys({ 76, 36 });
+    EXPECT_EQ(Keys({ 0x2000, 202 }), (Texts { "1マス20メートル　HOMEから北19メートル" }));
+    Keys({ 74 });
+    frame.CurrentPositionMap.CentreLatitude = Towards(2000, 0).latitude;
+    frame.CurrentPositionMap.CentreLongitude = Towards(2000, 0).longitude;
     // With voice output off the frame speaks the scale and the switches, each once.
     SetVoiceOutput(0);
     EXPECT_EQ(Keys({ 36 }), (Texts { "1マス20メートル　HOMEから東2キロメートル" }));
