@@ -246,6 +246,7 @@ void CMainFrame::ReadAudioChunk()
     if (bytes.GetSize() == 0 || !m_bPlaying) return;
     m_chunk.Append(bytes);
     ++m_nChunks;
+    m_pendingChunks.push_back(airtuner::TakenChunks::DigestOf(m_chunkCursor.current));
 }
 
 void CMainFrame::PostClose()

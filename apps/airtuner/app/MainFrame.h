@@ -219,6 +219,7 @@ public:
     CString m_strChunkList; // the last chunk list's text
     CString m_strPrevChunkUrl;
     airtuner::ChunkCursor m_chunkCursor; // the current chunk URL, where the search goes on
+    std::vector<airtuner::TakenChunks::Digest> m_pendingChunks; // the chunks in m_chunk
     double m_dCurLat = 0;
     double m_dCurLon = 0;
     CString m_strAppInfo;
@@ -412,6 +413,7 @@ private:
     // The player's level for a volume of 0 to 10, sent only when it changes.
     void SetPlayerLevel(int volume);
     void ForgetChunks();
+    void RestartChunkSearch();
     void NoAudio();
     void OnStreams(bool succeeded);
     void OnPlaylist(bool succeeded);

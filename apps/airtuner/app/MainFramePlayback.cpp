@@ -68,7 +68,7 @@ bool CMainFrame::PlaybackTick(DWORD now)
         if (m_nChunks < kChunksToStart) {
             if (m_bLoading) return false;
             if (m_nRequestKind != RequestChunkList && m_nRequestKind != RequestChunk) {
-                ForgetChunks();
+                RestartChunkSearch();
                 m_chunk.RemoveAll();
                 m_nChunks = 0;
                 ResetAacFile();
@@ -85,6 +85,7 @@ bool CMainFrame::PlaybackTick(DWORD now)
         m_nAacBytes += size;
         m_chunk.RemoveAll();
         m_nChunks = 0;
+        m_pendingChunks.clear();
     }
     if (stands && m_pPlayer && m_pPlayer->hrLoadPlayFile(m_program.aacFile) == 0) {
         m_bPlayerLoaded = 1;
@@ -127,6 +128,19 @@ void CMainFrame::ForgetChunks()
 {
     m_strPrevChunkUrl.Empty();
     m_chunkCursor = {};
+    m_pendingChunks.clear();
+}
+
+// The list is searched from its start again. The chunks heard stay taken; the pending ones,
+// dropped unwritten, are taken again if the list still names them.
+void CMainFrame::RestartChunkSearch()
+{
+    for (const airtuner::TakenChunks::Digest digest : m_pendingChunks)
+        m_chunkCursor.taken.Forget(digest);
+    m_pendingChunks.clear();
+    m_strPrevChunkUrl.Empty();
+    m_chunkCursor.current.Empty();
+    m_chunkCursor.resumeAt = -1;
 }
 
 // ---- the playback chain ----

@@ -1,5 +1,7 @@
 #include "PlaybackReplies.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -123,13 +125,25 @@ CString NextChunkAddress(const CString& listText, ChunkCursor& cursor)
     return CString();
 }
 
+TakenChunks::Digest TakenChunks::DigestOf(const CString& address)
+{
+    return static_cast<Digest>(std::hash<std::u16string> {}(address.str()));
+}
+
 void TakenChunks::Add(const CString& address)
 {
-    if (!m_set.insert(address.str()).second) return;
-    m_order.push_back(address.str());
+    const Digest digest = DigestOf(address);
+    if (!m_set.insert(digest).second) return;
+    m_order.push_back(digest);
     if (m_order.size() <= kMemory) return;
     m_set.erase(m_order.front());
     m_order.pop_front();
+}
+
+void TakenChunks::Forget(Digest digest)
+{
+    if (m_set.erase(digest) == 0) return;
+    m_order.erase(std::find(m_order.begin(), m_order.end(), digest));
 }
 
 CString RichText(const CString& text, std::vector<LinkItem>& links)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <unordered_set>
@@ -22,16 +23,20 @@ std::vector<StreamEntry> ParseStreamList(const CString& body, int stationAreaFre
 CString PlaylistAddress(const CString& body);
 
 // The chunk addresses taken since the chain started: the last kMemory of them, far more than
-// a live chunk list names.
+// a live chunk list names. Only a digest of each is kept, so that long addresses cost nothing.
 class TakenChunks {
 public:
+    using Digest = std::uint64_t;
     static constexpr std::size_t kMemory = 512;
-    bool Has(const CString& address) const { return m_set.count(address.str()) != 0; }
+    static Digest DigestOf(const CString& address);
+    bool Has(const CString& address) const { return m_set.count(DigestOf(address)) != 0; }
     void Add(const CString& address);
+    // The address counts as not taken again.
+    void Forget(Digest digest);
 
 private:
-    std::deque<std::u16string> m_order;
-    std::unordered_set<std::u16string> m_set;
+    std::deque<Digest> m_order; // oldest first
+    std::unordered_set<Digest> m_set;
 };
 
 // Where the chunk search of a chunk-list text stands: the address last taken, the position

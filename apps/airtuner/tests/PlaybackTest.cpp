@@ -241,16 +241,64 @@ TEST_F(PlaybackTest, RunningDryDropsTheFewPendingChunksAndFetchesTheList)
     Play(CMainFrame::kRefreshPeriodMs); // past the start's grace
     Frame().m_pPlayer->hrStop(); // the end of what was written
     PendChunks(9);
+    const long long n = ChunkNumber(Frame().m_chunkCursor.current);
     const std::size_t lists = RequestsTo(kLive + "chunklist.m3u8").size();
     h.ClearTranscript();
     h.Advance(CMainFrame::kRefreshPeriodMs);
     WaitIdle();
     EXPECT_EQ(RequestsTo(kLive + "chunklist.m3u8").size(), lists + 1);
-    // The list is read from its start again: the window's chunks, none of the nine.
-    EXPECT_EQ(Frame().m_nChunks, samplesites::kChunkWindow);
+    // The list is read from its start again: none of the nine, and of the window's chunks only
+    // those not heard yet.
+    for (long long k = n - samplesites::kChunkWindow + 1; k <= n; ++k)
+        EXPECT_EQ(RequestsTo(ChunkPath(k)).size(), 1u) << "chunk " << k;
+    std::size_t fresh = 0;
+    for (long long k = n + 1; k <= n + samplesites::kChunkWindow; ++k)
+        fresh += RequestsTo(ChunkPath(k)).size();
+    EXPECT_EQ(Frame().m_nChunks, static_cast<int>(fresh));
     Play(2000);
     EXPECT_EQ(CountOf(Spoken(), "読み込み中"), 1u);
     EXPECT_EQ(Frame().m_bLoading, 1);
+}
+
+TEST_F(PlaybackTest, RunningDryFetchesAgainOnlyTheChunksDroppedUnheard)
+{
+    ChooseStation();
+    PlayUntilStarted();
+    Play(CMainFrame::kRefreshPeriodMs); // past the start's grace
+    const long long n = ChunkNumber(Frame().m_chunkCursor.current);
+    const auto list = [&](long long from, long long to) {
+        std::string text = "#EXTM3U\n";
+        for (long long k = from; k <= to; ++k)
+            text += s_sites->Http().Url(ChunkPath(k)) + "\n";
+        return text;
+    };
+    // Two new chunks arrive and wait in memory; then the player reaches the end of the file.
+    samplesites::SetRouteOverride(kLive + "chunklist.m3u8", { .body = list(n - 1, n + 2), .times = 1 });
+    Frame().m_tickChunkList = GetTickCount() - 10000;
+    Play(CMainFrame::kRefreshPeriodMs);
+    ASSERT_EQ(Frame().m_nChunks, 2);
+    const std::vector<std::uint32_t> heard = FileFrames();
+    ASSERT_FALSE(heard.empty());
+    Frame().m_pPlayer->hrStop();
+    // The list read again from its start names chunks heard, the two dropped and a new one.
+    samplesites::SetRouteOverride(kLive + "chunklist.m3u8", { .body = list(n - 3, n + 3), .times = 1 });
+    Play(CMainFrame::kRefreshPeriodMs);
+    for (long long k = n - 3; k <= n; ++k)
+        EXPECT_EQ(RequestsTo(ChunkPath(k)).size(), 1u) << "heard: chunk " << k;
+    for (long long k = n + 1; k <= n + 2; ++k)
+        EXPECT_EQ(RequestsTo(ChunkPath(k)).size(), 2u) << "dropped unheard: chunk " << k;
+    EXPECT_EQ(Frame().m_nChunks, 3);
+    Play(30000);
+    std::string bytes;
+    ReadDeviceFile(kAacFile, bytes);
+    bytes.append(reinterpret_cast<const char*>(Frame().m_chunk.GetData()), Frame().m_chunk.GetSize());
+    const std::vector<std::uint32_t> after = radiogen::FrameNumbers(bytes);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front(), heard.back() + 1) << "nothing lost at the dry run";
+    std::vector<std::uint32_t> frames = heard;
+    frames.insert(frames.end(), after.begin(), after.end());
+    for (std::size_t i = 1; i < frames.size(); ++i)
+        ASSERT_GT(frames[i], frames[i - 1]) << "no chunk heard twice";
 }
 
 TEST_F(PlaybackTest, ChunkListSearchFollowsTheTailAndNeedsALineFeed)

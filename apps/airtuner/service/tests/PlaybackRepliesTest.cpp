@@ -1,10 +1,23 @@
 // The playback chain's replies and the programme, notice and station-feed replies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "PlaybackReplies.h"
 #include "codepage.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TAKEN_CHUNKS_HEAP_COUNT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAKEN_CHUNKS_HEAP_COUNT 1
+#endif
+#endif
+#ifdef TAKEN_CHUNKS_HEAP_COUNT
+// The sanitizer's count of the bytes allocated and not freed (GCC ships no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -77,7 +90,8 @@ TEST(PlaybackReplies, ChunkSearch)
         { u"http://h/nounderscore", u"http://h/TKR_1.aac" },
     };
     for (const auto& c : cases) {
-        ChunkCursor cursor { c.current };
+        ChunkCursor cursor;
+        cursor.current = c.current;
         EXPECT_EQ(NextChunkAddress(list, cursor), CString(c.next)) << CString(c.current);
     }
 }
@@ -117,6 +131,74 @@ TEST(PlaybackReplies, AnAddressTakenIsNeverTakenAgain)
         }
         EXPECT_EQ(taken, c.taken) << c.why;
     }
+}
+
+CString ChunkName(int n)
+{
+    return CString(MbToWide("http://h/TKR_" + std::to_string(n) + ".aac", CP_UTF8));
+}
+
+TEST(PlaybackReplies, TakenChunksForgetAndKeepTheLastOnes)
+{
+    struct Step {
+        char op; // 'a': add, 'f': forget
+        int from, to;
+    };
+    const int last = static_cast<int>(TakenChunks::kMemory) - 1;
+    const struct {
+        const char* why;
+        std::vector<Step> steps;
+        std::vector<int> held, notHeld;
+    } cases[] = {
+        { "a forgotten address", { { 'a', 1, 3 }, { 'f', 2, 2 } }, { 1, 3 }, { 2 } },
+        { "more than the memory: the oldest goes", { { 'a', 0, last + 1 } }, { 1, last + 1 }, { 0 } },
+        { "forgetting an address not held", { { 'a', 0, last }, { 'f', last + 5, last + 5 } }, { 0, last },
+            { last + 5 } },
+        { "taken again after it was forgotten: held from its new place",
+            { { 'a', 0, 0 }, { 'f', 0, 0 }, { 'a', 0, last } }, { 0, 1, last }, {} },
+        { "and gone when it is the oldest", { { 'a', 0, 0 }, { 'f', 0, 0 }, { 'a', 0, last + 1 } },
+            { 1, last + 1 }, { 0 } },
+    };
+    for (const auto& c : cases) {
+        TakenChunks taken;
+        for (const Step& step : c.steps)
+            for (int n = step.from; n <= step.to; ++n) {
+                if (step.op == 'a')
+                    taken.Add(ChunkName(n));
+                else
+                    taken.Forget(TakenChunks::DigestOf(ChunkName(n)));
+            }
+        for (int n : c.held)
+            EXPECT_TRUE(taken.Has(ChunkName(n))) << c.why << ": " << n;
+        for (int n : c.notHeld)
+            EXPECT_FALSE(taken.Has(ChunkName(n))) << c.why << ": " << n;
+    }
+}
+
+// A hostile list of very long addresses: the memory keeps no address's text.
+TEST(PlaybackReplies, TakenChunksHoldNoAddressText)
+{
+    constexpr std::size_t kLength = 1 << 19; // 1 MB of UTF-16
+    CString address(std::u16string(kLength, u'a'));
+    const auto name = [&](int n) -> const CString& {
+        const std::string digits = std::to_string(1000 + n);
+        for (std::size_t i = 0; i < digits.size(); ++i)
+            address.str()[kLength - digits.size() + i] = static_cast<char16_t>(digits[i]);
+        return address;
+    };
+    TakenChunks taken;
+#ifdef TAKEN_CHUNKS_HEAP_COUNT
+    const std::size_t before = __sanitizer_get_current_allocated_bytes();
+#endif
+    for (int n = 0; n < 600; ++n)
+        taken.Add(name(n));
+#ifdef TAKEN_CHUNKS_HEAP_COUNT
+    const std::size_t after = __sanitizer_get_current_allocated_bytes();
+    EXPECT_LT(after - std::min(after, before), kLength) << "less than one address's text";
+#endif
+    EXPECT_TRUE(taken.Has(name(599)));
+    EXPECT_TRUE(taken.Has(name(600 - static_cast<int>(TakenChunks::kMemory))));
+    EXPECT_FALSE(taken.Has(name(599 - static_cast<int>(TakenChunks::kMemory))));
 }
 
 TEST(PlaybackReplies, RichText)
