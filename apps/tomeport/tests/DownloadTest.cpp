@@ -344,7 +344,7 @@ void NextArchive(const std::string& bytes)
     samplesites::SetRouteOverride("/tomeport/library/cgi-bin/CN1DL1", change);
 }
 
-TEST_F(Download, WhatAFailedUnpackingLeftDoesNotMoveOutWithTheNextBook)
+TEST_F(Download, AFailedUnpackingTakesBackWhatItWrote)
 {
     // The second entry's bytes are damaged: the first is written whole, then the unpacking fails.
     std::string damaged = tomeport::test::MadeZip(
@@ -354,7 +354,7 @@ TEST_F(Download, WhatAFailedUnpackingLeftDoesNotMoveOutWithTheNextBook)
     damaged[second + 20] ^= 0x55;
     NextArchive(damaged);
     EXPECT_TRUE(InOrder(Fetch(u"吾輩は猫である"), { "ダウンロードしました", "解凍失敗" }));
-    EXPECT_TRUE(Exists(kWork + u"\\BROKEN\\first.txt")) << "written whole, it stays until the next unpacking";
+    EXPECT_EQ(Names(kWork), Lines { "tomeportwork.exe" }) << "first.txt, written whole, went again";
 
     h.ClearTranscript();
     EXPECT_TRUE(Contains(SpokenAfter("ent"), "解凍しました"));
@@ -366,8 +366,9 @@ TEST_F(Download, ABookThatWouldFillTheCardIsNotUnpacked)
     Fetch(u"吾輩は猫である");
     SpokenAfter("1-3-4-5");
     // 3 MiB of zeros where the card has 1 MiB to spare.
-    tomeport::SetFreeSpaceProbe([](const CString&, ULONGLONG& free) {
-        free = tomeport::CBookArchive::kKeepFree + (1u << 20);
+    tomeport::SetFreeSpaceProbe([](const CString&, tomeport::CardSpace& space) {
+        space.freeBytes = tomeport::CBookArchive::kKeepFree + (1u << 20);
+        space.unitBytes = 4096;
         return true;
     });
     NextArchive(tomeport::test::ZipBomb(3));
@@ -515,7 +516,7 @@ TEST_F(Download, AQuestionPausesTheProgressAndTheUnpacking)
     EXPECT_EQ(Question(), "デイジーに変換しますか？");
 }
 
-TEST_F(Download, StoppingTheUnpackingKeepsTheWorkFolder)
+TEST_F(Download, StoppingTheUnpackingTakesBackWhatItMade)
 {
     Find(u"高瀬舟");
     tiv::SetDeviceListener([&](const tiv::DeviceEvent& e) {
@@ -530,9 +531,8 @@ TEST_F(Download, StoppingTheUnpackingKeepsTheWorkFolder)
     EXPECT_FALSE(Asked());
     EXPECT_FALSE(Frame().Unzipping);
     EXPECT_TRUE(Frame().Ready);
-    // The folder entry was made; no file was begun; nothing moved.
-    EXPECT_EQ(Names(kWork), (Lines { "BIG", "tomeportwork.exe" }));
-    EXPECT_TRUE(Names(kWork + u"\\BIG").empty());
+    // The folder entry made goes again; nothing moved.
+    EXPECT_EQ(Names(kWork), Lines { "tomeportwork.exe" });
     EXPECT_EQ(Names(kRoot), Lines { "tomeportwork" });
 }
 
