@@ -35,6 +35,9 @@ LRESULT CMainFrame::OnWinInetFileName(WPARAM, LPARAM)
     DownloadRoot = SaveFolder + u"\\" + kDownloadFolderName;
     WorkFolder = DownloadRoot + u"\\" + kWorkFolderName;
     ArchivePath = WorkFolder + u"\\" + kArchiveName;
+    // What an earlier download or unpacking left, a card filled by it too, must not stand in
+    // the way of this archive.
+    tomeport::DeleteFolderTree(WorkFolder);
     CreateDirectoryPath(WorkFolder + u"\\");
     if (m_transfer) m_transfer->SetFileName(ArchivePath);
     Announce(u"ダウンロード開始", -1, -1, FALSE);

@@ -536,4 +536,30 @@ TEST_F(Download, StoppingTheUnpackingTakesBackWhatItMade)
     EXPECT_EQ(Names(kRoot), Lines { "tomeportwork" });
 }
 
+// A card that what an earlier run left in the work folder filled: it is cleared before the
+// next archive's first byte is written.
+TEST_F(Download, WhatAnEarlierRunLeftGoesBeforeTheNextDownloadBegins)
+{
+    CreateDirectoryPath(CString(kWork + u"\\BROKEN\\DEEP\\"));
+    ASSERT_TRUE(ReplaceDeviceFile(kWork + u"\\tomeportwork.exe", "an archive that did not open"));
+    for (const char16_t* name : { u"\\BROKEN\\1.txt", u"\\BROKEN\\DEEP\\2.txt", u"\\loose.txt" })
+        ASSERT_TRUE(ReplaceDeviceFile(kWork + name, "x"));
+    Find(u"高瀬舟");
+    g_gate.Close();
+    h.ClearTranscript();
+    h.Keys("ent");
+    // The archive's bytes arrive in a work file beside it, held there by the gate.
+    const auto receiving = [] {
+        const Lines names = Names(kWork);
+        return std::any_of(names.begin(), names.end(),
+            [](const std::string& n) { return n.rfind("tomeportwork.exe~", 0) == 0; });
+    };
+    ASSERT_TRUE(h.WaitUntil(receiving, 20000));
+    EXPECT_EQ(Names(kWork).size(), 1u) << ::testing::PrintToString(Names(kWork));
+    g_gate.Open();
+    WaitReady();
+    EXPECT_TRUE(Contains(Spoken(), "解凍しました")) << ::testing::PrintToString(Spoken());
+    EXPECT_EQ(Names(kRoot), Lines { "BIG" });
+}
+
 } // namespace
