@@ -201,7 +201,7 @@ int CountArchiveEntries(const CString& archive)
     return ziparchive::EntryCount(archive);
 }
 
-CString FindBookFolder(const CString& archive, const CString& prefix, const CString& extension)
+CString FindBookFile(const CString& archive, const CString& prefix, const CString& extension)
 {
     ziparchive::Archive zip = ziparchive::OpenArchive(archive);
     if (!zip) return CString();
@@ -217,9 +217,15 @@ CString FindBookFolder(const CString& archive, const CString& prefix, const CStr
         const int slash = path.ReverseFind(u'\\');
         if (dot < 0 || slash < 0) continue;
         CString tail = path.Mid(dot);
-        if (tail.MakeUpper() == wanted) return path.Left(slash);
+        if (tail.MakeUpper() == wanted) return path;
     }
     return CString();
+}
+
+CString FindBookFolder(const CString& archive, const CString& prefix, const CString& extension)
+{
+    const CString file = FindBookFile(archive, prefix, extension);
+    return file.IsEmpty() ? file : file.Left(file.ReverseFind(u'\\'));
 }
 
 } // namespace tomeport

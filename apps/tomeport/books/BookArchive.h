@@ -99,10 +99,13 @@ private:
 // The number of entries of the archive; -1 when it does not open.
 int CountArchiveEntries(const CString& archive);
 
-// The folder of the first file entry, in archive order, whose name ends in the extension
-// (upper-cased on both sides): prefix + the entry's name up to its last "\". Entries that
-// unpacking passes over are passed over here too. Empty when none matches or the archive
-// does not open.
+// The first file entry, in archive order, whose name ends in the extension (upper-cased on
+// both sides), as prefix + its name. Entries that unpacking passes over are passed over here
+// too. Empty when none matches or the archive does not open.
+CString FindBookFile(const CString& archive, const CString& prefix, const CString& extension);
+
+// The folder of FindBookFile's entry: its path up to its last "\", which for an entry at the
+// top of the archive is the prefix without its closing "\". Empty when no entry matches.
 CString FindBookFolder(const CString& archive, const CString& prefix, const CString& extension);
 
 } // namespace tomeport

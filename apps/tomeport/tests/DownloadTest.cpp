@@ -562,4 +562,27 @@ TEST_F(Download, WhatAnEarlierRunLeftGoesBeforeTheNextDownloadBegins)
     EXPECT_EQ(Names(kRoot), Lines { "BIG" });
 }
 
+// A volume at the top of the archive: a folder of its own, named after it, takes it and the
+// files beside it, and it is offered for conversion.
+TEST_F(Download, ABookAtTheTopOfTheArchiveGetsAFolderOfItsOwn)
+{
+    const std::string loose
+        = tomeport::test::MadeZip({ { "title.bes", "volume" }, { "readme.txt", "read me" } });
+    NextArchive(loose);
+    EXPECT_TRUE(InOrder(Fetch(u"吾輩は猫である"), { "解凍開始：ファイル数 2", "解凍しました" }));
+    ASSERT_TRUE(Asked());
+    EXPECT_EQ(Question(), "デイジーに変換しますか？");
+    EXPECT_EQ(Frame().BookFolder.str(), kRoot + u"\\title");
+    EXPECT_EQ(Names(kRoot), Lines { "title" }) << "the work folder is gone";
+    EXPECT_EQ(Names(kRoot + u"\\title"), (Lines { "readme.txt", "title.bes" }));
+    SpokenAfter("1-3-4-5");
+
+    NextArchive(loose);
+    h.ClearTranscript();
+    SpokenAfter("ent");
+    ASSERT_TRUE(Asked());
+    EXPECT_EQ(Frame().BookFolder.str(), kRoot + u"\\title(2)");
+    EXPECT_EQ(Names(kRoot), (Lines { "title", "title(2)" }));
+}
+
 } // namespace

@@ -359,6 +359,11 @@ TEST_F(BookArchive, TheBookFolderIsTheFolderOfTheFirstVolume)
         EXPECT_EQ(found.str(), row.folder.empty() ? u"" : prefix.str() + row.folder)
             << row.archive << " " << WideToMb(row.extension, CP_UTF8);
     }
+    // A volume at the top of the archive: its folder is the prefix's own.
+    const std::u16string top = u"\\temp\\top.zip"; // in \temp, which MadeZip makes
+    ASSERT_TRUE(ReplaceDeviceFile(top, MadeZip({ { "readme.txt", "read me" }, { "title.bes", "volume" } })));
+    EXPECT_EQ(FindBookFile(CString(top), prefix, u".BES").str(), prefix.str() + u"title.bes");
+    EXPECT_EQ(FindBookFolder(CString(top), prefix, u".BES").str(), u"\\flashdisk\\work");
 }
 
 } // namespace
