@@ -35,6 +35,9 @@ LRESULT CMainFrame::OnWinInetFileName(WPARAM, LPARAM)
     DownloadRoot = SaveFolder + u"\\" + kDownloadFolderName;
     WorkFolder = DownloadRoot + u"\\" + kWorkFolderName;
     ArchivePath = WorkFolder + u"\\" + kArchiveName;
+    // What an earlier download or unpacking left, a card filled by it too, must not stand in
+    // the way of this archive.
+    tomeport::DeleteFolderTree(WorkFolder);
     CreateDirectoryPath(WorkFolder + u"\\");
     if (m_transfer) m_transfer->SetFileName(ArchivePath);
     Announce(u"ダウンロード開始", -1, -1, FALSE);
@@ -112,14 +115,15 @@ void CMainFrame::OnUnzipEnd(int result)
     ShowFocusItem();
 }
 
-// Everything unpacked moves into the download folder; the work folder goes only when nothing
-// is left in it but the archive. The book is offered for conversion only when its folder moved.
+// Everything unpacked moves into the download folder, a book at the top of the archive into a
+// folder of its own; the work folder goes only when nothing is left in it but the archive. The
+// book is offered for conversion only when its folder moved.
 void CMainFrame::MoveBookOut()
 {
     BookFolder.Empty();
     const CString prefix = WorkFolder + u"\\";
-    CString found = tomeport::FindBookFolder(ArchivePath, prefix, u".BES");
-    if (found.IsEmpty()) found = tomeport::FindBookFolder(ArchivePath, prefix, u".BET");
+    CString found = tomeport::FindBookFile(ArchivePath, prefix, u".BES");
+    if (found.IsEmpty()) found = tomeport::FindBookFile(ArchivePath, prefix, u".BET");
     const tomeport::MovedEntries moved = tomeport::MoveUnpackedEntries(WorkFolder, kArchiveName, DownloadRoot, found);
     if (FolderExists(moved.bookFolder)) BookFolder = moved.bookFolder;
     if (moved.allMoved) tomeport::DeleteFolderTree(WorkFolder);

@@ -3,6 +3,7 @@
 #include "FolderPath.h"
 #include "winuser.h"
 
+#include <algorithm>
 #include <limits>
 #include <mutex>
 
@@ -12,24 +13,33 @@ namespace {
 std::mutex g_probeLock;
 FreeSpaceProbe g_probe;
 
-// The bytes an unpacking into the folder may write: what the card has free beyond
-// kKeepFree; no bound when the free space cannot be told.
-ULONGLONG RoomFor(const CString& folder)
+bool CardSpaceOf(const CString& folder, CardSpace& space)
 {
-    ULONGLONG free = 0;
+    ULARGE_INTEGER available {};
+    if (!GetDiskFreeSpaceExW(folder, &available, nullptr, nullptr)) return false;
+    space.freeBytes = available.QuadPart;
+    DWORD sectors = 0, bytes = 0;
+    if (GetDiskFreeSpaceW(folder, &sectors, &bytes, nullptr, nullptr)) space.unitBytes = sectors * bytes;
+    return true;
+}
+
+// What an unpacking into the folder may spend: what the card has free beyond kKeepFree, no
+// bound when the free space cannot be told; and the card's allocation unit.
+CardSpace RoomFor(const CString& folder)
+{
+    CardSpace space;
     bool known;
     {
         std::lock_guard lock(g_probeLock);
-        if (g_probe) {
-            known = g_probe(folder, free);
-        } else {
-            ULARGE_INTEGER available {};
-            known = GetDiskFreeSpaceExW(folder, &available, nullptr, nullptr);
-            free = available.QuadPart;
-        }
+        known = g_probe ? g_probe(folder, space) : CardSpaceOf(folder, space);
     }
-    if (!known) return std::numeric_limits<ULONGLONG>::max();
-    return free > CBookArchive::kKeepFree ? free - CBookArchive::kKeepFree : 0;
+    if (space.unitBytes == 0) space.unitBytes = CBookArchive::kUnknownUnit;
+    if (!known)
+        space.freeBytes = std::numeric_limits<ULONGLONG>::max();
+    else
+        space.freeBytes
+            = space.freeBytes > CBookArchive::kKeepFree ? space.freeBytes - CBookArchive::kKeepFree : 0;
+    return space;
 }
 
 } // namespace
@@ -61,8 +71,10 @@ bool CBookArchive::OpenArchive(const CString& archive, const CString& folder)
     m_cancel = false;
     m_entry = 1;
     m_shown = false;
-    m_room = RoomFor(folder);
-    m_written = 0;
+    const CardSpace room = RoomFor(folder);
+    m_room = room.freeBytes;
+    m_unit = room.unitBytes;
+    m_spent = 0;
     m_madeFolders.clear();
     m_madeFiles.clear();
     m_buffer.assign(kReadSize, 0);
@@ -76,14 +88,8 @@ void CBookArchive::Close()
     m_archive.reset();
 }
 
-int CBookArchive::Fail()
-{
-    Close();
-    return kUnzipFailed;
-}
-
-// The archive would leave the card too full: the unpacking stops and what it made goes.
-int CBookArchive::TooLarge()
+// A failed or stopped unpacking leaves nothing behind to fill the card.
+int CBookArchive::Stop(int result)
 {
     Close();
     for (auto file = m_madeFiles.rbegin(); file != m_madeFiles.rend(); ++file)
@@ -92,7 +98,32 @@ int CBookArchive::TooLarge()
         RemoveDirectoryW(*folder);
     m_madeFiles.clear();
     m_madeFolders.clear();
-    return kUnzipFailed;
+    return result;
+}
+
+// False when the bytes would take the card below kKeepFree.
+bool CBookArchive::Spend(ULONGLONG bytes)
+{
+    if (bytes > m_room - m_spent) return false;
+    m_spent += bytes;
+    return true;
+}
+
+// What a file of that many bytes takes of the card: whole units, one at least.
+ULONGLONG CBookArchive::Footprint(ULONGLONG fileBytes) const
+{
+    const ULONGLONG units = std::max<ULONGLONG>(fileBytes / m_unit + (fileBytes % m_unit != 0), 1);
+    return units > std::numeric_limits<ULONGLONG>::max() / m_unit ? std::numeric_limits<ULONGLONG>::max()
+                                                                  : units * m_unit;
+}
+
+// The folders the path needs, a unit spent on each made. They are counted once made: one
+// name's folders past the room at most, which kKeepFree takes, before all goes again.
+bool CBookArchive::MakeFolders(const CString& path)
+{
+    const std::size_t before = m_madeFolders.size();
+    if (!CreateDirectoryPath(path, &m_madeFolders)) return false;
+    return Spend((m_madeFolders.size() - before) * m_unit);
 }
 
 bool CBookArchive::IsArchiveItself(const CString& path) const
@@ -115,10 +146,7 @@ int CBookArchive::NextEntry()
 int CBookArchive::UnzipNextEntry()
 {
     if (!m_archive) return kUnzipFailed;
-    if (m_cancel) {
-        Close();
-        return kUnzipCancelled;
-    }
+    if (m_cancel) return Stop(kUnzipCancelled);
     unzFile zip = m_archive.get();
     if (!m_output) {
         ziparchive::Entry entry;
@@ -126,13 +154,14 @@ int CBookArchive::UnzipNextEntry()
         const CString path = m_folder + entry.name;
         const bool writable = !entry.skipped && ziparchive::NoLinkOnTheWay(m_folder, path) && !IsArchiveItself(path);
         if (!writable || entry.folder) {
-            if (writable && !CreateDirectoryPath(path, &m_madeFolders)) return Fail();
+            if (writable && !MakeFolders(path)) return Fail();
             ShowUnzipProgress(m_entry, m_entryCount);
             return NextEntry();
         }
-        if (entry.info.uncompressed_size > m_room - m_written) return TooLarge();
+        if (Footprint(entry.info.uncompressed_size) > m_room - m_spent) return Fail();
         if (unzOpenCurrentFile(zip) != UNZ_OK) return Fail();
-        if (!CreateDirectoryPath(path, &m_madeFolders)) return Fail();
+        if (!MakeFolders(path) || !Spend(Footprint(0))) return Fail();
+        m_outputBytes = 0;
         m_outputPath = path;
         m_outputIsNew = !PathExists(path);
         m_output = std::make_unique<ziparchive::FileWriter>(path);
@@ -142,8 +171,9 @@ int CBookArchive::UnzipNextEntry()
     const int read = unzReadCurrentFile(zip, m_buffer.data(), kReadSize);
     if (read > 0) {
         // The sizes an archive gives are not trusted: the bytes written are counted.
-        if (static_cast<ULONGLONG>(read) > m_room - m_written) return TooLarge();
-        m_written += static_cast<ULONGLONG>(read);
+        const ULONGLONG grown = m_outputBytes + static_cast<ULONGLONG>(read);
+        if (!Spend(Footprint(grown) - Footprint(m_outputBytes))) return Fail();
+        m_outputBytes = grown;
         if (!m_output->Write(m_buffer.data(), static_cast<unsigned>(read))) return Fail();
         return kUnzipMore;
     }
@@ -171,7 +201,7 @@ int CountArchiveEntries(const CString& archive)
     return ziparchive::EntryCount(archive);
 }
 
-CString FindBookFolder(const CString& archive, const CString& prefix, const CString& extension)
+CString FindBookFile(const CString& archive, const CString& prefix, const CString& extension)
 {
     ziparchive::Archive zip = ziparchive::OpenArchive(archive);
     if (!zip) return CString();
@@ -187,9 +217,15 @@ CString FindBookFolder(const CString& archive, const CString& prefix, const CStr
         const int slash = path.ReverseFind(u'\\');
         if (dot < 0 || slash < 0) continue;
         CString tail = path.Mid(dot);
-        if (tail.MakeUpper() == wanted) return path.Left(slash);
+        if (tail.MakeUpper() == wanted) return path;
     }
     return CString();
+}
+
+CString FindBookFolder(const CString& archive, const CString& prefix, const CString& extension)
+{
+    const CString file = FindBookFile(archive, prefix, extension);
+    return file.IsEmpty() ? file : file.Left(file.ReverseFind(u'\\'));
 }
 
 } // namespace tomeport

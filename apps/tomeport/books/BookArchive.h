@@ -2,8 +2,10 @@
 // steps: one entry's start, or one read of up to 262144 bytes, per step. Entries named
 // absolutely, with a drive or a ".." component, links, and an entry that would write over
 // the archive itself are passed over; nothing is written outside the target folder, and a
-// file takes its place only once written whole. An archive that would leave the card with
-// less than kKeepFree bytes free stops, and what it wrote is removed.
+// file takes its place only once written whole. What the card spends is counted: each file in
+// whole allocation units, at least one, and each folder made as one unit; an archive that
+// would leave the card with less than kKeepFree bytes free stops. An unpacking that fails or
+// is stopped removes the files and folders it made; what was there before stays.
 #pragma once
 
 #include <functional>
@@ -14,8 +16,12 @@
 
 namespace tomeport {
 
-// What the card holding a folder has free, in bytes; false when that cannot be told.
-using FreeSpaceProbe = std::function<bool(const CString& folder, ULONGLONG& freeBytes)>;
+struct CardSpace {
+    ULONGLONG freeBytes = 0;
+    DWORD unitBytes = 0; // the allocation unit; 0 when not known
+};
+// What the card holding a folder has free; false when that cannot be told.
+using FreeSpaceProbe = std::function<bool(const CString& folder, CardSpace& space)>;
 // Replaces how later unpackings read the free space (tests); an empty probe restores the
 // card's own.
 void SetFreeSpaceProbe(FreeSpaceProbe probe);
@@ -31,6 +37,8 @@ public:
     static constexpr unsigned kReadSize = 262144;
     // Room left for the user's other files and the book's conversion.
     static constexpr ULONGLONG kKeepFree = 64ull << 20;
+    // Taken for a card whose allocation unit cannot be read: a large FAT cluster.
+    static constexpr DWORD kUnknownUnit = 32768;
     static constexpr DWORD kProgressInterval = 1000;
 
     // showProgress gets the "n / total" texts of ShowUnzipProgress.
@@ -42,8 +50,9 @@ public:
     // Opens the archive for unpacking into folder (ending in "\"), closing one still open;
     // false when it does not open.
     bool OpenArchive(const CString& archive, const CString& folder);
-    // One step: kUnzipMore (call again), kUnzipDone, kUnzipFailed (what was written whole
-    // stays) or kUnzipCancelled. The archive is closed after any result but kUnzipMore.
+    // One step: kUnzipMore (call again), kUnzipDone, kUnzipFailed or kUnzipCancelled. The
+    // archive is closed after any result but kUnzipMore; after a failure or a stop, what the
+    // unpacking made is removed again.
     int UnzipNextEntry();
     // The next step answers kUnzipCancelled.
     void CancelUnzip() { m_cancel = true; }
@@ -57,9 +66,12 @@ public:
 
 private:
     int NextEntry();
-    int Fail();
-    int TooLarge();
+    int Fail() { return Stop(kUnzipFailed); }
+    int Stop(int result);
     void Close();
+    bool Spend(ULONGLONG bytes);
+    ULONGLONG Footprint(ULONGLONG fileBytes) const;
+    bool MakeFolders(const CString& path);
     bool IsArchiveItself(const CString& path) const;
 
     std::function<void(const CString&)> m_showProgress;
@@ -70,9 +82,11 @@ private:
     CString m_folder;
     int m_entryCount = 0;
     int m_entry = 0;
-    ULONGLONG m_room = 0; // the bytes this archive may write
-    ULONGLONG m_written = 0;
-    // What this unpacking made, in order: removed again when the archive is too large.
+    ULONGLONG m_room = 0; // what this archive may spend of the card, in bytes
+    ULONGLONG m_unit = 1; // the card's allocation unit
+    ULONGLONG m_spent = 0;
+    ULONGLONG m_outputBytes = 0; // written to the file entry so far
+    // What this unpacking made, in order: removed again when it fails or is stopped.
     std::vector<CString> m_madeFolders;
     std::vector<CString> m_madeFiles;
     CString m_outputPath;
@@ -85,10 +99,13 @@ private:
 // The number of entries of the archive; -1 when it does not open.
 int CountArchiveEntries(const CString& archive);
 
-// The folder of the first file entry, in archive order, whose name ends in the extension
-// (upper-cased on both sides): prefix + the entry's name up to its last "\". Entries that
-// unpacking passes over are passed over here too. Empty when none matches or the archive
-// does not open.
+// The first file entry, in archive order, whose name ends in the extension (upper-cased on
+// both sides), as prefix + its name. Entries that unpacking passes over are passed over here
+// too. Empty when none matches or the archive does not open.
+CString FindBookFile(const CString& archive, const CString& prefix, const CString& extension);
+
+// The folder of FindBookFile's entry: its path up to its last "\", which for an entry at the
+// top of the archive is the prefix without its closing "\". Empty when no entry matches.
 CString FindBookFolder(const CString& archive, const CString& prefix, const CString& extension);
 
 } // namespace tomeport

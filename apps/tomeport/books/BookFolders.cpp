@@ -1,5 +1,6 @@
 #include "BookFolders.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "FolderPath.h"
@@ -31,6 +32,17 @@ std::vector<FolderEntry> ListFolder(const CString& folder)
     } while (FindNextFileW(find, &data));
     FindClose(find);
     return entries;
+}
+
+// A free folder in the download root named after the volume without its extension; empty
+// when it cannot be made.
+CString MakeLooseBookFolder(const CString& downloadRoot, const CString& bookFile)
+{
+    const CString name = bookFile.Mid(bookFile.ReverseFind(u'\\') + 1);
+    const int dot = name.ReverseFind(u'.');
+    const CString stem = dot > 0 ? name.Left(dot) : name;
+    const CString folder = downloadRoot + u"\\" + FreeName(downloadRoot, stem, false);
+    return CreateDirectoryW(folder, nullptr) ? folder : CString();
 }
 
 } // namespace
@@ -74,20 +86,26 @@ void EmptyWorkFolder(const CString& workFolder, const CString& archiveName)
     }
 }
 
-MovedEntries MoveUnpackedEntries(
-    const CString& workFolder, const CString& archiveName, const CString& downloadRoot, const CString& bookFolder)
+MovedEntries MoveUnpackedEntries(const CString& workFolder, const CString& archiveName,
+    const CString& downloadRoot, const CString& bookFile)
 {
     MovedEntries moved;
+    const CString bookFolder = bookFile.Left(std::max(bookFile.ReverseFind(u'\\'), 0));
+    const CString looseBook = !bookFile.IsEmpty() && bookFolder == workFolder
+        ? MakeLooseBookFolder(downloadRoot, bookFile)
+        : CString();
     for (const FolderEntry& entry : ListFolder(workFolder)) {
         if (entry.name.CompareNoCase(archiveName) == 0) continue;
         const CString from = workFolder + u"\\" + entry.name;
-        const CString to = downloadRoot + u"\\" + FreeName(downloadRoot, entry.name, !entry.folder);
+        const CString into = !entry.folder && !looseBook.IsEmpty() ? looseBook : downloadRoot;
+        const CString to = into + u"\\" + FreeName(into, entry.name, !entry.folder);
         if (!MoveFileW(from, to)) {
             moved.allMoved = false;
             continue;
         }
         const bool holdsBook = bookFolder == from || bookFolder.Find(from + u"\\") == 0;
         if (entry.folder && holdsBook) moved.bookFolder = to + bookFolder.Mid(from.GetLength());
+        if (from == bookFile && !looseBook.IsEmpty()) moved.bookFolder = looseBook;
     }
     return moved;
 }

@@ -344,7 +344,7 @@ void NextArchive(const std::string& bytes)
     samplesites::SetRouteOverride("/tomeport/library/cgi-bin/CN1DL1", change);
 }
 
-TEST_F(Download, WhatAFailedUnpackingLeftDoesNotMoveOutWithTheNextBook)
+TEST_F(Download, AFailedUnpackingTakesBackWhatItWrote)
 {
     // The second entry's bytes are damaged: the first is written whole, then the unpacking fails.
     std::string damaged = tomeport::test::MadeZip(
@@ -354,7 +354,7 @@ TEST_F(Download, WhatAFailedUnpackingLeftDoesNotMoveOutWithTheNextBook)
     damaged[second + 20] ^= 0x55;
     NextArchive(damaged);
     EXPECT_TRUE(InOrder(Fetch(u"吾輩は猫である"), { "ダウンロードしました", "解凍失敗" }));
-    EXPECT_TRUE(Exists(kWork + u"\\BROKEN\\first.txt")) << "written whole, it stays until the next unpacking";
+    EXPECT_EQ(Names(kWork), Lines { "tomeportwork.exe" }) << "first.txt, written whole, went again";
 
     h.ClearTranscript();
     EXPECT_TRUE(Contains(SpokenAfter("ent"), "解凍しました"));
@@ -366,8 +366,9 @@ TEST_F(Download, ABookThatWouldFillTheCardIsNotUnpacked)
     Fetch(u"吾輩は猫である");
     SpokenAfter("1-3-4-5");
     // 3 MiB of zeros where the card has 1 MiB to spare.
-    tomeport::SetFreeSpaceProbe([](const CString&, ULONGLONG& free) {
-        free = tomeport::CBookArchive::kKeepFree + (1u << 20);
+    tomeport::SetFreeSpaceProbe([](const CString&, tomeport::CardSpace& space) {
+        space.freeBytes = tomeport::CBookArchive::kKeepFree + (1u << 20);
+        space.unitBytes = 4096;
         return true;
     });
     NextArchive(tomeport::test::ZipBomb(3));
@@ -515,7 +516,7 @@ TEST_F(Download, AQuestionPausesTheProgressAndTheUnpacking)
     EXPECT_EQ(Question(), "デイジーに変換しますか？");
 }
 
-TEST_F(Download, StoppingTheUnpackingKeepsTheWorkFolder)
+TEST_F(Download, StoppingTheUnpackingTakesBackWhatItMade)
 {
     Find(u"高瀬舟");
     tiv::SetDeviceListener([&](const tiv::DeviceEvent& e) {
@@ -530,10 +531,58 @@ TEST_F(Download, StoppingTheUnpackingKeepsTheWorkFolder)
     EXPECT_FALSE(Asked());
     EXPECT_FALSE(Frame().Unzipping);
     EXPECT_TRUE(Frame().Ready);
-    // The folder entry was made; no file was begun; nothing moved.
-    EXPECT_EQ(Names(kWork), (Lines { "BIG", "tomeportwork.exe" }));
-    EXPECT_TRUE(Names(kWork + u"\\BIG").empty());
+    // The folder entry made goes again; nothing moved.
+    EXPECT_EQ(Names(kWork), Lines { "tomeportwork.exe" });
     EXPECT_EQ(Names(kRoot), Lines { "tomeportwork" });
+}
+
+// A card that what an earlier run left in the work folder filled: it is cleared before the
+// next archive's first byte is written.
+TEST_F(Download, WhatAnEarlierRunLeftGoesBeforeTheNextDownloadBegins)
+{
+    CreateDirectoryPath(CString(kWork + u"\\BROKEN\\DEEP\\"));
+    ASSERT_TRUE(ReplaceDeviceFile(kWork + u"\\tomeportwork.exe", "an archive that did not open"));
+    for (const char16_t* name : { u"\\BROKEN\\1.txt", u"\\BROKEN\\DEEP\\2.txt", u"\\loose.txt" })
+        ASSERT_TRUE(ReplaceDeviceFile(kWork + name, "x"));
+    Find(u"高瀬舟");
+    g_gate.Close();
+    h.ClearTranscript();
+    h.Keys("ent");
+    // The archive's bytes arrive in a work file beside it, held there by the gate.
+    const auto receiving = [] {
+        const Lines names = Names(kWork);
+        return std::any_of(names.begin(), names.end(),
+            [](const std::string& n) { return n.rfind("tomeportwork.exe~", 0) == 0; });
+    };
+    ASSERT_TRUE(h.WaitUntil(receiving, 20000));
+    EXPECT_EQ(Names(kWork).size(), 1u) << ::testing::PrintToString(Names(kWork));
+    g_gate.Open();
+    WaitReady();
+    EXPECT_TRUE(Contains(Spoken(), "解凍しました")) << ::testing::PrintToString(Spoken());
+    EXPECT_EQ(Names(kRoot), Lines { "BIG" });
+}
+
+// A volume at the top of the archive: a folder of its own, named after it, takes it and the
+// files beside it, and it is offered for conversion.
+TEST_F(Download, ABookAtTheTopOfTheArchiveGetsAFolderOfItsOwn)
+{
+    const std::string loose
+        = tomeport::test::MadeZip({ { "title.bes", "volume" }, { "readme.txt", "read me" } });
+    NextArchive(loose);
+    EXPECT_TRUE(InOrder(Fetch(u"吾輩は猫である"), { "解凍開始：ファイル数 2", "解凍しました" }));
+    ASSERT_TRUE(Asked());
+    EXPECT_EQ(Question(), "デイジーに変換しますか？");
+    EXPECT_EQ(Frame().BookFolder.str(), kRoot + u"\\title");
+    EXPECT_EQ(Names(kRoot), Lines { "title" }) << "the work folder is gone";
+    EXPECT_EQ(Names(kRoot + u"\\title"), (Lines { "readme.txt", "title.bes" }));
+    SpokenAfter("1-3-4-5");
+
+    NextArchive(loose);
+    h.ClearTranscript();
+    SpokenAfter("ent");
+    ASSERT_TRUE(Asked());
+    EXPECT_EQ(Frame().BookFolder.str(), kRoot + u"\\title(2)");
+    EXPECT_EQ(Names(kRoot), (Lines { "title", "title(2)" }));
 }
 
 } // namespace

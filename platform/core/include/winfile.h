@@ -182,6 +182,12 @@ using PULARGE_INTEGER = ULARGE_INTEGER*;
 BOOL GetDiskFreeSpaceExW(
     LPCWSTR folder, PULARGE_INTEGER freeToCaller, PULARGE_INTEGER totalBytes, PULARGE_INTEGER totalFreeBytes);
 #define GetDiskFreeSpaceEx GetDiskFreeSpaceExW
+// The allocation unit (sectors per cluster × bytes per sector) of the storage that holds the
+// folder, and its free and total units, each capped at 0xFFFFFFFF; any pointer may be null.
+// FALSE with the last error set when the folder is not there.
+BOOL GetDiskFreeSpaceW(LPCWSTR folder, LPDWORD sectorsPerCluster, LPDWORD bytesPerSector,
+    LPDWORD freeClusters, LPDWORD totalClusters);
+#define GetDiskFreeSpace GetDiskFreeSpaceW
 
 // Searches a folder with a pattern ("\flashdisk\maps\*.dat"; "*" and "?" match without
 // regard to case, "*.*" matches every name). Entries come sorted by name, without "."

@@ -818,6 +818,27 @@ BOOL GetDiskFreeSpaceExW(
     return TRUE;
 }
 
+BOOL GetDiskFreeSpaceW(LPCWSTR folder, LPDWORD sectorsPerCluster, LPDWORD bytesPerSector,
+    LPDWORD freeClusters, LPDWORD totalClusters)
+{
+    std::string host;
+    if (!HostPathOf(folder, host)) return FALSE;
+    struct statvfs fs;
+    if (::statvfs(host.c_str(), &fs) != 0) {
+        SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno, host));
+        return FALSE;
+    }
+    const unsigned long unit = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
+    // Sectors of 512 bytes where the unit is made of them, as a card's file system has it.
+    const DWORD sector = unit % 512 == 0 ? 512 : static_cast<DWORD>(unit);
+    const auto capped = [](fsblkcnt_t n) { return static_cast<DWORD>(std::min<fsblkcnt_t>(n, 0xFFFFFFFFu)); };
+    if (sectorsPerCluster) *sectorsPerCluster = static_cast<DWORD>(unit / sector);
+    if (bytesPerSector) *bytesPerSector = sector;
+    if (freeClusters) *freeClusters = capped(fs.f_bavail);
+    if (totalClusters) *totalClusters = capped(fs.f_blocks);
+    return TRUE;
+}
+
 HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
 {
     if (!pattern || !*pattern || !data) {

@@ -2,6 +2,7 @@
 #include "winfile.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <filesystem>
 #include <fstream>
@@ -301,6 +302,20 @@ TEST_F(WinFile, FreeSpaceOfTheStorageThatHoldsAFolder)
     EXPECT_LE(free.QuadPart, total.QuadPart);
     EXPECT_TRUE(GetDiskFreeSpaceExW(u"\\flashdisk\\wf", &available, nullptr, nullptr));
     EXPECT_FALSE(GetDiskFreeSpaceExW(u"\\flashdisk\\wf\\missing", &available, nullptr, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+TEST_F(WinFile, AllocationUnitOfTheStorageThatHoldsAFolder)
+{
+    struct statvfs host { };
+    ASSERT_EQ(::statvfs((root + "/flashdisk/wf").c_str(), &host), 0);
+    DWORD sectors = 0, bytes = 0, free = 0, total = 0;
+    ASSERT_TRUE(GetDiskFreeSpaceW(u"\\flashdisk\\wf", &sectors, &bytes, &free, &total));
+    EXPECT_EQ(static_cast<unsigned long>(sectors) * bytes, host.f_frsize ? host.f_frsize : host.f_bsize);
+    EXPECT_GT(total, 0u);
+    EXPECT_LE(free, total);
+    EXPECT_TRUE(GetDiskFreeSpaceW(u"\\flashdisk\\wf", &sectors, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(GetDiskFreeSpaceW(u"\\flashdisk\\wf\\missing", &sectors, &bytes, nullptr, nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 

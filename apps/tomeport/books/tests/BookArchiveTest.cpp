@@ -1,5 +1,6 @@
 // A book's archive unpacked step by step: the steps and their results, the progress shown at
-// most once a second, a stop, a damaged entry, hostile entries, and the book folder found.
+// most once a second, a stop and a damaged entry taking back what they made, hostile entries,
+// the room on the card in allocation units, and the book folder found.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 using namespace tomeport;
 using tomeport::test::MadeZip;
 using tomeport::test::ZipBomb;
+using tomeport::test::ZipItem;
 
 const std::string kZips = SAMPLESITES_GENERATED_DIR;
 
@@ -72,14 +74,35 @@ protected:
     }
 };
 
-// The card has this much room beyond what unpacking leaves free for the user's other files.
+constexpr DWORD kUnit = 4096;
+
+// The card has this much room beyond what unpacking leaves free for the user's other files,
+// and spends it in units of kUnit bytes.
 void RoomOnTheCard(ULONGLONG bytes)
 {
-    SetFreeSpaceProbe([bytes](const CString&, ULONGLONG& free) {
-        free = CBookArchive::kKeepFree + bytes;
+    SetFreeSpaceProbe([bytes](const CString&, CardSpace& space) {
+        space.freeBytes = CBookArchive::kKeepFree + bytes;
+        space.unitBytes = kUnit;
         return true;
     });
 }
+
+// A device folder holding an earlier folder of its own and the archive, unpacked into.
+struct WorkWithArchive : Target {
+    WorkWithArchive(const std::string& name, const std::string& bytes)
+        : Target(name)
+        , archive(device + u"tomeportwork.exe")
+    {
+        CreateDirectoryPath(CString(device + u"EARLIER\\"));
+        EXPECT_TRUE(ReplaceDeviceFile(device + u"EARLIER\\x.txt", "earlier"));
+        EXPECT_TRUE(ReplaceDeviceFile(archive.str(), bytes));
+    }
+    bool AsBefore() const
+    {
+        return Tree() == std::vector<std::string> { "EARLIER", "EARLIER/x.txt", "tomeportwork.exe" };
+    }
+    CString archive;
+};
 
 TEST_F(BookArchive, UnpacksInStepsOfOneEntryStartOrOneRead)
 {
@@ -123,7 +146,7 @@ TEST_F(BookArchive, ProgressAtMostOnceASecondAndAlwaysTheLast)
     EXPECT_EQ(run.shown, expected);
 }
 
-TEST_F(BookArchive, AStopDropsTheFileBeingWritten)
+TEST_F(BookArchive, AStopDropsTheFileBeingWrittenAndWhatCameBefore)
 {
     Target t("stopped");
     Unpacking run;
@@ -134,21 +157,99 @@ TEST_F(BookArchive, AStopDropsTheFileBeingWritten)
     run.archive.CancelUnzip();
     EXPECT_EQ(run.archive.UnzipNextEntry(), kUnzipCancelled);
     EXPECT_FALSE(run.archive.IsOpen());
-    EXPECT_EQ(t.Tree(), (std::vector<std::string> { "BIG", "BIG/BIG.BES" }));
+    EXPECT_EQ(t.Tree(), std::vector<std::string> {});
 }
 
-TEST_F(BookArchive, FailuresKeepWhatWasWrittenWhole)
+TEST_F(BookArchive, FailuresTakeBackWhatWasWritten)
 {
     Target t("damaged");
     Unpacking run;
     ASSERT_TRUE(run.archive.OpenArchive(CString(MbToWide(kZips + "/pagewalk/damaged.zip", CP_UTF8)), t.device));
     EXPECT_EQ(run.ToTheEnd(), kUnzipFailed);
-    EXPECT_EQ(t.Tree(), std::vector<std::string> { "one.txt" });
+    EXPECT_EQ(t.Tree(), std::vector<std::string> {});
     EXPECT_FALSE(run.archive.OpenArchive(Library("truncated.zip"), t.device));
     EXPECT_FALSE(run.archive.OpenArchive(Library("missing.zip"), t.device));
     EXPECT_EQ(CountArchiveEntries(Library("truncated.zip")), -1);
     EXPECT_EQ(CountArchiveEntries(Library("missing.zip")), -1);
     EXPECT_EQ(CountArchiveEntries(Library("volumes25.zip")), 26);
+}
+
+// A damaged entry or a stop halfway: the files and folders made go, those made in a folder
+// that was there before too; what was there before stays.
+TEST_F(BookArchive, AFailureOrAStopHalfwayLeavesTheFolderAsItWas)
+{
+    const std::string whole = MadeZip({
+        { "EARLIER/new.txt", "new" },
+        { "NEW/one.txt", "one" },
+        { "NEW/DEEP/two.txt", "two" },
+        { "NEW/three.txt", std::string(4096, 'a') + "z" },
+        { "NEW/four.txt", "four" },
+    });
+    std::string damaged = whole;
+    const std::size_t third = damaged.find("NEW/three.txt");
+    ASSERT_NE(third, std::string::npos);
+    damaged[third + 20] ^= 0x55;
+    const struct {
+        const char* name;
+        const std::string& bytes;
+        bool stop;
+        int result;
+    } rows[] = {
+        { "a damaged entry", damaged, false, kUnzipFailed },
+        { "a stop", whole, true, kUnzipCancelled },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WorkWithArchive t("halfway", row.bytes);
+        Unpacking run;
+        ASSERT_TRUE(run.archive.OpenArchive(t.archive, t.device));
+        // Three small files: a step to begin and write each, one to end it.
+        for (int i = 0; i < 6; ++i)
+            ASSERT_EQ(run.archive.UnzipNextEntry(), kUnzipMore);
+        ASSERT_TRUE(fs::exists(t.host + "/EARLIER/new.txt"));
+        ASSERT_TRUE(fs::exists(t.host + "/NEW/DEEP/two.txt"));
+        if (row.stop) run.archive.CancelUnzip();
+        EXPECT_EQ(run.ToTheEnd(), row.result);
+        EXPECT_TRUE(t.AsBefore()) << ::testing::PrintToString(t.Tree());
+    }
+}
+
+// What the card spends: each file at least a unit and each folder made a unit, however few
+// bytes they hold.
+TEST_F(BookArchive, TheRoomIsCountedInAllocationUnits)
+{
+    std::vector<ZipItem> files, folders;
+    for (int i = 0; i < 100; ++i) {
+        files.push_back({ "TINY/" + std::to_string(i) + ".txt", "x" });
+        folders.push_back({ "E" + std::to_string(i) + "/", "" });
+    }
+    const std::string tinyFiles = MadeZip(files), emptyFolders = MadeZip(folders);
+    const struct {
+        const char* name;
+        const std::string& bytes;
+        ULONGLONG units;
+        int result;
+        std::size_t made;
+    } rows[] = {
+        // 100 bytes: 100 files and their folder take 101 units.
+        { "tiny files, a unit short", tinyFiles, 100, kUnzipFailed, 0 },
+        { "tiny files", tinyFiles, 101, kUnzipDone, 101 },
+        { "empty folders, a unit short", emptyFolders, 99, kUnzipFailed, 0 },
+        { "empty folders", emptyFolders, 100, kUnzipDone, 100 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WorkWithArchive t("units", row.bytes);
+        RoomOnTheCard(row.units * kUnit);
+        Unpacking run;
+        ASSERT_TRUE(run.archive.OpenArchive(t.archive, t.device));
+        EXPECT_EQ(run.ToTheEnd(), row.result);
+        if (row.result == kUnzipDone) {
+            EXPECT_EQ(t.Tree().size(), 3 + row.made);
+        } else {
+            EXPECT_TRUE(t.AsBefore()) << ::testing::PrintToString(t.Tree());
+        }
+    }
 }
 
 TEST_F(BookArchive, HostileEntriesWriteNothingOutsideNorOverTheArchive)
@@ -206,25 +307,23 @@ TEST_F(BookArchive, ABookThatWouldFillTheCardStopsAndTakesBackWhatItWrote)
     } rows[] = {
         { "3.5 MiB", 7u << 19, kUnzipFailed },
         { "none", 0, kUnzipFailed },
-        { "6 MiB and a little", (6u << 20) + 64, kUnzipDone },
+        // new.txt, the folder BOMB and BOMB.BES take a unit each beside the 6 MiB.
+        { "6 MiB and two units", (6u << 20) + 2 * kUnit, kUnzipFailed },
+        { "6 MiB and three units", (6u << 20) + 3 * kUnit, kUnzipDone },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.room);
-        Target t("bomb");
-        CreateDirectoryPath(CString(t.device + u"EARLIER\\"));
-        ASSERT_TRUE(ReplaceDeviceFile(t.device + u"EARLIER\\x.txt", "earlier"));
-        ASSERT_TRUE(ReplaceDeviceFile(t.device + u"tomeportwork.exe", bomb));
+        WorkWithArchive t("bomb", bomb);
         RoomOnTheCard(row.bytes);
         Unpacking run;
-        ASSERT_TRUE(run.archive.OpenArchive(CString(t.device + u"tomeportwork.exe"), t.device));
+        ASSERT_TRUE(run.archive.OpenArchive(t.archive, t.device));
         EXPECT_EQ(run.ToTheEnd(), row.result);
         if (row.result == kUnzipDone) {
             EXPECT_EQ(fs::file_size(t.host + "/BOMB/6.bin"), 1u << 20);
             EXPECT_TRUE(fs::exists(t.host + "/EARLIER/new.txt"));
         } else {
             // What the unpacking wrote goes; what was there before stays.
-            EXPECT_EQ(
-                t.Tree(), (std::vector<std::string> { "EARLIER", "EARLIER/x.txt", "tomeportwork.exe" }));
+            EXPECT_TRUE(t.AsBefore()) << ::testing::PrintToString(t.Tree());
         }
     }
     // The card's own free space: the sample books unpack.
@@ -260,6 +359,11 @@ TEST_F(BookArchive, TheBookFolderIsTheFolderOfTheFirstVolume)
         EXPECT_EQ(found.str(), row.folder.empty() ? u"" : prefix.str() + row.folder)
             << row.archive << " " << WideToMb(row.extension, CP_UTF8);
     }
+    // A volume at the top of the archive: its folder is the prefix's own.
+    const std::u16string top = u"\\temp\\top.zip"; // in \temp, which MadeZip makes
+    ASSERT_TRUE(ReplaceDeviceFile(top, MadeZip({ { "readme.txt", "read me" }, { "title.bes", "volume" } })));
+    EXPECT_EQ(FindBookFile(CString(top), prefix, u".BES").str(), prefix.str() + u"title.bes");
+    EXPECT_EQ(FindBookFolder(CString(top), prefix, u".BES").str(), u"\\flashdisk\\work");
 }
 
 } // namespace

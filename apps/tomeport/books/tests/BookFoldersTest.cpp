@@ -143,7 +143,8 @@ TEST(MoveUnpackedEntries, EverythingButTheArchiveMovesAndTheBookFollowsItsFolder
     MakeFile(work + u"\\README.TXT");
     MakeFile(root + u"\\BOOK\\older.BES");
     MakeFile(root + u"\\README.TXT");
-    const MovedEntries moved = MoveUnpackedEntries(work, u"TomeportWork.exe", root, work + u"\\BOOK\\vol");
+    const MovedEntries moved
+        = MoveUnpackedEntries(work, u"TomeportWork.exe", root, work + u"\\BOOK\\vol\\BOOK.BES");
     EXPECT_TRUE(moved.allMoved);
     EXPECT_EQ(moved.bookFolder.str(), root + u"\\BOOK(2)\\vol");
     EXPECT_TRUE(Exists(root + u"\\BOOK(2)\\vol\\BOOK.BES"));
@@ -152,14 +153,25 @@ TEST(MoveUnpackedEntries, EverythingButTheArchiveMovesAndTheBookFollowsItsFolder
     EXPECT_TRUE(Exists(work + u"\\tomeportwork.exe"));
     EXPECT_EQ(std::distance(fs::directory_iterator(Host(work)), fs::directory_iterator()), 1);
 
-    // Volumes at the top of the archive: they move, but there is no book folder to offer.
-    MakeFile(work + u"\\LOOSE.BES");
-    EXPECT_TRUE(MoveUnpackedEntries(work, u"tomeportwork.exe", root, work).bookFolder.IsEmpty());
-    EXPECT_TRUE(Exists(root + u"\\LOOSE.BES"));
+    // A volume at the top of the archive: a folder of its name, free in the download root,
+    // takes it and the files beside it; a folder beside it moves out as ever.
+    MakeFile(root + u"\\title\\older.bes");
+    MakeFile(work + u"\\title.bes");
+    MakeFile(work + u"\\notes.txt");
+    MakeFile(work + u"\\EXTRA\\x.txt");
+    const MovedEntries loose = MoveUnpackedEntries(work, u"tomeportwork.exe", root, work + u"\\title.bes");
+    EXPECT_TRUE(loose.allMoved);
+    EXPECT_EQ(loose.bookFolder.str(), root + u"\\title(2)");
+    EXPECT_TRUE(Exists(root + u"\\title(2)\\title.bes"));
+    EXPECT_TRUE(Exists(root + u"\\title(2)\\notes.txt"));
+    EXPECT_TRUE(Exists(root + u"\\EXTRA\\x.txt"));
+    EXPECT_FALSE(Exists(root + u"\\title(2)\\tomeportwork.exe"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Host(work)), fs::directory_iterator()), 1);
 
     // Nowhere to move to: everything stays, and the book did not move.
     MakeFile(work + u"\\BOOK\\BOOK.BES");
-    const MovedEntries stuck = MoveUnpackedEntries(work, u"tomeportwork.exe", u"\\flashdisk\\dl\\missing", work + u"\\BOOK");
+    const MovedEntries stuck = MoveUnpackedEntries(
+        work, u"tomeportwork.exe", u"\\flashdisk\\dl\\missing", work + u"\\BOOK\\BOOK.BES");
     EXPECT_FALSE(stuck.allMoved);
     EXPECT_TRUE(stuck.bookFolder.IsEmpty());
     EXPECT_TRUE(Exists(work + u"\\BOOK\\BOOK.BES"));
