@@ -801,16 +801,25 @@ BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes)
     return TRUE;
 }
 
+namespace {
+
+// The file system that holds a device folder; false with the last error set.
+bool FileSystemOf(LPCWSTR folder, struct statvfs& fs)
+{
+    std::string host;
+    if (!HostPathOf(folder, host)) return false;
+    if (::statvfs(host.c_str(), &fs) == 0) return true;
+    SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno, host));
+    return false;
+}
+
+} // namespace
+
 BOOL GetDiskFreeSpaceExW(
     LPCWSTR folder, PULARGE_INTEGER freeToCaller, PULARGE_INTEGER totalBytes, PULARGE_INTEGER totalFreeBytes)
 {
-    std::string host;
-    if (!HostPathOf(folder, host)) return FALSE;
     struct statvfs fs;
-    if (::statvfs(host.c_str(), &fs) != 0) {
-        SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno, host));
-        return FALSE;
-    }
+    if (!FileSystemOf(folder, fs)) return FALSE;
     const ULONGLONG unit = fs.f_frsize;
     if (freeToCaller) freeToCaller->QuadPart = unit * fs.f_bavail;
     if (totalBytes) totalBytes->QuadPart = unit * fs.f_blocks;
@@ -821,13 +830,8 @@ BOOL GetDiskFreeSpaceExW(
 BOOL GetDiskFreeSpaceW(LPCWSTR folder, LPDWORD sectorsPerCluster, LPDWORD bytesPerSector,
     LPDWORD freeClusters, LPDWORD totalClusters)
 {
-    std::string host;
-    if (!HostPathOf(folder, host)) return FALSE;
     struct statvfs fs;
-    if (::statvfs(host.c_str(), &fs) != 0) {
-        SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno, host));
-        return FALSE;
-    }
+    if (!FileSystemOf(folder, fs)) return FALSE;
     const unsigned long unit = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
     // Sectors of 512 bytes where the unit is made of them, as a card's file system has it.
     const DWORD sector = unit % 512 == 0 ? 512 : static_cast<DWORD>(unit);
