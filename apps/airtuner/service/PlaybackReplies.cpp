@@ -114,10 +114,9 @@ CString NextChunkAddress(const CString& listText, ChunkCursor& cursor)
         const std::size_t lineFeed = text.find(u'\n', start);
         if (lineFeed == std::u16string::npos) break;
         CString address = LineFrom(text, start, lineFeed);
-        if (!cursor.taken.Has(address)) {
+        if (cursor.taken.Add(address)) {
             cursor.current = address;
             cursor.resumeAt = static_cast<int>(start + 1);
-            cursor.taken.Add(address);
             return address;
         }
         from = start + 1; // a repeat: it was heard already
@@ -130,14 +129,16 @@ TakenChunks::Digest TakenChunks::DigestOf(const CString& address)
     return static_cast<Digest>(std::hash<std::u16string> {}(address.str()));
 }
 
-void TakenChunks::Add(const CString& address)
+bool TakenChunks::Add(const CString& address)
 {
     const Digest digest = DigestOf(address);
-    if (!m_set.insert(digest).second) return;
+    if (!m_set.insert(digest).second) return false;
     m_order.push_back(digest);
-    if (m_order.size() <= kMemory) return;
-    m_set.erase(m_order.front());
-    m_order.pop_front();
+    if (m_order.size() > kMemory) {
+        m_set.erase(m_order.front());
+        m_order.pop_front();
+    }
+    return true;
 }
 
 void TakenChunks::Forget(Digest digest)

@@ -30,7 +30,8 @@ public:
     static constexpr std::size_t kMemory = 512;
     static Digest DigestOf(const CString& address);
     bool Has(const CString& address) const { return m_set.count(DigestOf(address)) != 0; }
-    void Add(const CString& address);
+    // False when the address was taken already.
+    bool Add(const CString& address);
     // The address counts as not taken again.
     void Forget(Digest digest);
 

@@ -58,16 +58,20 @@ void MovePositionByBearing(double latitude, double, int bearing, double distance
         / std::numbers::pi;
 }
 
+CString KilometresAndMetres(int metres)
+{
+    CString kilometres, rest, phrase;
+    if (metres / 1000 != 0) kilometres.Format(u"%dキロ", metres / 1000);
+    if (metres % 1000 != 0) rest.Format(u"%d", metres % 1000);
+    phrase.Format(u"%s%sメートル", kilometres, rest);
+    return phrase;
+}
+
 CString DirectionDistancePhrase(int metres, int bearing)
 {
     if (metres <= 0) return u"現在地";
     const int main = ((bearing / 1125 + 2) / 4) % 8;
-    const CString direction = CompassPointNames[2 * (main < 0 ? main + 8 : main)];
-    CString kilometres, rest, phrase;
-    if (metres / 1000 != 0) kilometres.Format(u"%dキロ", metres / 1000);
-    if (metres % 1000 != 0) rest.Format(u"%d", metres % 1000);
-    phrase.Format(u"%s%s%sメートル", direction, kilometres, rest);
-    return phrase;
+    return CString(CompassPointNames[2 * (main < 0 ? main + 8 : main)]) + KilometresAndMetres(metres);
 }
 
 CString DirectionDistancePhrase(

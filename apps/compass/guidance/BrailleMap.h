@@ -24,6 +24,10 @@ inline constexpr int kMapScaleCount = 13;
 void MovePositionByBearing(
     double latitude, double longitude, int bearing, double distance, double& dlat, double& dlon);
 
+// A distance of more than 0 whole metres in kilometres and metres: "1キロ500メートル",
+// "2キロメートル", "500メートル".
+CString KilometresAndMetres(int metres);
+
 // "現在地", or the main direction and the distance in kilometres and metres ("北東1キロ500メートル")
 // of a point whole metres away along a bearing in 1/100 degree.
 CString DirectionDistancePhrase(int metres, int bearing);

@@ -8,6 +8,7 @@
 #include "Vocabulary.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -44,13 +45,9 @@ int DegreesOf(int bearing)
 // metres as the direction phrases of the maps say them ("2キロ500メートル", "3キロメートル").
 CString DistanceText(long metres)
 {
+    if (metres >= 1000 && metres <= INT_MAX) return KilometresAndMetres(static_cast<int>(metres));
     CString text;
-    if (metres < 1000)
-        text.Format(u"%ldm", metres);
-    else if (metres % 1000 == 0)
-        text.Format(u"%ldキロメートル", metres / 1000);
-    else
-        text.Format(u"%ldキロ%ldメートル", metres / 1000, metres % 1000);
+    text.Format(u"%ldm", metres);
     return text;
 }
 
