@@ -49,11 +49,11 @@ BOOL CGpsComPort::Start()
         Stop();
         Sleep(1000);
     }
+    Silence(); // nothing heard yet, and nothing if the port does not open
     if (!OpenPort(u"COM2:", CBR_9600)) return FALSE;
     EnterCriticalSection(&m_lock);
     m_record.sentenceMask = 0;
     m_record.fixQuality = 0;
-    m_quietDrains = kSilentDrains; // nothing heard yet
     LeaveCriticalSection(&m_lock);
     StartReader();
     return TRUE;
@@ -64,6 +64,16 @@ void CGpsComPort::Stop()
     if (!m_open) return;
     StopReader();
     ClosePort();
+    Silence();
+}
+
+// With no reader running: what was heard before no longer counts.
+void CGpsComPort::Silence()
+{
+    EnterCriticalSection(&m_lock);
+    m_quietDrains = kSilentDrains;
+    m_sentencesDrained = m_parser.SentenceCount();
+    LeaveCriticalSection(&m_lock);
 }
 
 BOOL CGpsComPort::OpenPort(LPCWSTR name, DWORD baud)
@@ -164,7 +174,9 @@ bool CGpsComPort::GetData(GpsData* out)
 {
     EnterCriticalSection(&m_lock);
     std::memcpy(out, &m_record, sizeof m_record);
-    const bool speaks = m_quietDrains < kSilentDrains;
+    // A sentence parsed since the last drain ended counts at once: its stores may already be
+    // in the copy.
+    const bool speaks = m_quietDrains < kSilentDrains || m_parser.SentenceCount() != m_sentencesDrained;
     LeaveCriticalSection(&m_lock);
     return speaks;
 }
@@ -189,7 +201,6 @@ DWORD CGpsComPort::Read(void* buffer, DWORD size)
 void CGpsComPort::DrainPort()
 {
     char buffer[kReadChunk];
-    const uint32_t before = m_parser.SentenceCount();
     // A stop ends the burst too: a port that never runs dry would otherwise hold it.
     while (m_open && m_running) {
         std::memset(buffer, 0, sizeof buffer);
@@ -197,9 +208,10 @@ void CGpsComPort::DrainPort()
         if (count == 0) break;
         m_parser.ParseChunk(buffer, count);
     }
-    const bool heard = m_parser.SentenceCount() != before;
+    const uint32_t sentences = m_parser.SentenceCount();
     EnterCriticalSection(&m_lock);
-    m_quietDrains = heard ? 0 : std::min(m_quietDrains + 1, kSilentDrains);
+    m_quietDrains = sentences != m_sentencesDrained ? 0 : std::min(m_quietDrains + 1, kSilentDrains);
+    m_sentencesDrained = sentences;
     LeaveCriticalSection(&m_lock);
 }
 

@@ -31,8 +31,8 @@ public:
     // that a host's clock running ahead of the reader does not make it so.
     static constexpr int kSilentDrains = 3;
     // Copies the record; true while the receiver speaks (a sentence, with or without a fix,
-    // came at one of the last kSilentDrains drains), so that a host tells a silent receiver
-    // from a live one.
+    // came at one of the last kSilentDrains drains or since the last drain began), so that a
+    // host tells a silent receiver from a live one. False while no reader runs.
     bool GetData(GpsData* out);
 
 private:
@@ -55,6 +55,7 @@ private:
     void StopReader();
     DWORD Read(void* buffer, DWORD size);
     void DrainPort();
+    void Silence();
     static DWORD ReaderThread(LPVOID self);
     static DWORD SecondThread(LPVOID self);
 
@@ -64,7 +65,10 @@ private:
     OVERLAPPED m_readRequest {};
     OVERLAPPED m_writeRequest {};
     GpsData m_record {};
-    int m_quietDrains = kSilentDrains; // drains in a row without a sentence; under the lock
+    // Under the lock: drains in a row without a sentence, and the parser's sentence count when
+    // the last drain ended.
+    int m_quietDrains = kSilentDrains;
+    uint32_t m_sentencesDrained = 0;
 
     CRITICAL_SECTION m_lock;
     HANDLE m_readerThread = nullptr;

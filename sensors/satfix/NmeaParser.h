@@ -6,6 +6,7 @@
 
 #include "GpsData.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -30,8 +31,9 @@ public:
     // Feeds bytes of the stream in order; each sentence is processed as its CR LF arrives.
     void ParseChunk(const void* bytes, size_t count);
     // Sentences completed so far, of any kind and whether taken or not: a receiver without a
-    // fix still sends them. Read on the thread that parses.
-    uint32_t SentenceCount() const { return m_sentences; }
+    // fix still sends them. Counted before the sentence's stores, so a thread that sees the
+    // stores under the record's lock sees the count too.
+    uint32_t SentenceCount() const { return m_sentences.load(); }
 
 private:
     void AddByte(char c);
@@ -49,7 +51,7 @@ private:
     char m_buffer[kSentenceBufferSize];
     size_t m_length = 0;
     bool m_collecting = false;
-    uint32_t m_sentences = 0;
+    std::atomic<uint32_t> m_sentences { 0 };
     int m_satelliteCount = 0; // from the last accepted GGA
     int32_t m_prns[kMaxPrns] = {}; // from the last GSA
     size_t m_prnCount = 0;

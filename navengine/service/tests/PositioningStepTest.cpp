@@ -288,6 +288,39 @@ TEST_F(PositioningTest, AStepWithoutANewFixKeepsTheLastCourse)
     EXPECT_NEAR(Sample(0).TrueHeading, 0, 1) << "the course of the movement, kept";
 }
 
+// A running receiver that answers no new data keeps the previous fix and course, though the
+// record it copies already holds a newer one: the walker's heading does not turn.
+TEST_F(PositioningTest, NoNewDataKeepsThePreviousFixAndCourse)
+{
+    StartPositioning(kGpsSatfix, kSensorGpsOnly);
+    double lat = kNorthLat;
+    for (int i = 0; i < 15; ++i) {
+        lat += 5 / 111000.0;
+        SetFix(lat, kNorthLon);
+        g_gps.sentenceMask |= kGpsSentenceRmc;
+        g_gps.course = g_gps.magneticCourse = 0;
+        Sample(0);
+    }
+    const NavData before = Sample(0);
+    SetFix(lat - 20 / 111000.0, kNorthLon + 20 / 76600.0, 4, 6.0);
+    g_gps.sentenceMask |= kGpsSentenceRmc;
+    g_gps.course = g_gps.magneticCourse = 18000;
+    g_gps.speed = 3000;
+    g_gpsFails = true;
+    for (int i = 0; i < 8; ++i) {
+        const NavData& d = Sample(0);
+        EXPECT_EQ(d.Gps.Latitude, before.Gps.Latitude) << "step " << i;
+        EXPECT_EQ(d.Gps.Longitude, before.Gps.Longitude) << "step " << i;
+        EXPECT_EQ(d.Fix.SatellitesUsed, before.Fix.SatellitesUsed) << "step " << i;
+        EXPECT_EQ(d.Fix.Speed, before.Fix.Speed) << "step " << i;
+        EXPECT_EQ(d.GpsUpdated, 0) << "step " << i;
+        EXPECT_EQ(d.TrueHeading, 0) << "step " << i;
+        EXPECT_EQ(d.MagneticHeading, 0) << "step " << i;
+    }
+    g_gpsFails = false;
+    EXPECT_EQ(Sample(0).GpsUpdated, 1) << "taken once it is told";
+}
+
 // NVE_InitLocation moves every track, the raw and the snapped, to the position.
 TEST_F(PositioningTest, InitLocationResetsEveryTrack)
 {

@@ -31,9 +31,8 @@ int GpsEnd()
 
 int GpsGetData(GpsData* out)
 {
-    if (g_gpsFails) return 1;
-    *out = g_gps;
-    return 0;
+    *out = g_gps; // copied whatever the answer, as the receiver library does
+    return g_gpsFails ? kSatfixNoNewData : kSatfixOk;
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 
 namespace nve::test {
 
-// The fix the test's GPS library answers with; GetData fails while gpsFails is set.
+// The fix the test's GPS library answers with; GetData answers no new data while gpsFails is
+// set.
 extern GpsData g_gps;
 extern bool g_gpsFails;
 

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -206,6 +207,47 @@ TEST_F(SatfixTest, LiveWhileTheReceiverSpeaks)
         result = s_getData(&record);
     }
     EXPECT_EQ(result, kSatfixNoNewData) << "the receiver fell silent";
+}
+
+// A record that a sentence has just changed is never told as no new data: not at the first
+// sentence after a start, nor after the receiver fell silent. Once the receiver is ended, or a
+// new start fails, it is silent however much it said before.
+TEST_F(SatfixTest, ANewFixIsToldAtOnceAndAnEndedReceiverIsSilent)
+{
+    const auto firstAnswerWith = [](double latitude) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        GpsData record {};
+        int result = kSatfixFailed;
+        do {
+            result = s_getData(&record);
+        } while (std::fabs(record.latitude - latitude) > 1e-9 && std::chrono::steady_clock::now() < deadline);
+        return result;
+    };
+    ASSERT_EQ(s_initLocation(0, 0), 0);
+    ASSERT_EQ(s_start(), 0);
+    Send(kGga);
+    EXPECT_EQ(firstAnswerWith(35.0 + 39.1234 / 60), kSatfixOk) << "the first sentence after a start";
+
+    GpsData record {};
+    int result = kSatfixOk;
+    for (int tries = 0; tries < 200 && result == kSatfixOk; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        result = s_getData(&record);
+    }
+    ASSERT_EQ(result, kSatfixNoNewData);
+    Send("$GPGGA,123530,3600.0000,N,14000.0000,E,1,07,1.5,12.0,M,46.9,M,,*47\r\n");
+    EXPECT_EQ(firstAnswerWith(36.0), kSatfixOk) << "the first sentence after a silence";
+
+    EXPECT_EQ(s_end(), 0);
+    EXPECT_EQ(s_getData(&record), kSatfixNoNewData) << "ended";
+    EXPECT_DOUBLE_EQ(record.latitude, 36.0) << "the record stays";
+
+    ASSERT_EQ(s_start(), 0);
+    Send(kGga);
+    ASSERT_EQ(firstAnswerWith(35.0 + 39.1234 / 60), kSatfixOk) << "the first sentence after an end";
+    WritePortsFile("COM2=/nonexistent/tty\n");
+    EXPECT_EQ(s_start(), 1024);
+    EXPECT_EQ(s_getData(&record), kSatfixNoNewData) << "a start that failed";
 }
 
 TEST_F(SatfixTest, BurstLargerThanOneReadIsDrainedWhole)
