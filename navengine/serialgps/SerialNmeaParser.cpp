@@ -55,6 +55,7 @@ template <typename Store> void CSerialNmeaParser::Update(Store store)
     store(m_reading);
     m_reading.NewData = 1;
     if (m_lock) LeaveCriticalSection(m_lock);
+    m_stored = true;
 }
 
 void CSerialNmeaParser::Reset()
@@ -87,7 +88,10 @@ void CSerialNmeaParser::AddByte(char c)
     m_buffer[m_fill++] = c;
     if (m_fill >= 2 && m_buffer[m_fill - 2] == '\r' && c == '\n') {
         m_collecting = false;
+        m_stored = false;
         Handle(std::string_view(m_buffer, m_fill));
+        // Any sentence, with a fix or without, tells that the receiver is talking.
+        if (!m_stored) Update([](NmeaReading&) {});
     }
 }
 
@@ -119,6 +123,15 @@ void CSerialNmeaParser::ParseGga(std::string_view s)
     double time = 0, lat = 0, lon = 0, hdop = 0, altitude = 0;
     char ns = 0, ew = 0;
     int quality = 0, satellites = 0;
+    // Without a fix no satellite is used; the last position stays.
+    if (GgaWithoutFix(s)) {
+        m_satellites = 0;
+        Update([](NmeaReading& r) {
+            r.Fix.SatellitesUsed = 0;
+            r.Fix.FixQuality = 0;
+        });
+        return;
+    }
     const std::string_view body = s.substr(3);
     bool withHdop = NmeaScan(body, "GGA,%lf,%lf,%c,%lf,%c,%d,%d,%lf,%lf",
                         { &time, &lat, &ns, &lon, &ew, &quality, &satellites, &hdop, &altitude })
@@ -220,6 +233,11 @@ void CSerialNmeaParser::ParseRmc(std::string_view s)
     double time = 0, lat = 0, lon = 0, knots = 0, course = 0, variation = 0;
     char status = 0, ns = 0, ew = 0, side = 0;
     int date = 0;
+    // Without a fix nothing moves; the last position and course stay.
+    if (RmcWithoutFix(s)) {
+        Update([](NmeaReading& r) { r.SpeedMph = r.Fix.Speed = 0; });
+        return;
+    }
     const std::string_view body = s.substr(3);
     if (NmeaScan(body, "RMC,%lf,%c,%lf,%c,%lf,%c,%lf,%lf,%d,%lf,%c",
             { &time, &status, &lat, &ns, &lon, &ew, &knots, &course, &date, &variation, &side })

@@ -1,8 +1,10 @@
 // The serial GPS reader's NMEA 0183 parser: sentences from "$" to CR LF, of which GGA,
 // GSA, GSV, VTG and RMC are taken into the shared reading. GGA, VTG and RMC come from the
 // GPS ("GP") or the combined ("GN") talker; once a combined sentence of a kind has come,
-// the GPS talker's of that kind are ignored until the port opens again. Checksums and the
-// RMC status are not tested. Every scan stays inside its sentence.
+// the GPS talker's of that kind are ignored until the port opens again. Checksums are not
+// tested. A receiver that tells a lost fix (GGA quality 0, RMC status V) leaves the position:
+// it clears the satellites used, the fix quality and the speed. Every sentence, taken or not,
+// is new data: the receiver is talking. Every scan stays inside its sentence.
 #pragma once
 
 #include "NmeaFix.h"
@@ -45,6 +47,7 @@ private:
     char m_buffer[kBufferSize];
     std::size_t m_fill = 0;
     bool m_collecting = false;
+    bool m_stored = false; // the sentence being handled stored something
     bool m_seenGnGga = false;
     bool m_seenGnVtg = false;
     bool m_seenGnRmc = false;

@@ -88,6 +88,15 @@ void CNmeaParser::ProcessSentence(std::string_view sentence)
 
 void CNmeaParser::ParseGga(std::string_view s)
 {
+    // Without a fix no satellite is used; the last position stays.
+    if (GgaWithoutFix(s)) {
+        m_satelliteCount = 0;
+        Update([](GpsData& r) {
+            r.satellitesUsed = 0;
+            r.fixQuality = 0;
+        });
+        return;
+    }
     double time = 0, lat = 0, lon = 0, hdop = 0, altitude = 0;
     char ns = 0, ew = 0;
     int quality = 0, satellites = 0;
@@ -196,6 +205,11 @@ void CNmeaParser::ParseVtg(std::string_view s)
 
 void CNmeaParser::ParseRmc(std::string_view s)
 {
+    // Without a fix nothing moves; the last position and course stay.
+    if (RmcWithoutFix(s)) {
+        Update([](GpsData& r) { r.speed = 0; });
+        return;
+    }
     double time = 0, lat = 0, lon = 0, knots = 0, course = 0, variation = 0;
     char status = 0, ns = 0, ew = 0, variationSide = 0;
     int date = 0;

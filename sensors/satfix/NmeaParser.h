@@ -1,7 +1,8 @@
 // NMEA 0183 reader of Satfix: assembles sentences from the receiver's byte stream
 // and takes GGA, GSA, GSV, VTG and RMC of the GPS talker into a GpsData record.
-// Checksums and status fields are not tested. One parser per receiver; its state
-// lasts across chunks.
+// Checksums are not tested. A receiver that tells a lost fix (GGA quality 0, RMC status V)
+// leaves the position: it clears the satellites used, the fix quality and the speed. One
+// parser per receiver; its state lasts across chunks.
 #pragma once
 
 #include "GpsData.h"

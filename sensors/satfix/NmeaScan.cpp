@@ -151,3 +151,26 @@ int64_t TruncToInt64(double value)
     if (value < -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
     return static_cast<int64_t>(value);
 }
+
+std::string_view NmeaField(std::string_view sentence, int index)
+{
+    const std::size_t end = sentence.find_first_of("*\r\n");
+    if (end != std::string_view::npos) sentence = sentence.substr(0, end);
+    std::size_t at = 0;
+    for (int i = 0; i < index; ++i) {
+        const std::size_t comma = sentence.find(',', at);
+        if (comma == std::string_view::npos) return {};
+        at = comma + 1;
+    }
+    return sentence.substr(at, sentence.find(',', at) - at);
+}
+
+bool GgaWithoutFix(std::string_view sentence)
+{
+    return NmeaField(sentence, 6) == "0";
+}
+
+bool RmcWithoutFix(std::string_view sentence)
+{
+    return NmeaField(sentence, 2) == "V";
+}

@@ -44,3 +44,11 @@ int NmeaScan(std::string_view text, std::string_view format, std::initializer_li
 // Truncation toward zero that saturates at the bounds of the target type (NaN gives 0).
 int32_t TruncToInt32(double value);
 int64_t TruncToInt64(double value);
+
+// Field index of a sentence ("$GPGGA" is field 0), ended by a comma, the checksum's asterisk
+// or the line end; empty when the sentence has fewer fields.
+std::string_view NmeaField(std::string_view sentence, int index);
+
+// A receiver that has lost its fix says so: a GGA with fix quality 0, an RMC with status V.
+bool GgaWithoutFix(std::string_view sentence);
+bool RmcWithoutFix(std::string_view sentence);

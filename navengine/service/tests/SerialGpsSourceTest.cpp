@@ -8,8 +8,10 @@
 #include "wincomm.h"
 #include "winfile.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 namespace nve::test {
 
@@ -110,6 +112,45 @@ TEST_F(SerialGpsSource, APairedReceiverFeedsTheFixUntilItFallsSilent)
     EXPECT_FALSE(engine.m_serialGps.IsOpen());
     EXPECT_EQ(Active(kChosen), 0);
     EXPECT_EQ(engine.m_btPort.m_ghSerialDevice, nullptr);
+    EXPECT_EQ(engine.EndSensor(), kOk);
+}
+
+// Under a roof the receiver goes on talking without a fix: it is not dropped, the fix tells no
+// satellites and no movement at the last position, and the fixes are taken again when they
+// come back.
+TEST_F(SerialGpsSource, AReceiverThatLostItsFixKeepsTalking)
+{
+    CNavEngineApp& engine = Start();
+    ASSERT_EQ(engine.SetBlueToothGps("BT-GPS"), kOk);
+    ASSERT_EQ(engine.StartSensor(&RecordNavData), kOk);
+    RunFor(1000);
+    SendPosition(engine, 40, 10);
+    RunFor(1000);
+    SendPosition(engine, 41, 20);
+    RunFor(1000);
+    ASSERT_EQ(g_records.back().Fix.SatellitesUsed, 8);
+    ASSERT_GT(g_records.back().Fix.Speed, 0);
+
+    for (int tick = 0; tick < 12; ++tick) {
+        ASSERT_GT(m_receiver.Write("$GPRMC,012001,V,,,,,,,211015,,,N*00\r\n$GPGGA,012001,,,,,0,00,,,M,,M,,*00\r\n"
+                                   "$GPGSA,A,1,,,,,,,,,,,,,,,*00\r\n"),
+            0);
+        ASSERT_TRUE(RunUntil([&] { return m_receiver.Unread() == 0; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // parsed after the read
+        RunFor(1000);
+        ASSERT_EQ(Flags(engine), 1) << "tick " << tick << " without a fix";
+    }
+    const NavData& roofed = g_records.back();
+    EXPECT_EQ(roofed.Fix.SatellitesUsed, 0);
+    EXPECT_EQ(roofed.Fix.FixQuality, 0);
+    EXPECT_EQ(roofed.Fix.Speed, 0);
+    EXPECT_NEAR(roofed.Gps.Latitude, 35 + 41 / 60.0, 1e-9) << "the last position";
+
+    SendPosition(engine, 42, 30);
+    RunFor(1000);
+    EXPECT_NEAR(g_records.back().Gps.Latitude, 35 + 42 / 60.0, 1e-9);
+    EXPECT_EQ(g_records.back().Fix.SatellitesUsed, 8);
+    EXPECT_GT(g_records.back().Fix.Speed, 0);
     EXPECT_EQ(engine.EndSensor(), kOk);
 }
 

@@ -278,7 +278,7 @@ std::vector<std::string> GenerateLog(uint32_t seed, int count)
                 + FixedText(uniform(0, 90), pick(1, 3)) + ",K,A"));
             break;
         default:
-            log.push_back(NmeaSentence("GPRMC,123519.00,A," + lat + "," + ns + "," + lon + "," + ew + ","
+            log.push_back(NmeaSentence("GPRMC,123519.00," + std::string(pick(0, 4) ? "A," : "V,") + lat + "," + ns + "," + lon + "," + ew + ","
                 + FixedText(uniform(0, 60), pick(1, 3)) + "," + FixedText(uniform(0, 359.99), pick(1, 2))
                 + ",230394,"
                 + (pick(0, 1) ? FixedText(uniform(0, 20), 1) + (pick(0, 1) ? ",E" : ",W")
@@ -317,6 +317,7 @@ TEST(NmeaParserTest, AgreesWithPynmea2OnAGeneratedLog)
         SCOPED_TRACE(sentence);
         std::string line;
         ASSERT_TRUE(std::getline(lines, line)) << "decoder gave fewer lines";
+        const GpsData before = record;
         parser.ParseChunk(sentence.data(), sentence.size());
         std::istringstream f(line);
         std::string kind;
@@ -325,6 +326,14 @@ TEST(NmeaParserTest, AgreesWithPynmea2OnAGeneratedLog)
             double lat, lon, hdop, alt;
             int quality;
             f >> lat >> lon >> quality >> hdop >> alt;
+            if (quality == 0) { // no fix: the position stays
+                EXPECT_EQ(record.fixQuality, 0);
+                EXPECT_EQ(record.satellitesUsed, 0);
+                EXPECT_EQ(record.latitude, before.latitude);
+                EXPECT_EQ(record.longitude, before.longitude);
+                EXPECT_EQ(record.altitude, before.altitude);
+                continue;
+            }
             EXPECT_NEAR(record.latitude, lat, 1e-9);
             EXPECT_NEAR(record.longitude, lon, 1e-9);
             EXPECT_EQ(record.fixQuality, quality);
@@ -345,7 +354,14 @@ TEST(NmeaParserTest, AgreesWithPynmea2OnAGeneratedLog)
         } else if (kind == "RMC") {
             double lat, lon;
             int course, speed;
-            f >> lat >> lon >> course >> speed;
+            std::string status;
+            f >> lat >> lon >> course >> speed >> status;
+            if (status == "V") { // no fix: nothing moves, the position stays
+                EXPECT_EQ(record.speed, 0);
+                EXPECT_EQ(record.latitude, before.latitude);
+                EXPECT_EQ(record.course, before.course);
+                continue;
+            }
             EXPECT_NEAR(record.latitude, lat, 1e-9);
             EXPECT_NEAR(record.longitude, lon, 1e-9);
             EXPECT_EQ(record.course, course);

@@ -30,7 +30,7 @@ def main(path):
                       int(float(msg.spd_over_grnd_kmph) * 1000))
             elif msg.sentence_type == "RMC":
                 print("RMC", repr(msg.latitude), repr(msg.longitude), hundredths(msg.true_course),
-                      int(float(msg.spd_over_grnd) * 1000 / KNOTS_PER_KMH))
+                      int(float(msg.spd_over_grnd) * 1000 / KNOTS_PER_KMH), msg.status)
             else:
                 print("OTHER", msg.sentence_type)
 
