@@ -55,9 +55,10 @@ CBookArchive::CBookArchive(std::function<void(const CString& text)> showProgress
 {
 }
 
+// An unpacking whose owner goes halfway is taken back, as a stop would be.
 CBookArchive::~CBookArchive()
 {
-    Close();
+    if (IsOpen()) Stop(kUnzipCancelled);
 }
 
 bool CBookArchive::OpenArchive(const CString& archive, const CString& folder)

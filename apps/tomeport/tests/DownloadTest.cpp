@@ -536,6 +536,25 @@ TEST_F(Download, StoppingTheUnpackingTakesBackWhatItMade)
     EXPECT_EQ(Names(kRoot), Lines { "tomeportwork" });
 }
 
+// Closing the program between two steps, the last entry begun: what the unpacking wrote goes,
+// and so does the archive, which nothing will unpack any more.
+TEST_F(Download, ClosingDuringTheUnpackingLeavesNothingBehind)
+{
+    NextArchive(tomeport::test::MadeZip(
+        { { "BOOK/one.txt", "one" }, { "BOOK/DEEP/two.txt", "two" }, { "BOOK/BOOK.BES", "volume" } }));
+    Find(u"吾輩は猫である");
+    tiv::SetDeviceListener([&](const tiv::DeviceEvent& e) {
+        if (e.kind == tiv::DeviceEvent::Braille && e.text == u"3 / 3") Frame().PostMessage(WM_CLOSE);
+    });
+    h.ClearTranscript();
+    h.Keys("ent");
+    ASSERT_TRUE(h.WaitUntil([this] { return !Running(); }, 20000));
+    tiv::SetDeviceListener(nullptr);
+    EXPECT_TRUE(Contains(Spoken(), "解凍開始：ファイル数 3"));
+    EXPECT_FALSE(Contains(Spoken(), "解凍しました"));
+    EXPECT_EQ(Names(kRoot), Lines {});
+}
+
 // A card that what an earlier run left in the work folder filled: it is cleared before the
 // next archive's first byte is written.
 TEST_F(Download, WhatAnEarlierRunLeftGoesBeforeTheNextDownloadBegins)
