@@ -277,6 +277,40 @@ TEST_F(BookArchive, HostileEntriesWriteNothingOutsideNorOverTheArchive)
         EXPECT_FALSE(fs::exists(outside + "/" + name)) << name;
 }
 
+// The card drops a name's trailing dots and spaces and folds its case: each refused name would
+// be written over the archive there. They are passed over as the archive's own name is.
+TEST_F(BookArchive, NoEntryTakesTheArchivesNameAsTheCardSpellsIt)
+{
+    Target t("cardnames");
+    const struct {
+        const char* name;
+        bool written;
+    } rows[] = {
+        { "tomeportwork.exe.", false },
+        { "tomeportwork.exe ", false },
+        { "TomeportWork.EXE. .", false },
+        { "tomeportwork.exe...", false },
+        { "tomeportwork.exe.txt", true },
+        { "tomeportwork.ex", true },
+        { "tomeportwork .exe", true },
+        { ".tomeportwork.exe", true },
+    };
+    std::vector<ZipItem> items = { { "BOOK/BOOK.BES", "volume" } };
+    std::vector<std::string> expected = { "BOOK", "BOOK/BOOK.BES", "tomeportwork.exe" };
+    for (const auto& row : rows) {
+        items.push_back({ row.name, row.written ? "kept" : "over the archive" });
+        if (row.written) expected.push_back(row.name);
+    }
+    std::sort(expected.begin(), expected.end());
+    const std::string archiveBytes = MadeZip(items);
+    ASSERT_TRUE(ReplaceDeviceFile(t.device + u"tomeportwork.exe", archiveBytes));
+    Unpacking run;
+    ASSERT_TRUE(run.archive.OpenArchive(CString(t.device + u"tomeportwork.exe"), t.device));
+    EXPECT_EQ(run.ToTheEnd(), kUnzipDone);
+    EXPECT_EQ(tiv::test::ReadHostFile(t.host + "/tomeportwork.exe"), archiveBytes);
+    EXPECT_EQ(t.Tree(), expected);
+}
+
 TEST_F(BookArchive, NamesAreTidiedBeforeTheyAreJudged)
 {
     Target t("dots");
