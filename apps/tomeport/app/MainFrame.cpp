@@ -52,11 +52,12 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
-    // A frame destroyed without WM_CLOSE still leaves no worker behind.
+    // A frame destroyed without WM_CLOSE still leaves no worker and no half unpacking behind.
     if (m_transfer) {
         m_transfer->Cancel();
         m_transfer->WaitForThread();
     }
+    DropUnpacking();
 }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
@@ -88,7 +89,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     return 0;
 }
 
-// A request still running is cancelled, and its worker waited for, before the frame goes.
+// A request still running is cancelled, and its worker waited for, and an unpacking still
+// running is taken back, before the frame goes.
 void CMainFrame::OnClose()
 {
     // The folder dialog runs its loop inside a key handler of this frame: it ends first, and
@@ -104,6 +106,7 @@ void CMainFrame::OnClose()
         m_transfer.reset();
         UpdateActivity();
     }
+    DropUnpacking();
     SaveSettings();
     CTivFrameWnd::OnClose();
 }

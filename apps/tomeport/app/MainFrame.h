@@ -234,6 +234,7 @@ private:
     void OnDownloadDone();
     void OnUnzipEnd(int result);
     void MoveBookOut();
+    void DropUnpacking();
 
     // Keys.
     void OnMenuKey(UINT key);

@@ -115,6 +115,17 @@ void CMainFrame::OnUnzipEnd(int result)
     ShowFocusItem();
 }
 
+// The program closing halfway: what the unpacking wrote goes as on a stop, and the archive
+// with it, as nothing will unpack it any more.
+void CMainFrame::DropUnpacking()
+{
+    if (!Unzipping) return;
+    m_unzip.CancelUnzip();
+    m_unzip.UnzipNextEntry();
+    Unzipping = false;
+    tomeport::DeleteFolderTree(WorkFolder);
+}
+
 // Everything unpacked moves into the download folder, a book at the top of the archive into a
 // folder of its own; the work folder goes only when nothing is left in it but the archive. The
 // book is offered for conversion only when its folder moved.

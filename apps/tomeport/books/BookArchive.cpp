@@ -42,6 +42,13 @@ CardSpace RoomFor(const CString& folder)
     return space;
 }
 
+// A file's path as the card keeps it: the name without its trailing dots and spaces.
+CString CardSpelling(CString path)
+{
+    path.TrimRight(u". ");
+    return path;
+}
+
 } // namespace
 
 void SetFreeSpaceProbe(FreeSpaceProbe probe)
@@ -55,9 +62,10 @@ CBookArchive::CBookArchive(std::function<void(const CString& text)> showProgress
 {
 }
 
+// An unpacking whose owner goes halfway is taken back, as a stop would be.
 CBookArchive::~CBookArchive()
 {
-    Close();
+    if (IsOpen()) Stop(kUnzipCancelled);
 }
 
 bool CBookArchive::OpenArchive(const CString& archive, const CString& folder)
@@ -126,9 +134,10 @@ bool CBookArchive::MakeFolders(const CString& path)
     return Spend((m_madeFolders.size() - before) * m_unit);
 }
 
+// Compared as the card names files, where "tomeportwork.exe." is the archive too.
 bool CBookArchive::IsArchiveItself(const CString& path) const
 {
-    return path.CompareNoCase(m_archivePath) == 0;
+    return CardSpelling(path).CompareNoCase(CardSpelling(m_archivePath)) == 0;
 }
 
 // Past the entry just finished or passed over.

@@ -1,11 +1,12 @@
 // A downloaded book's archive unpacked a step at a time, so that the window stays live between
 // steps: one entry's start, or one read of up to 262144 bytes, per step. Entries named
 // absolutely, with a drive or a ".." component, links, and an entry that would write over
-// the archive itself are passed over; nothing is written outside the target folder, and a
-// file takes its place only once written whole. What the card spends is counted: each file in
-// whole allocation units, at least one, and each folder made as one unit; an archive that
-// would leave the card with less than kKeepFree bytes free stops. An unpacking that fails or
-// is stopped removes the files and folders it made; what was there before stays.
+// the archive itself on the card (its name in any case, trailing dots and spaces dropped) are
+// passed over; nothing is written outside the target folder, and a file takes its place only
+// once written whole. What the card spends is counted: each file in whole allocation units, at
+// least one, and each folder made as one unit; an archive that would leave the card with less
+// than kKeepFree bytes free stops. An unpacking that fails, is stopped or is left halfway
+// removes the files and folders it made; what was there before stays.
 #pragma once
 
 #include <functional>
@@ -43,6 +44,7 @@ public:
 
     // showProgress gets the "n / total" texts of ShowUnzipProgress.
     explicit CBookArchive(std::function<void(const CString& text)> showProgress);
+    // An unpacking still running is taken back, as a stop takes it back.
     ~CBookArchive();
     CBookArchive(const CBookArchive&) = delete;
     CBookArchive& operator=(const CBookArchive&) = delete;

@@ -34,6 +34,18 @@ std::vector<FolderEntry> ListFolder(const CString& folder)
     return entries;
 }
 
+// The card folds case: an archive's "BOOK\x" lies in the folder "book" that it made first.
+bool SamePath(const CString& a, const CString& b)
+{
+    return a.CompareNoCase(b) == 0;
+}
+
+bool IsOrIsInside(const CString& path, const CString& folder)
+{
+    const int length = folder.GetLength();
+    return SamePath(path.Left(length), folder) && (path.GetLength() == length || path[length] == u'\\');
+}
+
 // A free folder in the download root named after the volume without its extension; empty
 // when it cannot be made.
 CString MakeLooseBookFolder(const CString& downloadRoot, const CString& bookFile)
@@ -91,7 +103,7 @@ MovedEntries MoveUnpackedEntries(const CString& workFolder, const CString& archi
 {
     MovedEntries moved;
     const CString bookFolder = bookFile.Left(std::max(bookFile.ReverseFind(u'\\'), 0));
-    const CString looseBook = !bookFile.IsEmpty() && bookFolder == workFolder
+    const CString looseBook = !bookFile.IsEmpty() && SamePath(bookFolder, workFolder)
         ? MakeLooseBookFolder(downloadRoot, bookFile)
         : CString();
     for (const FolderEntry& entry : ListFolder(workFolder)) {
@@ -103,9 +115,9 @@ MovedEntries MoveUnpackedEntries(const CString& workFolder, const CString& archi
             moved.allMoved = false;
             continue;
         }
-        const bool holdsBook = bookFolder == from || bookFolder.Find(from + u"\\") == 0;
-        if (entry.folder && holdsBook) moved.bookFolder = to + bookFolder.Mid(from.GetLength());
-        if (from == bookFile && !looseBook.IsEmpty()) moved.bookFolder = looseBook;
+        if (entry.folder && IsOrIsInside(bookFolder, from))
+            moved.bookFolder = to + bookFolder.Mid(from.GetLength());
+        if (SamePath(from, bookFile) && !looseBook.IsEmpty()) moved.bookFolder = looseBook;
     }
     return moved;
 }

@@ -30,10 +30,10 @@ struct MovedEntries {
 
 // Moves every entry of the work folder but the archive (archiveName) into the download root,
 // each under a free name. bookFile is the book's first volume in the work folder, or empty.
-// A book inside a folder follows that folder's move. A book at the top of the work folder
-// gets a folder of its own in the download root, named after the volume without its
-// extension (a free name), which takes the volume and the other files at the top; folders
-// there move into the download root as ever.
+// A book inside a folder follows that folder's move; names are compared in any case, as the
+// card folds them. A book at the top of the work folder gets a folder of its own in the
+// download root, named after the volume without its extension (a free name), which takes the
+// volume and the other files at the top; folders there move into the download root as ever.
 MovedEntries MoveUnpackedEntries(const CString& workFolder, const CString& archiveName,
     const CString& downloadRoot, const CString& bookFile);
 

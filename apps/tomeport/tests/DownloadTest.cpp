@@ -167,6 +167,17 @@ protected:
     }
     int Cues() const { return static_cast<int>(h.Texts(tiv::DeviceEvent::Sound).size()); }
 
+    // The conversion is offered for folder, the download folder's only entry (the work folder
+    // gone), which holds these entries.
+    void ExpectOnlyBookOffered(const std::u16string& folder, const Lines& inside)
+    {
+        ASSERT_TRUE(Asked());
+        EXPECT_EQ(Question(), "デイジーに変換しますか？");
+        EXPECT_EQ(Frame().BookFolder.str(), kRoot + u"\\" + folder);
+        EXPECT_EQ(Names(kRoot), Lines { Utf8(CString(folder)) });
+        EXPECT_EQ(Names(kRoot + u"\\" + folder), inside);
+    }
+
     // Yes to the conversion, then the folder dialog answered a line of keys at a time.
     Lines Convert(const Lines& dialogKeys)
     {
@@ -536,6 +547,25 @@ TEST_F(Download, StoppingTheUnpackingTakesBackWhatItMade)
     EXPECT_EQ(Names(kRoot), Lines { "tomeportwork" });
 }
 
+// Closing the program between two steps, the last entry begun: what the unpacking wrote goes,
+// and so does the archive, which nothing will unpack any more.
+TEST_F(Download, ClosingDuringTheUnpackingLeavesNothingBehind)
+{
+    NextArchive(tomeport::test::MadeZip(
+        { { "BOOK/one.txt", "one" }, { "BOOK/DEEP/two.txt", "two" }, { "BOOK/BOOK.BES", "volume" } }));
+    Find(u"吾輩は猫である");
+    tiv::SetDeviceListener([&](const tiv::DeviceEvent& e) {
+        if (e.kind == tiv::DeviceEvent::Braille && e.text == u"3 / 3") Frame().PostMessage(WM_CLOSE);
+    });
+    h.ClearTranscript();
+    h.Keys("ent");
+    ASSERT_TRUE(h.WaitUntil([this] { return !Running(); }, 20000));
+    tiv::SetDeviceListener(nullptr);
+    EXPECT_TRUE(Contains(Spoken(), "解凍開始：ファイル数 3"));
+    EXPECT_FALSE(Contains(Spoken(), "解凍しました"));
+    EXPECT_EQ(Names(kRoot), Lines {});
+}
+
 // A card that what an earlier run left in the work folder filled: it is cleared before the
 // next archive's first byte is written.
 TEST_F(Download, WhatAnEarlierRunLeftGoesBeforeTheNextDownloadBegins)
@@ -570,11 +600,7 @@ TEST_F(Download, ABookAtTheTopOfTheArchiveGetsAFolderOfItsOwn)
         = tomeport::test::MadeZip({ { "title.bes", "volume" }, { "readme.txt", "read me" } });
     NextArchive(loose);
     EXPECT_TRUE(InOrder(Fetch(u"吾輩は猫である"), { "解凍開始：ファイル数 2", "解凍しました" }));
-    ASSERT_TRUE(Asked());
-    EXPECT_EQ(Question(), "デイジーに変換しますか？");
-    EXPECT_EQ(Frame().BookFolder.str(), kRoot + u"\\title");
-    EXPECT_EQ(Names(kRoot), Lines { "title" }) << "the work folder is gone";
-    EXPECT_EQ(Names(kRoot + u"\\title"), (Lines { "readme.txt", "title.bes" }));
+    ExpectOnlyBookOffered(u"title", { "readme.txt", "title.bes" });
     SpokenAfter("1-3-4-5");
 
     NextArchive(loose);
@@ -583,6 +609,14 @@ TEST_F(Download, ABookAtTheTopOfTheArchiveGetsAFolderOfItsOwn)
     ASSERT_TRUE(Asked());
     EXPECT_EQ(Frame().BookFolder.str(), kRoot + u"\\title(2)");
     EXPECT_EQ(Names(kRoot), (Lines { "title", "title(2)" }));
+}
+
+// The card folds case: "book" and "BOOK" are one folder there, and the book is found in it.
+TEST_F(Download, AFolderSpelledInTwoCasesIsOneBookFolder)
+{
+    NextArchive(tomeport::test::MadeZip({ { "book/readme.txt", "read me" }, { "BOOK/BOOK.BES", "volume" } }));
+    EXPECT_TRUE(InOrder(Fetch(u"吾輩は猫である"), { "解凍開始：ファイル数 2", "解凍しました" }));
+    ExpectOnlyBookOffered(u"book", { "BOOK.BES", "readme.txt" });
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "BookArchive.h"
 #include "FolderPath.h"
@@ -174,8 +175,9 @@ TEST_F(BookArchive, FailuresTakeBackWhatWasWritten)
     EXPECT_EQ(CountArchiveEntries(Library("volumes25.zip")), 26);
 }
 
-// A damaged entry or a stop halfway: the files and folders made go, those made in a folder
-// that was there before too; what was there before stays.
+// A damaged entry, a stop or the unpacking's end with the program halfway: the files and
+// folders made go, those made in a folder that was there before too; what was there before
+// stays.
 TEST_F(BookArchive, AFailureOrAStopHalfwayLeavesTheFolderAsItWas)
 {
     const std::string whole = MadeZip({
@@ -189,27 +191,32 @@ TEST_F(BookArchive, AFailureOrAStopHalfwayLeavesTheFolderAsItWas)
     const std::size_t third = damaged.find("NEW/three.txt");
     ASSERT_NE(third, std::string::npos);
     damaged[third + 20] ^= 0x55;
+    enum How { ToTheEnd, Stopped, Destroyed };
     const struct {
         const char* name;
         const std::string& bytes;
-        bool stop;
+        How how;
         int result;
     } rows[] = {
-        { "a damaged entry", damaged, false, kUnzipFailed },
-        { "a stop", whole, true, kUnzipCancelled },
+        { "a damaged entry", damaged, ToTheEnd, kUnzipFailed },
+        { "a stop", whole, Stopped, kUnzipCancelled },
+        { "the archive object destroyed", whole, Destroyed, 0 },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         WorkWithArchive t("halfway", row.bytes);
-        Unpacking run;
-        ASSERT_TRUE(run.archive.OpenArchive(t.archive, t.device));
+        auto run = std::make_unique<Unpacking>();
+        ASSERT_TRUE(run->archive.OpenArchive(t.archive, t.device));
         // Three small files: a step to begin and write each, one to end it.
         for (int i = 0; i < 6; ++i)
-            ASSERT_EQ(run.archive.UnzipNextEntry(), kUnzipMore);
+            ASSERT_EQ(run->archive.UnzipNextEntry(), kUnzipMore);
         ASSERT_TRUE(fs::exists(t.host + "/EARLIER/new.txt"));
         ASSERT_TRUE(fs::exists(t.host + "/NEW/DEEP/two.txt"));
-        if (row.stop) run.archive.CancelUnzip();
-        EXPECT_EQ(run.ToTheEnd(), row.result);
+        if (row.how == Stopped) run->archive.CancelUnzip();
+        if (row.how == Destroyed)
+            run.reset();
+        else
+            EXPECT_EQ(run->ToTheEnd(), row.result);
         EXPECT_TRUE(t.AsBefore()) << ::testing::PrintToString(t.Tree());
     }
 }
@@ -268,6 +275,40 @@ TEST_F(BookArchive, HostileEntriesWriteNothingOutsideNorOverTheArchive)
     EXPECT_EQ(tiv::test::ReadHostFile(t.host + "/tomeportwork.exe"), archiveBytes);
     for (const char* name : { "OUT", "x", "y" })
         EXPECT_FALSE(fs::exists(outside + "/" + name)) << name;
+}
+
+// The card drops a name's trailing dots and spaces and folds its case: each refused name would
+// be written over the archive there. They are passed over as the archive's own name is.
+TEST_F(BookArchive, NoEntryTakesTheArchivesNameAsTheCardSpellsIt)
+{
+    Target t("cardnames");
+    const struct {
+        const char* name;
+        bool written;
+    } rows[] = {
+        { "tomeportwork.exe.", false },
+        { "tomeportwork.exe ", false },
+        { "TomeportWork.EXE. .", false },
+        { "tomeportwork.exe...", false },
+        { "tomeportwork.exe.txt", true },
+        { "tomeportwork.ex", true },
+        { "tomeportwork .exe", true },
+        { ".tomeportwork.exe", true },
+    };
+    std::vector<ZipItem> items = { { "BOOK/BOOK.BES", "volume" } };
+    std::vector<std::string> expected = { "BOOK", "BOOK/BOOK.BES", "tomeportwork.exe" };
+    for (const auto& row : rows) {
+        items.push_back({ row.name, row.written ? "kept" : "over the archive" });
+        if (row.written) expected.push_back(row.name);
+    }
+    std::sort(expected.begin(), expected.end());
+    const std::string archiveBytes = MadeZip(items);
+    ASSERT_TRUE(ReplaceDeviceFile(t.device + u"tomeportwork.exe", archiveBytes));
+    Unpacking run;
+    ASSERT_TRUE(run.archive.OpenArchive(CString(t.device + u"tomeportwork.exe"), t.device));
+    EXPECT_EQ(run.ToTheEnd(), kUnzipDone);
+    EXPECT_EQ(tiv::test::ReadHostFile(t.host + "/tomeportwork.exe"), archiveBytes);
+    EXPECT_EQ(t.Tree(), expected);
 }
 
 TEST_F(BookArchive, NamesAreTidiedBeforeTheyAreJudged)
