@@ -127,7 +127,10 @@ bool IsSafeName(const CString& name)
     while (start <= name.GetLength()) {
         int end = name.Find(u'\\', start);
         if (end < 0) end = name.GetLength();
-        if (name.Mid(start, end - start) == u"..") return false;
+        // A card drops trailing dots and spaces: there ".. ." is "..".
+        const CString part = name.Mid(start, end - start);
+        if (!part.IsEmpty() && part.SpanIncluding(u". ").GetLength() == part.GetLength() && part.Find(u"..") >= 0)
+            return false;
         start = end + 1;
     }
     return true;

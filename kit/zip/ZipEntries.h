@@ -45,7 +45,8 @@ bool ReadEntry(unzFile archive, Entry& entry);
 // a closing one stay.
 std::u16string TidyName(std::u16string_view name);
 
-// A name that stays inside the target folder: not absolute, no drive, no ".." component.
+// A name that stays inside the target folder: not absolute, no drive, no ".." component, nor
+// one that a card dropping trailing dots and spaces reads as ".." (".. ", ". ..").
 bool IsSafeName(const CString& name);
 
 // An entry made on Unix as a symbolic link.

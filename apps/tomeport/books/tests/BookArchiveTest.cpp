@@ -322,6 +322,8 @@ TEST_F(BookArchive, NamesAreTidiedBeforeTheyAreJudged)
         { "BOOK//./BOOK.BES", "volume" },
         { "./BOOK/./NOTES.TXT", "notes" },
         { "a/./../../x", "outside" },
+        { "a/.. /. ../x", "outside on the card" },
+        { "... /x", "outside on the card" },
         { "./", "" },
     });
     ASSERT_TRUE(ReplaceDeviceFile(t.device + u"tomeportwork.exe", archiveBytes));
