@@ -88,20 +88,43 @@ std::vector<std::pair<std::size_t, std::size_t>> CredentialRanges(std::basic_str
     return ranges;
 }
 
+template <class C> bool IsLineEnd(C c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// Each line's part of the hidden text becomes "****"; the line ends stay, so that a value
+// running past its line does not join two lines.
+template <class C> void AppendHidden(std::basic_string<C>& out, std::basic_string_view<C> hidden)
+{
+    for (std::size_t i = 0; i < hidden.size();) {
+        if (IsLineEnd(hidden[i])) {
+            out.push_back(hidden[i++]);
+            continue;
+        }
+        while (i < hidden.size() && !IsLineEnd(hidden[i]))
+            ++i;
+        for (char c : std::string_view("****"))
+            out.push_back(static_cast<C>(c));
+    }
+}
+
 template <class C> std::basic_string<C> Mask(std::basic_string_view<C> text)
 {
     auto ranges = CredentialRanges(text);
     std::sort(ranges.begin(), ranges.end());
+    // Overlapping ranges are hidden as one.
+    std::vector<std::pair<std::size_t, std::size_t>> hidden;
+    for (const auto& range : ranges)
+        if (!hidden.empty() && range.first < hidden.back().second)
+            hidden.back().second = std::max(hidden.back().second, range.second);
+        else
+            hidden.push_back(range);
     std::basic_string<C> out;
     std::size_t at = 0;
-    for (const auto& [start, end] : ranges) {
-        if (start < at) { // overlaps a range already hidden: hide the rest of it too
-            at = std::max(at, end);
-            continue;
-        }
+    for (const auto& [start, end] : hidden) {
         out.append(text.substr(at, start - at));
-        for (char c : std::string_view("****"))
-            out.push_back(static_cast<C>(c));
+        AppendHidden(out, text.substr(start, end - start));
         at = end;
     }
     out.append(text.substr(at));

@@ -208,6 +208,12 @@ TEST(RadioText, MaskHidesEveryCredential)
                  u"{\"airtuner_session\" : \"****\", \"areafree\":1}" },
              { u"X-Airtuner-AuthWait: 3\r\npassword=kept", u"X-Airtuner-AuthWait: 3\r\npassword=kept" },
              { u"HttpQueryInfoW ERR:https://h/x?pass=", u"HttpQueryInfoW ERR:https://h/x?pass=" },
+             // A value running past a line end (LF or a bare CR) was hidden with it, joining two
+             // lines: each line's part is hidden on its own.
+             { u"x\nX-Airtuner-AuthToken: a\"airtuner_session\":\"b\nc\"d",
+                 u"x\nX-Airtuner-AuthToken: ****\n****\"d" },
+             { u"{\"airtuner_session\":\"s1\r\n\r\ns2\"}", u"{\"airtuner_session\":\"****\r\n\r\n****\"}" },
+             { u"X-Airtuner-AuthToken: abc\rte\r\n", u"X-Airtuner-AuthToken: ****\r****\r\n" },
          })
         EXPECT_EQ(radio::MaskCredentials(CString(c.text)), CString(c.masked)) << tiv::test::Utf8(c.text);
     // Reply bytes in any code page: only the ASCII names are looked for.

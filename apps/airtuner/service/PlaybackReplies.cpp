@@ -1,6 +1,5 @@
 #include "PlaybackReplies.h"
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -132,19 +131,16 @@ TakenChunks::Digest TakenChunks::DigestOf(const CString& address)
 bool TakenChunks::Add(const CString& address)
 {
     const Digest digest = DigestOf(address);
-    if (!m_set.insert(digest).second) return false;
+    if (!m_held.try_emplace(digest, m_takings).second) return false;
     m_order.push_back(digest);
+    ++m_takings;
     if (m_order.size() > kMemory) {
-        m_set.erase(m_order.front());
+        const std::uint64_t oldest = m_takings - m_order.size();
+        const auto held = m_held.find(m_order.front());
+        if (held != m_held.end() && held->second == oldest) m_held.erase(held);
         m_order.pop_front();
     }
     return true;
-}
-
-void TakenChunks::Forget(Digest digest)
-{
-    if (m_set.erase(digest) == 0) return;
-    m_order.erase(std::find(m_order.begin(), m_order.end(), digest));
 }
 
 CString RichText(const CString& text, std::vector<LinkItem>& links)

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "AirtunerRecords.h"
@@ -22,22 +22,26 @@ std::vector<StreamEntry> ParseStreamList(const CString& body, int stationAreaFre
 // trailing blanks, CR and LF; empty when the body holds no "http".
 CString PlaylistAddress(const CString& body);
 
-// The chunk addresses taken since the chain started: the last kMemory of them, far more than
-// a live chunk list names. Only a digest of each is kept, so that long addresses cost nothing.
+// The chunk addresses taken since the chain started: those of the last kMemory takings that
+// were not forgotten. That is far more than any chunk list names, so a list read again from
+// its start yields none of the chunks taken. Only a digest of each is kept, so that long
+// addresses cost nothing.
 class TakenChunks {
 public:
     using Digest = std::uint64_t;
-    static constexpr std::size_t kMemory = 512;
+    static constexpr std::size_t kMemory = 65536;
     static Digest DigestOf(const CString& address);
-    bool Has(const CString& address) const { return m_set.count(DigestOf(address)) != 0; }
+    bool Has(const CString& address) const { return m_held.count(DigestOf(address)) != 0; }
     // False when the address was taken already.
     bool Add(const CString& address);
     // The address counts as not taken again.
-    void Forget(Digest digest);
+    void Forget(Digest digest) { m_held.erase(digest); }
 
 private:
-    std::deque<Digest> m_order; // oldest first
-    std::unordered_set<Digest> m_set;
+    // The takings, oldest first; a forgotten or later taken one stays until its turn to go.
+    std::deque<Digest> m_order;
+    std::uint64_t m_takings = 0; // number of the next taking
+    std::unordered_map<Digest, std::uint64_t> m_held; // each held digest's taking
 };
 
 // Where the chunk search of a chunk-list text stands: the address last taken, the position

@@ -92,6 +92,20 @@ protected:
         ReadDeviceFile(kAacFile, bytes);
         return radiogen::FrameNumbers(bytes);
     }
+    // A chunk list naming the chunks from `from` to `to`.
+    std::string ChunkList(long long from, long long to)
+    {
+        std::string text = "#EXTM3U\n";
+        for (long long k = from; k <= to; ++k)
+            text += s_sites->Http().Url(ChunkPath(k)) + "\n";
+        return text;
+    }
+    // The next chunk-list refresh of the timer gets this list.
+    void NextChunkList(long long from, long long to)
+    {
+        samplesites::SetRouteOverride(kLive + "chunklist.m3u8", { .body = ChunkList(from, to), .times = 1 });
+        Frame().m_tickChunkList = GetTickCount() - 10000;
+    }
     // Pending audio of n whole chunks, as if they had arrived.
     void PendChunks(int n)
     {
@@ -266,22 +280,15 @@ TEST_F(PlaybackTest, RunningDryFetchesAgainOnlyTheChunksDroppedUnheard)
     PlayUntilStarted();
     Play(CMainFrame::kRefreshPeriodMs); // past the start's grace
     const long long n = ChunkNumber(Frame().m_chunkCursor.current);
-    const auto list = [&](long long from, long long to) {
-        std::string text = "#EXTM3U\n";
-        for (long long k = from; k <= to; ++k)
-            text += s_sites->Http().Url(ChunkPath(k)) + "\n";
-        return text;
-    };
     // Two new chunks arrive and wait in memory; then the player reaches the end of the file.
-    samplesites::SetRouteOverride(kLive + "chunklist.m3u8", { .body = list(n - 1, n + 2), .times = 1 });
-    Frame().m_tickChunkList = GetTickCount() - 10000;
+    NextChunkList(n - 1, n + 2);
     Play(CMainFrame::kRefreshPeriodMs);
     ASSERT_EQ(Frame().m_nChunks, 2);
     const std::vector<std::uint32_t> heard = FileFrames();
     ASSERT_FALSE(heard.empty());
     Frame().m_pPlayer->hrStop();
     // The list read again from its start names chunks heard, the two dropped and a new one.
-    samplesites::SetRouteOverride(kLive + "chunklist.m3u8", { .body = list(n - 3, n + 3), .times = 1 });
+    samplesites::SetRouteOverride(kLive + "chunklist.m3u8", { .body = ChunkList(n - 3, n + 3), .times = 1 });
     Play(CMainFrame::kRefreshPeriodMs);
     for (long long k = n - 3; k <= n; ++k)
         EXPECT_EQ(RequestsTo(ChunkPath(k)).size(), 1u) << "heard: chunk " << k;
@@ -299,6 +306,37 @@ TEST_F(PlaybackTest, RunningDryFetchesAgainOnlyTheChunksDroppedUnheard)
     frames.insert(frames.end(), after.begin(), after.end());
     for (std::size_t i = 1; i < frames.size(); ++i)
         ASSERT_GT(frames[i], frames[i - 1]) << "no chunk heard twice";
+}
+
+// A list longer than the few chunks a live window names: after the dry run it is read from its
+// start, and none of the chunks written is fetched again.
+TEST_F(PlaybackTest, RunningDryOnALongListFetchesNoWrittenChunkAgain)
+{
+    constexpr long long kLong = 513;
+    ChooseStation();
+    PlayUntilStarted();
+    Play(CMainFrame::kRefreshPeriodMs); // past the start's grace
+    const long long n = ChunkNumber(Frame().m_chunkCursor.current);
+    NextChunkList(n - 1, n + kLong);
+    Play(CMainFrame::kRefreshPeriodMs);
+    Play(CMainFrame::kRefreshPeriodMs);
+    ASSERT_EQ(Frame().m_nChunks, 0) << "all written";
+    // Two more wait in memory when the player reaches the end of the file.
+    NextChunkList(n - 1, n + kLong + 2);
+    Play(CMainFrame::kRefreshPeriodMs);
+    ASSERT_EQ(Frame().m_nChunks, 2);
+    Frame().m_pPlayer->hrStop();
+    samplesites::SetRouteOverride(
+        kLive + "chunklist.m3u8", { .body = ChunkList(n - 1, n + kLong + 3), .times = 1 });
+    Play(CMainFrame::kRefreshPeriodMs);
+    std::vector<long long> again;
+    for (long long k = n - 1; k <= n + kLong; ++k)
+        if (RequestsTo(ChunkPath(k)).size() != 1) again.push_back(k);
+    EXPECT_TRUE(again.empty()) << again.size() << " written chunks fetched again, from " << again.front() - n;
+    for (long long k = n + kLong + 1; k <= n + kLong + 2; ++k)
+        EXPECT_EQ(RequestsTo(ChunkPath(k)).size(), 2u) << "dropped unheard: chunk " << k - n;
+    EXPECT_EQ(RequestsTo(ChunkPath(n + kLong + 3)).size(), 1u);
+    EXPECT_EQ(Frame().m_nChunks, 3);
 }
 
 TEST_F(PlaybackTest, ChunkListSearchFollowsTheTailAndNeedsALineFeed)

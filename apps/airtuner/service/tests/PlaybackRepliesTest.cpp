@@ -196,9 +196,9 @@ TEST(PlaybackReplies, TakenChunksHoldNoAddressText)
     const std::size_t after = __sanitizer_get_current_allocated_bytes();
     EXPECT_LT(after - std::min(after, before), kLength) << "less than one address's text";
 #endif
+    EXPECT_TRUE(taken.Has(name(0)));
     EXPECT_TRUE(taken.Has(name(599)));
-    EXPECT_TRUE(taken.Has(name(600 - static_cast<int>(TakenChunks::kMemory))));
-    EXPECT_FALSE(taken.Has(name(599 - static_cast<int>(TakenChunks::kMemory))));
+    EXPECT_FALSE(taken.Has(name(600)));
 }
 
 TEST(PlaybackReplies, RichText)
