@@ -62,8 +62,9 @@ ctest_args=("$@")
 echo "== Scripts"
 cost "scripts tests" "$top/scripts/tests/scripts_test.sh" || status=1
 # Every test runs under the sanitizers. The optimised build, where faults of timing and of exit
-# order show, runs what starts whole programs: the console sessions, the exit race and the
-# benchmarks' result checks; the unit tests and corpus replays are not built there again.
+# order show, runs what starts whole programs: the console sessions, the exit race, the walks
+# played into the GPS receivers and the benchmarks' result checks; the unit tests and corpus
+# replays are not built there again.
 suite "Sanitizer" "$top/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIV_SANITIZE=ON -DTIV_BUILD_BENCH=OFF
 suite "Optimised" "$top/build-test-release" -DCMAKE_BUILD_TYPE=Release -DTIV_SANITIZE=OFF -DTIV_BUILD_BENCH=ON \
   -DTIV_PROGRAM_TESTS_ONLY=ON
