@@ -97,7 +97,8 @@ int EntryCount(const CString& archive)
 
 bool IsSymbolicLink(const unz_file_info64& info)
 {
-    return (info.version >> 8) == kUnixHost && ((info.external_fa >> 16) & kFileTypeMask) == kSymbolicLinkType;
+    return (info.version >> 8) == kUnixHost
+        && ((info.external_fa >> 16) & kFileTypeMask) == kSymbolicLinkType;
 }
 
 std::u16string TidyName(std::u16string_view name)
@@ -129,7 +130,8 @@ bool IsSafeName(const CString& name)
         if (end < 0) end = name.GetLength();
         // A card drops trailing dots and spaces: there ".. ." is "..".
         const CString part = name.Mid(start, end - start);
-        if (!part.IsEmpty() && part.SpanIncluding(u". ").GetLength() == part.GetLength() && part.Find(u"..") >= 0)
+        if (!part.IsEmpty() && part.SpanIncluding(u". ").GetLength() == part.GetLength()
+            && part.Find(u"..") >= 0)
             return false;
         start = end + 1;
     }

@@ -49,7 +49,6 @@ BOOL CGpsComPort::Start()
         Stop();
         Sleep(1000);
     }
-    Silence(); // nothing heard yet, and nothing if the port does not open
     if (!OpenPort(u"COM2:", CBR_9600)) return FALSE;
     EnterCriticalSection(&m_lock);
     m_record.sentenceMask = 0;

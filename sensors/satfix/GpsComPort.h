@@ -66,7 +66,8 @@ private:
     OVERLAPPED m_writeRequest {};
     GpsData m_record {};
     // Under the lock: drains in a row without a sentence, and the parser's sentence count when
-    // the last drain ended.
+    // the last drain ended. Silent before the first start and after each stop, so a start
+    // whose port does not open leaves the receiver silent.
     int m_quietDrains = kSilentDrains;
     uint32_t m_sentencesDrained = 0;
 

@@ -120,8 +120,7 @@ void CMainFrame::OnUnzipEnd(int result)
 void CMainFrame::DropUnpacking()
 {
     if (!Unzipping) return;
-    m_unzip.CancelUnzip();
-    m_unzip.UnzipNextEntry();
+    m_unzip.Abandon();
     Unzipping = false;
     tomeport::DeleteFolderTree(WorkFolder);
 }

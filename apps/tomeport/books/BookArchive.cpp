@@ -62,10 +62,9 @@ CBookArchive::CBookArchive(std::function<void(const CString& text)> showProgress
 {
 }
 
-// An unpacking whose owner goes halfway is taken back, as a stop would be.
 CBookArchive::~CBookArchive()
 {
-    if (IsOpen()) Stop(kUnzipCancelled);
+    Abandon();
 }
 
 bool CBookArchive::OpenArchive(const CString& archive, const CString& folder)

@@ -44,7 +44,7 @@ public:
 
     // showProgress gets the "n / total" texts of ShowUnzipProgress.
     explicit CBookArchive(std::function<void(const CString& text)> showProgress);
-    // An unpacking still running is taken back, as a stop takes it back.
+    // Abandons an unpacking still running.
     ~CBookArchive();
     CBookArchive(const CBookArchive&) = delete;
     CBookArchive& operator=(const CBookArchive&) = delete;
@@ -58,6 +58,11 @@ public:
     int UnzipNextEntry();
     // The next step answers kUnzipCancelled.
     void CancelUnzip() { m_cancel = true; }
+    // An unpacking still running is taken back at once, as a stop takes it back.
+    void Abandon()
+    {
+        if (IsOpen()) Stop(kUnzipCancelled);
+    }
     // "n / total", unless less than a second passed since the last display and n is not total.
     void ShowUnzipProgress(int n, int total);
 

@@ -204,8 +204,8 @@ std::vector<std::string> GenerateLog(uint32_t seed, int count)
                 + FixedText(uniform(0, 90), pick(1, 3)) + ",K,A"));
             break;
         default:
-            log.push_back(NmeaSentence(talker + "RMC,123519.00," + (pick(0, 4) ? "A," : "V,") + lat + "," + ns + "," + lon + "," + ew
-                + "," + FixedText(uniform(0, 60), pick(1, 3)) + ","
+            log.push_back(NmeaSentence(talker + "RMC,123519.00," + (pick(0, 4) ? "A," : "V,") + lat + "," + ns
+                + "," + lon + "," + ew + "," + FixedText(uniform(0, 60), pick(1, 3)) + ","
                 + FixedText(uniform(0, 359.99), pick(1, 2)) + ",230394,"
                 + (pick(0, 1) ? FixedText(uniform(0, 20), 1) + (pick(0, 1) ? ",E" : ",W")
                               : std::string(","))));

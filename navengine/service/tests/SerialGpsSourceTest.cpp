@@ -8,10 +8,8 @@
 #include "wincomm.h"
 #include "winfile.h"
 
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 namespace nve::test {
 
@@ -132,11 +130,11 @@ TEST_F(SerialGpsSource, AReceiverThatLostItsFixKeepsTalking)
     ASSERT_GT(g_records.back().Fix.Speed, 0);
 
     for (int tick = 0; tick < 12; ++tick) {
-        ASSERT_GT(m_receiver.Write("$GPRMC,012001,V,,,,,,,211015,,,N*00\r\n$GPGGA,012001,,,,,0,00,,,M,,M,,*00\r\n"
-                                   "$GPGSA,A,1,,,,,,,,,,,,,,,*00\r\n"),
-            0);
+        ASSERT_TRUE(
+            m_receiver.Deliver("$GPRMC,012001,V,,,,,,,211015,,,N*00\r\n"
+                               "$GPGGA,012001,,,,,0,00,,,M,,M,,*00\r\n$GPGSA,A,1,,,,,,,,,,,,,,,*00\r\n"));
+        // Read at the reader's next drain; a tick that comes before the parse finds it at the next.
         ASSERT_TRUE(RunUntil([&] { return m_receiver.Unread() == 0; }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // parsed after the read
         RunFor(1000);
         ASSERT_EQ(Flags(engine), 1) << "tick " << tick << " without a fix";
     }

@@ -48,6 +48,17 @@ template <typename Pred> bool WaitForRecord(GPP_GetDataProc getData, GpsData& re
     return false;
 }
 
+// Polls every 50 ms, at most 10 seconds, until GPP_GetData answers as wanted; the last answer.
+int AnswerAfterWaiting(GPP_GetDataProc getData, GpsData& record, int wanted)
+{
+    int result = getData(&record);
+    for (int tries = 0; tries < 200 && result != wanted; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        result = getData(&record);
+    }
+    return result;
+}
+
 class SatfixTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -190,23 +201,15 @@ TEST_F(SatfixTest, LiveWhileTheReceiverSpeaks)
     EXPECT_EQ(s_getData(&record), kSatfixNoNewData) << "nothing heard since the start";
 
     Send("$GPGGA,123519,,,,,0,00,,,M,,M,,*66\r\n");
-    int result = kSatfixNoNewData;
-    for (int tries = 0; tries < 100 && result != kSatfixOk; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        result = s_getData(&record);
-    }
-    EXPECT_EQ(result, kSatfixOk) << "a sentence without a fix is heard too";
+    EXPECT_EQ(AnswerAfterWaiting(s_getData, record, kSatfixOk), kSatfixOk)
+        << "a sentence without a fix is heard too";
     EXPECT_EQ(record.fixQuality, 0);
     EXPECT_EQ(record.sentenceMask, 0u);
     EXPECT_EQ(s_getData(&record), kSatfixOk) << "every caller hears it";
 
     // Silent after three drains without a sentence, about three seconds.
-    result = kSatfixOk;
-    for (int tries = 0; tries < 200 && result == kSatfixOk; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        result = s_getData(&record);
-    }
-    EXPECT_EQ(result, kSatfixNoNewData) << "the receiver fell silent";
+    EXPECT_EQ(AnswerAfterWaiting(s_getData, record, kSatfixNoNewData), kSatfixNoNewData)
+        << "the receiver fell silent";
 }
 
 // A record that a sentence has just changed is never told as no new data: not at the first
@@ -229,12 +232,7 @@ TEST_F(SatfixTest, ANewFixIsToldAtOnceAndAnEndedReceiverIsSilent)
     EXPECT_EQ(firstAnswerWith(35.0 + 39.1234 / 60), kSatfixOk) << "the first sentence after a start";
 
     GpsData record {};
-    int result = kSatfixOk;
-    for (int tries = 0; tries < 200 && result == kSatfixOk; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        result = s_getData(&record);
-    }
-    ASSERT_EQ(result, kSatfixNoNewData);
+    ASSERT_EQ(AnswerAfterWaiting(s_getData, record, kSatfixNoNewData), kSatfixNoNewData);
     Send("$GPGGA,123530,3600.0000,N,14000.0000,E,1,07,1.5,12.0,M,46.9,M,,*47\r\n");
     EXPECT_EQ(firstAnswerWith(36.0), kSatfixOk) << "the first sentence after a silence";
 
