@@ -63,9 +63,13 @@ public:
     // Sends bytes to the port's reader: the count that went in (less when the terminal
     // is full), or -1 when it failed.
     long Write(std::string_view bytes);
-    // Writes and waits (up to a second) until the port can read them all; for a test
+    // Writes and waits (up to ten seconds) until the port can read them all; for a test
     // whose program reads only when the test calls it.
     bool Deliver(std::string_view bytes);
+    // Writes and waits (up to realMs) until the port's owner has read them all; for a
+    // program whose own thread drains the port, so that the bytes never wait there all at
+    // once. False when the port is not open in this process.
+    bool Feed(std::string_view bytes, int realMs = 30000);
     // Bytes sent to the port that it has not read yet, and dropping them.
     std::size_t Unread() const;
     void DropUnread();

@@ -184,3 +184,6 @@ int GetGpsPowerState();
 // The state of the port "COMn" as its owner last set it, while a handle of this process
 // holds it open (for simulated devices and tests); false when it is not open.
 bool GetOpenPortState(const std::string& port, DCB& dcb);
+// The bytes its owner has read from the port "COMn" since opening it, while a handle of this
+// process holds it open; false when it is not open.
+bool GetOpenPortBytesRead(const std::string& port, std::uint64_t& bytes);

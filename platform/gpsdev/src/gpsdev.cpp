@@ -317,12 +317,29 @@ int GetGpsPowerState()
     return contents == "1" ? 1 : contents == "0" ? 0 : -1;
 }
 
-bool GetOpenPortState(const std::string& port, DCB& dcb)
+namespace {
+
+std::shared_ptr<SerialPort> OpenPortNamed(const std::string& port)
 {
     std::lock_guard lock(g_openMutex);
     auto it = g_openPorts.find(tiv::gpsdev::Upper(port));
-    std::shared_ptr<SerialPort> open = it == g_openPorts.end() ? nullptr : it->second.lock();
+    return it == g_openPorts.end() ? nullptr : it->second.lock();
+}
+
+} // namespace
+
+bool GetOpenPortState(const std::string& port, DCB& dcb)
+{
+    std::shared_ptr<SerialPort> open = OpenPortNamed(port);
     if (!open) return false;
     dcb = open->State();
+    return true;
+}
+
+bool GetOpenPortBytesRead(const std::string& port, std::uint64_t& bytes)
+{
+    std::shared_ptr<SerialPort> open = OpenPortNamed(port);
+    if (!open) return false;
+    bytes = open->BytesRead();
     return true;
 }

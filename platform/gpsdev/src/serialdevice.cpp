@@ -182,13 +182,27 @@ bool SerialDeviceSide::Deliver(std::string_view bytes)
 {
     std::size_t before = Unread();
     if (Write(bytes) != static_cast<long>(bytes.size())) return false;
-    // The terminal hands written bytes on a moment later.
-    auto deadline = Clock::now() + std::chrono::seconds(1);
+    // The terminal hands written bytes on a moment later, later still on a busy machine.
+    auto deadline = Clock::now() + std::chrono::seconds(10);
     while (Unread() < before + bytes.size()) {
         if (Clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return true;
+}
+
+bool SerialDeviceSide::Feed(std::string_view bytes, int realMs)
+{
+    std::uint64_t before = 0;
+    if (!GetOpenPortBytesRead(m_port, before)) return false;
+    if (Write(bytes) != static_cast<long>(bytes.size())) return false;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(realMs);
+    std::uint64_t read = before;
+    while (GetOpenPortBytesRead(m_port, read) && read < before + bytes.size()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return read >= before + bytes.size();
 }
 
 std::size_t SerialDeviceSide::Unread() const

@@ -170,6 +170,7 @@ DWORD SerialPort::TakeLocked(void* buffer, DWORD size)
     DWORD n = static_cast<DWORD>(std::min<std::size_t>(size, m_input.size()));
     std::memcpy(buffer, m_input.data(), n);
     m_input.erase(0, n);
+    m_bytesRead += n;
     return n;
 }
 

@@ -8,6 +8,8 @@
 
 #include "handles.h"
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -36,6 +38,8 @@ public:
     bool Purge(DWORD flags);
     // Bytes waiting to be read, and bytes not yet sent.
     void Queued(DWORD& in, DWORD& out);
+    // Bytes the owner has read since the port opened.
+    std::uint64_t BytesRead() const { return m_bytesRead.load(); }
 
 private:
     // Moves what the terminal holds into m_input (at most one chunk unless all is asked
@@ -50,6 +54,7 @@ private:
     COMMTIMEOUTS m_timeouts {};
     std::mutex m_inMutex; // input taken from the terminal, not yet read
     std::string m_input;
+    std::atomic<std::uint64_t> m_bytesRead { 0 };
     ParityMarkDecoder m_marks;
     bool m_markErrors = false;
     char m_errorChar = 0;

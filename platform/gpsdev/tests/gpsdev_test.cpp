@@ -236,6 +236,15 @@ TEST(SerialDeviceSide, PointsThePortAtItselfAndBack)
         ASSERT_NE(port, INVALID_HANDLE_VALUE);
         EXPECT_TRUE(device.Deliver("hi"));
         EXPECT_EQ(device.Unread(), 2u);
+        // A thread of the port's owner drains it: a feed waits until that thread has read it.
+        std::thread reader([port] {
+            char bytes[16];
+            DWORD got = 0;
+            for (DWORD n = 0; got < 7 && ReadFile(port, bytes, sizeof bytes, &n, nullptr);)
+                got += n;
+        });
+        EXPECT_TRUE(device.Feed("fed!!"));
+        reader.join();
         DWORD done = 0;
         ASSERT_TRUE(WriteFile(port, "back", 4, &done, nullptr));
         EXPECT_EQ(device.Read(4, 2000), "back");
@@ -244,6 +253,7 @@ TEST(SerialDeviceSide, PointsThePortAtItselfAndBack)
         EXPECT_EQ(line.baud, 9600u);
         CloseHandle(port);
         EXPECT_FALSE(device.Line().open);
+        EXPECT_FALSE(device.Feed("x")) << "no owner to read it";
     }
     std::string contents;
     ASSERT_TRUE(ReadHostFile(GetPortsFilePath(), contents));
