@@ -112,9 +112,24 @@ void CSerialNmeaParser::Handle(std::string_view sentence)
         if (!sentence.starts_with(h.prefix)) continue;
         if (h.latch && h.combined) this->*h.latch = true;
         if (h.latch && !h.combined && this->*h.latch) return;
-        (this->*h.parse)(sentence);
+        if (TellsNoFix(sentence))
+            ClearFix();
+        else
+            (this->*h.parse)(sentence);
         return;
     }
+}
+
+// Without a fix no satellite is used and nothing moves; the last position and course stay.
+void CSerialNmeaParser::ClearFix()
+{
+    m_satellites = 0;
+    m_prnCount = 0;
+    Update([](NmeaReading& r) {
+        r.Fix.SatellitesUsed = 0;
+        r.Fix.FixQuality = 0;
+        r.SpeedMph = r.Fix.Speed = 0;
+    });
 }
 
 // The talker ("$GP", "$GN") is passed over: the pattern starts at the kind.
@@ -123,15 +138,6 @@ void CSerialNmeaParser::ParseGga(std::string_view s)
     double time = 0, lat = 0, lon = 0, hdop = 0, altitude = 0;
     char ns = 0, ew = 0;
     int quality = 0, satellites = 0;
-    // Without a fix no satellite is used; the last position stays.
-    if (GgaWithoutFix(s)) {
-        m_satellites = 0;
-        Update([](NmeaReading& r) {
-            r.Fix.SatellitesUsed = 0;
-            r.Fix.FixQuality = 0;
-        });
-        return;
-    }
     const std::string_view body = s.substr(3);
     bool withHdop = NmeaScan(body, "GGA,%lf,%lf,%c,%lf,%c,%d,%d,%lf,%lf",
                         { &time, &lat, &ns, &lon, &ew, &quality, &satellites, &hdop, &altitude })
@@ -233,11 +239,6 @@ void CSerialNmeaParser::ParseRmc(std::string_view s)
     double time = 0, lat = 0, lon = 0, knots = 0, course = 0, variation = 0;
     char status = 0, ns = 0, ew = 0, side = 0;
     int date = 0;
-    // Without a fix nothing moves; the last position and course stay.
-    if (RmcWithoutFix(s)) {
-        Update([](NmeaReading& r) { r.SpeedMph = r.Fix.Speed = 0; });
-        return;
-    }
     const std::string_view body = s.substr(3);
     if (NmeaScan(body, "RMC,%lf,%c,%lf,%c,%lf,%c,%lf,%lf,%d,%lf,%c",
             { &time, &status, &lat, &ns, &lon, &ew, &knots, &course, &date, &variation, &side })

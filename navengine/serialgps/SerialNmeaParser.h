@@ -2,9 +2,10 @@
 // GSA, GSV, VTG and RMC are taken into the shared reading. GGA, VTG and RMC come from the
 // GPS ("GP") or the combined ("GN") talker; once a combined sentence of a kind has come,
 // the GPS talker's of that kind are ignored until the port opens again. Checksums are not
-// tested. A receiver that tells a lost fix (GGA quality 0, RMC status V) leaves the position:
-// it clears the satellites used, the fix quality and the speed. Every sentence, taken or not,
-// is new data: the receiver is talking. Every scan stays inside its sentence.
+// tested. A sentence that tells a lost fix (GGA quality 0, RMC status V, GSA mode 1) leaves the
+// position: it clears the satellites used, the fix quality and the speed, and nothing else.
+// Every sentence, taken or not, is new data: the receiver is talking. Every scan stays inside
+// its sentence.
 #pragma once
 
 #include "NmeaFix.h"
@@ -34,6 +35,7 @@ private:
     struct Handler;
     void AddByte(char c);
     void Handle(std::string_view sentence);
+    void ClearFix();
     void ParseGga(std::string_view sentence);
     void ParseGsa(std::string_view sentence);
     void ParseGsv(std::string_view sentence);

@@ -79,24 +79,28 @@ void CNmeaParser::ProcessSentence(std::string_view sentence)
         { "$GPRMC,", &CNmeaParser::ParseRmc },
     };
     for (const SentenceHandler& handler : kHandlers) {
-        if (sentence.starts_with(handler.prefix)) {
+        if (!sentence.starts_with(handler.prefix)) continue;
+        if (TellsNoFix(sentence))
+            ClearFix();
+        else
             (this->*handler.parse)(sentence);
-            return;
-        }
+        return;
     }
+}
+
+// Without a fix no satellite is used and nothing moves; the last position and course stay.
+void CNmeaParser::ClearFix()
+{
+    m_satelliteCount = 0;
+    Update([](GpsData& r) {
+        r.satellitesUsed = 0;
+        r.fixQuality = 0;
+        r.speed = 0;
+    });
 }
 
 void CNmeaParser::ParseGga(std::string_view s)
 {
-    // Without a fix no satellite is used; the last position stays.
-    if (GgaWithoutFix(s)) {
-        m_satelliteCount = 0;
-        Update([](GpsData& r) {
-            r.satellitesUsed = 0;
-            r.fixQuality = 0;
-        });
-        return;
-    }
     double time = 0, lat = 0, lon = 0, hdop = 0, altitude = 0;
     char ns = 0, ew = 0;
     int quality = 0, satellites = 0;
@@ -205,11 +209,6 @@ void CNmeaParser::ParseVtg(std::string_view s)
 
 void CNmeaParser::ParseRmc(std::string_view s)
 {
-    // Without a fix nothing moves; the last position and course stay.
-    if (RmcWithoutFix(s)) {
-        Update([](GpsData& r) { r.speed = 0; });
-        return;
-    }
     double time = 0, lat = 0, lon = 0, knots = 0, course = 0, variation = 0;
     char status = 0, ns = 0, ew = 0, variationSide = 0;
     int date = 0;

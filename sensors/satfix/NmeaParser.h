@@ -1,8 +1,8 @@
 // NMEA 0183 reader of Satfix: assembles sentences from the receiver's byte stream
 // and takes GGA, GSA, GSV, VTG and RMC of the GPS talker into a GpsData record.
-// Checksums are not tested. A receiver that tells a lost fix (GGA quality 0, RMC status V)
-// leaves the position: it clears the satellites used, the fix quality and the speed. One
-// parser per receiver; its state lasts across chunks.
+// Checksums are not tested. A sentence that tells a lost fix (GGA quality 0, RMC status V, GSA
+// mode 1) leaves the position: it clears the satellites used, the fix quality and the speed,
+// and nothing else. One parser per receiver; its state lasts across chunks.
 #pragma once
 
 #include "GpsData.h"
@@ -35,10 +35,14 @@ public:
     // fix still sends them. Counted before the sentence's stores, so a thread that sees the
     // stores under the record's lock sees the count too.
     uint32_t SentenceCount() const { return m_sentences.load(); }
+    // The receiver starts again: a sentence half collected before is dropped, so that the
+    // first bytes after the start do not finish it.
+    void DropSentence() { m_collecting = false; }
 
 private:
     void AddByte(char c);
     void ProcessSentence(std::string_view sentence);
+    void ClearFix();
     void ParseGga(std::string_view sentence);
     void ParseGsa(std::string_view sentence);
     void ParseGsv(std::string_view sentence);

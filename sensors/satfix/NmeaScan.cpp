@@ -165,12 +165,12 @@ std::string_view NmeaField(std::string_view sentence, int index)
     return sentence.substr(at, sentence.find(',', at) - at);
 }
 
-bool GgaWithoutFix(std::string_view sentence)
+bool TellsNoFix(std::string_view sentence)
 {
-    return NmeaField(sentence, 6) == "0";
-}
-
-bool RmcWithoutFix(std::string_view sentence)
-{
-    return NmeaField(sentence, 2) == "V";
+    const std::string_view head = NmeaField(sentence, 0);
+    if (head.size() != 6) return false;
+    const std::string_view kind = head.substr(3);
+    return (kind == "GGA" && NmeaField(sentence, 6) == "0")
+        || (kind == "RMC" && NmeaField(sentence, 2) == "V")
+        || (kind == "GSA" && NmeaField(sentence, 2) == "1");
 }

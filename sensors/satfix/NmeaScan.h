@@ -49,6 +49,6 @@ int64_t TruncToInt64(double value);
 // or the line end; empty when the sentence has fewer fields.
 std::string_view NmeaField(std::string_view sentence, int index);
 
-// A receiver that has lost its fix says so: a GGA with fix quality 0, an RMC with status V.
-bool GgaWithoutFix(std::string_view sentence);
-bool RmcWithoutFix(std::string_view sentence);
+// A receiver that has lost its fix says so in any of its sentences: a GGA of fix quality 0, an
+// RMC of status V, a GSA of fix mode 1 (the talker is not looked at).
+bool TellsNoFix(std::string_view sentence);

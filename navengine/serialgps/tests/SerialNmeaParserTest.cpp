@@ -195,8 +195,9 @@ std::vector<std::string> GenerateLog(uint32_t seed, int count)
                 + ",M,46.9,M,,"));
             break;
         case 1:
-            log.push_back(NmeaSentence("GPGSA,A,3,04,05,09,12,24,,,,,,,," + FixedText(uniform(0.5, 20), 1)
-                + "," + FixedText(uniform(0.5, 20), 1) + "," + FixedText(uniform(0.5, 20), 1)));
+            log.push_back(NmeaSentence(std::string("GPGSA,A,") + (pick(0, 4) ? "3" : "1")
+                + ",04,05,09,12,24,,,,,,,," + FixedText(uniform(0.5, 20), 1) + ","
+                + FixedText(uniform(0.5, 20), 1) + "," + FixedText(uniform(0.5, 20), 1)));
             break;
         case 2:
             log.push_back(NmeaSentence(talker + "VTG," + FixedText(uniform(0, 359.99), pick(1, 3)) + ",T,"

@@ -224,7 +224,7 @@ TEST(NmeaParserTest, OneLockHoldPerAcceptedSentence)
     CNmeaParser parser(record, &lock);
     const std::string stream = std::string(kVtg) + "$GPVTG,,T,,M,,N,,K*48\r\n" // ignored
         + "$GPGGA,1,3539.1,N,13944.5,E,1,00,0.9,5.0,M,,M,,*47\r\n"
-        + "$GPGSA,A,1,,,,,,,,,,,,,1.0,2.0,3.0*00\r\n" + "$GPGSV,1,1,00*79\r\n"
+        + "$GPGSA,A,3,,,,,,,,,,,,,1.0,2.0,3.0*00\r\n" + "$GPGSV,1,1,00*79\r\n"
         + "$GPRMC,1,A,3539.1,N,13944.5,E,1.0,2.0,230394,,*6A\r\n";
     parser.ParseChunk(stream.data(), stream.size());
     EXPECT_EQ(lock.holds, 5);
@@ -269,8 +269,9 @@ std::vector<std::string> GenerateLog(uint32_t seed, int count)
                 + FixedText(uniform(0.5, 20), 1) + "," + FixedText(uniform(-100, 3000), 1) + ",M,39.3,M,,"));
             break;
         case 1:
-            log.push_back(NmeaSentence("GPGSA,A,3,04,05,,09,12,,,24,,,,," + FixedText(uniform(0.5, 30), 2)
-                + "," + FixedText(uniform(0.5, 30), 2) + "," + FixedText(uniform(0.5, 30), 2)));
+            log.push_back(NmeaSentence(std::string("GPGSA,A,") + (pick(0, 4) ? "3" : "1")
+                + ",04,05,,09,12,,,24,,,,," + FixedText(uniform(0.5, 30), 2) + ","
+                + FixedText(uniform(0.5, 30), 2) + "," + FixedText(uniform(0.5, 30), 2)));
             break;
         case 2:
             log.push_back(NmeaSentence("GPVTG," + FixedText(uniform(0, 359.99), pick(1, 3)) + ",T,"
@@ -287,6 +288,17 @@ std::vector<std::string> GenerateLog(uint32_t seed, int count)
         }
     }
     return log;
+}
+
+// A sentence that tells no fix: nothing used, nothing moves, the position and course stay.
+void ExpectNoFix(const GpsData& record, const GpsData& before)
+{
+    EXPECT_EQ(record.fixQuality, 0);
+    EXPECT_EQ(record.satellitesUsed, 0);
+    EXPECT_EQ(record.speed, 0);
+    EXPECT_EQ(record.latitude, before.latitude);
+    EXPECT_EQ(record.longitude, before.longitude);
+    EXPECT_EQ(record.course, before.course);
 }
 
 TEST(NmeaParserTest, AgreesWithPynmea2OnAGeneratedLog)
@@ -326,11 +338,8 @@ TEST(NmeaParserTest, AgreesWithPynmea2OnAGeneratedLog)
             double lat, lon, hdop, alt;
             int quality;
             f >> lat >> lon >> quality >> hdop >> alt;
-            if (quality == 0) { // no fix: the position stays
-                EXPECT_EQ(record.fixQuality, 0);
-                EXPECT_EQ(record.satellitesUsed, 0);
-                EXPECT_EQ(record.latitude, before.latitude);
-                EXPECT_EQ(record.longitude, before.longitude);
+            if (quality == 0) {
+                ExpectNoFix(record, before);
                 EXPECT_EQ(record.altitude, before.altitude);
                 continue;
             }
@@ -340,8 +349,14 @@ TEST(NmeaParserTest, AgreesWithPynmea2OnAGeneratedLog)
             EXPECT_EQ(record.hdop, hdop);
             EXPECT_EQ(record.altitude, alt);
         } else if (kind == "GSA") {
+            int mode;
             double pdop, hdop, vdop;
-            f >> pdop >> hdop >> vdop;
+            f >> mode >> pdop >> hdop >> vdop;
+            if (mode == 1) {
+                ExpectNoFix(record, before);
+                EXPECT_EQ(record.pdop, before.pdop);
+                continue;
+            }
             EXPECT_EQ(record.pdop, pdop);
             EXPECT_EQ(record.hdop, hdop);
             EXPECT_EQ(record.vdop, vdop);
@@ -356,10 +371,8 @@ TEST(NmeaParserTest, AgreesWithPynmea2OnAGeneratedLog)
             int course, speed;
             std::string status;
             f >> lat >> lon >> course >> speed >> status;
-            if (status == "V") { // no fix: nothing moves, the position stays
-                EXPECT_EQ(record.speed, 0);
-                EXPECT_EQ(record.latitude, before.latitude);
-                EXPECT_EQ(record.course, before.course);
+            if (status == "V") {
+                ExpectNoFix(record, before);
                 continue;
             }
             EXPECT_NEAR(record.latitude, lat, 1e-9);

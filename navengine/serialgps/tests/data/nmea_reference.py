@@ -13,10 +13,9 @@ METRES_PER_HOUR_PER_KNOT = 1000 / 0.53996
 def values(msg):
     kind = msg.sentence_type
     # A receiver without a fix clears what depends on one and leaves the position.
-    if kind == "GGA" and int(msg.gps_qual) == 0:
-        return {"quality": 0, "sats": 0}
-    if kind == "RMC" and msg.status == "V":
-        return {"speed": 0}
+    if ((kind == "GGA" and int(msg.gps_qual) == 0) or (kind == "RMC" and msg.status == "V")
+            or (kind == "GSA" and msg.mode_fix_type == "1")):
+        return {"quality": 0, "sats": 0, "speed": 0}
     if kind == "GGA":
         return {"lat": msg.latitude, "lon": msg.longitude, "quality": int(msg.gps_qual),
                 "sats": int(msg.num_sats), "alt": float(msg.altitude),

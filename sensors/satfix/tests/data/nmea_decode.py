@@ -24,7 +24,8 @@ def main(path):
                 print("GGA", repr(msg.latitude), repr(msg.longitude), int(msg.gps_qual),
                       repr(float(msg.horizontal_dil)), repr(float(msg.altitude)))
             elif msg.sentence_type == "GSA":
-                print("GSA", repr(float(msg.pdop)), repr(float(msg.hdop)), repr(float(msg.vdop)))
+                print("GSA", msg.mode_fix_type, repr(float(msg.pdop)), repr(float(msg.hdop)),
+                      repr(float(msg.vdop)))
             elif msg.sentence_type == "VTG":
                 print("VTG", hundredths(msg.true_track), hundredths(msg.mag_track),
                       int(float(msg.spd_over_grnd_kmph) * 1000))
