@@ -67,17 +67,15 @@ bool Trusted(const NmeaFix& fix, const NmeaFix& before)
     return fix.SatellitesUsed >= 3 && (before.SatellitesUsed < 3 || before.FixQuality == 0);
 }
 
-// The previous GPS position as a fix without quality. Nothing else of the last fix stays: a
-// receiver that is not running sees no satellites and gives no speed.
-NmeaFix NoFix(const StepInput& in)
+} // namespace
+
+NmeaFix NoFixAt(const PositionRecord& gps)
 {
     NmeaFix fix {};
-    fix.Latitude = in.previous.Latitude;
-    fix.Longitude = in.previous.Longitude;
+    fix.Latitude = gps.Latitude;
+    fix.Longitude = gps.Longitude;
     return fix;
 }
-
-} // namespace
 
 double TrackState_DistanceFromStart(const TrackState& track)
 {
@@ -106,7 +104,7 @@ void CNavEngineApp::ReadGpsSource(StepInput& in)
 void CNavEngineApp::ReadSerialFix(StepInput& in)
 {
     if (m_sources.SerialGps.State == 0) {
-        in.fix = NoFix(in);
+        in.fix = NoFixAt(in.previous);
     } else {
         serialgps::NmeaFix serial {};
         if (m_serialGps.GetFix(&serial)) m_sources.SerialGps.Fresh = 1;
@@ -125,7 +123,7 @@ void CNavEngineApp::ReadSatfixFix(StepInput& in)
 {
     GpsData data {};
     if (m_sources.Satfix.State == 0) {
-        in.fix = NoFix(in);
+        in.fix = NoFixAt(in.previous);
     } else if (m_gpp.GetData && m_gpp.GetData(&data) == 0) {
         in.fix = FixOf(data);
         m_sources.Satfix.Fresh = 1;

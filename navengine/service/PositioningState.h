@@ -78,6 +78,10 @@ int TrackState_DirectionFromStart(const TrackState& track);
 // accuracies (onto it when neither has one); its accuracy becomes the GPS's.
 void PullTowardGps(TrackState& hybrid, const PositionRecord& gps);
 
+// The fix of a receiver that is not running, or not heard, at the last GPS position: no
+// satellites, no speed, nothing else of the last fix.
+NmeaFix NoFixAt(const PositionRecord& gps);
+
 // Declination of the compass in Japan, degrees: true = magnetic - declination.
 double MagneticDeclination(double latitude, double longitude);
 

@@ -312,6 +312,9 @@ int CNavEngineApp::EndSensor()
     if (m_sources.GpsType == kGpsSerial) ReleaseBtPort();
     if (m_sources.GpsType == kGpsPhone && m_sources.SensorType != kSensorPhone) IPN_EndSensor();
     if (m_sources.GpsType == kGpsSatfix && m_gpp.EndGPS) m_gpp.EndGPS();
+    // The receiver is told as after a loss: at its last position, with nothing more.
+    if (m_sources.GpsType == kGpsSerial || m_sources.GpsType == kGpsSatfix)
+        m_positioning.Result.Fix = NoFixAt(m_positioning.Result.Gps);
     m_phoneSamples.Clear();
     return kOk;
 }

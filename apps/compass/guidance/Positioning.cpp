@@ -274,9 +274,16 @@ void CMainFrame::StopPositioning()
     const GeoPosition kept = RecordedPosition();
     if (kept.latitude != 0 || kept.longitude != 0) LastPosition = kept;
     PositioningRunning = 0;
+    NVE_EndSensor();
+    // A receiver no longer running is told as after a loss: no satellites, nothing moving.
+    NavData ended {};
+    NVE_GetData(&ended);
+    CurrentNavData.Fix = ended.Fix;
+    CurrentNavData.SourceFlags = ended.SourceFlags;
+    if (VirtualMode == 0 && !DirectionText.IsEmpty())
+        UpdateDirectionText(CurrentNavData.TrueHeading, false, RunningCompassSource != kGpsCourse);
     LastDirectionIndex = 255;
     LastMovingState = 255;
-    NVE_EndSensor();
     SaveLastPosition();
     if (DataLogOn == 1) {
         WriteLogRows();

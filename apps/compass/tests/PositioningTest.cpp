@@ -290,6 +290,26 @@ TEST_F(PositioningTest, RecordsReachTheFrame)
     EXPECT_EQ(frame.CurrentNavData.SourceFlags & 1, 1) << "the GPS delivers";
 }
 
+// Disconnected, the receiver is told as after a loss: no satellites and nothing moving, at the
+// position it last gave.
+TEST_F(PositioningTest, ADisconnectedReceiverTellsNoSatellitesAndNoMovement)
+{
+    CMainFrame& frame = Frame();
+    ASSERT_EQ(frame.StartPositioning(2, 2), 0);
+    h.Advance(2000);
+    frame.CurrentNavData.Fix.SatellitesUsed = 7;
+    frame.CurrentNavData.Fix.FixQuality = 1;
+    frame.CurrentNavData.Fix.Speed = 5000;
+    frame.CurrentNavData.TrueHeading = 9000;
+    frame.DirectionText = u"東方向移動中";
+    EXPECT_EQ(Say({ 120 }), Texts { "切断します" });
+    EXPECT_EQ(Say({ 108 }), Texts { "捕捉衛星数0" });
+    EXPECT_EQ(Say({ 16 }), Texts { "東方向停止中" });
+    EXPECT_EQ(frame.CurrentNavData.Fix.Speed, 0);
+    EXPECT_EQ(frame.CurrentNavData.SourceFlags, 0);
+    EXPECT_NEAR(frame.CurrentNavData.Fix.Latitude, EngineRecord().Gps.Latitude, 1e-12);
+}
+
 // The keys a walker presses at once after the start, before the first update came: the maps
 // around the start were loaded by the start, so the road and the crossings are told, and the
 // heading key says that the sensors are starting until the compass gave a heading.

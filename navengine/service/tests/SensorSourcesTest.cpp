@@ -176,6 +176,16 @@ TEST_F(SensorSources, GpsOnlyPositionsFollowTheReceiver)
     EXPECT_EQ(g_records[0].ElapsedMs, first.ElapsedMs + 1000);
     RunFor(1000);
     EXPECT_EQ(g_records.back().GpsUpdated, 0) << "the same fix again";
+
+    // Ended, the receiver is told as after a loss: at its last position, nothing more.
+    EXPECT_EQ(engine.EndSensor(), kOk);
+    NavData ended {};
+    engine.GetData(&ended);
+    EXPECT_EQ(ended.SourceFlags, 0);
+    EXPECT_EQ(ended.Fix.SatellitesUsed, 0);
+    EXPECT_EQ(ended.Fix.FixQuality, 0);
+    EXPECT_EQ(ended.Fix.Speed, 0);
+    EXPECT_NEAR(ended.Fix.Latitude, 35.6813, 1e-9);
 }
 
 // A GPS library whose receiver gives nothing.

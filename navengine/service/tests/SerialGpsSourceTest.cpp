@@ -40,15 +40,14 @@ protected:
         serialgps::test::ForgetDevices();
     }
 
-    // One position of the walk; its course tells when the reader has parsed it.
+    // One position of the walk; its course tells when the reader has parsed what it read.
     void SendPosition(CNavEngineApp& engine, int minutes, int course)
     {
         char lat[32];
         std::snprintf(lat, sizeof lat, "35%02d.0000", minutes);
-        ASSERT_GT(m_receiver.Write(std::string("$GPGGA,012001,") + lat
-                      + ",N,13946.0260,E,1,08,0.9,40.0,M,,M,,*00\r\n" + "$GPRMC,012001,A," + lat
-                      + ",N,13946.0260,E,1.0," + std::to_string(course) + ".0,211015,,*00\r\n"),
-            0);
+        ASSERT_TRUE(m_receiver.Feed(std::string("$GPGGA,012001,") + lat
+            + ",N,13946.0260,E,1,08,0.9,40.0,M,,M,,*00\r\n" + "$GPRMC,012001,A," + lat
+            + ",N,13946.0260,E,1.0," + std::to_string(course) + ".0,211015,,*00\r\n"));
         ASSERT_TRUE(RunUntil([&] { return engine.m_serialGps.GetCourse() == course * 100; }));
     }
 
@@ -130,11 +129,11 @@ TEST_F(SerialGpsSource, AReceiverThatLostItsFixKeepsTalking)
     ASSERT_GT(g_records.back().Fix.Speed, 0);
 
     for (int tick = 0; tick < 12; ++tick) {
+        // Read at the reader's next drain, while the clock stands; a tick that comes before the
+        // parse finds the sentences at the next.
         ASSERT_TRUE(
-            m_receiver.Deliver("$GPRMC,012001,V,,,,,,,211015,,,N*00\r\n"
-                               "$GPGGA,012001,,,,,0,00,,,M,,M,,*00\r\n$GPGSA,A,1,,,,,,,,,,,,,,,*00\r\n"));
-        // Read at the reader's next drain; a tick that comes before the parse finds it at the next.
-        ASSERT_TRUE(RunUntil([&] { return m_receiver.Unread() == 0; }));
+            m_receiver.Feed("$GPRMC,012001,V,,,,,,,211015,,,N*00\r\n"
+                            "$GPGGA,012001,,,,,0,00,,,M,,M,,*00\r\n$GPGSA,A,1,,,,,,,,,,,,,,,*00\r\n"));
         RunFor(1000);
         ASSERT_EQ(Flags(engine), 1) << "tick " << tick << " without a fix";
     }
@@ -149,7 +148,16 @@ TEST_F(SerialGpsSource, AReceiverThatLostItsFixKeepsTalking)
     EXPECT_NEAR(g_records.back().Gps.Latitude, 35 + 42 / 60.0, 1e-9);
     EXPECT_EQ(g_records.back().Fix.SatellitesUsed, 8);
     EXPECT_GT(g_records.back().Fix.Speed, 0);
+
+    // Disconnected, the receiver is told as after a loss: at its last position, nothing more.
     EXPECT_EQ(engine.EndSensor(), kOk);
+    NavData ended {};
+    EXPECT_EQ(engine.GetData(&ended), kNoSource);
+    EXPECT_EQ(ended.Fix.SatellitesUsed, 0);
+    EXPECT_EQ(ended.Fix.FixQuality, 0);
+    EXPECT_EQ(ended.Fix.Speed, 0);
+    EXPECT_NEAR(ended.Fix.Latitude, 35 + 42 / 60.0, 1e-9);
+    EXPECT_NEAR(ended.Gps.Latitude, 35 + 42 / 60.0, 1e-9);
 }
 
 TEST_F(SerialGpsSource, StartAndEndRegisterAndReleaseThePort)
