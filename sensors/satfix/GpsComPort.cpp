@@ -50,6 +50,7 @@ BOOL CGpsComPort::Start()
         Sleep(1000);
     }
     if (!OpenPort(u"COM2:", CBR_9600)) return FALSE;
+    m_parser.DropSentence(); // no reader runs yet
     EnterCriticalSection(&m_lock);
     m_record.sentenceMask = 0;
     m_record.fixQuality = 0;

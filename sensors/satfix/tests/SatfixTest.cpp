@@ -248,6 +248,25 @@ TEST_F(SatfixTest, ANewFixIsToldAtOnceAndAnEndedReceiverIsSilent)
     EXPECT_EQ(s_getData(&record), kSatfixNoNewData) << "a start that failed";
 }
 
+// A sentence cut short by an end is dropped at the next start: the receiver's first bytes then
+// do not finish it into a fix it never sent.
+TEST_F(SatfixTest, AStartDropsASentenceCutByTheEnd)
+{
+    ASSERT_EQ(s_initLocation(35.5, 139.25), 0);
+    ASSERT_EQ(s_start(), 0);
+    // A whole sentence before the cut one tells when the reader has taken both.
+    Send("$GPGGA,000000,,,,,0,00,,,M,,M,,*00\r\n$GPGGA,000001,1111.0000,N,02222.0000,E,");
+    GpsData record {};
+    ASSERT_EQ(AnswerAfterWaiting(s_getData, record, kSatfixOk), kSatfixOk);
+    ASSERT_EQ(s_end(), 0);
+    ASSERT_EQ(s_start(), 0);
+    Send("1,04,0.9,10.0,M,0.0,M,,*00\r\n$GPGGA,000002,,,,,0,00,,,M,,M,,*00\r\n");
+    ASSERT_EQ(AnswerAfterWaiting(s_getData, record, kSatfixOk), kSatfixOk);
+    EXPECT_EQ(record.latitude, 35.5);
+    EXPECT_EQ(record.longitude, 139.25);
+    EXPECT_EQ(record.satellitesUsed, 0);
+}
+
 TEST_F(SatfixTest, BurstLargerThanOneReadIsDrainedWhole)
 {
     ASSERT_EQ(s_start(), 0);
