@@ -138,6 +138,15 @@ bool IsSafeName(const CString& name)
     return true;
 }
 
+bool IsSameFileOnCard(const CString& path, const CString& other)
+{
+    CString kept = path;
+    CString otherKept = other;
+    kept.TrimRight(u". ");
+    otherKept.TrimRight(u". ");
+    return kept.CompareNoCase(otherKept) == 0;
+}
+
 bool ReadEntry(unzFile archive, Entry& entry)
 {
     char raw[kNameBuffer];

@@ -49,6 +49,10 @@ std::u16string TidyName(std::u16string_view name);
 // one that a card dropping trailing dots and spaces reads as ".." (".. ", ". ..").
 bool IsSafeName(const CString& name);
 
+// True when the two paths name one file on the card, which drops a name's trailing dots and
+// spaces and folds its case: "\SD\book.zip. " is "\sd\BOOK.ZIP". Whole paths are compared.
+bool IsSameFileOnCard(const CString& path, const CString& other);
+
 // An entry made on Unix as a symbolic link.
 bool IsSymbolicLink(const unz_file_info64& info);
 

@@ -71,7 +71,8 @@ ZipResult ZipExtract(const CString& archive, const CString& folder, const ZipPro
         Entry entry;
         if (!ziparchive::ReadEntry(zip.get(), entry)) return ZipResult::Failed;
         const CString path = folder + entry.name;
-        if (!entry.skipped && ziparchive::NoLinkOnTheWay(folder, path)) {
+        if (!entry.skipped && ziparchive::NoLinkOnTheWay(folder, path)
+            && !ziparchive::IsSameFileOnCard(path, archive)) {
             if (!CreateDirectoryPath(path)) return ZipResult::Failed;
             if (!entry.folder) {
                 if (!ExtractFile(zip.get(), entry, path, n, total, progress)) return ZipResult::Failed;

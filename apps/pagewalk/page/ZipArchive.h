@@ -1,7 +1,9 @@
 // Zip archives that a download brought: how many entries one holds, and unpacking it into a
 // folder. Nothing is written outside that folder: entries named absolutely, with a drive
 // or with a ".." component, and symbolic-link entries, are passed over; a link already on
-// the way is never followed. A file replaces an earlier one only once it is written whole.
+// the way is never followed. Nor is the archive written over: an entry that names it on the
+// card (in any case, trailing dots and spaces dropped) is passed over too. A file replaces an
+// earlier one only once it is written whole.
 #pragma once
 
 #include <functional>
@@ -26,7 +28,7 @@ enum class ZipResult {
     Done,
 };
 
-// Unpacks every entry into folder (ending in "\"). Names are Shift-JIS, or UTF-8 where the
+// Unpacks the entries into folder (ending in "\"). Names are Shift-JIS, or UTF-8 where the
 // entry says so; "/" and "\" both separate folders.
 ZipResult ZipExtract(const CString& archive, const CString& folder, const ZipProgress& progress);
 

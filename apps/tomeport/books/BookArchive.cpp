@@ -42,13 +42,6 @@ CardSpace RoomFor(const CString& folder)
     return space;
 }
 
-// A file's path as the card keeps it: the name without its trailing dots and spaces.
-CString CardSpelling(CString path)
-{
-    path.TrimRight(u". ");
-    return path;
-}
-
 } // namespace
 
 void SetFreeSpaceProbe(FreeSpaceProbe probe)
@@ -133,12 +126,6 @@ bool CBookArchive::MakeFolders(const CString& path)
     return Spend((m_madeFolders.size() - before) * m_unit);
 }
 
-// Compared as the card names files, where "tomeportwork.exe." is the archive too.
-bool CBookArchive::IsArchiveItself(const CString& path) const
-{
-    return CardSpelling(path).CompareNoCase(CardSpelling(m_archivePath)) == 0;
-}
-
 // Past the entry just finished or passed over.
 int CBookArchive::NextEntry()
 {
@@ -160,7 +147,8 @@ int CBookArchive::UnzipNextEntry()
         ziparchive::Entry entry;
         if (!ziparchive::ReadEntry(zip, entry)) return Fail();
         const CString path = m_folder + entry.name;
-        const bool writable = !entry.skipped && ziparchive::NoLinkOnTheWay(m_folder, path) && !IsArchiveItself(path);
+        const bool writable = !entry.skipped && ziparchive::NoLinkOnTheWay(m_folder, path)
+            && !ziparchive::IsSameFileOnCard(path, m_archivePath);
         if (!writable || entry.folder) {
             if (writable && !MakeFolders(path)) return Fail();
             ShowUnzipProgress(m_entry, m_entryCount);

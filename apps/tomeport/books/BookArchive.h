@@ -79,7 +79,6 @@ private:
     bool Spend(ULONGLONG bytes);
     ULONGLONG Footprint(ULONGLONG fileBytes) const;
     bool MakeFolders(const CString& path);
-    bool IsArchiveItself(const CString& path) const;
 
     std::function<void(const CString&)> m_showProgress;
     ziparchive::Archive m_archive;

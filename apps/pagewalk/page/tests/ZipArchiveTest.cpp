@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <minizip/zip.h>
 
 #include <filesystem>
 #include <fstream>
@@ -47,6 +48,24 @@ struct Target {
 CString Archive(const std::string& name)
 {
     return CString(MbToWide(kZips + name, CP_UTF8));
+}
+
+// Writes an archive at a host path whose entries each hold their own name.
+bool WriteZip(const std::string& host, const std::vector<std::string>& names)
+{
+    zipFile zip = zipOpen64(host.c_str(), APPEND_STATUS_CREATE);
+    if (!zip) return false;
+    bool ok = true;
+    for (const std::string& name : names) {
+        zip_fileinfo info {};
+        ok = ok
+            && zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                   Z_DEFAULT_COMPRESSION, 0)
+                == ZIP_OK
+            && zipWriteInFileInZip(zip, name.data(), static_cast<unsigned>(name.size())) == ZIP_OK
+            && zipCloseFileInZip(zip) == ZIP_OK;
+    }
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
 TEST(ZipArchive, UnpacksFoldersAndFilesWithProgress)
@@ -102,6 +121,40 @@ TEST(ZipArchive, ALinkOnTheWayIsNotFollowed)
     EXPECT_FALSE(fs::is_symlink(t.host + "/名前.txt")); // the link itself was replaced
     EXPECT_EQ(t.Read("名前.txt"), "UTF-8 name\n");
     EXPECT_EQ(run.sounds, 1);
+}
+
+// Unpacked into its own folder, an archive keeps its bytes: an entry that the card, folding
+// case and dropping trailing dots and spaces, would write over it is passed over.
+TEST(ZipArchive, NoEntryWritesOverTheArchive)
+{
+    const struct {
+        const char* name;
+        bool written;
+    } rows[] = {
+        { "BOOK.ZIP", false },
+        { "book.zip", false },
+        { "./Book.ZIP", false },
+        { "book.zip.", false },
+        { "book.zip ", false },
+        { "book.zip.txt", true },
+        { "sub/book.zip", true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Target t("own");
+        ASSERT_TRUE(WriteZip(t.host + "/book.zip", { "readme.txt", row.name, "after.txt" }));
+        const std::string archive = t.Read("book.zip");
+        Recorder run;
+        EXPECT_EQ(
+            pagewalk::ZipExtract(CString(t.device + u"book.zip"), t.device, run.progress), ZipResult::Done);
+        EXPECT_EQ(t.Read("book.zip"), archive);
+        EXPECT_EQ(t.Read("readme.txt"), "readme.txt");
+        EXPECT_EQ(t.Read("after.txt"), "after.txt");
+        if (row.written) {
+            EXPECT_EQ(t.Read(row.name), row.name);
+        }
+        EXPECT_EQ(run.sounds, row.written ? 3 : 2); // nothing else written, in any spelling
+    }
 }
 
 TEST(ZipArchive, FailuresAreFailures)
