@@ -1,7 +1,7 @@
 // libFuzzer entry for the readers of service answers: the input, as UTF-8 text, is split at its
 // first line feed into a header name and a header block (or an element). The readers return
-// parts of their input, and the credential mask leaves nothing of a token header's value and
-// keeps every line end.
+// parts of their input, and the credential mask leaves nothing of a token header's value, nor of
+// the lines folded under it, and keeps every line end.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -25,17 +25,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CString inner = radio::GetElementText(CString(text));
     if (!inner.IsEmpty() && CString(text).Find(inner.GetString()) < 0) std::abort();
 
-    // A token header at the start of a line keeps nothing of its value: each part of it between
+    // A token header at the start of a line keeps nothing of its value, nor do the lines folded
+    // under it (lines opening with a blank): past the opening blanks, each part of a line between
     // bare CRs is "****".
-    CString token = radio::GetHeaderValue(radio::MaskCredentials(CString(text)), u"\nX-Airtuner-AuthToken:");
-    while (token.GetAt(0) == u' ' || token.GetAt(0) == u'\t')
-        token = token.Mid(1);
-    const std::u16string_view parts(token.str());
-    for (std::size_t from = 0; from <= parts.size();) {
-        const std::size_t cr = std::min(parts.find(u'\r', from), parts.size());
-        const std::u16string_view part = parts.substr(from, cr - from);
-        if (!part.empty() && part != u"****") std::abort();
-        from = cr + 1;
+    const auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t'; };
+    const auto checkHidden = [&](std::u16string_view value) {
+        while (!value.empty() && isBlank(value.front()))
+            value.remove_prefix(1);
+        for (std::size_t from = 0; from <= value.size();) {
+            const std::size_t cr = std::min(value.find(u'\r', from), value.size());
+            const std::u16string_view part = value.substr(from, cr - from);
+            if (!part.empty() && part != u"****") std::abort();
+            from = cr + 1;
+        }
+    };
+    const CString maskedText = radio::MaskCredentials(CString(text));
+    checkHidden(radio::GetHeaderValue(maskedText, u"\nX-Airtuner-AuthToken:").str());
+    const std::u16string_view lines(maskedText.str());
+    std::u16string lower(lines);
+    for (char16_t& c : lower)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    std::size_t lineEnd = lower.find(u"\nx-airtuner-authtoken:");
+    if (lineEnd != lower.npos) lineEnd = lines.find(u'\n', lineEnd + 1);
+    while (lineEnd != lines.npos && lineEnd + 1 < lines.size() && isBlank(lines[lineEnd + 1])) {
+        const std::size_t next = lines.find(u'\n', lineEnd + 1);
+        std::u16string_view fold
+            = lines.substr(lineEnd + 1, next == lines.npos ? lines.npos : next - lineEnd - 1);
+        if (!fold.empty() && fold.back() == u'\r') fold.remove_suffix(1);
+        checkHidden(fold);
+        lineEnd = next;
     }
     // Every line end stays, so that no masked line swallows the next.
     const std::string masked = radio::MaskCredentials(bytes);

@@ -38,8 +38,8 @@ CString UrlDecode(const CString& text, const CString& charset);
 
 // The credentials in a log or reply text replaced by "****": the values of the query or form
 // parameters "mail", "pass" and "airtuner_session" and of the JSON member "airtuner_session", and the
-// rest of the line after the headers "X-Airtuner-AuthToken:" and "X-Airtuner-PartialKey:"
-// (names in any letter case).
+// rest of the line after the headers "X-Airtuner-AuthToken:" and "X-Airtuner-PartialKey:" (names in
+// any letter case) with each line folded under them past its opening blanks. Line ends stay.
 CString MaskCredentials(const CString& text);
 std::string MaskCredentials(std::string_view bytes);
 

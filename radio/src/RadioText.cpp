@@ -36,30 +36,54 @@ template <class C> bool IsNameChar(C c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
 
-template <class C> bool EndsValue(C c, bool line)
+template <class C> bool EndsValue(C c)
 {
-    if (line) return c == '\n';
     return c == '&' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '"' || c == '\'' || c == '<'
         || c == ';';
 }
 
-// Where the values to hide lie: [start, end) ranges in text order.
-template <class C>
-std::vector<std::pair<std::size_t, std::size_t>> CredentialRanges(std::basic_string_view<C> text)
+template <class C> bool IsBlank(C c)
 {
-    std::vector<std::pair<std::size_t, std::size_t>> ranges;
-    auto scan = [&](std::string_view name, bool line) {
+    return c == ' ' || c == '\t';
+}
+
+using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// A header's value from `start` on and the lines folded under it (a line opening with a blank
+// continues the header above it): each line's value past its opening blanks, up to its line end.
+// Returns where the last line's value ends.
+template <class C>
+std::size_t AddHeaderValue(std::basic_string_view<C> text, std::size_t start, Ranges& ranges)
+{
+    for (;;) {
+        while (start < text.size() && IsBlank(text[start]))
+            ++start;
+        std::size_t end = std::min(text.find(C('\n'), start), text.size());
+        const std::size_t next = end + 1;
+        if (end > start && text[end - 1] == '\r') --end;
+        if (end > start) ranges.emplace_back(start, end);
+        if (next >= text.size() || !IsBlank(text[next])) return end;
+        start = next;
+    }
+}
+
+// Where the values to hide lie: [start, end) ranges in text order.
+template <class C> Ranges CredentialRanges(std::basic_string_view<C> text)
+{
+    Ranges ranges;
+    auto scan = [&](std::string_view name, bool header) {
         for (std::size_t at = FindNoCase(text, name, 0); at != text.npos;
              at = FindNoCase(text, name, at + 1)) {
             if (at > 0 && IsNameChar(text[at - 1])) continue;
-            std::size_t start = at + name.size();
-            if (line)
-                while (start < text.size() && (text[start] == ' ' || text[start] == '\t'))
-                    ++start;
+            const std::size_t start = at + name.size();
+            if (header) {
+                // A name inside the value or its folded lines is hidden with them: go on past them.
+                at = AddHeaderValue(text, start, ranges);
+                continue;
+            }
             std::size_t end = start;
-            while (end < text.size() && !EndsValue(text[end], line))
+            while (end < text.size() && !EndsValue(text[end]))
                 ++end;
-            if (line && end > start && text[end - 1] == '\r') --end;
             if (end > start) ranges.emplace_back(start, end);
         }
     };
@@ -114,7 +138,7 @@ template <class C> std::basic_string<C> Mask(std::basic_string_view<C> text)
     auto ranges = CredentialRanges(text);
     std::sort(ranges.begin(), ranges.end());
     // Overlapping ranges are hidden as one.
-    std::vector<std::pair<std::size_t, std::size_t>> hidden;
+    Ranges hidden;
     for (const auto& range : ranges)
         if (!hidden.empty() && range.first < hidden.back().second)
             hidden.back().second = std::max(hidden.back().second, range.second);

@@ -214,6 +214,14 @@ TEST(RadioText, MaskHidesEveryCredential)
                  u"x\nX-Airtuner-AuthToken: ****\n****\"d" },
              { u"{\"airtuner_session\":\"s1\r\n\r\ns2\"}", u"{\"airtuner_session\":\"****\r\n\r\n****\"}" },
              { u"X-Airtuner-AuthToken: abc\rte\r\n", u"X-Airtuner-AuthToken: ****\r****\r\n" },
+             // The rest of a folded token (a line opening with a blank continues the header above it)
+             // showed: each folded line's value is hidden too, its opening blanks and line end kept.
+             { u"X-Airtuner-AuthToken: SECRETa\r\n SECRETfold\r\n",
+                 u"X-Airtuner-AuthToken: ****\r\n ****\r\n" },
+             { u"x-airtuner-authtoken:\r\n\tb1\n \tb2\r\n", u"x-airtuner-authtoken:\r\n\t****\n \t****\r\n" },
+             { u"X-Airtuner-AuthToken: a\r\n b\r\nX-Airtuner-AuthWait: 3\r\n\r\n c",
+                 u"X-Airtuner-AuthToken: ****\r\n ****\r\nX-Airtuner-AuthWait: 3\r\n\r\n c" },
+             { u"X-Airtuner-PartialKey: S2V5\r\n\tS2V5\r\n", u"X-Airtuner-PartialKey: ****\r\n\t****\r\n" },
          })
         EXPECT_EQ(radio::MaskCredentials(CString(c.text)), CString(c.masked)) << tiv::test::Utf8(c.text);
     // Reply bytes in any code page: only the ASCII names are looked for.
