@@ -33,7 +33,9 @@ namespace compass::test {
 // port once a second of real time, so the clock moves in steps, each ending when the library
 // holds the newest fix played. Steps end a quarter second after a fix went out, while the
 // engine's positioning reads the library at every compass sample: with steps of a second the
-// engine takes every fix, one a step.
+// engine takes every fix, one a step. The facility search that a sample starts runs on a
+// thread of its own in real time: the clock waits for it at the next sample, so that its answer
+// lands at the same moment of the walk on a quiet machine and a busy one.
 class PlayedWalk {
 public:
     // Plays the log and starts positioning half a second later (the internal compass, or the
@@ -47,16 +49,21 @@ public:
         for (const std::string& fix : log.fixes)
             m_fixes.push_back(PositionOf(fix));
         m_startMs = tiv::ClockNowMs();
+        m_frame = &frame;
         ASSERT_TRUE(tiv::PlayNmeaLog(hostPath, "COM2", info, error)) << error;
         h.Advance(500);
         ASSERT_EQ(frame.StartPositioning(source, 2), 0);
         Walk(h, 750);
     }
 
-    // Moves the clock on by ms, then waits for the newest fix.
+    // Moves the clock on by ms, a compass sample at a time, then waits for the newest fix.
     void Walk(tiv::ShellHarness& h, std::uint64_t ms)
     {
-        h.Advance(ms);
+        for (std::uint64_t walked = 0; walked < ms; walked += kSampleMs) {
+            h.Advance(std::min(kSampleMs, ms - walked));
+            ASSERT_TRUE(h.WaitUntil([this] { return m_frame->RunningSearchJob == nullptr; }, 60000))
+                << "the facility search did not end";
+        }
         WaitForNewestFix();
     }
 
@@ -118,8 +125,11 @@ private:
         }
     }
 
+    static constexpr std::uint64_t kSampleMs = 20; // the engine's compass sample time
+
     std::vector<std::pair<double, double>> m_fixes;
     std::uint64_t m_startMs = 0;
+    CMainFrame* m_frame = nullptr;
 };
 
 // The speech and sound lines of the transcript.

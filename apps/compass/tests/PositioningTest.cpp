@@ -5,9 +5,11 @@
 
 #include "EngineSeam.h"
 
+#include "Satfix.h"
 #include "nmeaplay.h"
 #include "phonesim.h"
 #include "winfile.h"
+#include "winmodule.h"
 
 #include <filesystem>
 #include <functional>
@@ -285,6 +287,19 @@ TEST_F(PositioningTest, RecordsReachTheFrame)
     CMainFrame& frame = Frame();
     PlayTheSampleWalk();
     ASSERT_EQ(frame.StartPositioning(2, 2), 0);
+    // The first fix starts the record's clock again at the step that takes it. The player sends
+    // a fix a second of the clock, the receiver library reads it in real time: the clock moves
+    // on once the library holds one.
+    h.Advance(1000);
+    const auto getData
+        = reinterpret_cast<GPP_GetDataProc>(GetProcAddress(LoadLibraryW(u"Satfix.dll"), "GPP_GetData"));
+    ASSERT_NE(getData, nullptr);
+    ASSERT_TRUE(h.WaitUntil(
+        [&] {
+            GpsData data {};
+            return getData(&data) == 0 && data.fixQuality != 0;
+        },
+        30000));
     h.Advance(3000);
     EXPECT_NE(frame.CurrentNavData.ElapsedMs, 0);
     EXPECT_EQ(frame.CurrentNavData.SourceFlags & 1, 1) << "the GPS delivers";
